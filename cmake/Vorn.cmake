@@ -1,0 +1,62 @@
+# Build helpers shared by every folder of the project.
+include_guard(GLOBAL)
+
+# Adds each listed folder that holds a CMakeLists.txt (folders grow in as their parts are built).
+function(vorn_add_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# vorn_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A platform layer: a shared library in the module folder's lib/, with its public headers in include/.
+function(vorn_library name)
+  cmake_parse_arguments(V "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} SHARED ${V_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${name} PUBLIC ${V_PUBLIC_LIBS} PRIVATE ${V_PRIVATE_LIBS})
+  set_target_properties(${name} PROPERTIES
+    BUILD_RPATH "\$ORIGIN"
+    INSTALL_RPATH "\$ORIGIN")
+endfunction()
+
+# vorn_module(TARGET FILE_NAME SOURCES ... [LIBS ...])
+# A host module: a shared object with the system's file name (vornui.arx, ...) staged in the module
+# folder. Everything but the module's exports is hidden and bound inside the module, so each module
+# keeps its own copy of the code compiled into it (the application shell's statics among them).
+function(vorn_module target file_name)
+  cmake_parse_arguments(V "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT V_OUTPUT_DIR)
+    set(V_OUTPUT_DIR ${VORN_STAGE_DIR})
+  endif()
+  add_library(${target} MODULE ${V_SOURCES})
+  get_filename_component(base ${file_name} NAME_WE)
+  get_filename_component(ext ${file_name} LAST_EXT)
+  file(RELATIVE_PATH rel ${V_OUTPUT_DIR} ${VORN_LIB_DIR})
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${base} SUFFIX ${ext}
+    LIBRARY_OUTPUT_DIRECTORY ${V_OUTPUT_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    BUILD_RPATH "\$ORIGIN/${rel}")
+  target_link_libraries(${target} PRIVATE ${V_LIBS})
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+endfunction()
+
+# vorn_test(NAME SOURCES ... [LIBS ...]): one GoogleTest executable for one library, run by CTest.
+function(vorn_test name)
+  if(NOT VORN_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(V "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${V_SOURCES})
+  target_link_libraries(${name} PRIVATE ${V_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "${VORN_LIB_DIR}")
+  target_compile_definitions(${name} PRIVATE
+    VORN_STAGE_DIR="${VORN_STAGE_DIR}"
+    VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VORN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,19 @@
+// The mapping between the Windows paths the system formats and the paths of this file system.
+//
+// As Wine does it: the drive Z: is the root, so "Z:\opt\vorn\vornui.arx" is "/opt/vorn/vornui.arx";
+// a relative "data\zareva.xml" is "data/zareva.xml". Any other drive letter is read as Z: too, since
+// this file system has one root.
+#pragma once
+
+#include <win/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace vorn::win {
+
+VORN_API std::string to_native_path(std::wstring_view windows_path);
+VORN_API std::string to_native_path(std::string_view windows_path);
+VORN_API std::wstring to_windows_path(std::string_view native_path);
+
+}  // namespace vorn::win

@@ -1,0 +1,15 @@
+// Conversions between wide text (wchar_t, one code point each) and UTF-8.
+#pragma once
+
+#include <win/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace vorn::win {
+
+// Invalid sequences become U+FFFD rather than failing: text from outside must never stop a command.
+VORN_API std::wstring from_utf8(std::string_view text);
+VORN_API std::string to_utf8(std::wstring_view text);
+
+}  // namespace vorn::win

@@ -1,0 +1,62 @@
+// UTF-8 conversions for wide text.
+#include <win/text.h>
+
+namespace vorn::win {
+
+std::wstring from_utf8(std::string_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        unsigned c = *p;
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || end - p <= extra) {
+            out.push_back(extra < 0 && c < 0x80 ? wchar_t(c) : L'\uFFFD');
+            ++p;
+            continue;
+        }
+        unsigned cp = extra == 0 ? c : c & (0x3f >> extra);
+        bool ok = true;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xc0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (p[i] & 0x3f);
+        }
+        static const unsigned min_for[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < min_for[extra] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) {
+            out.push_back(L'\uFFFD');
+            ++p;
+            continue;
+        }
+        out.push_back(static_cast<wchar_t>(cp));
+        p += extra + 1;
+    }
+    return out;
+}
+
+std::string to_utf8(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        auto cp = static_cast<unsigned>(wc);
+        if (cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) cp = 0xfffd;
+        if (cp < 0x80) {
+            out.push_back(char(cp));
+        } else if (cp < 0x800) {
+            out.push_back(char(0xc0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3f)));
+        } else if (cp < 0x10000) {
+            out.push_back(char(0xe0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
+            out.push_back(char(0x80 | (cp & 0x3f)));
+        } else {
+            out.push_back(char(0xf0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3f)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
+            out.push_back(char(0x80 | (cp & 0x3f)));
+        }
+    }
+    return out;
+}
+
+}  // namespace vorn::win
