@@ -1,0 +1,15 @@
+// The geometry library: everything of platform/arx/ge in one include.
+#pragma once
+
+#include <arx/ge/ac_array.h>
+#include <arx/ge/arrays.h>
+#include <arx/ge/interval.h>
+#include <arx/ge/matrix2d.h>
+#include <arx/ge/matrix3d.h>
+#include <arx/ge/plane.h>
+#include <arx/ge/point2d.h>
+#include <arx/ge/point3d.h>
+#include <arx/ge/scale3d.h>
+#include <arx/ge/tol.h>
+#include <arx/ge/vector2d.h>
+#include <arx/ge/vector3d.h>
