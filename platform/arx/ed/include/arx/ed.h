@@ -2,3 +2,4 @@
 #pragma once
 
 #include <arx/ed/command_stack.h>
+#include <arx/ed/input.h>

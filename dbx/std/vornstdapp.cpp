@@ -1,0 +1,4 @@
+// The one application object of VornStd.
+#include "vornstdapp.h"
+
+CVornStdDbxApp theApp;

@@ -1,0 +1,50 @@
+// Where the editor's answers come from: the host's script or terminal, one line per answer.
+//
+// The host installs an input source; prompts take the next line from it. An empty line is Enter;
+// "^C" cancels. A line that the prompt or dialog could not take is marked as failed, which makes
+// the host's exit status non-zero and names the line on standard error.
+#pragma once
+
+#include <arx/rx/types.h>
+
+#include <optional>
+#include <string>
+
+namespace vorn::ed {
+
+struct InputLine {
+    std::wstring text;
+    int line_number = 0;  // in the script; 0 for a terminal
+};
+
+class VORN_API InputSource {
+public:
+    virtual ~InputSource() = default;
+    // The next line, or nothing at the end of the input.
+    virtual std::optional<InputLine> next() = 0;
+    // A person at a terminal, who may be asked again; a script is not.
+    virtual bool interactive() const = 0;
+};
+
+// Installs the source (not owned); returns the previous one.
+VORN_API InputSource* set_input_source(InputSource* source);
+VORN_API InputSource* input_source();
+
+// Takes the next line for a prompt: the line is echoed after the prompt text on the command line,
+// as a transcript shows it. Nothing at the end of the input.
+VORN_API std::optional<InputLine> read_answer();
+
+// The line that was read last (for messages).
+VORN_API const InputLine& last_line();
+
+// Marks the current line as failed, with the reason; the host reports it and fails the run.
+VORN_API void mark_failure(const std::wstring& reason);
+struct Failure {
+    int line_number;
+    std::wstring line;
+    std::wstring reason;
+};
+VORN_API const std::optional<Failure>& first_failure();
+VORN_API void clear_failures();
+
+}  // namespace vorn::ed

@@ -1,0 +1,41 @@
+// The editor's input source and the record of failed lines.
+#include <arx/ed/input.h>
+
+#include <arx/rx/print.h>
+
+namespace vorn::ed {
+namespace {
+InputSource* g_source = nullptr;
+InputLine g_last;
+std::optional<Failure> g_failure;
+}  // namespace
+
+InputSource* set_input_source(InputSource* source) {
+    InputSource* old = g_source;
+    g_source = source;
+    return old;
+}
+
+InputSource* input_source() { return g_source; }
+
+std::optional<InputLine> read_answer() {
+    if (!g_source) return std::nullopt;
+    auto line = g_source->next();
+    if (!line) return std::nullopt;
+    g_last = *line;
+    // A terminal shows what the person typed already; a script's answer is echoed into the transcript.
+    if (!g_source->interactive()) vorn::rx::write_command_line(line->text + L"\n");
+    return line;
+}
+
+const InputLine& last_line() { return g_last; }
+
+void mark_failure(const std::wstring& reason) {
+    if (!g_failure) g_failure = Failure{g_last.line_number, g_last.text, reason};
+}
+
+const std::optional<Failure>& first_failure() { return g_failure; }
+
+void clear_failures() { g_failure.reset(); }
+
+}  // namespace vorn::ed
