@@ -1,7 +1,7 @@
 // The Windows-style printf formatter (wide and narrow) and the MSVC bounded formatters over it.
 #include <win/format.h>
 
-#include <win/text.h>
+#include <win/codepage.h>
 
 #include <clocale>
 #include <cstdio>
@@ -45,8 +45,9 @@ void append_text(std::basic_string<Ch>& out, const std::basic_string<Ch>& text, 
     if (left) out.append(pad, Ch(' '));
 }
 
-std::wstring widen(const char* s) { return from_utf8(s); }
-std::string narrow(const wchar_t* s) { return to_utf8(s); }
+// Narrow arguments and narrow output are in the ANSI code page, as the Windows library's are.
+std::wstring widen(const char* s) { return from_ansi(s); }
+std::string narrow(const wchar_t* s) { return to_ansi(s); }
 
 template <typename Ch>
 std::basic_string<Ch> text_arg(va_list& args, bool wide_arg) {

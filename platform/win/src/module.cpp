@@ -1,6 +1,7 @@
 // LoadLibrary and friends over dlopen, with DllMain attach and detach.
 #include <win/module.h>
 
+#include <win/codepage.h>
 #include <win/path.h>
 #include <win/text.h>
 
@@ -106,7 +107,7 @@ HMODULE LoadLibraryW(LPCWSTR file_name) {
 
 HMODULE LoadLibraryA(LPCSTR file_name) {
     if (!file_name) { t_last_error = ERROR_INVALID_PARAMETER; return nullptr; }
-    return load(file_name);
+    return load(vorn::win::to_utf8(vorn::win::from_ansi(file_name)));
 }
 
 BOOL FreeLibrary(HMODULE module) {
@@ -157,7 +158,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
     DWORD n = GetModuleFileNameW(module, w.data(), static_cast<DWORD>(w.size()));
     if (n == 0) return 0;
     w.resize(n);
-    std::string a = vorn::win::to_utf8(w);
+    std::string a = vorn::win::to_ansi(w);
     if (!buffer || size == 0) { t_last_error = ERROR_INSUFFICIENT_BUFFER; return 0; }
     if (a.size() >= size) {
         std::memcpy(buffer, a.data(), size - 1);

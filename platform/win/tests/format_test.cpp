@@ -1,4 +1,5 @@
 // The formatter follows the Windows conventions the system's format texts were written for.
+#include <win/codepage.h>
 #include <win/format.h>
 #include <win/locale.h>
 
@@ -16,7 +17,10 @@ TEST(Format, WideFormatTakesWideStringsWithPercentS) {
 }
 
 TEST(Format, NarrowFormatTakesNarrowStringsWithPercentS) {
-    EXPECT_EQ(format("%s-%S", "a", L"ž"), "a-\xc5\xbe");
+    // Narrow text is in the ANSI code page: "ž" is 0x9E in 1250.
+    ASSERT_EQ(GetACP(), 1250u);
+    EXPECT_EQ(format("%s-%S", "a", L"ž"), "a-\x9e");
+    EXPECT_EQ(format(L"%S", "\x9e\xe8"), L"žč");
 }
 
 TEST(Format, NumbersFlagsWidthsAndPrecisions) {

@@ -3,7 +3,8 @@
 // In wide formats %s and %c take wide arguments and %S and %C narrow ones; in narrow formats the
 // reverse. %hs/%hc are always narrow, %ls/%lc/%ws always wide. Sizes h, l, ll, I, I32, I64 and the
 // flags, widths and precisions of printf are understood. Numbers always use '.' as the decimal point,
-// whatever the process locale says.
+// whatever the process locale says. Narrow arguments and narrow results are in the ANSI code page
+// (<win/codepage.h>).
 #pragma once
 
 #include <win/types.h>

@@ -39,6 +39,16 @@ using LRESULT = LONG_PTR;
 using LPDWORD = DWORD*;
 using LPBYTE = BYTE*;
 using PBYTE = BYTE*;
+using SHORT = std::int16_t;
+using USHORT = std::uint16_t;
+using LPLONG = LONG*;
+using PLONG = LONG*;
+using LPBOOL = BOOL*;
+using LPCCH = const char*;
+using LPCWCH = const wchar_t*;
+using REGSAM = DWORD;
+using LSTATUS = LONG;
+using LPUINT = UINT*;
 
 // Handles are distinct pointer types, so that one kind cannot be passed for another.
 #define VORN_DECLARE_HANDLE(name) struct name##__; using name = name##__*
@@ -60,6 +70,62 @@ using HANDLE = void*;
 using HGLOBAL = HANDLE;
 using HCURSOR = HICON;
 using FARPROC = void (*)();
+
+struct GUID {
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+};
+using CLSID = GUID;
+using IID = GUID;
+using UUID = GUID;
+using REFGUID = const GUID&;
+using REFCLSID = const GUID&;
+using REFIID = const GUID&;
+using LPCLSID = CLSID*;
+inline bool operator==(const GUID& a, const GUID& b) {
+    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+    for (int i = 0; i < 8; ++i)
+        if (a.Data4[i] != b.Data4[i]) return false;
+    return true;
+}
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+using LPPOINT = POINT*;
+
+// 100-nanosecond intervals since 1 January 1601 (UTC), split in two halves.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+using LPFILETIME = FILETIME*;
+
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+using LPSYSTEMTIME = SYSTEMTIME*;
+
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
+#define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#define MAKEINTRESOURCEW(i) (reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
 
 #define WINAPI
 #define APIENTRY
@@ -87,6 +153,12 @@ using FARPROC = void (*)();
 #define E_FAIL static_cast<HRESULT>(0x80004005L)
 #define E_OUTOFMEMORY static_cast<HRESULT>(0x8007000EL)
 #define E_INVALIDARG static_cast<HRESULT>(0x80070057L)
+#define E_UNEXPECTED static_cast<HRESULT>(0x8000FFFFL)
+#define E_ACCESSDENIED static_cast<HRESULT>(0x80070005L)
+#define CLASS_E_NOAGGREGATION static_cast<HRESULT>(0x80040110L)
+#define REGDB_E_CLASSNOTREG static_cast<HRESULT>(0x80040154L)
+#define CO_E_CLASSSTRING static_cast<HRESULT>(0x800401F3L)
+#define HRESULT_FROM_WIN32(e) (static_cast<HRESULT>(e) <= 0 ? static_cast<HRESULT>(e) : static_cast<HRESULT>((static_cast<DWORD>(e) & 0x0000FFFF) | 0x80070000))
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
 
@@ -112,6 +184,19 @@ using FARPROC = void (*)();
 #define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_PROC_NOT_FOUND 127L
 #define ERROR_MORE_DATA 234L
+#define ERROR_NO_MORE_ITEMS 259L
+#define ERROR_SHARING_VIOLATION 32L
+#define ERROR_FILE_EXISTS 80L
+#define ERROR_ALREADY_EXISTS 183L
+#define ERROR_INVALID_NAME 123L
+#define ERROR_NO_UNICODE_TRANSLATION 1113L
+#define ERROR_INVALID_FLAGS 1004L
+#define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
+#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
+#define ERROR_INVALID_THREAD_ID 1444L
+#define ERROR_CLIPBOARD_NOT_OPEN 1418L
+#define ERROR_TIMEOUT 1460L
+#define ERROR_NOT_SUPPORTED 50L
 #define ERROR_DLL_INIT_FAILED 1114L
 
 #define LOWORD(l) (static_cast<WORD>(static_cast<DWORD_PTR>(l) & 0xffff))

@@ -1,0 +1,42 @@
+// Profile (INI) files: GetPrivateProfileString and GetPrivateProfileInt with the Windows semantics.
+//
+// Section and key names match ignoring case; blanks around names and values are trimmed and one pair
+// of matching quotes (" or ') around a value is removed; the first of duplicate sections or keys is
+// the one found, and key lists name every key, duplicates included. A file is read as UTF-16LE when
+// it starts with that byte-order mark, as UTF-8 with a BOM or when it is valid UTF-8, and otherwise
+// in the ANSI code page.
+#pragma once
+
+#include <win/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern "C" {
+// A null section gives the section names, a null key the key names of the section, each terminated,
+// with one more terminator after the last. Results that do not fit are cut: a value returns size - 1,
+// a list size - 2.
+VORN_API DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR default_value, LPWSTR buffer,
+                                        DWORD size, LPCWSTR file_name);
+VORN_API DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR buffer,
+                                        DWORD size, LPCSTR file_name);
+VORN_API UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT default_value, LPCWSTR file_name);
+}
+
+namespace vorn::win {
+
+struct ProfileEntry {
+    std::wstring key;
+    std::optional<std::wstring> value;  // none for a line without '='
+};
+struct ProfileSection {
+    std::wstring name;
+    std::vector<ProfileEntry> entries;
+};
+
+// The sections of a profile file's bytes, in file order (lines before the first section are dropped).
+VORN_API std::vector<ProfileSection> parse_profile(std::string_view bytes);
+
+}  // namespace vorn::win

@@ -1,0 +1,519 @@
+// The registry: hives kept as text files, read at each open and written back at each change.
+#include <win/registry.h>
+
+#include <win/codepage.h>
+#include <win/module.h>
+#include <win/path.h>
+#include <win/text.h>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace vorn::win {
+namespace {
+
+struct Value {
+    DWORD type = REG_SZ;
+    std::wstring text;               // REG_SZ, REG_EXPAND_SZ
+    std::vector<std::wstring> list;  // REG_MULTI_SZ
+    DWORD number = 0;                // REG_DWORD
+    std::string bytes;               // REG_BINARY
+};
+
+struct NoCase {
+    bool operator()(const std::wstring& a, const std::wstring& b) const {
+        std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            wint_t x = std::towlower(a[i]), y = std::towlower(b[i]);
+            if (x != y) return x < y;
+        }
+        return a.size() < b.size();
+    }
+};
+
+// Key paths without leading or trailing backslashes, compared ignoring case; "" is the root.
+using Values = std::map<std::wstring, Value, NoCase>;
+using Hive = std::map<std::wstring, Values, NoCase>;
+
+enum class HiveId { machine, user };
+
+struct OpenKey {
+    HiveId hive;
+    std::wstring path;
+};
+
+struct State {
+    std::mutex lock;
+    std::string machine_file;
+    std::string user_file;
+    std::map<HKEY, std::unique_ptr<OpenKey>> open;
+};
+
+State& state() {
+    static State* s = new State;
+    return *s;
+}
+
+std::wstring normalise(std::wstring_view p) {
+    std::wstring out;
+    for (wchar_t c : p) {
+        if (c == L'/') c = L'\\';
+        if (c == L'\\' && (out.empty() || out.back() == L'\\')) continue;
+        out.push_back(c);
+    }
+    while (!out.empty() && out.back() == L'\\') out.pop_back();
+    return out;
+}
+
+std::wstring join(const std::wstring& a, const std::wstring& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return a + L"\\" + b;
+}
+
+// --- the text format ---
+
+std::wstring quote(const std::wstring& s) {
+    std::wstring out = L"\"";
+    for (wchar_t c : s) {
+        if (c == L'\\' || c == L'"') out.push_back(L'\\');
+        if (c == L'\n') { out += L"\\n"; continue; }
+        out.push_back(c);
+    }
+    return out + L"\"";
+}
+
+// Reads a quoted string at pos; false when it is not one.
+bool unquote(const std::wstring& line, std::size_t& pos, std::wstring& out) {
+    if (pos >= line.size() || line[pos] != L'"') return false;
+    out.clear();
+    for (++pos; pos < line.size(); ++pos) {
+        wchar_t c = line[pos];
+        if (c == L'"') { ++pos; return true; }
+        if (c == L'\\' && pos + 1 < line.size()) {
+            c = line[++pos];
+            if (c == L'n') c = L'\n';
+        }
+        out.push_back(c);
+    }
+    return false;
+}
+
+bool parse_value(const std::wstring& line, std::size_t pos, Value& v) {
+    auto starts = [&](const wchar_t* prefix) {
+        std::size_t n = std::wcslen(prefix);
+        if (line.compare(pos, n, prefix) != 0) return false;
+        pos += n;
+        return true;
+    };
+    if (starts(L"dword:")) {
+        std::wstring digits = line.substr(pos);
+        if (digits.empty() || digits.size() > 8) return false;
+        for (wchar_t c : digits)
+            if (!std::iswxdigit(c)) return false;
+        v.type = REG_DWORD;
+        v.number = static_cast<DWORD>(std::wcstoul(digits.c_str(), nullptr, 16));
+        return true;
+    }
+    if (starts(L"hex:")) {
+        v.type = REG_BINARY;
+        std::wstring rest = line.substr(pos);
+        std::wstringstream in(rest);
+        std::wstring byte;
+        while (std::getline(in, byte, L',')) {
+            if (byte.size() != 2 || !std::iswxdigit(byte[0]) || !std::iswxdigit(byte[1])) return false;
+            v.bytes.push_back(static_cast<char>(std::wcstoul(byte.c_str(), nullptr, 16)));
+        }
+        return true;
+    }
+    if (starts(L"multi:")) {
+        v.type = REG_MULTI_SZ;
+        while (pos < line.size()) {
+            std::wstring item;
+            if (!unquote(line, pos, item)) return false;
+            v.list.push_back(item);
+            if (pos < line.size() && line[pos] != L',') return false;
+            if (pos < line.size()) ++pos;
+        }
+        return true;
+    }
+    v.type = starts(L"expand:") ? REG_EXPAND_SZ : REG_SZ;
+    return unquote(line, pos, v.text) && pos == line.size();
+}
+
+// Lines that do not parse are passed over: a damaged hive must not stop the host.
+Hive read_hive(const std::string& file) {
+    Hive hive;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return hive;
+    std::string raw;
+    std::wstring key;
+    bool in_key = false;
+    while (std::getline(in, raw)) {
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
+        std::wstring line = from_utf8(raw);
+        std::size_t b = line.find_first_not_of(L" \t");
+        if (b == std::wstring::npos || line[b] == L';' || line[b] == L'#') continue;
+        line = line.substr(b);
+        while (!line.empty() && (line.back() == L' ' || line.back() == L'\t')) line.pop_back();
+        if (line.front() == L'[') {
+            in_key = line.back() == L']';
+            if (in_key) {
+                key = normalise(line.substr(1, line.size() - 2));
+                hive[key];
+            }
+            continue;
+        }
+        if (!in_key) continue;
+        std::wstring name;
+        std::size_t pos = 0;
+        if (line[0] == L'@') {
+            pos = 1;
+        } else if (!unquote(line, pos, name)) {
+            continue;
+        }
+        if (pos >= line.size() || line[pos] != L'=') continue;
+        Value v;
+        if (parse_value(line, pos + 1, v)) hive[key][name] = v;
+    }
+    return hive;
+}
+
+std::wstring write_value(const Value& v) {
+    switch (v.type) {
+    case REG_DWORD: {
+        wchar_t buf[16];
+        std::swprintf(buf, 16, L"dword:%08x", v.number);
+        return buf;
+    }
+    case REG_BINARY: {
+        std::wstring out = L"hex:";
+        for (std::size_t i = 0; i < v.bytes.size(); ++i) {
+            wchar_t buf[4];
+            std::swprintf(buf, 4, L"%02x", static_cast<unsigned char>(v.bytes[i]));
+            if (i) out += L",";
+            out += buf;
+        }
+        return out;
+    }
+    case REG_MULTI_SZ: {
+        std::wstring out = L"multi:";
+        for (std::size_t i = 0; i < v.list.size(); ++i) out += (i ? L"," : L"") + quote(v.list[i]);
+        return out;
+    }
+    case REG_EXPAND_SZ: return L"expand:" + quote(v.text);
+    default: return quote(v.text);
+    }
+}
+
+bool write_hive(const std::string& file, const Hive& hive) {
+    std::string folder = file.substr(0, file.rfind('/'));
+    if (!folder.empty()) {
+        for (std::size_t i = 1; i <= folder.size(); ++i)
+            if (i == folder.size() || folder[i] == '/') mkdir(folder.substr(0, i).c_str(), 0755);
+    }
+    std::wstring text = L"; Registry hive of the Windows stand-in (format: docs/PLATFORM.md).\n";
+    for (auto& [key, values] : hive) {
+        text += L"\n[" + key + L"]\n";
+        for (auto& [name, v] : values) text += (name.empty() ? L"@" : quote(name)) + L"=" + write_value(v) + L"\n";
+    }
+    // Written to a neighbour and renamed, so that a reader never sees half a hive.
+    std::string temp = file + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << to_utf8(text);
+        if (!out.flush()) return false;
+    }
+    if (std::rename(temp.c_str(), file.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string hive_file(State& s, HiveId id) {
+    if (id == HiveId::machine) return s.machine_file.empty() ? install_folder() + "/registry/machine.reg" : s.machine_file;
+    return s.user_file.empty() ? user_config_folder() + "/user.reg" : s.user_file;
+}
+
+// Resolves a key handle to (hive, path); false for a handle that is neither predefined nor open.
+bool resolve(State& s, HKEY key, OpenKey& out) {
+    if (key == HKEY_LOCAL_MACHINE) { out = {HiveId::machine, L""}; return true; }
+    if (key == HKEY_CLASSES_ROOT) { out = {HiveId::machine, L"Software\\Classes"}; return true; }
+    if (key == HKEY_CURRENT_USER) { out = {HiveId::user, L""}; return true; }
+    auto it = s.open.find(key);
+    if (it == s.open.end()) return false;
+    out = *it->second;
+    return true;
+}
+
+HKEY add_open(State& s, OpenKey k) {
+    auto entry = std::make_unique<OpenKey>(std::move(k));
+    HKEY h = reinterpret_cast<HKEY>(entry.get());
+    s.open.emplace(h, std::move(entry));
+    return h;
+}
+
+// A key exists when it or a key below it is in the hive (the root always exists).
+bool key_exists(const Hive& hive, const std::wstring& path) {
+    if (path.empty() || hive.count(path)) return true;
+    std::wstring prefix = path + L"\\";
+    NoCase less;
+    for (auto& entry : hive) {
+        if (entry.first.size() <= prefix.size()) continue;
+        std::wstring head = entry.first.substr(0, prefix.size());
+        if (!less(head, prefix) && !less(prefix, head)) return true;
+    }
+    return false;
+}
+
+LSTATUS open_key(HKEY key, const std::wstring& sub_key, HKEY* result) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    OpenKey base;
+    if (!resolve(s, key, base)) return key == HKEY_USERS ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE;
+    OpenKey k{base.hive, join(base.path, normalise(sub_key))};
+    if (!key_exists(read_hive(hive_file(s, k.hive)), k.path)) return ERROR_FILE_NOT_FOUND;
+    *result = add_open(s, k);
+    return ERROR_SUCCESS;
+}
+
+bool find_value(const std::wstring& name, HKEY key, Value& out, LSTATUS& status) {
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    OpenKey k;
+    if (!resolve(s, key, k)) { status = ERROR_INVALID_HANDLE; return false; }
+    Hive hive = read_hive(hive_file(s, k.hive));
+    auto key_it = hive.find(k.path);
+    if (key_it == hive.end()) { status = ERROR_FILE_NOT_FOUND; return false; }
+    auto it = key_it->second.find(name);
+    if (it == key_it->second.end()) { status = ERROR_FILE_NOT_FOUND; return false; }
+    out = it->second;
+    return true;
+}
+
+// The value's data as the API hands it out: strings with their terminators.
+template <typename Ch>
+std::basic_string<Ch> string_data(const Value& v, std::basic_string<Ch> (*convert)(const std::wstring&)) {
+    std::basic_string<Ch> out;
+    if (v.type == REG_MULTI_SZ) {
+        for (auto& item : v.list) { out += convert(item); out.push_back(Ch(0)); }
+        out.push_back(Ch(0));
+        if (v.list.empty()) out.push_back(Ch(0));
+        return out;
+    }
+    out = convert(v.text);
+    out.push_back(Ch(0));
+    return out;
+}
+
+std::wstring as_wide(const std::wstring& s) { return s; }
+std::string as_ansi(const std::wstring& s) { return to_ansi(s); }
+
+LSTATUS copy_out(const void* bytes, std::size_t size, LPBYTE data, LPDWORD data_size) {
+    if (!data_size) return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+    DWORD room = *data_size;
+    *data_size = static_cast<DWORD>(size);
+    if (!data) return ERROR_SUCCESS;
+    if (size > room) return ERROR_MORE_DATA;
+    std::memcpy(data, bytes, size);
+    return ERROR_SUCCESS;
+}
+
+template <typename Ch>
+LSTATUS query(HKEY key, const std::wstring& name, LPDWORD type, LPBYTE data, LPDWORD data_size,
+              std::basic_string<Ch> (*convert)(const std::wstring&)) {
+    if (data && !data_size) return ERROR_INVALID_PARAMETER;
+    Value v;
+    LSTATUS status = ERROR_SUCCESS;
+    if (!find_value(name, key, v, status)) return status;
+    if (type) *type = v.type;
+    if (v.type == REG_DWORD) return copy_out(&v.number, sizeof v.number, data, data_size);
+    if (v.type == REG_BINARY) return copy_out(v.bytes.data(), v.bytes.size(), data, data_size);
+    auto s = string_data<Ch>(v, convert);
+    return copy_out(s.data(), s.size() * sizeof(Ch), data, data_size);
+}
+
+}  // namespace
+
+void set_registry_files(const std::string& machine_hive, const std::string& user_hive) {
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    s.machine_file = machine_hive;
+    s.user_file = user_hive;
+}
+
+std::string machine_hive_file() {
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    return hive_file(s, HiveId::machine);
+}
+
+std::string user_hive_file() {
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    return hive_file(s, HiveId::user);
+}
+
+std::string install_folder() {
+    if (const char* e = std::getenv("VORN_INSTALL_FOLDER"); e && *e) return e;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&install_folder), &info) && info.dli_fname) {
+        std::string lib = info.dli_fname;
+        std::string folder = lib.substr(0, lib.rfind('/'));  // .../vorn/lib
+        std::size_t up = folder.rfind('/');
+        if (up != std::string::npos) return folder.substr(0, up);
+    }
+    return ".";
+}
+
+std::string user_config_home() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') return x;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.config";
+}
+
+std::string user_config_folder() { return user_config_home() + "/vorn"; }
+
+const wchar_t* product_registry_root() { return L"Software\\Vorn\\vornhost"; }
+
+}  // namespace vorn::win
+
+using namespace vorn::win;
+
+extern "C" {
+
+LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR sub_key, DWORD, REGSAM, HKEY* result) {
+    return open_key(key, sub_key ? sub_key : L"", result);
+}
+
+LSTATUS RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM, HKEY* result) {
+    return open_key(key, sub_key ? from_ansi(sub_key) : L"", result);
+}
+
+LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
+                        HKEY* result, LPDWORD disposition) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    OpenKey base;
+    if (!resolve(s, key, base)) return ERROR_INVALID_HANDLE;
+    OpenKey k{base.hive, join(base.path, normalise(sub_key ? sub_key : L""))};
+    std::string file = hive_file(s, k.hive);
+    Hive hive = read_hive(file);
+    bool existed = key_exists(hive, k.path);
+    if (!existed) {
+        hive[k.path];
+        if (!write_hive(file, hive)) return ERROR_ACCESS_DENIED;
+    }
+    if (disposition) *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+    *result = add_open(s, k);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegCloseKey(HKEY key) {
+    if (key == HKEY_LOCAL_MACHINE || key == HKEY_CURRENT_USER || key == HKEY_CLASSES_ROOT) return ERROR_SUCCESS;
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    return s.open.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LSTATUS RegQueryValueExW(HKEY key, LPCWSTR value_name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD data_size) {
+    return query<wchar_t>(key, value_name ? value_name : L"", type, data, data_size, as_wide);
+}
+
+LSTATUS RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD data_size) {
+    return query<char>(key, value_name ? from_ansi(value_name) : L"", type, data, data_size, as_ansi);
+}
+
+LSTATUS RegQueryValueW(HKEY key, LPCWSTR sub_key, LPWSTR data, LPLONG data_size) {
+    HKEY sub = key;
+    bool opened = sub_key && *sub_key;
+    if (opened) {
+        LSTATUS st = RegOpenKeyExW(key, sub_key, 0, KEY_QUERY_VALUE, &sub);
+        if (st != ERROR_SUCCESS) return st;
+    }
+    DWORD type = 0;
+    DWORD size = data_size ? static_cast<DWORD>(*data_size) : 0;
+    LSTATUS st = RegQueryValueExW(sub, L"", nullptr, &type, reinterpret_cast<LPBYTE>(data), data_size ? &size : nullptr);
+    if (opened) RegCloseKey(sub);
+    if (st == ERROR_SUCCESS && type != REG_SZ) st = ERROR_FILE_NOT_FOUND;
+    if (data_size) *data_size = static_cast<LONG>(size);
+    return st;
+}
+
+LSTATUS RegSetValueExW(HKEY key, LPCWSTR value_name, DWORD, DWORD type, const BYTE* data, DWORD data_size) {
+    if (!data && data_size) return ERROR_INVALID_PARAMETER;
+    Value v;
+    v.type = type;
+    auto chars = [&] {
+        std::wstring w(reinterpret_cast<const wchar_t*>(data), data_size / sizeof(wchar_t));
+        return w;
+    };
+    switch (type) {
+    case REG_SZ: case REG_EXPAND_SZ: {
+        std::wstring w = chars();
+        v.text = w.substr(0, w.find(L'\0'));
+        break;
+    }
+    case REG_MULTI_SZ: {
+        std::wstring w = chars();
+        for (std::size_t at = 0; at < w.size() && w[at];) {
+            std::size_t end = w.find(L'\0', at);
+            if (end == std::wstring::npos) end = w.size();
+            v.list.push_back(w.substr(at, end - at));
+            at = end + 1;
+        }
+        break;
+    }
+    case REG_DWORD:
+        if (data_size != sizeof(DWORD)) return ERROR_INVALID_PARAMETER;
+        std::memcpy(&v.number, data, sizeof(DWORD));
+        break;
+    case REG_BINARY:
+        v.bytes.assign(reinterpret_cast<const char*>(data), data_size);
+        break;
+    default:
+        return ERROR_CALL_NOT_IMPLEMENTED;
+    }
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    OpenKey k;
+    if (!resolve(s, key, k)) return ERROR_INVALID_HANDLE;
+    std::string file = hive_file(s, k.hive);
+    Hive hive = read_hive(file);
+    hive[k.path][value_name ? value_name : L""] = v;
+    return write_hive(file, hive) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+LSTATUS RegDeleteValueW(HKEY key, LPCWSTR value_name) {
+    auto& s = state();
+    std::lock_guard guard(s.lock);
+    OpenKey k;
+    if (!resolve(s, key, k)) return ERROR_INVALID_HANDLE;
+    std::string file = hive_file(s, k.hive);
+    Hive hive = read_hive(file);
+    auto it = hive.find(k.path);
+    if (it == hive.end() || !it->second.erase(value_name ? value_name : L"")) return ERROR_FILE_NOT_FOUND;
+    return write_hive(file, hive) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+}  // extern "C"

@@ -1,0 +1,142 @@
+// The registry over hive files: each value kind, sizes, missing keys, writes that survive a reload.
+#include <win/registry.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class Registry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = ::testing::TempDir() + "registry_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::system(("rm -rf '" + folder_ + "' && mkdir -p '" + folder_ + "'").c_str());
+        std::ofstream(folder_ + "/machine.reg") << R"(; the installation's values
+[Software\Merkan\Vornmenu]
+"Version"="4.1.0.12"
+@="výchozí"
+"Path"=expand:"%ProgramFiles%\\Vorn"
+"Both"=multi:"první","druhý \"b\""
+"Count"=dword:0000002a
+"Blob"=hex:01,ff
+this line is not a value
+[software\merkan\vornmenu\Database]
+"Version"="2024.3"
+[Software\Classes\.htm]
+@="htmlfile"
+)";
+        vorn::win::set_registry_files(folder_ + "/machine.reg", folder_ + "/user/user.reg");
+    }
+    void TearDown() override { vorn::win::set_registry_files("", ""); }
+    std::string folder_;
+};
+
+HKEY open(HKEY root, const wchar_t* path) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(root, path, 0, KEY_READ, &key), ERROR_SUCCESS) << path;
+    return key;
+}
+
+}  // namespace
+
+TEST_F(Registry, EachValueKindReadsAsWindowsGivesIt) {
+    HKEY key = open(HKEY_LOCAL_MACHINE, L"Software\\Merkan\\Vornmenu");
+    struct Case {
+        const wchar_t* name;
+        DWORD type;
+        std::string data;
+    } cases[] = {
+        {L"Version", REG_SZ, std::string(reinterpret_cast<const char*>(L"4.1.0.12"), 9 * sizeof(wchar_t))},
+        {L"", REG_SZ, std::string(reinterpret_cast<const char*>(L"výchozí"), 8 * sizeof(wchar_t))},
+        {L"Path", REG_EXPAND_SZ, std::string(reinterpret_cast<const char*>(L"%ProgramFiles%\\Vorn"), 20 * sizeof(wchar_t))},
+        {L"Both", REG_MULTI_SZ, std::string(reinterpret_cast<const char*>(L"první\0druhý \"b\"\0"), 17 * sizeof(wchar_t))},
+        {L"count", REG_DWORD, std::string("\x2a\0\0\0", 4)},
+        {L"Blob", REG_BINARY, std::string("\x01\xff", 2)},
+    };
+    for (auto& c : cases) {
+        BYTE buf[256];
+        DWORD type = 0, size = sizeof buf;
+        ASSERT_EQ(RegQueryValueExW(key, c.name, nullptr, &type, buf, &size), ERROR_SUCCESS) << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), size), c.data) << c.name;
+    }
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Registry, SizesMissingValuesAndKeys) {
+    HKEY key = open(HKEY_LOCAL_MACHINE, L"SOFTWARE\\MERKAN\\VORNMENU\\database");  // keys ignore case
+    wchar_t small[4];
+    DWORD size = sizeof small;
+    EXPECT_EQ(RegQueryValueExW(key, L"Version", nullptr, nullptr, reinterpret_cast<LPBYTE>(small), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 7 * sizeof(wchar_t));
+    size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, L"Version", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 7 * sizeof(wchar_t));
+    EXPECT_EQ(RegQueryValueExW(key, L"Missing", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+    HKEY none = reinterpret_cast<HKEY>(1);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Nobody", 0, KEY_READ, &none), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(none, nullptr);
+    // A key that has only sub-keys exists.
+    RegCloseKey(open(HKEY_LOCAL_MACHINE, L"Software\\Merkan"));
+    // A hive whose file is missing is empty.
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &none), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Registry, NarrowFormsUseTheAnsiCodePage) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Merkan\\Vornmenu", 0, KEY_READ, &key), ERROR_SUCCESS);
+    char buf[64];
+    DWORD type = 0, size = sizeof buf;
+    ASSERT_EQ(RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(buf, size), std::string("v\xfd" "choz\xed", 8));
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, DefaultValueOfASubKeyAndTheClassesRoot) {
+    wchar_t buf[260];
+    LONG size = sizeof buf;
+    ASSERT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, L".htm", buf, &size), ERROR_SUCCESS);
+    EXPECT_STREQ(buf, L"htmlfile");
+    EXPECT_EQ(size, static_cast<LONG>(9 * sizeof(wchar_t)));
+    size = sizeof buf;
+    EXPECT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, L".htm\\shell\\open\\command", buf, &size), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Registry, WrittenValuesSurviveAndKeepTheirKinds) {
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    std::wstring root = std::wstring(vorn::win::product_registry_root()) + L"\\Dialogs\\Test";
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, root.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+    const wchar_t text[] = L"a \"quoted\" \\ value\nwith a line break";
+    DWORD number = 0xdeadbeef;
+    const wchar_t multi[] = L"x\0y\0";
+    ASSERT_EQ(RegSetValueExW(key, L"Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, L"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, L"List", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi), sizeof multi), ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    key = open(HKEY_CURRENT_USER, root.c_str());
+    wchar_t buf[64];
+    DWORD type = 0, size = sizeof buf;
+    ASSERT_EQ(RegQueryValueExW(key, L"Text", nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size), ERROR_SUCCESS);
+    EXPECT_STREQ(buf, text);
+    DWORD got = 0;
+    size = sizeof got;
+    ASSERT_EQ(RegQueryValueExW(key, L"Number", nullptr, &type, reinterpret_cast<LPBYTE>(&got), &size), ERROR_SUCCESS);
+    EXPECT_EQ(got, number);
+    size = sizeof buf;
+    ASSERT_EQ(RegQueryValueExW(key, L"List", nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_MULTI_SZ));
+    EXPECT_EQ(std::wstring(buf, size / sizeof(wchar_t)), std::wstring(multi, 5));
+    EXPECT_EQ(RegDeleteValueW(key, L"Text"), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, L"Text", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+}
