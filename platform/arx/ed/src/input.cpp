@@ -18,13 +18,13 @@ InputSource* set_input_source(InputSource* source) {
 
 InputSource* input_source() { return g_source; }
 
-std::optional<InputLine> read_answer() {
+std::optional<InputLine> read_answer(bool echo) {
     if (!g_source) return std::nullopt;
     auto line = g_source->next();
     if (!line) return std::nullopt;
     g_last = *line;
     // A terminal shows what the person typed already; a script's answer is echoed into the transcript.
-    if (!g_source->interactive()) vorn::rx::write_command_line(line->text + L"\n");
+    if (echo && !g_source->interactive()) vorn::rx::write_command_line(line->text + L"\n");
     return line;
 }
 

@@ -31,8 +31,8 @@ VORN_API InputSource* set_input_source(InputSource* source);
 VORN_API InputSource* input_source();
 
 // Takes the next line for a prompt: the line is echoed after the prompt text on the command line,
-// as a transcript shows it. Nothing at the end of the input.
-VORN_API std::optional<InputLine> read_answer();
+// as a transcript shows it (unless echo is false: the caller shows it). Nothing at the end of the input.
+VORN_API std::optional<InputLine> read_answer(bool echo = true);
 
 // The line that was read last (for messages).
 VORN_API const InputLine& last_line();

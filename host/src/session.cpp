@@ -1,0 +1,113 @@
+// The host session: start-up, the command loop over the input, shut-down and the exit status.
+#include "session.h"
+
+#include "documents.h"
+#include "host_commands.h"
+
+#include <arx/ed/command_stack.h>
+#include <arx/rx/dynamic_linker.h>
+#include <arx/rx/print.h>
+
+#include <win/text.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+namespace vorn::host {
+
+std::string module_folder() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string p(buf, n);
+    return p.substr(0, p.rfind('/'));
+}
+
+Session::Session(Options options) : m_options(std::move(options)) {}
+
+Session::~Session() { finish(); }
+
+void Session::start() {
+    vorn::rx::set_module_search_path({module_folder()});
+    vorn::rx::set_module_hooks({send_load_drawing_messages, send_unload_drawing_messages});
+    register_host_commands();
+    for (auto& m : m_options.modules)
+        if (!acrxLoadModule(m.c_str(), true)) vorn::ed::mark_failure(L"module " + m + L" was not loaded");
+    open_first_drawing();
+}
+
+void Session::finish() {
+    if (m_finished) return;
+    m_finished = true;
+    close_all_drawings();
+    vorn::rx::unload_all_modules();
+    std::fflush(stdout);
+}
+
+void Session::command_loop(StreamSource& source) {
+    auto* previous = vorn::ed::set_input_source(&source);
+    while (!quit_requested()) {
+        acutPrintf(L"\nCommand: ");
+        auto line = vorn::ed::read_answer(false);
+        if (!line) break;
+        std::wstring text = line->text;
+        std::size_t first = text.find_first_not_of(L" \t");
+        bool echo = !source.interactive();
+        if (first == std::wstring::npos || text[first] == L';') {  // blank or a comment
+            if (echo) vorn::rx::write_command_line(text + L"\n");
+            continue;
+        }
+        text.erase(0, first);
+        std::wstring name = text, rest;
+        if (auto space = text.find_first_of(L" \t"); space != std::wstring::npos) {
+            name = text.substr(0, space);
+            rest = text.substr(text.find_first_not_of(L" \t", space) == std::wstring::npos
+                                   ? text.size() : text.find_first_not_of(L" \t", space));
+            if (!rest.empty()) source.push_front({rest, line->line_number});
+        }
+        // The command's name only: what follows it on the line is echoed as the answer it becomes.
+        if (echo) vorn::rx::write_command_line(name + L"\n");
+        switch (vorn::ed::invoke_command(name)) {
+        case vorn::ed::InvokeResult::ran: break;
+        case vorn::ed::InvokeResult::unknown:
+            acutPrintf(L"Unknown command \"%s\".\n", name.c_str());
+            vorn::ed::mark_failure(L"unknown command " + name);
+            break;
+        case vorn::ed::InvokeResult::failed:
+            vorn::ed::mark_failure(L"command " + name + L" failed");
+            break;
+        }
+    }
+    vorn::ed::set_input_source(previous);
+}
+
+int Session::run() {
+    start();
+    if (m_options.script.empty() || m_options.script == "-") {
+        StreamSource source(std::cin, m_options.script.empty() && isatty(0));
+        command_loop(source);
+    } else {
+        std::ifstream in(m_options.script, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "vornhost: cannot open script %s\n", m_options.script.c_str());
+            finish();
+            return 2;
+        }
+        StreamSource source(in, false);
+        command_loop(source);
+    }
+    acutPrintf(L"\n");
+    finish();
+    if (const auto& f = vorn::ed::first_failure()) {
+        std::fprintf(stderr, "vornhost: line %d failed: %s (%s)\n", f->line_number,
+                     vorn::win::to_utf8(f->line).c_str(), vorn::win::to_utf8(f->reason).c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace vorn::host

@@ -1,0 +1,48 @@
+// Running the staged host on a script and collecting its output.
+#include "host_runner.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace vorn::test {
+
+std::string stage_dir() { return VORN_STAGE_DIR; }
+
+namespace {
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+}  // namespace
+
+HostRun run_host(const std::string& script, const std::string& extra_args, std::string* folder) {
+    static std::atomic<int> counter{0};
+    fs::path dir = fs::temp_directory_path() /
+                   ("vornhost_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::create_directories(dir);
+    {
+        std::ofstream(dir / "script.scr", std::ios::binary) << script;
+    }
+    std::string cmd = "cd '" + dir.string() + "' && '" + stage_dir() + "/vornhost' " + extra_args +
+                      " script.scr > out.txt 2> err.txt < /dev/null";
+    int raw = std::system(cmd.c_str());
+    HostRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = read_all(dir / "out.txt");
+    run.err = read_all(dir / "err.txt");
+    if (folder) *folder = dir.string();
+    else fs::remove_all(dir);
+    return run;
+}
+
+}  // namespace vorn::test

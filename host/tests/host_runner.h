@@ -1,0 +1,21 @@
+// Runs vornhost from the module folder on a script, for script tests of every library.
+#pragma once
+
+#include <string>
+
+namespace vorn::test {
+
+struct HostRun {
+    int status = -1;      // the exit status
+    std::string out;      // standard output: the transcript
+    std::string err;      // standard error
+};
+
+// Writes the script to a file in a fresh folder, runs the staged host there on it and collects
+// what it printed. `folder` receives the folder the host ran in (drawings saved there stay).
+HostRun run_host(const std::string& script, const std::string& extra_args = "", std::string* folder = nullptr);
+
+// The staged module folder (build/vorn).
+std::string stage_dir();
+
+}  // namespace vorn::test
