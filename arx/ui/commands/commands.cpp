@@ -1,0 +1,86 @@
+// The twenty commands of VornUi, in the order the host lists them.
+#include "commands.h"
+
+#include <arx/ed/command_stack.h>
+#include <arx/rx/print.h>
+
+#include <iterator>
+
+namespace {
+
+const wchar_t* const kGroup = L"Vornmenu_Commands";
+
+// A command whose work is not part of this build yet says so and does nothing.
+template <const wchar_t* Name>
+void notYetAvailable() {
+    acutPrintf(L"\nPříkaz %s zatím není k dispozici.", Name);
+}
+
+#define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
+VORN_PENDING(vfill)
+VORN_PENDING(vtrim)
+VORN_PENDING(vprops)
+VORN_PENDING(vbom)
+VORN_PENDING(vinsert)
+VORN_PENDING(vupdate)
+VORN_PENDING(vcurve)
+VORN_PENDING(vsplineconvert)
+VORN_PENDING(vinfo)
+VORN_PENDING(vwallcreate)
+VORN_PENDING(vwalledit)
+VORN_PENDING(vwallview)
+VORN_PENDING(vcolumncreate)
+VORN_PENDING(vcolumnedit)
+VORN_PENDING(vhelp)
+VORN_PENDING(vring)
+VORN_PENDING(vpuslek)
+VORN_PENDING(vfola)
+VORN_PENDING(vtest)
+#undef VORN_PENDING
+
+struct Command {
+    const wchar_t* name;
+    AcRxFunctionPtr handler;
+};
+
+const Command kCommands[] = {
+    {L"vadmin", cmdAdmin},
+    {L"vfill", notYetAvailable<k_vfill>},
+    {L"vtrim", notYetAvailable<k_vtrim>},
+    {L"vprops", notYetAvailable<k_vprops>},
+    {L"vbom", notYetAvailable<k_vbom>},
+    {L"vinsert", notYetAvailable<k_vinsert>},
+    {L"vupdate", notYetAvailable<k_vupdate>},
+    {L"vcurve", notYetAvailable<k_vcurve>},
+    {L"vsplineconvert", notYetAvailable<k_vsplineconvert>},
+    {L"vinfo", notYetAvailable<k_vinfo>},
+    {L"vwallcreate", notYetAvailable<k_vwallcreate>},
+    {L"vwalledit", notYetAvailable<k_vwalledit>},
+    {L"vwallview", notYetAvailable<k_vwallview>},
+    {L"vcolumncreate", notYetAvailable<k_vcolumncreate>},
+    {L"vcolumnedit", notYetAvailable<k_vcolumnedit>},
+    {L"vhelp", notYetAvailable<k_vhelp>},
+    {L"vring", notYetAvailable<k_vring>},
+    {L"vpuslek", notYetAvailable<k_vpuslek>},
+    {L"vfola", notYetAvailable<k_vfola>},
+    {L"vtest", notYetAvailable<k_vtest>},
+};
+static_assert(std::size(kCommands) == 20);
+
+AcEdCommandStack* command_stack() {
+    AcRxObject* stack = acrxSysRegistry()->at(ACRX_COMMAND_DOCK);
+    return stack && stack->isKindOf(AcEdCommandStack::desc()) ? static_cast<AcEdCommandStack*>(stack) : nullptr;
+}
+
+}  // namespace
+
+void RegisterVornCommands() {
+    AcEdCommandStack* stack = command_stack();
+    if (!stack) return;
+    for (const auto& c : kCommands)
+        stack->addCommand(kGroup, c.name, c.name, ACRX_CMD::kMODAL, c.handler, nullptr, -1, nullptr);
+}
+
+void UnregisterVornCommands() {
+    if (AcEdCommandStack* stack = command_stack()) stack->removeGroup(kGroup);
+}

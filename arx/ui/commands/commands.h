@@ -1,0 +1,8 @@
+// The command group "Vornmenu_Commands": registration and the handlers.
+#pragma once
+
+void RegisterVornCommands();
+void UnregisterVornCommands();
+
+// vadmin: administrator display of the whole catalogue.
+void cmdAdmin();

@@ -1,0 +1,69 @@
+// VornUi's start-up, per-drawing hooks and unload.
+#include "vornuiapp.h"
+
+#include "commands/commands.h"
+#include "prefmgr.h"
+
+#include <arx/rx.h>
+
+#include <win/format.h>
+#include <win/module.h>
+
+bool g_bAdminMode = false;
+bool g_bFirstDrawing = true;
+
+namespace {
+CVornUiArxApp theApp;
+
+// The modules VornUi loads from its own folder before anything of theirs is used.
+const wchar_t* const kModules[] = {L"vorncore.dbx"};
+
+AcRxDynamicLinker* dynamic_linker() {
+    AcRxObject* linker = acrxSysRegistry()->at(ACRX_DYNAMIC_LINKER);
+    return linker && linker->isKindOf(AcRxDynamicLinker::desc()) ? static_cast<AcRxDynamicLinker*>(linker) : nullptr;
+}
+}  // namespace
+
+CVornUiArxApp::~CVornUiArxApp() {
+    if (m_hHtmlHelp) FreeLibrary(m_hHtmlHelp);
+}
+
+void CVornUiArxApp::RegisterClasses() { AcVornPrefMgr::rxInit(); }
+
+void CVornUiArxApp::UnregisterClasses() { deleteAcRxClass(AcVornPrefMgr::desc()); }
+
+void CVornUiArxApp::RegisterCommands() { RegisterVornCommands(); }
+
+void CVornUiArxApp::UnregisterCommands() { UnregisterVornCommands(); }
+
+AcRx::AppRetCode CVornUiArxApp::OnInitAppMsg() {
+    auto* prefs = new (std::nothrow) AcVornPrefMgr;
+    if (!prefs) return AcRx::kRetError;
+    if (AcRxDynamicLinker* linker = dynamic_linker()) linker->registerService(L"AcVornPreferenceMgr", prefs);
+
+    for (const wchar_t* name : kModules) {
+        std::wstring path = vorn::win::format(L"%s\\%s", GetModuleFolder(), name);
+        if (!acrxLoadModule(path.c_str(), false, false)) {
+            acutPrintf(L"\nCHYBA: Nelze načíst modul: %s", name);
+            return AcRx::kRetError;
+        }
+    }
+    return AcRx::kRetOK;
+}
+
+AcRx::AppRetCode CVornUiArxApp::OnUnloadAppMsg() {
+    delete acrxServiceDictionary->remove(L"AcVornPreferenceMgr");
+    return AcRx::kRetOK;
+}
+
+AcRx::AppRetCode CVornUiArxApp::OnLoadDwgMsg() {
+    if (g_bFirstDrawing) g_bFirstDrawing = false;
+    WatchModelSpaceWalls();
+    return AcRx::kRetOK;
+}
+
+AcRx::AppRetCode CVornUiArxApp::OnUnloadDwgMsg() { return AcRx::kRetOK; }
+
+AcRx::AppRetCode CVornUiArxApp::OnInvkSubrMsg() { return AcRx::kRetOK; }
+
+void WatchModelSpaceWalls() {}

@@ -1,0 +1,32 @@
+// CVornUiArxApp: VornUi's application object: start-up, drawing hooks and unload.
+#pragma once
+
+#include <shared/mkarxapp.h>
+
+// Set by vadmin: the catalogue dialog shows the hidden items too. Never reset while loaded.
+extern bool g_bAdminMode;
+// True until the splash window has been shown once.
+extern bool g_bFirstDrawing;
+
+class CVornUiArxApp : public CMkArxApp {
+public:
+    ~CVornUiArxApp() override;
+
+    AcRx::AppRetCode OnInitAppMsg() override;
+    AcRx::AppRetCode OnUnloadAppMsg() override;
+    AcRx::AppRetCode OnLoadDwgMsg() override;
+    AcRx::AppRetCode OnUnloadDwgMsg() override;
+    AcRx::AppRetCode OnInvkSubrMsg() override;
+    void RegisterClasses() override;
+    void UnregisterClasses() override;
+    void RegisterCommands() override;
+    void UnregisterCommands() override;
+
+    static CVornUiArxApp* GetUiApp() { return static_cast<CVornUiArxApp*>(GetApp()); }
+
+private:
+    HMODULE m_hHtmlHelp = nullptr;
+};
+
+// Puts every wall of model space under VornCore's wall reactor.
+void WatchModelSpaceWalls();
