@@ -49,6 +49,7 @@ using LPCWCH = const wchar_t*;
 using REGSAM = DWORD;
 using LSTATUS = LONG;
 using LPUINT = UINT*;
+using PUINT = UINT*;
 
 // Handles are distinct pointer types, so that one kind cannot be passed for another.
 #define VORN_DECLARE_HANDLE(name) struct name##__; using name = name##__*
