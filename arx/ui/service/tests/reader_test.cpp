@@ -1,0 +1,175 @@
+// The catalogue reader over real files: every error text, the conversions of the fields and the
+// order and uniqueness rules of the tables.
+#include "catalogue_fixture.h"
+#include "vornqueries.h"
+
+#include <gtest/gtest.h>
+
+using namespace catalogue_test;
+
+namespace {
+
+struct ErrorCase {
+    const char* file;
+    const wchar_t* error;
+};
+
+// Texts in quote characters are stored with them, as the user sees them.
+const ErrorCase kErrorCases[] = {
+    {"no_database.xml", L"V dokumentu nebyla nalezena ocekavane data "},
+    {"wrong_namespace.xml", L"Chybny namespace! Toto neni databaze dlazdic"},
+    {"no_namespace.xml", L"Chybny namespace! Toto neni databaze dlazdic"},
+    {"category_zero.xml", L"\"ErrorGet: category\""},
+    {"category_capital.xml", L"\"ErrorGet: category\""},
+    {"category_bare.xml", L"\"ErrorGet: category\""},
+    {"category_missing.xml", L"\"ErrorGet: category\""},
+    {"shape_no_name.xml", L"\"ErrorGet: attribute\""},
+    {"shape_no_filename.xml", L"\"ErrorGet: filename\""},
+    {"shape_placement_partial.xml", L"\"ErrorGet: placement\""},
+    {"shape_unit_capital.xml", L"\"ErrorGet: unit\""},
+    {"shape_no_coefficient.xml", L"\"ErrorGet: coefficient\""},
+    {"shape_no_flags.xml", L"\"ErrorGet: flags\""},
+    {"shape_no_noteheight.xml", L"\"ErrorGet: NoteHeight\""},
+    {"shape_no_notelength.xml", L"\"ErrorGet: noteLength\""},
+    {"shape_no_notewidth.xml", L"\"ErrorGet: noteWidth\""},
+    {"shape_no_notice.xml", L"\"ErrorGet: note\""},
+    {"shape_no_hidden.xml", L"\"ErrorGet: hidden\""},
+    {"shape_no_pieces.xml", L"V databazi chybi oddil Pieces"},
+    {"piece_no_id.xml", L"\"ErrorGet: piece\""},
+    {"piece_color_case.xml", L"\"ErrorGet: color\""},
+    {"piece_no_color.xml", L"\"ErrorGet: color\""},
+    {"piece_finish_unknown.xml", L"\"ErrorGet: finish\""},
+    {"piece_no_price.xml", L"\"ErrorGet: price\""},
+    {"piece_no_height.xml", L"\"ErrorGet: height\""},
+    {"piece_no_weight.xml", L"\"ErrorGet: weight\""},
+    {"piece_no_notice.xml", L"\"ErrorGet: note\""},
+    {"pattern_no_name.xml", L"\"ErrorGet: attribute\""},
+    {"pattern_no_category.xml", L"\"ErrorGet: category\""},
+    {"pattern_no_filename.xml", L"\"ErrorGet: filename\""},
+    {"pattern_no_placement.xml", L"ErrorGet: placement"},
+    {"pattern_placement_partial.xml", L"\"ErrorGet: placement\""},
+    {"pattern_no_flags.xml", L"\"ErrorGet: flags\""},
+    {"pattern_no_hidden.xml", L"\"ErrorGet: hidden\""},
+};
+
+class ReaderErrors : public testing::TestWithParam<ErrorCase> {};
+
+}  // namespace
+
+TEST_P(ReaderErrors, StopsWithTheText) {
+    CVornDatabase db;
+    EXPECT_FALSE(db.Load(fixture(GetParam().file).c_str()));
+    EXPECT_STREQ(db.GetLastError().GetString(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReaderErrors, testing::ValuesIn(kErrorCases),
+                         [](const testing::TestParamInfo<ErrorCase>& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST(Reader, ParseErrorReportsCodeLinePositionSourceAndReason) {
+    CVornDatabase db;
+    EXPECT_FALSE(db.Load(fixture("parse_error.xml").c_str()));
+    std::wstring error = db.GetLastError().str();
+    EXPECT_EQ(error.rfind(L"0x", 0), 0u) << error;
+    EXPECT_NE(error.find(L" on line 4 position "), std::wstring::npos) << error;
+    EXPECT_NE(error.find(L"\nSource: "), std::wstring::npos) << error;
+    EXPECT_NE(error.find(L"</Categori>"), std::wstring::npos) << error;  // the source line itself
+    std::size_t reason = error.find(L"\nReason: ");
+    std::size_t url = error.find(L"URL: ");
+    ASSERT_NE(reason, std::wstring::npos) << error;
+    ASSERT_NE(url, std::wstring::npos) << error;
+    EXPECT_GT(url, reason + 9) << error;  // the reason is there in full, with its own line break
+    EXPECT_EQ(error[url - 1], L'\n') << error;
+    EXPECT_LE(error.size(), 1024u);
+}
+
+TEST(Reader, AMissingFileFailsWithAMessage) {
+    CVornDatabase db;
+    EXPECT_FALSE(db.Load(fixture("there_is_no_such_file.xml").c_str()));
+    EXPECT_FALSE(db.GetLastError().IsEmpty());
+}
+
+TEST(Reader, EmptyDatabaseLoadsEmptyTables) {
+    CVornDatabase db;
+    EXPECT_TRUE(db.Load(fixture("empty_database.xml").c_str()));
+    EXPECT_TRUE(db.Shapes().empty());
+    EXPECT_TRUE(db.Pieces().empty());
+    EXPECT_TRUE(db.Patterns().empty());
+    EXPECT_TRUE(db.Categories().empty());
+}
+
+TEST(Reader, RecordsReadBeforeAFailureStay) {
+    CVornDatabase db;
+    EXPECT_FALSE(db.Load(fixture("fails_after_records.xml").c_str()));
+    EXPECT_STREQ(db.GetLastError().GetString(), L"\"ErrorGet: unit\"");
+    EXPECT_EQ(db.Categories().size(), 1u);
+    EXPECT_EQ(db.Shapes().count(L"DESKA"), 1u);
+    EXPECT_EQ(db.Pieces().size(), 1u);
+}
+
+class GoodFile : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(db.Load(fixture("good.xml").c_str())) << db.GetLastError().GetString(); }
+    CVornDatabase db;
+};
+
+TEST_F(GoodFile, CategoryIds) {
+    EXPECT_EQ(db.Shapes().at(L"MORAVA")->m_nCategory, 7u);  // c007
+    EXPECT_EQ(db.Shapes().at(L"BRNO")->m_nCategory, 12u);   // c12abc
+    EXPECT_STREQ(db.CategoryName(7).GetString(), L"Dlažba");  // the first of two c7
+    EXPECT_STREQ(db.CategoryName(12).GetString(), L"Obrubníky");  // c +12
+}
+
+TEST_F(GoodFile, Numbers) {
+    const CVornShapeRec& morava = *db.Shapes().at(L"MORAVA");
+    EXPECT_EQ(morava.m_nFlags, 0u);  // empty flags
+    EXPECT_DOUBLE_EQ(morava.m_dCoefficient, 12.5);
+    EXPECT_EQ(morava.m_placement.m_dWidth, 0.0);  // no placement: four zeros
+    EXPECT_EQ(morava.m_placement.m_dHorizontalOffset, 0.0);
+    const CVornShapeRec& brno = *db.Shapes().at(L"BRNO");
+    EXPECT_EQ(brno.m_nUnit, kVornUnitPiece);
+    EXPECT_EQ(brno.m_dCoefficient, 0.0);
+    EXPECT_DOUBLE_EQ(brno.m_placement.m_dWidth, 0.2);
+    EXPECT_DOUBLE_EQ(brno.m_placement.m_dHorizontalOffset, 0.1);
+    EXPECT_STREQ(brno.m_strHidden.GetString(), L"True");
+
+    auto range = db.Pieces().equal_range(L"MORAVA");
+    ASSERT_NE(range.first, range.second);
+    const CVornPieceRec& first = *range.first->second;
+    EXPECT_EQ(first.m_dPrice, 12.0);  // "12,50" stops at the comma
+    EXPECT_EQ(first.m_nColor, 8u);
+    EXPECT_EQ(first.m_nFinish, 8u);
+    const CVornPieceRec& second = *std::next(range.first)->second;
+    EXPECT_EQ(second.m_dPrice, 0.0);
+    EXPECT_EQ(second.m_dHeight, 0.0);
+    EXPECT_EQ(second.m_dWeight, 0.0);
+    EXPECT_STREQ(second.m_strDescription.GetString(), L"Morava přírodní");
+}
+
+TEST_F(GoodFile, ASecondShapeOfTheNameAddsItsPiecesToTheFirst) {
+    EXPECT_EQ(db.Shapes().size(), 2u);
+    EXPECT_EQ(db.Shapes().at(L"MORAVA")->m_nUnit, kVornUnitArea);  // the first record stays
+    CVornQryAllColorsFromShape colors(L"MORAVA");
+    db.Execute(colors);
+    std::vector<DWORD> ids;
+    for (; !colors.IsEOF(); colors.MoveNext()) ids.push_back(colors.GetCurrent()->m_nColor);
+    EXPECT_EQ(ids, (std::vector<DWORD>{8, 1, 4}));  // file order, the second section last
+}
+
+TEST_F(GoodFile, PatternsKeepTheFirstOfAName) {
+    ASSERT_EQ(db.Patterns().size(), 1u);
+    const CVornPatternRec& pattern = *db.Patterns().at(L"Věnec");
+    EXPECT_EQ(pattern.m_nCategory, 7u);
+    EXPECT_EQ(pattern.m_nFlags, 34u);
+    EXPECT_STREQ(pattern.m_strFileName.GetString(), L"RADA");
+}
+
+TEST(Reader, ReadsTheCzechCodePage) {
+    CVornDatabase db;
+    ASSERT_TRUE(db.Load(fixture("windows1250.xml").c_str())) << db.GetLastError().GetString();
+    ASSERT_EQ(db.Shapes().count(L"ŠTĚRK"), 1u);
+    EXPECT_STREQ(db.Shapes().at(L"ŠTĚRK")->m_strNotice.GetString(), L"Žluťoučký kůň");
+    EXPECT_STREQ(db.CategoryName(1).GetString(), L"Dlažba");
+}

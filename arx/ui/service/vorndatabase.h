@@ -1,0 +1,65 @@
+// CVornDatabase: the catalogue in memory, its four tables, loading from the catalogue file and running
+// queries over the tables.
+#pragma once
+
+#include "vornquery.h"
+
+struct IXMLDOMNode;
+
+class CVornDatabase {
+public:
+    CVornDatabase() = default;
+    CVornDatabase(const CVornDatabase&) = delete;
+    CVornDatabase& operator=(const CVornDatabase&) = delete;
+    ~CVornDatabase() { Clear(); }
+
+    // Fills the tables from the catalogue file; false with the last error set. The reader stops at
+    // the first bad field and leaves what it read before in the tables.
+    bool Load(const wchar_t* path);
+    // Deletes every record of the four tables.
+    void Clear();
+
+    void ExecutePieceQuery(CVornQuery<CVornPiece>& query) const;
+    void ExecuteShapeQuery(CVornQuery<CVornShape>& query) const;
+    void ExecutePatternQuery(CVornQuery<CVornPattern>& query) const;
+    void Execute(CVornQuery<void>& query) const;
+
+    // The message of the last failed load; never cleared.
+    const CString& GetLastError() const { return m_strLastError; }
+
+    const CVornShapeTable& Shapes() const { return m_shapes; }
+    const CVornPatternTable& Patterns() const { return m_patterns; }
+    const CVornCategoryTable& Categories() const { return m_categories; }
+    const CVornPieceTable& Pieces() const { return m_pieces; }
+
+    // The name of the category with this id, or an empty text when there is no such category.
+    const CString& CategoryName(DWORD id) const;
+
+    // Insertion with the tables' rules: a shape, pattern or category whose key is present is
+    // dropped (false) and the first record stays; pieces are always added, after the pieces of
+    // their shape read before.
+    bool InsertShape(std::unique_ptr<CVornShapeRec> shape);
+    bool InsertPattern(std::unique_ptr<CVornPatternRec> pattern);
+    bool InsertCategory(std::unique_ptr<CVornCategoryRec> category);
+    void InsertPiece(std::unique_ptr<CVornPieceRec> piece);
+
+private:
+    bool ReadDocument(IXMLDOMNode* document);
+    bool ReadSections(IXMLDOMNode* database);
+    bool ReadCategories(IXMLDOMNode* section);
+    bool ReadShapes(IXMLDOMNode* section);
+    bool ReadShape(IXMLDOMNode* element);
+    bool ReadPieces(const CString& shape, IXMLDOMNode* shapeElement);
+    bool ReadPiece(const CString& shape, IXMLDOMNode* element);
+    bool ReadPatterns(IXMLDOMNode* section);
+    bool ReadPattern(IXMLDOMNode* element);
+    bool ReadFileAndPlacement(IXMLDOMNode* element, CString& fileName, CVornPlacement& placement,
+                              bool placementRequired);
+    bool Fail(const wchar_t* text, bool quoted);
+
+    CVornShapeTable m_shapes;
+    CVornPatternTable m_patterns;
+    CVornCategoryTable m_categories;
+    CVornPieceTable m_pieces;
+    CString m_strLastError;
+};

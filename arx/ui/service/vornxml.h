@@ -1,0 +1,52 @@
+// Field readers over the XML DOM for the catalogue reader: attributes as text, the conversions of the
+// catalogue file's numbers and ids, and a small owner of COM references.
+#pragma once
+
+#include <mfc/text.h>
+#include <msxml/msxml.h>
+
+// Holds one COM reference and releases it.
+template <class T>
+class CVornComPtr {
+public:
+    CVornComPtr() = default;
+    explicit CVornComPtr(T* p) : m_p(p) {}
+    CVornComPtr(const CVornComPtr&) = delete;
+    CVornComPtr& operator=(const CVornComPtr&) = delete;
+    ~CVornComPtr() { Reset(); }
+    void Reset(T* p = nullptr) {
+        if (m_p) m_p->Release();
+        m_p = p;
+    }
+    T** operator&() {
+        Reset();
+        return &m_p;
+    }
+    T* operator->() const { return m_p; }
+    T* Get() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+
+private:
+    T* m_p = nullptr;
+};
+
+// The attribute's text; false when the node is not an element or the attribute is missing or not
+// given as a string.
+bool GetXmlAttribute(IXMLDOMNode* element, const wchar_t* name, CString& value);
+
+namespace vorn::ui {
+
+// A decimal integer as the C runtime reads one: leading blanks and a sign, up to the first other
+// character, 0 without digits; out-of-range values are clamped to the 32-bit range.
+long read_xml_integer(const wchar_t* text);
+// A floating-point number with '.' as decimal point, up to the first invalid character; 0.0 without
+// a number. The text goes through the ANSI code page first, as the catalogue's numbers always have.
+double read_xml_double(const wchar_t* text);
+// A category id "c<number>": 0 unless the text starts with a lower-case 'c'.
+DWORD read_xml_category(const wchar_t* text);
+
+// The node's name and text; false when the parser cannot give them.
+bool get_node_name(IXMLDOMNode* node, CString& name);
+bool get_node_text(IXMLDOMNode* node, CString& text);
+
+}  // namespace vorn::ui
