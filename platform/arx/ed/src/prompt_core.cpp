@@ -43,12 +43,13 @@ namespace {
 Controls g_controls;
 std::wstring g_input_text;
 std::deque<std::wstring> g_pushed;
+bool g_quiet = false;
 
 bool is_space(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
 // A leading "\n" of a prompt only ends the line the command line is on.
 void print_prompt(const ACHAR* prompt) {
-    if (!prompt) return;
+    if (!prompt || g_quiet) return;
     std::wstring_view p(prompt);
     if (!p.empty() && p.front() == L'\n' && command_line_at_line_start()) p.remove_prefix(1);
     if (!p.empty()) vorn::rx::write_command_line(p);
@@ -150,11 +151,11 @@ Reply ask(const ACHAR* prompt, bool moves) {
         if (!g_pushed.empty()) {
             text = std::move(g_pushed.front());
             g_pushed.pop_front();
-            vorn::rx::write_command_line(text + L"\n");
+            if (!g_quiet) vorn::rx::write_command_line(text + L"\n");
         } else {
             auto line = read_answer();
             if (!line) {
-                print_line(L"*Cancel*");
+                if (!g_quiet) print_line(L"*Cancel*");
                 return {ReplyKind::cancel, {}};
             }
             text = line->text;
@@ -176,6 +177,12 @@ Reply ask(const ACHAR* prompt, bool moves) {
 void refuse(const std::wstring& message) {
     print_line(message);
     mark_failure(message);
+}
+
+bool set_quiet(bool quiet) {
+    bool old = g_quiet;
+    g_quiet = quiet;
+    return old;
 }
 
 void push_answer(std::wstring text) { g_pushed.push_back(std::move(text)); }

@@ -53,6 +53,8 @@ Reply ask(const ACHAR* prompt, bool moves = false);
 void refuse(const std::wstring& message);
 // The next ask() takes this answer before reading the input (the rest of a line split at a space).
 void push_answer(std::wstring text);
+// While quiet (a program's command with CMDECHO 0) prompts are not printed.
+bool set_quiet(bool quiet);  // returns the previous state
 // Prints the text as a line of its own on the command line.
 void print_line(const std::wstring& text);
 
