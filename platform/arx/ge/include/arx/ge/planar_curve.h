@@ -1,0 +1,152 @@
+// The curve behaviour that drawing entities delegate to: lines, arcs, circles, bulged polylines,
+// ellipses and splines with the host's parameterisation, in world coordinates.
+//
+// Parameters, as the host defines them:
+//   line      0 .. length (distance from the start point)
+//   arc       start angle .. end angle, in radians about the arc's normal (end > start)
+//   circle    0 .. 2π
+//   polyline  0 .. number of segments (vertex i at i; along a segment, proportional to its length)
+//   ellipse   start .. end parameter: point = centre + cos(u)·major + sin(u)·minor
+//   spline    the knot range of its NURBS
+// Offsets: a positive distance moves a line to its left (seen from its normal, the side of
+// normal × direction), an arc or circle outwards (radius + d), a polyline, ellipse or spline to the
+// right of its direction of travel (so outwards for a counter-clockwise loop).
+#pragma once
+
+#include <arx/ge/intersect2d.h>
+#include <arx/ge/nurbs.h>
+#include <arx/ge/point3d.h>
+
+#include <memory>
+#include <vector>
+
+namespace vorn::ge {
+
+// The plane a curve lies in, with orthonormal axes.
+struct VORN_API PlaneFrame {
+    AcGePoint3d origin;
+    AcGeVector3d xAxis{1, 0, 0};
+    AcGeVector3d yAxis{0, 1, 0};
+    AcGeVector3d normal{0, 0, 1};
+
+    // The object coordinate system of a normal (arbitrary-axis rule), origin at elevation × normal.
+    static PlaneFrame fromNormal(const AcGeVector3d& normal, double elevation = 0.0);
+    // The same axes, through the given point.
+    static PlaneFrame through(const AcGePoint3d& origin, const AcGeVector3d& normal);
+
+    AcGePoint2d toPlane(const AcGePoint3d& p) const;
+    AcGeVector2d toPlane(const AcGeVector3d& v) const;
+    AcGePoint3d toWorld(const AcGePoint2d& p) const;
+    AcGeVector3d toWorld(const AcGeVector2d& v) const;
+    // Signed distance of p above the plane.
+    double heightOf(const AcGePoint3d& p) const;
+    bool isCoplanarWith(const PlaneFrame& other, double tol) const;
+};
+
+// Which operands an intersection extends; the values are the host's intersect modes.
+enum class IntersectMode { kOnBothOperands = 0, kExtendThis = 1, kExtendArgument = 2, kExtendBoth = 3 };
+
+class VORN_API PlanarCurve {
+public:
+    enum class Kind { kLine, kArc, kCircle, kPolyline, kEllipse, kSpline };
+
+    PlanarCurve();
+    ~PlanarCurve();
+    PlanarCurve(const PlanarCurve&);
+    PlanarCurve& operator=(const PlanarCurve&);
+    PlanarCurve(PlanarCurve&&) noexcept;
+    PlanarCurve& operator=(PlanarCurve&&) noexcept;
+
+    static PlanarCurve line(const AcGePoint3d& start, const AcGePoint3d& end,
+                            const AcGeVector3d& normal = AcGeVector3d(0, 0, 1));
+    // Angles are measured in the object coordinate system of the normal, counter-clockwise about it;
+    // equal angles give a whole turn.
+    static PlanarCurve arc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle,
+                           double endAngle);
+    static PlanarCurve circle(const AcGePoint3d& center, const AcGeVector3d& normal, double radius);
+    // Vertices in the object coordinate system of the normal, at the elevation.
+    static PlanarCurve polyline(const std::vector<BulgeVertex>& vertices, bool closed,
+                                const AcGeVector3d& normal = AcGeVector3d(0, 0, 1), double elevation = 0.0);
+    // A path already in a frame's coordinates (what offsets and splits of polylines give).
+    static PlanarCurve polyline(const Path2d& path, const PlaneFrame& frame);
+    static PlanarCurve ellipse(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGeVector3d& majorAxis,
+                               double radiusRatio, double startParam, double endParam);
+    static PlanarCurve spline(const Nurbs3d& nurbs);
+
+    Kind kind() const { return m_kind; }
+    const PlaneFrame& frame() const { return m_frame; }
+    bool isClosed() const;
+    bool isPeriodic() const { return m_kind == Kind::kCircle; }
+
+    double startParam() const;
+    double endParam() const;
+    AcGePoint3d startPoint() const { return pointAt(startParam()); }
+    AcGePoint3d endPoint() const { return pointAt(endParam()); }
+    AcGePoint3d pointAt(double u) const;
+    AcGeVector3d firstDeriv(double u) const;
+    AcGeVector3d secondDeriv(double u) const;
+    double length() const { return distAtParam(endParam()); }
+    double distAtParam(double u) const;
+    double paramAtDist(double dist) const;
+    // The parameter of a point on the curve; false when p is farther than tol from it.
+    bool paramAtPoint(const AcGePoint3d& p, double& u, double tol) const;
+    // The curve's point nearest p (the carrier's with extend: a line's infinite line, an arc's circle).
+    AcGePoint3d closestPoint(const AcGePoint3d& p, bool extend = false) const;
+    double closestParam(const AcGePoint3d& p) const;
+    // Exact extents (arc quadrant points, ellipse axis extremes, spline extremes).
+    void extents(AcGePoint3d& lo, AcGePoint3d& hi) const;
+    // Enclosed area of a closed curve (absolute); 0 for open ones.
+    double area() const;
+
+    // Pieces between the given parameters, as the host splits: a line or open curve into consecutive
+    // pieces; a circle into arcs between consecutive parameters (one parameter: nothing to split);
+    // a closed polyline into pieces, the last running through the start.
+    std::vector<PlanarCurve> splitAt(std::vector<double> params, double tol) const;
+    // Offset curves with the sign convention above; empty when the offset collapses or is not
+    // supported for the kind (see isOffsetSupported).
+    std::vector<PlanarCurve> offset(double d, double tol) const;
+    // Where the two curves meet (see intersect2d.h for what counts as meeting).
+    std::vector<AcGePoint3d> intersect(const PlanarCurve& other, IntersectMode mode, double tol) const;
+
+    // Line, arc and polyline data (plane coordinates).
+    const Path2d& path() const { return m_path; }
+    // The curve as lines and arcs: exact for lines, arcs, circles and polylines; ellipses and splines
+    // are flattened to chords no farther than chordTol from the curve.
+    Path2d toPath(double chordTol) const;
+    // Parameters of the flattened points (one per vertex of toPath, ellipse and spline only).
+    std::vector<double> flattenParams(double chordTol) const;
+
+    // Line ends in world coordinates.
+    AcGePoint3d lineStart() const { return m_p0; }
+    AcGePoint3d lineEnd() const { return m_p1; }
+    // Arc and circle data.
+    double radius() const { return m_radius; }
+    double startAngle() const { return m_a0; }
+    double endAngle() const { return m_a1; }
+    AcGePoint3d center() const;
+    // Ellipse data.
+    AcGeVector3d majorAxis() const;
+    double radiusRatio() const { return m_ratio; }
+    const Nurbs3d* nurbs() const { return m_spline.get(); }
+
+private:
+    AcGePoint2d pointAt2d(double u) const;
+    AcGeVector2d deriv2d(double u) const;
+    AcGeVector2d second2d(double u) const;
+    Path2d carrierPath(bool extend) const;
+    double pathParamToParam(double u) const;
+    double paramToPathParam(double u) const;
+
+    Kind m_kind = Kind::kLine;
+    PlaneFrame m_frame;
+    Path2d m_path;              // line, arc, circle, polyline: in plane coordinates
+    AcGePoint3d m_p0, m_p1;     // line ends
+    AcGePoint2d m_center;       // arc, circle, ellipse: plane coordinates
+    double m_radius = 0.0;
+    double m_a0 = 0.0, m_a1 = 0.0;  // arc angles, ellipse parameters
+    AcGeVector2d m_major;       // ellipse major axis in plane coordinates
+    double m_ratio = 1.0;
+    std::shared_ptr<const Nurbs3d> m_spline;  // shared: copies of a curve never change it
+};
+
+}  // namespace vorn::ge

@@ -1,0 +1,264 @@
+// Curve behaviour for the drawing's entities: parameters, derivatives, closest points, extents,
+// splitting and offsets with the host's sign convention.
+#include <arx/ge/offset2d.h>
+#include <arx/ge/planar_curve.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace vorn::ge;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double tol = 1e-10;
+const AcGeVector3d kZ(0, 0, 1);
+
+void expect_near(const AcGePoint3d& p, double x, double y, double eps = 1e-10)
+{
+    EXPECT_NEAR(p.x, x, eps);
+    EXPECT_NEAR(p.y, y, eps);
+}
+
+std::vector<AcGePoint2d> vertices(const PlanarCurve& c)
+{
+    std::vector<AcGePoint2d> out;
+    for (const auto& v : c.path().toBulges())
+        out.push_back(v.point);
+    return out;
+}
+
+}  // namespace
+
+TEST(Curve, ParametersAsTheHostDefinesThem)
+{
+    PlanarCurve line = PlanarCurve::line(AcGePoint3d(1, 1, 0), AcGePoint3d(4, 5, 0));
+    EXPECT_DOUBLE_EQ(line.endParam(), 5.0);
+    expect_near(line.pointAt(2.5), 2.5, 3.0);
+    EXPECT_DOUBLE_EQ(line.distAtParam(2.0), 2.0);
+
+    PlanarCurve arc = PlanarCurve::arc(AcGePoint3d(0, 0, 0), kZ, 10, 300 * pi / 180, 60 * pi / 180);
+    EXPECT_NEAR(arc.startParam(), 300 * pi / 180, 1e-15);
+    EXPECT_NEAR(arc.endParam(), 420 * pi / 180, 1e-14);  // through angle 0: end above start
+    expect_near(arc.pointAt(2 * pi), 10, 0);
+    EXPECT_NEAR(arc.length(), 10 * 2 * pi / 3, 1e-12);
+    double u = 0;
+    ASSERT_TRUE(arc.paramAtPoint(AcGePoint3d(10, 0, 0), u, tol));
+    EXPECT_NEAR(u, 2 * pi, 1e-12);
+    EXPECT_FALSE(arc.paramAtPoint(AcGePoint3d(-10, 0, 0), u, tol));
+
+    PlanarCurve circle = PlanarCurve::circle(AcGePoint3d(5, 5, 0), kZ, 2);
+    EXPECT_DOUBLE_EQ(circle.startParam(), 0.0);
+    EXPECT_DOUBLE_EQ(circle.endParam(), 2 * pi);
+    expect_near(circle.pointAt(pi / 2), 5, 7);
+
+    // A polyline: vertex i at parameter i; on a bulge, proportional to the arc's length.
+    PlanarCurve pl = PlanarCurve::polyline({{{0, 0}, 0}, {{10, 0}, 1}, {{10, 10}, 0}}, false);
+    EXPECT_DOUBLE_EQ(pl.endParam(), 2.0);
+    expect_near(pl.pointAt(1.0), 10, 0);
+    expect_near(pl.pointAt(1.5), 15, 5);  // a half circle to the right of travel
+    EXPECT_NEAR(pl.distAtParam(2.0), 10 + 5 * pi, 1e-12);
+    EXPECT_NEAR(pl.paramAtDist(10 + 2.5 * pi), 1.5, 1e-12);
+    ASSERT_TRUE(pl.paramAtPoint(AcGePoint3d(15, 5, 0), u, tol));
+    EXPECT_NEAR(u, 1.5, 1e-12);
+}
+
+TEST(Curve, DerivativesAndClosestPoints)
+{
+    PlanarCurve arc = PlanarCurve::arc(AcGePoint3d(0, 0, 0), kZ, 2, 0, pi);
+    AcGeVector3d d1 = arc.firstDeriv(pi / 2), d2 = arc.secondDeriv(pi / 2);
+    EXPECT_NEAR(d1.x, -2, 1e-12);
+    EXPECT_NEAR(d2.y, -2, 1e-12);
+    expect_near(arc.closestPoint(AcGePoint3d(1, -5, 0)), 2, 0);  // the nearer end
+    expect_near(arc.closestPoint(AcGePoint3d(0, -5, 0), true), 0, -2);  // on the whole circle
+    PlanarCurve line = PlanarCurve::line(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+    expect_near(line.closestPoint(AcGePoint3d(15, 3, 0)), 10, 0);
+    expect_near(line.closestPoint(AcGePoint3d(15, 3, 0), true), 15, 0);
+    AcGeVector3d t = line.firstDeriv(3.0);
+    EXPECT_NEAR(t.x, 1.0, 1e-15);  // the parameter is the distance: unit speed
+
+    PlanarCurve ellipse = PlanarCurve::ellipse(AcGePoint3d(0, 0, 0), kZ, AcGeVector3d(10, 0, 0), 0.5, 0, 2 * pi);
+    expect_near(ellipse.pointAt(pi / 2), 0, 5);
+    expect_near(ellipse.closestPoint(AcGePoint3d(0, 9, 0)), 0, 5, 1e-9);
+    // The ellipse's perimeter (Ramanujan's second formula is exact to ~1e-10 at this ratio).
+    double a = 10, b = 5, h = (a - b) * (a - b) / ((a + b) * (a + b));
+    EXPECT_NEAR(ellipse.length(), pi * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h))), 1e-6);
+}
+
+TEST(Curve, ExactExtents)
+{
+    AcGePoint3d lo, hi;
+    // Through angle 0: the extents reach x = r, not only the end points.
+    PlanarCurve arc = PlanarCurve::arc(AcGePoint3d(0, 0, 0), kZ, 10, 300 * pi / 180, 60 * pi / 180);
+    arc.extents(lo, hi);
+    expect_near(lo, 5, -10 * std::sin(pi / 3));
+    expect_near(hi, 10, 10 * std::sin(pi / 3));
+    // A clockwise bulge from (0,0) to (10,0) rises to y = 5.
+    PlanarCurve pl = PlanarCurve::polyline({{{0, 0}, -1}, {{10, 0}, 0}}, false);
+    pl.extents(lo, hi);
+    expect_near(lo, 0, 0);
+    expect_near(hi, 10, 5);
+    // A circle in a tilted plane.
+    PlanarCurve c = PlanarCurve::circle(AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 1), 1);
+    c.extents(lo, hi);
+    EXPECT_NEAR(hi.x, std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(hi.y, 1.0, 1e-12);
+    EXPECT_NEAR(hi.z, std::sqrt(0.5), 1e-12);
+    PlanarCurve ellipse = PlanarCurve::ellipse(AcGePoint3d(0, 0, 0), kZ, AcGeVector3d(6, 8, 0), 0.5, 0, 2 * pi);
+    ellipse.extents(lo, hi);
+    EXPECT_NEAR(hi.x, std::sqrt(36 + 16), 1e-10);  // sqrt(Mx² + mx²) with minor (−4, 3)
+}
+
+TEST(Curve, SplitAtParameters)
+{
+    PlanarCurve pl = PlanarCurve::polyline({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 10}, 0}, {{0, 10}, 0}}, true);
+    auto pieces = pl.splitAt({0.5, 2.5}, tol);
+    ASSERT_EQ(pieces.size(), 2u);
+    expect_near(pieces[0].startPoint(), 5, 0);
+    expect_near(pieces[0].endPoint(), 5, 10);
+    expect_near(pieces[1].startPoint(), 5, 10);
+    expect_near(pieces[1].endPoint(), 5, 0);  // through the closing vertex
+    EXPECT_NEAR(pieces[0].length() + pieces[1].length(), 40, 1e-12);
+
+    PlanarCurve circle = PlanarCurve::circle(AcGePoint3d(0, 0, 0), kZ, 1);
+    auto arcs = circle.splitAt({pi, pi / 2}, tol);
+    ASSERT_EQ(arcs.size(), 2u);
+    EXPECT_NEAR(arcs[0].length(), pi / 2, 1e-12);
+    EXPECT_NEAR(arcs[1].length(), 3 * pi / 2, 1e-12);
+
+    PlanarCurve line = PlanarCurve::line(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+    EXPECT_EQ(line.splitAt({0.0, 10.0}, tol).size(), 1u);  // the ends are no cut
+    EXPECT_EQ(line.splitAt({7, 3}, tol).size(), 3u);
+
+    Nurbs3d n = Nurbs3d::interpolate({AcGePoint3d(0, 0, 0), AcGePoint3d(3, 4, 0), AcGePoint3d(7, -2, 0)});
+    PlanarCurve s = PlanarCurve::spline(n);
+    double mid = 0.5 * (s.startParam() + s.endParam());
+    auto halves = s.splitAt({mid}, tol);
+    ASSERT_EQ(halves.size(), 2u);
+    EXPECT_LE(halves[0].endPoint().distanceTo(s.pointAt(mid)), 1e-12);
+    EXPECT_NEAR(halves[0].length() + halves[1].length(), s.length(), 1e-9);
+    AcGePoint3d q = s.pointAt(0.3 * s.endParam());
+    EXPECT_LE(halves[0].closestPoint(q).distanceTo(q), 1e-10);  // the piece is the same curve
+}
+
+TEST(Offset, SignOfLinesArcsAndCircles)
+{
+    // A line moves to its left; an arc or circle grows with a positive distance.
+    auto lines = PlanarCurve::line(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)).offset(5, tol);
+    ASSERT_EQ(lines.size(), 1u);
+    expect_near(lines[0].startPoint(), 0, 5);
+    struct Case {
+        double d;
+        int count;
+        double radius;
+    } cases[] = {{2, 1, 12}, {-2, 1, 8}, {-10, 0, 0}, {-12, 0, 0}};
+    for (const auto& c : cases) {
+        auto arcs = PlanarCurve::arc(AcGePoint3d(0, 0, 0), kZ, 10, 0, pi / 2).offset(c.d, tol);
+        auto circles = PlanarCurve::circle(AcGePoint3d(0, 0, 0), kZ, 10).offset(c.d, tol);
+        ASSERT_EQ(arcs.size(), static_cast<size_t>(c.count)) << c.d;
+        ASSERT_EQ(circles.size(), static_cast<size_t>(c.count)) << c.d;
+        if (c.count == 1) {
+            EXPECT_DOUBLE_EQ(arcs[0].radius(), c.radius);
+            EXPECT_DOUBLE_EQ(circles[0].radius(), c.radius);
+            EXPECT_DOUBLE_EQ(arcs[0].startAngle(), 0.0);
+        }
+    }
+}
+
+TEST(Offset, LShapedPolylineGetsAnExtendedCorner)
+{
+    // Travel +X then +Y; positive goes to the right of travel: the outside of this left turn.
+    PlanarCurve l = PlanarCurve::polyline({{{0, 0}, 0}, {{100, 0}, 0}, {{100, 100}, 0}}, false);
+    auto out = l.offset(10, tol);
+    ASSERT_EQ(out.size(), 1u);
+    auto v = vertices(out[0]);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_TRUE(v[0].isEqualTo({0, -10}));
+    EXPECT_TRUE(v[1].isEqualTo({110, -10}));
+    EXPECT_TRUE(v[2].isEqualTo({110, 100}));
+    auto in = l.offset(-10, tol);
+    ASSERT_EQ(in.size(), 1u);
+    v = vertices(in[0]);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_TRUE(v[1].isEqualTo({90, 10}));
+    EXPECT_TRUE(v[2].isEqualTo({90, 100}));
+}
+
+TEST(Offset, ClockwiseHullShrinksWithPositiveDistance)
+{
+    // A clockwise square: right of travel is inside.
+    PlanarCurve sq = PlanarCurve::polyline({{{0, 0}, 0}, {{0, 10}, 0}, {{10, 10}, 0}, {{10, 0}, 0}}, true);
+    auto out = sq.offset(1, tol);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(out[0].area(), 64.0, 1e-9);
+    EXPECT_TRUE(out[0].isClosed());
+    auto grown = sq.offset(-1, tol);
+    ASSERT_EQ(grown.size(), 1u);
+    EXPECT_NEAR(grown[0].area(), 144.0, 1e-9);  // extended corners stay square
+}
+
+TEST(Offset, BulgedPolylineKeepsItsArcs)
+{
+    // A stadium: two half circles (radius 5) and two straight sides, counter-clockwise.
+    PlanarCurve st = PlanarCurve::polyline({{{0, 0}, 0}, {{20, 0}, 1}, {{20, 10}, 0}, {{0, 10}, 1}}, true);
+    EXPECT_NEAR(st.area(), 200 + 25 * pi, 1e-9);
+    auto out = st.offset(2, tol);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(out[0].area(), 20 * 14 + 49 * pi, 1e-9);
+    auto in = st.offset(-4, tol);
+    ASSERT_EQ(in.size(), 1u);
+    EXPECT_NEAR(in[0].area(), 20 * 2 + pi, 1e-9);
+    EXPECT_TRUE(st.offset(-6, tol).empty());  // collapses
+}
+
+TEST(Offset, NarrowWaistBreaksTheOffsetInTwo)
+{
+    // Two 100 × 100 squares joined by a corridor 10 wide, counter-clockwise; an inward offset of 8
+    // closes the corridor and leaves two loops.
+    PlanarCurve dumbbell = PlanarCurve::polyline({{{0, 0}, 0},
+                                                  {{100, 0}, 0},
+                                                  {{100, 45}, 0},
+                                                  {{200, 45}, 0},
+                                                  {{200, 0}, 0},
+                                                  {{300, 0}, 0},
+                                                  {{300, 100}, 0},
+                                                  {{200, 100}, 0},
+                                                  {{200, 55}, 0},
+                                                  {{100, 55}, 0},
+                                                  {{100, 100}, 0},
+                                                  {{0, 100}, 0}},
+                                                 true);
+    auto parts = dumbbell.offset(-8, tol);
+    ASSERT_EQ(parts.size(), 2u);
+    for (const auto& p : parts) {
+        EXPECT_TRUE(p.isClosed());
+        EXPECT_NEAR(p.area(), 84.0 * 84.0, 1e-8);
+    }
+    // An offset of 4 keeps the corridor (2 wide): one loop.
+    auto one = dumbbell.offset(-4, tol);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_NEAR(one[0].area(), 2 * 92.0 * 92.0 + 2.0 * 108.0, 1e-8);
+}
+
+TEST(Offset, OpenPolylineLoopIsRemoved)
+{
+    // A hook 6 wide offset 4 inwards: inside the hook no point is 4 from both walls, so what is left
+    // is the part of the first side's offset that stays 4 from the hook's free end (50, 6).
+    PlanarCurve hook = PlanarCurve::polyline({{{0, 0}, 0}, {{100, 0}, 0}, {{100, 6}, 0}, {{50, 6}, 0}}, false);
+    auto in = hook.offset(-4, tol);  // to the left of travel: inside the hook
+    ASSERT_EQ(in.size(), 1u);
+    auto v = vertices(in[0]);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_TRUE(v[0].isEqualTo({0, 4}));
+    EXPECT_TRUE(v[1].isEqualTo({50 - std::sqrt(12.0), 4}));
+    // Outwards nothing is cut: the corners are extended.
+    auto out = hook.offset(4, tol);
+    ASSERT_EQ(out.size(), 1u);
+    v = vertices(out[0]);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_TRUE(v[1].isEqualTo({104, -4}));
+    EXPECT_TRUE(v[2].isEqualTo({104, 10}));
+    EXPECT_TRUE(v[3].isEqualTo({50, 10}));
+}

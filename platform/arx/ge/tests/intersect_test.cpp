@@ -1,0 +1,212 @@
+// Intersections of every pair of curve kinds in the four extension modes, as the trimmer, the fill
+// engine and the curve placement rely on.
+#include <arx/ge/planar_curve.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+using namespace vorn::ge;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double tol = 1e-10;
+const AcGeVector3d kZ(0, 0, 1);
+
+constexpr IntersectMode kOn = IntersectMode::kOnBothOperands;
+constexpr IntersectMode kThis = IntersectMode::kExtendThis;
+constexpr IntersectMode kArg = IntersectMode::kExtendArgument;
+constexpr IntersectMode kBoth = IntersectMode::kExtendBoth;
+
+PlanarCurve seg(double x0, double y0, double x1, double y1)
+{
+    return PlanarCurve::line(AcGePoint3d(x0, y0, 0), AcGePoint3d(x1, y1, 0));
+}
+
+PlanarCurve arcDeg(double cx, double cy, double r, double a0, double a1)
+{
+    return PlanarCurve::arc(AcGePoint3d(cx, cy, 0), kZ, r, a0 * pi / 180, a1 * pi / 180);
+}
+
+PlanarCurve circ(double cx, double cy, double r) { return PlanarCurve::circle(AcGePoint3d(cx, cy, 0), kZ, r); }
+
+PlanarCurve poly(std::vector<BulgeVertex> v, bool closed) { return PlanarCurve::polyline(v, closed); }
+
+// Quadratic Bézier (0,0) (5,10) (10,0): y = 20t(1 − t), x = 10t.
+PlanarCurve hump()
+{
+    Nurbs3d n;
+    n.degree = 2;
+    n.knots = {0, 0, 0, 1, 1, 1};
+    n.points = {AcGePoint3d(0, 0, 0), AcGePoint3d(5, 10, 0), AcGePoint3d(10, 0, 0)};
+    return PlanarCurve::spline(n);
+}
+
+PlanarCurve ellipse10x5() { return PlanarCurve::ellipse(AcGePoint3d(0, 0, 0), kZ, AcGeVector3d(10, 0, 0), 0.5, 0, 2 * pi); }
+
+IntersectMode swapped(IntersectMode m)
+{
+    if (m == kThis)
+        return kArg;
+    if (m == kArg)
+        return kThis;
+    return m;
+}
+
+struct Case {
+    std::string name;
+    PlanarCurve a, b;
+    IntersectMode mode;
+    std::vector<AcGePoint2d> expected;
+};
+
+void expect_points(const std::vector<AcGePoint3d>& got, const std::vector<AcGePoint2d>& want, double eps,
+                   const std::string& what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (const auto& w : want) {
+        bool found = false;
+        for (const auto& g : got)
+            if (std::hypot(g.x - w.x, g.y - w.y) <= eps && std::fabs(g.z) <= eps)
+                found = true;
+        EXPECT_TRUE(found) << what << ": missing (" << w.x << ", " << w.y << ")";
+    }
+}
+
+}  // namespace
+
+TEST(Intersect, TableOfPairsAndModes)
+{
+    const double s24 = std::sqrt(24.0), s19 = std::sqrt(19.0);
+    const double c60 = 10 * std::cos(pi / 3), s60 = 10 * std::sin(pi / 3);
+    // x²/100 + y²/25 = 1 against (x − 10)² + y² = 25 gives x = 20/3.
+    const double ey = std::sqrt(125.0) / 3.0;
+    // The hump meets x² + y² = 4 where 100t² + 400t²(1 − t)² = 4, once in [0, 1].
+    const double ht = [] {
+        double lo = 0.0, hi = 0.5;
+        for (int i = 0; i < 200; ++i) {
+            double m = 0.5 * (lo + hi);
+            (100 * m * m + 400 * m * m * (1 - m) * (1 - m) - 4 > 0 ? hi : lo) = m;
+        }
+        return 0.5 * (lo + hi);
+    }();
+    std::vector<BulgeVertex> square = {{{0, 0}, 0}, {{10, 0}, 0}, {{10, 10}, 0}, {{0, 10}, 0}};
+    std::vector<BulgeVertex> ell = {{{0, 0}, 0}, {{10, 0}, 0}, {{10, 10}, 0}};
+    std::vector<Case> cases = {
+        // line × line
+        {"lines cross", seg(0, 0, 10, 0), seg(5, -5, 5, 5), kOn, {{5, 0}}},
+        {"this falls short", seg(0, 0, 4, 0), seg(5, -5, 5, 5), kOn, {}},
+        {"this falls short, this extended", seg(0, 0, 4, 0), seg(5, -5, 5, 5), kThis, {{5, 0}}},
+        {"this falls short, argument extended", seg(0, 0, 4, 0), seg(5, -5, 5, 5), kArg, {}},
+        {"this falls short, both extended", seg(0, 0, 4, 0), seg(5, -5, 5, 5), kBoth, {{5, 0}}},
+        {"argument falls short", seg(0, 0, 10, 0), seg(5, 1, 5, 3), kThis, {}},
+        {"argument falls short, argument extended", seg(0, 0, 10, 0), seg(5, 1, 5, 3), kArg, {{5, 0}}},
+        {"end points touch", seg(0, 0, 10, 0), seg(10, 0, 10, 10), kOn, {{10, 0}}},
+        {"parallel", seg(0, 0, 10, 0), seg(0, 1, 10, 1), kBoth, {}},
+        {"collinear overlap", seg(0, 0, 10, 0), seg(5, 0, 15, 0), kOn, {{5, 0}, {10, 0}}},
+        {"collinear overlap, this extended", seg(0, 0, 10, 0), seg(5, 0, 15, 0), kThis, {{5, 0}, {15, 0}}},
+        {"collinear, both extended", seg(0, 0, 10, 0), seg(5, 0, 15, 0), kBoth, {}},
+        {"collinear apart", seg(0, 0, 4, 0), seg(5, 0, 15, 0), kOn, {}},
+        {"collinear apart, argument extended", seg(0, 0, 4, 0), seg(5, 0, 15, 0), kArg, {{0, 0}, {4, 0}}},
+        // line × circle and arc
+        {"secant", seg(-10, 0, 10, 0), circ(0, 0, 5), kOn, {{-5, 0}, {5, 0}}},
+        {"tangent line", seg(-10, 5, 10, 5), circ(0, 0, 5), kOn, {{0, 5}}},
+        {"chord inside", seg(-1, 0, 1, 0), circ(0, 0, 5), kOn, {}},
+        {"chord inside, this extended", seg(-1, 0, 1, 0), circ(0, 0, 5), kThis, {{-5, 0}, {5, 0}}},
+        {"chord inside, argument extended", seg(-1, 0, 1, 0), circ(0, 0, 5), kArg, {}},
+        {"below an upper half arc", seg(-10, -1, 10, -1), arcDeg(0, 0, 5, 0, 180), kOn, {}},
+        {"below an upper half arc, arc extended", seg(-10, -1, 10, -1), arcDeg(0, 0, 5, 0, 180), kArg,
+         {{-s24, -1}, {s24, -1}}},
+        {"arc through angle 0", seg(9, -10, 9, 10), arcDeg(0, 0, 10, 300, 60), kOn, {{9, -s19}, {9, s19}}},
+        {"arc through angle 0 misses", seg(-9, -10, -9, 10), arcDeg(0, 0, 10, 300, 60), kOn, {}},
+        {"arc through angle 0, arc extended", seg(-9, -10, -9, 10), arcDeg(0, 0, 10, 300, 60), kArg,
+         {{-9, -s19}, {-9, s19}}},
+        {"line ends on arc end", seg(0, 0, c60, s60), arcDeg(0, 0, 10, 300, 60), kOn, {{c60, s60}}},
+        // arc × arc and circle × circle
+        {"circles cross", circ(0, 0, 5), circ(8, 0, 5), kOn, {{4, 3}, {4, -3}}},
+        {"upper arcs cross once", arcDeg(0, 0, 5, 0, 180), arcDeg(8, 0, 5, 0, 180), kOn, {{4, 3}}},
+        {"upper arcs, this extended", arcDeg(0, 0, 5, 0, 180), arcDeg(8, 0, 5, 0, 180), kThis, {{4, 3}}},
+        {"upper arc against lower arc, both extended", arcDeg(0, 0, 5, 0, 180), arcDeg(8, 0, 5, 180, 360), kBoth,
+         {{4, 3}, {4, -3}}},
+        {"circles touch outside", circ(0, 0, 5), circ(10, 0, 5), kOn, {{5, 0}}},
+        {"circles touch inside", circ(0, 0, 5), circ(3, 0, 2), kOn, {{5, 0}}},
+        {"nested circles", circ(0, 0, 5), circ(1, 0, 2), kOn, {}},
+        {"arcs of one circle overlap", arcDeg(0, 0, 5, 0, 90), arcDeg(0, 0, 5, 45, 180), kOn,
+         {{5 * std::cos(pi / 4), 5 * std::sin(pi / 4)}, {0, 5}}},
+        {"arcs of one circle, this extended", arcDeg(0, 0, 5, 0, 90), arcDeg(0, 0, 5, 45, 180), kThis,
+         {{5 * std::cos(pi / 4), 5 * std::sin(pi / 4)}, {-5, 0}}},
+        {"one circle twice", circ(0, 0, 5), circ(0, 0, 5), kOn, {}},
+        // polylines
+        {"square crossed", poly(square, true), seg(-5, 5, 15, 5), kOn, {{0, 5}, {10, 5}}},
+        {"diagonal through two vertices", poly(square, true), seg(-5, -5, 15, 15), kOn, {{0, 0}, {10, 10}}},
+        {"square edge overlapped", poly(square, true), seg(-5, 0, 5, 0), kOn, {{0, 0}, {5, 0}}},
+        {"open polyline, first segment extended", poly(ell, false), seg(-5, 5, -5, -5), kThis, {{-5, 0}}},
+        {"open polyline, last segment extended", poly(ell, false), seg(5, 15, 15, 15), kThis, {{10, 15}}},
+        {"open polyline not extended", poly(ell, false), seg(-5, 5, -5, -5), kOn, {}},
+        {"counter-clockwise bulge dips below", poly({{{0, 0}, 1}, {{10, 0}, 0}}, false), seg(5, -10, 5, 10), kOn,
+         {{5, -5}}},
+        {"clockwise bulge rises above", poly({{{0, 0}, -1}, {{10, 0}, 0}}, false), seg(5, -10, 5, 10), kOn, {{5, 5}}},
+        {"bulged vertex shared", poly({{{0, 0}, 1}, {{10, 0}, -1}, {{20, 0}, 0}}, false), seg(10, -10, 10, 10), kOn,
+         {{10, 0}}},
+        {"polyline against circle", poly(square, true), circ(10, 10, 3), kOn, {{7, 10}, {10, 7}}},
+        {"polyline against polyline", poly(square, true), poly({{{5, 5}, 0}, {{15, 5}, 0}, {{5, -5}, 0}}, false), kOn,
+         {{10, 5}, {10, 0}}},
+        // ellipses
+        {"ellipse on its major axis", ellipse10x5(), seg(-20, 0, 20, 0), kOn, {{-10, 0}, {10, 0}}},
+        {"ellipse on its minor axis", ellipse10x5(), seg(0, -20, 0, 20), kOn, {{0, -5}, {0, 5}}},
+        {"ellipse tangent", ellipse10x5(), seg(-20, 5, 20, 5), kOn, {{0, 5}}},
+        {"ellipse against circle", ellipse10x5(), circ(10, 0, 5), kOn, {{20.0 / 3.0, ey}, {20.0 / 3.0, -ey}}},
+        {"half ellipse, extended", PlanarCurve::ellipse(AcGePoint3d(0, 0, 0), kZ, AcGeVector3d(10, 0, 0), 0.5, 0, pi),
+         seg(0, -20, 0, -10), kBoth, {{0, -5}, {0, 5}}},
+        // splines
+        {"spline crossed twice", hump(), seg(-5, 3.2, 15, 3.2), kOn, {{2, 3.2}, {8, 3.2}}},
+        {"spline touched at its top", hump(), seg(-5, 5, 15, 5), kOn, {{5, 5}}},
+        {"spline against circle", hump(), circ(0, 0, 2), kOn, {{10 * ht, 20 * ht * (1 - ht)}}},
+    };
+    for (const auto& c : cases) {
+        bool exact = c.a.kind() != PlanarCurve::Kind::kEllipse && c.a.kind() != PlanarCurve::Kind::kSpline;
+        double eps = exact ? 1e-10 : 1e-8;
+        expect_points(c.a.intersect(c.b, c.mode, tol), c.expected, eps, c.name);
+        expect_points(c.b.intersect(c.a, swapped(c.mode), tol), c.expected, eps, c.name + " (swapped)");
+    }
+}
+
+TEST(Intersect, ResultsLieOnBothCurves)
+{
+    // A spline and a bulged polyline meeting at arbitrary places: every point is on both to 1e-10.
+    Nurbs3d n = Nurbs3d::interpolate({AcGePoint3d(0, 0, 0), AcGePoint3d(3, 4, 0), AcGePoint3d(7, -2, 0),
+                                      AcGePoint3d(12, 3, 0)});
+    PlanarCurve s = PlanarCurve::spline(n);
+    PlanarCurve p = PlanarCurve::polyline({{{-1, 1}, 0.4}, {{6, 1}, -0.7}, {{13, 0.5}, 0}}, false);
+    auto pts = s.intersect(p, kOn, tol);
+    ASSERT_GE(pts.size(), 2u);
+    for (const auto& q : pts) {
+        EXPECT_LE(s.closestPoint(q).distanceTo(q), 1e-10);
+        EXPECT_LE(p.closestPoint(q).distanceTo(q), 1e-10);
+    }
+}
+
+TEST(Intersect, CurvesInOtherPlanes)
+{
+    // A vertical line pierces a circle lying in the XY plane only where it passes through it.
+    PlanarCurve c = circ(0, 0, 5);
+    PlanarCurve through = PlanarCurve::line(AcGePoint3d(5, 0, -1), AcGePoint3d(5, 0, 1));
+    PlanarCurve beside = PlanarCurve::line(AcGePoint3d(4, 0, -1), AcGePoint3d(4, 0, 1));
+    ASSERT_EQ(c.intersect(through, kOn, tol).size(), 1u);
+    EXPECT_TRUE(c.intersect(beside, kOn, tol).empty());
+    // Skew lines do not meet; lines crossing in space do.
+    PlanarCurve a = PlanarCurve::line(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+    PlanarCurve skew = PlanarCurve::line(AcGePoint3d(5, -5, 1), AcGePoint3d(5, 5, 1));
+    PlanarCurve cross = PlanarCurve::line(AcGePoint3d(5, -5, -5), AcGePoint3d(5, 5, 5));
+    EXPECT_TRUE(a.intersect(skew, kOn, tol).empty());
+    ASSERT_EQ(a.intersect(cross, kOn, tol).size(), 1u);
+    // A circle in a tilted plane meets the XY circle where both pass the planes' common line.
+    PlanarCurve tilted = PlanarCurve::circle(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 1, 0), 5);
+    auto pts = c.intersect(tilted, kOn, tol);
+    ASSERT_EQ(pts.size(), 2u);
+    for (const auto& q : pts)
+        EXPECT_NEAR(std::fabs(q.x), 5.0, 1e-10);
+}
