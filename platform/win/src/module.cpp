@@ -1,6 +1,8 @@
 // LoadLibrary and friends over dlopen, with DllMain attach and detach.
 #include <win/module.h>
 
+#include "builtin.h"
+
 #include <win/codepage.h>
 #include <win/path.h>
 #include <win/text.h>
@@ -19,6 +21,7 @@ namespace {
 
 struct Library {
     void* dl = nullptr;
+    const vorn::win::detail::BuiltinLibrary* builtin = nullptr;  // provided by this platform, no file
     std::string path;
     int references = 0;
 };
@@ -58,6 +61,22 @@ HMODULE load(const std::string& windows_or_native) {
     std::string path = vorn::win::to_native_path(std::string_view(windows_or_native));
     auto& r = registry();
     std::unique_lock guard(r.lock);
+    // A bare name of a library this platform provides itself needs no file.
+    if (auto* builtin = vorn::win::detail::find_builtin(path)) {
+        for (auto& [h, lib] : r.by_handle) {
+            if (lib->builtin == builtin) {
+                ++lib->references;
+                return h;
+            }
+        }
+        auto lib = std::make_unique<Library>();
+        lib->builtin = builtin;
+        lib->path = path;
+        lib->references = 1;
+        auto handle = reinterpret_cast<HMODULE>(lib.get());
+        r.by_handle.emplace(handle, std::move(lib));
+        return handle;
+    }
     std::string full = absolute(path);
     for (auto& [h, lib] : r.by_handle) {
         if (lib->path == full) {
@@ -65,7 +84,12 @@ HMODULE load(const std::string& windows_or_native) {
             return h;
         }
     }
-    void* dl = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
+    int flags = RTLD_NOW | RTLD_LOCAL;
+#ifdef VORN_KEEP_LIBRARIES_MAPPED
+    // Sanitizer builds keep unloaded code mapped, so that a leak report can still name its frames.
+    flags |= RTLD_NODELETE;
+#endif
+    void* dl = dlopen(full.c_str(), flags);
     if (!dl) {
         const char* e = dlerror();
         r.last_error = e ? e : "cannot open " + full;
@@ -116,6 +140,10 @@ BOOL FreeLibrary(HMODULE module) {
     auto it = r.by_handle.find(module);
     if (it == r.by_handle.end()) { t_last_error = ERROR_INVALID_HANDLE; return FALSE; }
     if (--it->second->references > 0) return TRUE;
+    if (it->second->builtin) {
+        r.by_handle.erase(it);
+        return TRUE;
+    }
     void* dl = it->second->dl;
     auto dll_main = reinterpret_cast<DllMainProc>(dlsym(dl, "DllMain"));
     guard.unlock();
@@ -131,6 +159,18 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR proc_name) {
     std::lock_guard guard(r.lock);
     auto it = r.by_handle.find(module);
     if (it == r.by_handle.end() || !proc_name) { t_last_error = ERROR_INVALID_HANDLE; return nullptr; }
+    if (auto* builtin = it->second->builtin) {
+        for (std::size_t i = 0; i < builtin->count; ++i) {
+            const auto& e = builtin->exports[i];
+            bool match = IS_INTRESOURCE(proc_name) ? e.ordinal == reinterpret_cast<ULONG_PTR>(proc_name)
+                                                   : std::strcmp(e.name, proc_name) == 0;
+            if (match) return e.proc;
+        }
+        t_last_error = ERROR_PROC_NOT_FOUND;
+        return nullptr;
+    }
+    // Shared objects have no export ordinals.
+    if (IS_INTRESOURCE(proc_name)) { t_last_error = ERROR_PROC_NOT_FOUND; return nullptr; }
     void* sym = dlsym(it->second->dl, proc_name);
     if (!sym) { t_last_error = ERROR_PROC_NOT_FOUND; return nullptr; }
     return reinterpret_cast<FARPROC>(sym);
