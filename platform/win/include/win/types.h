@@ -92,12 +92,6 @@ inline bool operator==(const GUID& a, const GUID& b) {
     return true;
 }
 
-struct POINT {
-    LONG x;
-    LONG y;
-};
-using LPPOINT = POINT*;
-
 // 100-nanosecond intervals since 1 January 1601 (UTC), split in two halves.
 struct FILETIME {
     DWORD dwLowDateTime;
