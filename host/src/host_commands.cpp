@@ -3,8 +3,12 @@
 
 #include <arx/ed/command_stack.h>
 #include <arx/ed/input.h>
+#include <arx/ed/menu.h>
+#include <arx/ed/prompt.h>
 #include <arx/rx/dynamic_linker.h>
 #include <arx/rx/print.h>
+
+#include <win/path.h>
 
 namespace vorn::host {
 namespace {
@@ -43,6 +47,38 @@ void cmd_arx_unload() {
 
 void cmd_quit() { g_quit = true; }
 
+void cmd_menuload() {
+    ACHAR path[1024];
+    if (acedGetString(1, L"\nMenu file: ", path) != RTNORM || !path[0]) return;
+    std::wstring error;
+    if (vorn::ed::load_menu_group(vorn::win::to_native_path(std::wstring_view(path)), error)) {
+        acutPrintf(L"Menu group loaded.\n");
+    } else {
+        acutPrintf(L"Unable to load the menu: %s.\n", error.c_str());
+        vorn::ed::mark_failure(error);
+    }
+}
+
+void cmd_menuunload() {
+    ACHAR name[256];
+    if (acedGetString(1, L"\nMenu group: ", name) != RTNORM || !name[0]) return;
+    if (!vorn::ed::unload_menu_group(name)) {
+        acutPrintf(L"No menu group %s is loaded.\n", name);
+        vorn::ed::mark_failure(std::wstring(L"no menu group ") + name);
+    }
+}
+
+// Prints the menu bar with every menu's items.
+void cmd_menubar() { acutPrintf(L"%s", vorn::ed::menu_bar_text().c_str()); }
+
+void set_standard_menu_bar() {
+    std::vector<vorn::ed::PopMenu> bar;
+    for (const wchar_t* label : {L"File", L"Edit", L"View", L"Insert", L"Format", L"Tools", L"Draw", L"Dimension",
+                                 L"Modify", L"Window", L"Help"})
+        bar.push_back({L"", L"", label, {}});
+    vorn::ed::set_menu_bar(std::move(bar));
+}
+
 }  // namespace
 
 void register_host_commands() {
@@ -50,6 +86,10 @@ void register_host_commands() {
     stack->addCommand(vorn::ed::kHostCommandGroup, L"APPLOAD", L"APPLOAD", 0, cmd_appload);
     stack->addCommand(vorn::ed::kHostCommandGroup, L"ARXUNLOAD", L"ARXUNLOAD", 0, cmd_arx_unload);
     stack->addCommand(vorn::ed::kHostCommandGroup, L"QUIT", L"QUIT", 0, cmd_quit);
+    stack->addCommand(vorn::ed::kHostCommandGroup, L"MENULOAD", L"MENULOAD", 0, cmd_menuload);
+    stack->addCommand(vorn::ed::kHostCommandGroup, L"MENUUNLOAD", L"MENUUNLOAD", 0, cmd_menuunload);
+    stack->addCommand(vorn::ed::kHostCommandGroup, L"MENUBAR", L"MENUBAR", 0, cmd_menubar);
+    set_standard_menu_bar();
 }
 
 bool quit_requested() { return g_quit; }

@@ -5,6 +5,8 @@
 #include "host_commands.h"
 
 #include <arx/ed/command_stack.h>
+#include <arx/ed/lisp.h>
+#include <arx/ed/prompt.h>
 #include <arx/rx/dynamic_linker.h>
 #include <arx/rx/print.h>
 
@@ -32,6 +34,10 @@ Session::Session(Options options) : m_options(std::move(options)) {}
 Session::~Session() { finish(); }
 
 void Session::start() {
+    vorn::ed::install_command_line([](std::wstring_view text) {
+        std::string utf8 = vorn::win::to_utf8(text);
+        std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    });
     vorn::rx::set_module_search_path({module_folder()});
     vorn::rx::set_module_hooks({send_load_drawing_messages, send_unload_drawing_messages});
     register_host_commands();
@@ -48,9 +54,37 @@ void Session::finish() {
     std::fflush(stdout);
 }
 
+namespace {
+
+void run_lisp(const std::wstring& expression) {
+    switch (vorn::ed::evaluate_lisp(expression)) {
+    case vorn::ed::LispResult::ran: {
+        std::wstring value = vorn::ed::last_lisp_value();
+        if (!value.empty()) acutPrintf(L"%s\n", value.c_str());
+        break;
+    }
+    case vorn::ed::LispResult::unknown:
+        acutPrintf(L"; error: no function definition: %s\n", expression.c_str());
+        vorn::ed::mark_failure(L"unknown function in " + expression);
+        break;
+    case vorn::ed::LispResult::bad_syntax:
+        acutPrintf(L"; error: cannot evaluate %s\n", expression.c_str());
+        vorn::ed::mark_failure(L"cannot evaluate " + expression);
+        break;
+    case vorn::ed::LispResult::failed:
+        acutPrintf(L"; error: %s failed\n", expression.c_str());
+        vorn::ed::mark_failure(expression + L" failed");
+        break;
+    }
+}
+
+}  // namespace
+
 void Session::command_loop(StreamSource& source) {
     auto* previous = vorn::ed::set_input_source(&source);
     while (!quit_requested()) {
+        // What a drawing's load or the last command queued runs before the next command.
+        if (!vorn::ed::run_queued_expressions()) vorn::ed::mark_failure(L"a queued expression failed");
         acutPrintf(L"\nCommand: ");
         auto line = vorn::ed::read_answer(false);
         if (!line) break;
@@ -62,6 +96,11 @@ void Session::command_loop(StreamSource& source) {
             continue;
         }
         text.erase(0, first);
+        if (text[0] == L'(') {
+            if (echo) vorn::rx::write_command_line(text + L"\n");
+            run_lisp(text);
+            continue;
+        }
         std::wstring name = text, rest;
         if (auto space = text.find_first_of(L" \t"); space != std::wstring::npos) {
             name = text.substr(0, space);
@@ -74,6 +113,11 @@ void Session::command_loop(StreamSource& source) {
         switch (vorn::ed::invoke_command(name)) {
         case vorn::ed::InvokeResult::ran: break;
         case vorn::ed::InvokeResult::unknown:
+            // A LISP command "C:name" answers to its name as a command does.
+            if (vorn::ed::is_function_defined(L"C:" + name)) {
+                run_lisp(L"(C:" + name + L")");
+                break;
+            }
             acutPrintf(L"Unknown command \"%s\".\n", name.c_str());
             vorn::ed::mark_failure(L"unknown command " + name);
             break;
@@ -82,6 +126,7 @@ void Session::command_loop(StreamSource& source) {
             break;
         }
     }
+    if (!vorn::ed::run_queued_expressions()) vorn::ed::mark_failure(L"a queued expression failed");
     vorn::ed::set_input_source(previous);
 }
 

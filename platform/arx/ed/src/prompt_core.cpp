@@ -42,8 +42,37 @@ namespace vorn::ed::detail {
 namespace {
 Controls g_controls;
 std::wstring g_input_text;
-std::deque<std::wstring> g_pushed;
 bool g_quiet = false;
+
+// Answers put back in front of the input (the rest of a line split at a space), for whoever reads
+// next: a prompt or the host's command line. It steps aside once they are read.
+class PushbackSource : public InputSource {
+public:
+    std::optional<InputLine> next() override {
+        if (!m_pending.empty()) {
+            InputLine line{std::move(m_pending.front()), last_line().line_number};
+            m_pending.pop_front();
+            return line;
+        }
+        InputSource* inner = m_inner;
+        set_input_source(inner);
+        return inner ? inner->next() : std::nullopt;
+    }
+    bool interactive() const override { return m_inner && m_inner->interactive(); }
+    void push(std::wstring text) {
+        if (input_source() != this) {
+            m_inner = input_source();
+            set_input_source(this);
+        }
+        m_pending.push_back(std::move(text));
+    }
+
+private:
+    std::deque<std::wstring> m_pending;
+    InputSource* m_inner = nullptr;
+};
+
+PushbackSource g_pushback;
 
 bool is_space(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
@@ -147,19 +176,12 @@ void print_line(const std::wstring& text) {
 Reply ask(const ACHAR* prompt, bool moves) {
     print_prompt(prompt);
     for (;;) {
-        std::wstring text;
-        if (!g_pushed.empty()) {
-            text = std::move(g_pushed.front());
-            g_pushed.pop_front();
-            if (!g_quiet) vorn::rx::write_command_line(text + L"\n");
-        } else {
-            auto line = read_answer();
-            if (!line) {
-                if (!g_quiet) print_line(L"*Cancel*");
-                return {ReplyKind::cancel, {}};
-            }
-            text = line->text;
+        auto line = read_answer();
+        if (!line) {
+            if (!g_quiet) print_line(L"*Cancel*");
+            return {ReplyKind::cancel, {}};
         }
+        std::wstring text = line->text;
         std::wstring t = trim(text);
         if (t == L"^C") {
             print_line(L"*Cancel*");
@@ -185,7 +207,7 @@ bool set_quiet(bool quiet) {
     return old;
 }
 
-void push_answer(std::wstring text) { g_pushed.push_back(std::move(text)); }
+void push_answer(std::wstring text) { g_pushback.push(std::move(text)); }
 
 std::wstring trim(std::wstring_view text) {
     while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
