@@ -3,6 +3,7 @@
 
 #include "documents.h"
 #include "host_commands.h"
+#include "terminal_source.h"
 
 #include <arx/ed/command_stack.h>
 #include <arx/ed/lisp.h>
@@ -80,7 +81,7 @@ void run_lisp(const std::wstring& expression) {
 
 }  // namespace
 
-void Session::command_loop(StreamSource& source) {
+void Session::command_loop(vorn::ed::InputSource& source) {
     auto* previous = vorn::ed::set_input_source(&source);
     while (!quit_requested()) {
         // What a drawing's load or the last command queued runs before the next command.
@@ -106,7 +107,7 @@ void Session::command_loop(StreamSource& source) {
             name = text.substr(0, space);
             rest = text.substr(text.find_first_not_of(L" \t", space) == std::wstring::npos
                                    ? text.size() : text.find_first_not_of(L" \t", space));
-            if (!rest.empty()) source.push_front({rest, line->line_number});
+            if (!rest.empty()) vorn::ed::push_answer(rest);
         }
         // The command's name only: what follows it on the line is echoed as the answer it becomes.
         if (echo) vorn::rx::write_command_line(name + L"\n");
@@ -132,8 +133,12 @@ void Session::command_loop(StreamSource& source) {
 
 int Session::run() {
     start();
-    if (m_options.script.empty() || m_options.script == "-") {
-        StreamSource source(std::cin, m_options.script.empty() && isatty(0));
+    if (m_options.script.empty() && isatty(0)) {
+        install_terminal_command_line();
+        TerminalSource source;
+        command_loop(source);
+    } else if (m_options.script.empty() || m_options.script == "-") {
+        StreamSource source(std::cin, false);
         command_loop(source);
     } else {
         std::ifstream in(m_options.script, std::ios::binary);

@@ -23,7 +23,7 @@ public:
 private:
     void start();
     void finish();
-    void command_loop(StreamSource& source);
+    void command_loop(vorn::ed::InputSource& source);
     Options m_options;
     bool m_finished = false;
 };

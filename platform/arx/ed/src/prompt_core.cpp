@@ -33,6 +33,8 @@ void install_command_line(std::function<void(std::wstring_view)> out) {
     });
 }
 
+void push_answer(const std::wstring& text) { detail::push_answer(text); }
+
 // Without a tracked command line nothing is known of it, so prompts keep their text as given.
 bool command_line_at_line_start() { return g_tracking && g_at_line_start; }
 

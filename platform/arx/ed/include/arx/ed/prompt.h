@@ -55,5 +55,7 @@ namespace vorn::ed {
 // leading "\n" does not leave empty lines in a transcript.
 VORN_API void install_command_line(std::function<void(std::wstring_view)> out);
 VORN_API bool command_line_at_line_start();
+// The next answer read (by a prompt or the host's command line) is this one, before the input's own.
+VORN_API void push_answer(const std::wstring& text);
 
 }  // namespace vorn::ed
