@@ -1,6 +1,10 @@
 // The command stack and command invocation.
 #include <arx/ed/command_stack.h>
 
+#include "prompt_core.h"
+
+#include <arx/ed/editor_reactor.h>
+
 #include <arx/rx/abort.h>
 #include <arx/rx/dynamic_linker.h>
 #include <arx/rx/print.h>
@@ -195,18 +199,26 @@ InvokeResult invoke_command(const std::wstring& typed) {
     if (!cmd) return InvokeResult::unknown;
     AcRxFunctionPtr fn = cmd->functionAddr();
     std::wstring name = cmd->globalName();
-    vorn::rx::ModuleScope scope(cmd->commandApp());
-    try {
-        fn();
-        return InvokeResult::ran;
-    } catch (const vorn::rx::AbortError&) {
-        // acrx_abort has put its text on the command line already.
-    } catch (const std::exception& e) {
-        acutPrintf(L"\nCommand %s failed: %s\n", name.c_str(), vorn::win::from_utf8(e.what()).c_str());
-    } catch (...) {
-        acutPrintf(L"\nCommand %s failed with an unknown exception.\n", name.c_str());
+    acedEditor->fireCommandWillStart(name.c_str());
+    unsigned long cancels = detail::cancel_count();
+    bool ran = false;
+    {
+        vorn::rx::ModuleScope scope(cmd->commandApp());
+        try {
+            fn();
+            ran = true;
+        } catch (const vorn::rx::AbortError&) {
+            // acrx_abort has put its text on the command line already.
+        } catch (const std::exception& e) {
+            acutPrintf(L"\nCommand %s failed: %s\n", name.c_str(), vorn::win::from_utf8(e.what()).c_str());
+        } catch (...) {
+            acutPrintf(L"\nCommand %s failed with an unknown exception.\n", name.c_str());
+        }
     }
-    return InvokeResult::failed;
+    if (!ran) acedEditor->fireCommandFailed(name.c_str());
+    else if (detail::cancel_count() != cancels) acedEditor->fireCommandCancelled(name.c_str());
+    else acedEditor->fireCommandEnded(name.c_str());
+    return ran ? InvokeResult::ran : InvokeResult::failed;
 }
 
 }  // namespace vorn::ed

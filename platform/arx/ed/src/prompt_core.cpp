@@ -45,6 +45,7 @@ namespace {
 Controls g_controls;
 std::wstring g_input_text;
 bool g_quiet = false;
+unsigned long g_cancels = 0;
 
 // Answers put back in front of the input (the rest of a line split at a space), for whoever reads
 // next: a prompt or the host's command line. It steps aside once they are read.
@@ -180,12 +181,14 @@ Reply ask(const ACHAR* prompt, bool moves) {
     for (;;) {
         auto line = read_answer();
         if (!line) {
+            ++g_cancels;
             if (!g_quiet) print_line(L"*Cancel*");
             return {ReplyKind::cancel, {}};
         }
         std::wstring text = line->text;
         std::wstring t = trim(text);
         if (t == L"^C") {
+            ++g_cancels;
             print_line(L"*Cancel*");
             return {ReplyKind::cancel, {}};
         }
@@ -197,6 +200,8 @@ Reply ask(const ACHAR* prompt, bool moves) {
         return {ReplyKind::text, t};
     }
 }
+
+unsigned long cancel_count() { return g_cancels; }
 
 void refuse(const std::wstring& message) {
     print_line(message);

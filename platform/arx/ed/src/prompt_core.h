@@ -49,6 +49,8 @@ struct Reply {
 // Prints the prompt and takes the next answer. "^C" and the end of the input cancel (printing
 // "*Cancel*"). Lines starting with "~" are cursor moves: given back with moves, skipped otherwise.
 Reply ask(const ACHAR* prompt, bool moves = false);
+// How many prompts were cancelled so far (a command that saw one more was cancelled).
+unsigned long cancel_count();
 // Asks the same prompt again after a refused answer: prints the message and fails the line.
 void refuse(const std::wstring& message);
 // The next ask() takes this answer before reading the input (the rest of a line split at a space).

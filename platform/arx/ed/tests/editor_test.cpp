@@ -1,6 +1,8 @@
 // Contract tests of LISP functions, program-run commands, menus, the progress meter and temporary vectors.
+#include <arx/ed/color.h>
 #include <arx/ed/command.h>
 #include <arx/ed/command_stack.h>
+#include <arx/ed/editor_reactor.h>
 #include <arx/ed/grdraw.h>
 #include <arx/ed/lisp.h>
 #include <arx/ed/menu.h>
@@ -177,6 +179,63 @@ TEST(GrDraw, VectorsAreRecordedUntilARedraw) {
     EXPECT_DOUBLE_EQ(vorn::ed::temporary_vectors()[0].to[1], 2);
     acedRedraw(nullptr, 0);
     EXPECT_TRUE(vorn::ed::temporary_vectors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Color, StandardIndexesGiveTheirColours) {
+    struct Case { int index; unsigned char r, g, b; } cases[] = {
+        {1, 255, 0, 0}, {2, 255, 255, 0}, {5, 0, 0, 255}, {7, 255, 255, 255}, {8, 128, 128, 128},
+        {10, 255, 0, 0}, {11, 255, 128, 128}, {12, 166, 0, 0}, {14, 128, 0, 0}, {30, 255, 128, 0},
+        {40, 255, 191, 0}, {90, 0, 255, 0}, {130, 0, 255, 255}, {170, 0, 0, 255}, {250, 51, 51, 51},
+        {255, 255, 255, 255}, {256, 255, 255, 255}, {0, 255, 255, 255},
+    };
+    for (auto& c : cases) {
+        vorn::ed::Rgb rgb = vorn::ed::color_index_rgb(c.index);
+        EXPECT_NEAR(rgb.r, c.r, 1) << c.index;
+        EXPECT_NEAR(rgb.g, c.g, 1) << c.index;
+        EXPECT_NEAR(rgb.b, c.b, 1) << c.index;
+    }
+    EXPECT_EQ(acedGetRGB(1), RGB(255, 0, 0));
+    EXPECT_EQ(acedGetRGB(5), RGB(0, 0, 255));
+}
+
+}  // namespace
+
+namespace {
+
+struct Recorder : AcEditorReactor {
+    std::wstring log;
+    void commandWillStart(const ACHAR* c) override { log += L"start " + std::wstring(c) + L";"; }
+    void commandEnded(const ACHAR* c) override { log += L"ended " + std::wstring(c) + L";"; }
+    void commandCancelled(const ACHAR* c) override { log += L"cancelled " + std::wstring(c) + L";"; }
+    void commandFailed(const ACHAR* c) override { log += L"failed " + std::wstring(c) + L";"; }
+};
+
+void asking() {
+    ads_real r;
+    acedGetReal(L"R: ", &r);
+}
+void throwing() { throw std::runtime_error("boom"); }
+
+TEST(EditorReactor, EachCommandStartsAndEndsOneWay) {
+    Recorder rec;
+    acedEditor->addReactor(&rec);
+    acedEditor->addReactor(&rec);
+    acedRegCmds->addCommand(L"TEST_GROUP", L"ASKING", L"ASKING", 0, asking);
+    acedRegCmds->addCommand(L"TEST_GROUP", L"THROWING", L"THROWING", 0, throwing);
+    {
+        ScriptInput in({L"1", L"^C"});
+        vorn::ed::invoke_command(L"asking");
+        vorn::ed::invoke_command(L"asking");
+        vorn::ed::invoke_command(L"throwing");
+    }
+    acedEditor->removeReactor(&rec);
+    vorn::ed::invoke_command(L"throwing");
+    acedRegCmds->removeGroup(L"TEST_GROUP");
+    EXPECT_EQ(rec.log, L"start ASKING;ended ASKING;start ASKING;cancelled ASKING;start THROWING;failed THROWING;");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <arx/ed/input.h>
 #include <arx/ed/prompt.h>
+#include <arx/rx/print.h>
 
 #include <string>
 #include <vector>
@@ -14,10 +15,12 @@ public:
     explicit ScriptInput(std::vector<std::wstring> lines) : m_lines(std::move(lines)) {
         m_previous = set_input_source(this);
         clear_failures();
+        m_previous_sink = vorn::rx::set_command_line_sink(nullptr);
         install_command_line([this](std::wstring_view t) { transcript += t; });
     }
     ~ScriptInput() override {
         set_input_source(m_previous);
+        vorn::rx::set_command_line_sink(m_previous_sink);
         clear_failures();
     }
     std::optional<InputLine> next() override {
@@ -34,6 +37,7 @@ private:
     std::vector<std::wstring> m_lines;
     std::size_t m_pos = 0;
     InputSource* m_previous = nullptr;
+    vorn::rx::CommandLineSink m_previous_sink;
 };
 
 }  // namespace vorn::ed::testing
