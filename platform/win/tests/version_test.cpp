@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/pe_builder.h"
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -13,97 +15,7 @@
 
 namespace {
 
-void put16(std::string& s, std::size_t at, std::uint32_t v) {
-    if (s.size() < at + 2) s.resize(at + 2);
-    s[at] = char(v & 0xff);
-    s[at + 1] = char((v >> 8) & 0xff);
-}
-void put32(std::string& s, std::size_t at, std::uint32_t v) {
-    put16(s, at, v & 0xffff);
-    put16(s, at + 2, v >> 16);
-}
-void pad4(std::string& s) {
-    while (s.size() % 4) s.push_back('\0');
-}
-std::string utf16(const std::wstring& w) {
-    std::string out;
-    for (wchar_t c : w) { out.push_back(char(c & 0xff)); out.push_back(char(c >> 8)); }
-    return out;
-}
-
-// One node of a version resource, as resource compilers write it.
-std::string node(const std::wstring& key, const std::string& value, std::uint32_t value_length, bool text,
-                 const std::vector<std::string>& children = {}) {
-    std::string n(6, '\0');
-    n += utf16(key) + std::string(2, '\0');
-    pad4(n);
-    n += value;
-    for (auto& c : children) { pad4(n); n += c; }
-    put16(n, 0, static_cast<std::uint32_t>(n.size()));
-    put16(n, 2, value_length);
-    put16(n, 4, text ? 1 : 0);
-    return n;
-}
-
-std::string string_entry(const std::wstring& key, const std::wstring& value) {
-    return node(key, utf16(value) + std::string(2, '\0'), static_cast<std::uint32_t>(value.size() + 1), true);
-}
-
-std::string version_blob() {
-    std::string fixed(sizeof(VS_FIXEDFILEINFO), '\0');
-    put32(fixed, 0, VS_FFI_SIGNATURE);
-    put32(fixed, 4, VS_FFI_STRUCVERSION);
-    put32(fixed, 8, (4u << 16) | 1);    // file version 4.1.0.12
-    put32(fixed, 12, (0u << 16) | 12);
-    put32(fixed, 16, (4u << 16) | 0);   // product version 4.0.2.0
-    put32(fixed, 20, (2u << 16) | 0);
-    std::string table = node(L"040504b0", "", 0, true,
-                             {string_entry(L"FileVersion", L"4.1.0.12"), string_entry(L"ProductName", L"Dlažba")});
-    std::string strings = node(L"StringFileInfo", "", 0, true, {table});
-    std::string translation;
-    put16(translation, 0, 0x0405);
-    put16(translation, 2, 0x04b0);
-    std::string vars = node(L"VarFileInfo", "", 0, true, {node(L"Translation", translation, 4, false)});
-    return node(L"VS_VERSION_INFO", fixed, sizeof(VS_FIXEDFILEINFO), false, {strings, vars});
-}
-
-// A PE32+ image with one resource section holding the version resource.
-std::string pe_file(const std::string& blob) {
-    std::string rsrc(88, '\0');
-    put16(rsrc, 14, 1);                         // root: one entry by id
-    put32(rsrc, 16, 16);                        // RT_VERSION
-    put32(rsrc, 20, 0x80000000u | 24);
-    put16(rsrc, 24 + 14, 1);
-    put32(rsrc, 24 + 16, 1);                    // name 1
-    put32(rsrc, 24 + 20, 0x80000000u | 48);
-    put16(rsrc, 48 + 14, 1);
-    put32(rsrc, 48 + 16, 0x0405);               // language
-    put32(rsrc, 48 + 20, 72);                   // the data entry
-    put32(rsrc, 72, 0x1000 + 88);
-    put32(rsrc, 76, static_cast<std::uint32_t>(blob.size()));
-    rsrc += blob;
-    std::string f(0x200, '\0');
-    f[0] = 'M';
-    f[1] = 'Z';
-    put32(f, 0x3c, 0x40);
-    std::memcpy(&f[0x40], "PE\0\0", 4);
-    std::size_t coff = 0x44;
-    put16(f, coff, 0x8664);
-    put16(f, coff + 2, 1);
-    put16(f, coff + 16, 240);
-    std::size_t opt = coff + 20;
-    put16(f, opt, 0x20b);
-    put32(f, opt + 108, 16);
-    put32(f, opt + 112 + 16, 0x1000);
-    put32(f, opt + 112 + 20, static_cast<std::uint32_t>(rsrc.size()));
-    std::size_t sec = opt + 240;
-    std::memcpy(&f[sec], ".rsrc\0\0\0", 8);
-    put32(f, sec + 8, static_cast<std::uint32_t>(rsrc.size()));
-    put32(f, sec + 12, 0x1000);
-    put32(f, sec + 16, static_cast<std::uint32_t>(rsrc.size()));
-    put32(f, sec + 20, 0x200);
-    return f + rsrc;
-}
+using namespace vorn::win::fixture;
 
 std::wstring write(const std::string& name, const std::string& bytes) {
     std::string path = ::testing::TempDir() + name;
