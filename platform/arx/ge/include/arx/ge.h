@@ -3,9 +3,14 @@
 
 #include <arx/ge/ac_array.h>
 #include <arx/ge/arrays.h>
+#include <arx/ge/circ_arc.h>
+#include <arx/ge/composite_curve3d.h>
+#include <arx/ge/entity.h>
 #include <arx/ge/interval.h>
+#include <arx/ge/linear_ent.h>
 #include <arx/ge/matrix2d.h>
 #include <arx/ge/matrix3d.h>
+#include <arx/ge/nurb_curve3d.h>
 #include <arx/ge/plane.h>
 #include <arx/ge/point2d.h>
 #include <arx/ge/point3d.h>
