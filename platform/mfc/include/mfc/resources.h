@@ -9,6 +9,7 @@
 #pragma once
 
 #include <mfc/text.h>
+#include <mfc/winuser.h>
 #include <win/types.h>
 
 #include <span>

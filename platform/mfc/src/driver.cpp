@@ -1,0 +1,324 @@
+// The dialog drivers, message boxes and the transcript.
+#include <mfc/driver.h>
+
+#include "window_internal.h"
+
+#include <mfc/app.h>
+#include <mfc/dialog.h>
+#include <mfc/resources.h>
+#include <win/module.h>
+#include <win/text.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+
+namespace vorn::mfc {
+namespace {
+
+DialogDriver*& driver_slot() {
+    static DialogDriver* d = nullptr;
+    return d;
+}
+
+std::function<void(const std::string&)>& sink() {
+    static auto* s = new std::function<void(const std::string&)>([](const std::string& line) { std::cout << line << '\n'; });
+    return *s;
+}
+
+std::string lower_ascii(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+struct Button {
+    const char* word;
+    int id;
+};
+
+// The buttons a box of that type has, in order.
+std::vector<Button> buttons_of(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{"ok", IDOK}, {"cancel", IDCANCEL}};
+    case MB_ABORTRETRYIGNORE: return {{"abort", IDABORT}, {"retry", IDRETRY}, {"ignore", IDIGNORE}};
+    case MB_YESNOCANCEL: return {{"yes", IDYES}, {"no", IDNO}, {"cancel", IDCANCEL}};
+    case MB_YESNO: return {{"yes", IDYES}, {"no", IDNO}};
+    case MB_RETRYCANCEL: return {{"retry", IDRETRY}, {"cancel", IDCANCEL}};
+    default: return {{"ok", IDOK}};
+    }
+}
+
+std::string icon_word(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: return "error";
+    case MB_ICONQUESTION: return "question";
+    case MB_ICONEXCLAMATION: return "warning";
+    case MB_ICONINFORMATION: return "information";
+    default: return "";
+    }
+}
+
+std::string describe(const MessageBoxRequest& r) {
+    std::string words;
+    for (auto& b : buttons_of(r.type)) words += (words.empty() ? "" : "/") + std::string(b.word);
+    std::string icon = icon_word(r.type);
+    return "[message box \"" + win::to_utf8(r.caption.str()) + "\"" + (icon.empty() ? "" : " " + icon) + " " + words +
+           "] " + win::to_utf8(r.text.str());
+}
+
+std::string dialog_title(HWND h) {
+    const res::Dialog* tpl = dialog_template(h);
+    wchar_t caption[256] = {};
+    GetWindowTextW(h, caption, 256);
+    return "[dialog " + (tpl ? std::to_string(tpl->id) : std::string("?")) + " \"" + win::to_utf8(caption) + "\"]";
+}
+
+}  // namespace
+
+std::wstring box_caption() {
+    if (CWinApp* app = AfxGetApp(); app && app->m_pszAppName) return app->m_pszAppName;
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring p = path;
+    auto slash = p.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? p : p.substr(slash + 1);
+}
+
+
+DialogDriver::~DialogDriver() = default;
+
+DialogDriver* active_driver() { return driver_slot(); }
+
+DialogDriver* set_active_driver(DialogDriver* driver) {
+    DialogDriver* old = driver_slot();
+    driver_slot() = driver;
+    return old;
+}
+
+void set_transcript(std::function<void(const std::string& line)> s) {
+    sink() = s ? std::move(s) : [](const std::string&) {};
+}
+
+void transcript(const std::string& line) { sink()(line); }
+
+int default_message_box_result(UINT type) {
+    auto b = buttons_of(type);
+    size_t pick = (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
+    return b[std::min(pick, b.size() - 1)].id;
+}
+
+int show_message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    MessageBoxRequest r{owner, CString(text ? text : L""), CString(caption ? caption : L"Error"), type};
+    if (DialogDriver* d = active_driver()) return d->message_box(r);
+    int result = default_message_box_result(type);
+    transcript(describe(r) + " -> " + buttons_of(type).front().word);
+    return result;
+}
+
+// --- the test driver ---
+
+void TestDriver::add_dialog(Script script) { scripts_.push_back(std::move(script)); }
+void TestDriver::add_answer(int button) { answers_.push_back(button); }
+void TestDriver::add_file(std::optional<CString> path) { files_.push_back(std::move(path)); }
+void TestDriver::add_menu_choice(UINT id) { menu_choices_.push_back(id); }
+
+void TestDriver::run_modal(CDialog& dialog) {
+    if (scripts_.empty()) {
+        ::EndDialog(dialog.m_hWnd, IDCANCEL);
+        return;
+    }
+    Script s = std::move(scripts_.front());
+    scripts_.erase(scripts_.begin());
+    s(dialog);
+    pump_messages();
+    // A script that leaves the dialog open has nothing more to do: the user cancels.
+    if (!dialog_has_ended(dialog.m_hWnd)) ::EndDialog(dialog.m_hWnd, IDCANCEL);
+}
+
+int TestDriver::message_box(const MessageBoxRequest& request) {
+    boxes.push_back(request);
+    transcript(describe(request));
+    if (answers_.empty()) return default_message_box_result(request.type);
+    int a = answers_.front();
+    answers_.erase(answers_.begin());
+    return a;
+}
+
+std::optional<CString> TestDriver::file_dialog(const FileDialogRequest&) {
+    if (files_.empty()) return std::nullopt;
+    auto f = std::move(files_.front());
+    files_.erase(files_.begin());
+    return f;
+}
+
+UINT TestDriver::popup_menu(const PopupMenuRequest&) {
+    if (menu_choices_.empty()) return 0;
+    UINT id = menu_choices_.front();
+    menu_choices_.erase(menu_choices_.begin());
+    return id;
+}
+
+// --- the script driver ---
+
+ScriptDriver::ScriptDriver(LineSource next_line, ErrorSink on_error)
+    : next_line_(std::move(next_line)), on_error_(std::move(on_error)) {}
+
+std::optional<std::string> ScriptDriver::next(const char*) { return next_line_ ? next_line_() : std::nullopt; }
+
+void ScriptDriver::fail(const std::string& line, const std::string& message) {
+    failed_ = true;
+    transcript("ERROR: " + message);
+    if (on_error_) on_error_(line, message);
+}
+
+void ScriptDriver::show(HWND dialog) { transcript(dialog_title(dialog)); }
+
+void ScriptDriver::run_modal(CDialog& dialog) {
+    HWND h = dialog.m_hWnd;
+    show(h);
+    while (!dialog_has_ended(h)) {
+        if (failed_) {
+            ::EndDialog(h, IDCANCEL);
+            break;
+        }
+        auto line = next("dialog");
+        if (!line) {
+            fail("", "the script ended while " + dialog_title(h) + " was open");
+            ::EndDialog(h, IDCANCEL);
+            break;
+        }
+        std::string action = trim(*line);
+        transcript("> " + action);
+        ActionResult r = apply_dialog_action(h, action);
+        if (!r.ok) {
+            fail(*line, r.message);
+            if (!dialog_has_ended(h)) ::EndDialog(h, IDCANCEL);
+            break;
+        }
+        pump_messages();
+    }
+    transcript("[dialog closed]");
+}
+
+namespace {
+
+// The "answer ..." part of a line, or nothing when the line is something else.
+std::optional<std::string> answer_of(const std::string& line) {
+    std::string t = trim(line);
+    if (lower_ascii(t.substr(0, 6)) != "answer") return std::nullopt;
+    return trim(t.substr(6));
+}
+
+}  // namespace
+
+int ScriptDriver::message_box(const MessageBoxRequest& request) {
+    transcript(describe(request));
+    int fallback = default_message_box_result(request.type);
+    if (failed_) return fallback;
+    for (;;) {
+        auto line = next("answer");
+        if (!line) {
+            fail("", "the script ended while a message box was open");
+            return fallback;
+        }
+        transcript("> " + trim(*line));
+        auto a = answer_of(*line);
+        if (!a) {
+            fail(*line, "a message box is open: it takes \"answer ...\"");
+            return fallback;
+        }
+        std::string word = lower_ascii(*a);
+        for (auto& b : buttons_of(request.type))
+            if (word == b.word) return b.id;
+        fail(*line, "the message box has no button \"" + *a + "\"");
+        return fallback;
+    }
+}
+
+std::optional<CString> ScriptDriver::file_dialog(const FileDialogRequest& request) {
+    transcript(std::string("[file dialog ") + (request.open ? "open" : "save") + " \"" + win::to_utf8(request.file_name.str()) +
+               "\" filter \"" + win::to_utf8(request.filter.str()) + "\"]");
+    if (failed_) return std::nullopt;
+    auto line = next("answer");
+    if (!line) {
+        fail("", "the script ended while a file dialog was open");
+        return std::nullopt;
+    }
+    transcript("> " + trim(*line));
+    auto a = answer_of(*line);
+    if (!a || a->empty()) {
+        fail(*line, "a file dialog is open: it takes \"answer PATH\" or \"answer cancel\"");
+        return std::nullopt;
+    }
+    if (lower_ascii(*a) == "cancel") return std::nullopt;
+    return CString(win::from_utf8(*a));
+}
+
+UINT ScriptDriver::popup_menu(const PopupMenuRequest& request) {
+    std::string items;
+    for (auto& [id, text] : request.items) items += " " + std::to_string(id) + "=\"" + win::to_utf8(text.str()) + "\"";
+    transcript("[menu" + items + "]");
+    if (failed_) return 0;
+    auto line = next("answer");
+    if (!line) {
+        fail("", "the script ended while a menu was open");
+        return 0;
+    }
+    transcript("> " + trim(*line));
+    auto a = answer_of(*line);
+    if (!a) {
+        fail(*line, "a menu is open: it takes \"answer ID|TEXT|cancel\"");
+        return 0;
+    }
+    if (lower_ascii(*a) == "cancel") return 0;
+    std::wstring w = win::from_utf8(*a);
+    for (auto& [id, text] : request.items)
+        if (std::to_wstring(id) == w || text.str() == w) return id;
+    fail(*line, "the menu has no item \"" + *a + "\"");
+    return 0;
+}
+
+// --- the terminal driver ---
+
+TerminalDriver::TerminalDriver(LineSource next_line, std::function<void(const std::string& text)> out)
+    : ScriptDriver(std::move(next_line), nullptr), out_(std::move(out)) {}
+
+void TerminalDriver::show(HWND dialog) {
+    if (out_) out_(dialog_text_form(dialog));
+}
+
+void TerminalDriver::run_modal(CDialog& dialog) {
+    HWND h = dialog.m_hWnd;
+    while (!dialog_has_ended(h)) {
+        show(h);
+        auto line = next("dialog");
+        if (!line) {
+            ::EndDialog(h, IDCANCEL);
+            break;
+        }
+        ActionResult r = apply_dialog_action(h, trim(*line));
+        // At a terminal a mistake is reported and the dialog stays open for the next try.
+        if (!r.ok && out_) out_("ERROR: " + r.message + "\n");
+        pump_messages();
+    }
+}
+
+}  // namespace vorn::mfc
+
+int AfxMessageBox(LPCWSTR text, UINT type, UINT) {
+    HWND owner = GetActiveWindow();
+    return vorn::mfc::show_message_box(owner, text, vorn::mfc::box_caption().c_str(), type);
+}
+
+int AfxMessageBox(UINT string_id, UINT type, UINT help_id) {
+    CString text;
+    if (!text.LoadString(string_id)) text.Format(L"(string %u)", string_id);
+    return AfxMessageBox(text, type, help_id);
+}

@@ -1,0 +1,160 @@
+// Drawing display-list operations with cairo, for memory bitmaps and for pictures of windows.
+#include "gdi_internal.h"
+
+#include <win/text.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorn::mfc::detail {
+namespace {
+
+void set_colour(cairo_t* cr, COLORREF c) {
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+void set_pen(cairo_t* cr, const DrawOp& op) {
+    set_colour(cr, op.color);
+    cairo_set_line_width(cr, std::max(1, op.pen_width));
+    static const double dash[] = {6.0, 2.0};
+    static const double dot[] = {1.0, 2.0};
+    if (op.pen_style == PS_DASH) cairo_set_dash(cr, dash, 2, 0);
+    else if (op.pen_style == PS_DOT) cairo_set_dash(cr, dot, 2, 0);
+    else cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void text(cairo_t* cr, const DrawOp& op) {
+    const LOGFONTW& f = op.font;
+    double size = std::max(8, static_cast<int>(std::abs(f.lfHeight))) * 0.85;
+    cairo_select_font_face(cr, "DejaVu Sans", f.lfItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           f.lfWeight >= FW_BOLD ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    std::string utf8 = vorn::win::to_utf8(op.text);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, utf8.c_str(), &ext);
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    const RECT& r = op.rect;
+    double x = r.left, y = r.top + fe.ascent;
+    if (op.format & DT_CENTER) x = (r.left + r.right - ext.x_advance) / 2.0;
+    else if (op.format & DT_RIGHT) x = r.right - ext.x_advance;
+    if ((op.format & DT_SINGLELINE) && (op.format & DT_VCENTER)) y = (r.top + r.bottom) / 2.0 + (fe.ascent - fe.descent) / 2.0;
+    else if ((op.format & DT_SINGLELINE) && (op.format & DT_BOTTOM)) y = r.bottom - fe.descent;
+    cairo_save(cr);
+    if (!(op.format & DT_NOCLIP)) {
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_clip(cr);
+    }
+    if (op.filled) {
+        set_colour(cr, op.fill);
+        cairo_rectangle(cr, x, y - fe.ascent, ext.x_advance, fe.ascent + fe.descent);
+        cairo_fill(cr);
+    }
+    set_colour(cr, op.color);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, utf8.c_str());
+    if (f.lfUnderline) {
+        cairo_set_line_width(cr, 1);
+        cairo_move_to(cr, x, y + 1.5);
+        cairo_line_to(cr, x + ext.x_advance, y + 1.5);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+void edge(cairo_t* cr, const DrawOp& op) {
+    const RECT& r = op.rect;
+    bool raised = (op.edge & BDR_RAISEDOUTER) != 0;
+    COLORREF light = GetSysColor(COLOR_3DHILIGHT), dark = GetSysColor(COLOR_3DSHADOW);
+    COLORREF tl = raised ? light : dark, br = raised ? dark : light;
+    cairo_set_line_width(cr, 1);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    set_colour(cr, tl);
+    cairo_move_to(cr, r.left + 0.5, r.bottom - 0.5);
+    cairo_line_to(cr, r.left + 0.5, r.top + 0.5);
+    cairo_line_to(cr, r.right - 0.5, r.top + 0.5);
+    cairo_stroke(cr);
+    set_colour(cr, br);
+    cairo_move_to(cr, r.right - 0.5, r.top + 0.5);
+    cairo_line_to(cr, r.right - 0.5, r.bottom - 0.5);
+    cairo_line_to(cr, r.left + 0.5, r.bottom - 0.5);
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+void render_op(cairo_t* cr, const DrawOp& op) {
+    const RECT& r = op.rect;
+    double w = r.right - r.left, h = r.bottom - r.top;
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    switch (op.kind) {
+    case DrawOp::kFill:
+        set_colour(cr, op.color);
+        cairo_rectangle(cr, r.left, r.top, w, h);
+        cairo_fill(cr);
+        break;
+    case DrawOp::kFrame:
+        set_colour(cr, op.color);
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, w - 1, h - 1);
+        cairo_stroke(cr);
+        break;
+    case DrawOp::kRectangle:
+    case DrawOp::kEllipse:
+        if (op.kind == DrawOp::kRectangle) cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, w - 1, h - 1);
+        else {
+            cairo_save(cr);
+            cairo_translate(cr, r.left + w / 2, r.top + h / 2);
+            cairo_scale(cr, std::max(w / 2, 0.5), std::max(h / 2, 0.5));
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(cr);
+        }
+        if (op.filled) {
+            set_colour(cr, op.fill);
+            cairo_fill_preserve(cr);
+        }
+        if (op.pen_style != PS_NULL) {
+            set_pen(cr, op);
+            cairo_stroke(cr);
+        }
+        cairo_new_path(cr);
+        break;
+    case DrawOp::kLine:
+        set_pen(cr, op);
+        cairo_move_to(cr, r.left + 0.5, r.top + 0.5);
+        cairo_line_to(cr, r.right + 0.5, r.bottom + 0.5);
+        cairo_stroke(cr);
+        break;
+    case DrawOp::kText:
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+        text(cr, op);
+        break;
+    case DrawOp::kPixel:
+        set_colour(cr, op.color);
+        cairo_rectangle(cr, r.left, r.top, 1, 1);
+        cairo_fill(cr);
+        break;
+    case DrawOp::kImage: {
+        int iw = r.right - r.left, ih = r.bottom - r.top;
+        if (iw > 0 && ih > 0 && op.pixels.size() == static_cast<size_t>(iw) * ih) {
+            cairo_surface_t* s = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(op.pixels.data())), CAIRO_FORMAT_RGB24, iw, ih, iw * 4);
+            cairo_set_source_surface(cr, s, r.left, r.top);
+            cairo_paint(cr);
+            cairo_surface_destroy(s);
+        }
+        break;
+    }
+    case DrawOp::kEdge: edge(cr, op); break;
+    }
+    cairo_restore(cr);
+}
+
+void render_display_list(cairo_t* cr, HWND hwnd) {
+    for (const DrawOp& op : vorn::mfc::window_display_list(hwnd)) render_op(cr, op);
+}
+
+}  // namespace vorn::mfc::detail
