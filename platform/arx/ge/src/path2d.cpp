@@ -393,22 +393,25 @@ Path2d Path2d::sub(double u0, double u1) const
 
 std::vector<Path2d> Path2d::split(std::vector<double> params, double tol) const
 {
+    (void)tol;
     std::vector<Path2d> pieces;
     double n = count();
-    std::sort(params.begin(), params.end());
+    const double ptol = 1e-12;
     std::vector<double> cuts;
-    double ptol = 1e-12;
     for (double u : params) {
-        if (u <= ptol || u >= n - ptol)
-            continue;  // the ends are no cut
-        if (!cuts.empty() && u - cuts.back() <= ptol)
-            continue;
+        if (closed) {
+            // On a closed path the start is a vertex like any other: n and 0 are one cut.
+            if (u >= n - ptol || u <= ptol)
+                u = 0.0;
+        } else if (u <= ptol || u >= n - ptol) {
+            continue;  // the ends of an open path are no cut
+        }
         cuts.push_back(u);
     }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end(), [&](double a, double b) { return b - a <= ptol; }), cuts.end());
     if (cuts.empty()) {
         pieces.push_back(*this);
-        if (closed && !params.empty() && (params.front() <= ptol || params.back() >= n - ptol))
-            pieces.back().closed = false;  // cut at the start vertex: one open piece
         return pieces;
     }
     if (!closed) {
@@ -423,10 +426,11 @@ std::vector<Path2d> Path2d::split(std::vector<double> params, double tol) const
     for (size_t k = 0; k + 1 < cuts.size(); ++k)
         pieces.push_back(sub(cuts[k], cuts[k + 1]));
     Path2d wrap = sub(cuts.back(), n);
-    Path2d head = sub(0.0, cuts.front());
-    wrap.elements.insert(wrap.elements.end(), head.elements.begin(), head.elements.end());
+    if (cuts.front() > 0.0) {
+        Path2d head = sub(0.0, cuts.front());
+        wrap.elements.insert(wrap.elements.end(), head.elements.begin(), head.elements.end());
+    }
     pieces.push_back(wrap);
-    (void)tol;
     return pieces;
 }
 
