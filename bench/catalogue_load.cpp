@@ -1,0 +1,88 @@
+// Loading a generated catalogue of 50,000 pieces (500 shapes of 100 pieces, 50 patterns, 20
+// categories) with the catalogue reader, reporting milliseconds per load.
+#include "vorndatabase.h"
+#include "vornqueries.h"
+
+#include <win/com.h>
+#include <win/text.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+constexpr int kShapes = 500;
+constexpr int kPiecesPerShape = 100;
+
+const char* const kColors[] = {"kNatural", "kAnthracite", "kBrown", "kRed", "kNevardisKrelan"};
+const char* const kFinishes[] = {"kStandard", "kVymyvany", "kTryskany", "kKenod"};
+
+void write_catalogue(const std::filesystem::path& path) {
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Database xmlns=\"x-schema:.\\schema\\schema.xml\">\n<Categories>\n";
+    for (int c = 1; c <= 20; ++c) out << "<Category Category=\"c" << c << "\">Kategorie č. " << c << "</Category>\n";
+    out << "</Categories>\n<Shapes>\n";
+    for (int s = 0; s < kShapes; ++s) {
+        out << "<Shape Shape=\"VORN - TVAR " << s << "\" Category=\"c" << (s % 20 + 1)
+            << "\" Unit=\"m2\" Coefficient=\"31.25\" Flags=\"3\" NoteHeight=\"60 mm\" NoteLength=\"200 mm\" "
+               "NoteWidth=\"160 mm\" Notice=\"\" Hidden=\"False\"><FileName>tvar"
+            << s << "</FileName><Placement Width=\"200\" Height=\"160\" VerticalOffset=\"0\" HorizontalOffset=\"100\"/><Pieces>\n";
+        for (int p = 0; p < kPiecesPerShape; ++p)
+            out << "<Piece Piece=\"T" << s << "-" << p << "\" Color=\"" << kColors[p % 5] << "\" Finish=\""
+                << kFinishes[(p / 5) % 4] << "\" Price=\"" << 300 + p << ".50\" Height=\"" << 40 + 20 * (p / 20)
+                << "\" Weight=\"4.4\" Notice=\"\">VORN - TVAR " << s << ", výška " << 40 + 20 * (p / 20) << " mm</Piece>\n";
+        out << "</Pieces></Shape>\n";
+    }
+    out << "</Shapes>\n<Patterns>\n";
+    for (int p = 0; p < 50; ++p)
+        out << "<Pattern Pattern=\"SKLADBA " << p << "\" Category=\"c" << (p % 20 + 1)
+            << "\" Flags=\"18\" Hidden=\"False\"><FileName>sk" << p
+            << "</FileName><Placement Width=\"800\" Height=\"640\" VerticalOffset=\"0\" HorizontalOffset=\"0\"/></Pattern>\n";
+    out << "</Patterns>\n</Database>\n";
+}
+
+}  // namespace
+
+int main() {
+    CoInitialize(nullptr);
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorn_catalogue_bench";
+    std::filesystem::create_directories(folder);
+    std::filesystem::path file = folder / "zareva.xml";
+    write_catalogue(file);
+    std::wstring path = vorn::win::from_utf8(file.string());
+
+    std::vector<double> times;
+    std::size_t pieces = 0;
+    for (int run = 0; run < 7; ++run) {
+        CVornDatabase db;
+        auto start = std::chrono::steady_clock::now();
+        bool ok = db.Load(path.c_str());
+        auto end = std::chrono::steady_clock::now();
+        if (!ok) {
+            std::fprintf(stderr, "load failed: %s\n", vorn::win::to_utf8(db.GetLastError().str()).c_str());
+            return 1;
+        }
+        pieces = db.Pieces().size();
+        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("catalogue load: %zu pieces, %.1f ms median, %.1f ms best of %zu runs (%.2f MB file)\n", pieces,
+                times[times.size() / 2], times.front(), times.size(),
+                static_cast<double>(std::filesystem::file_size(file)) / 1e6);
+
+    // A piece-id look-up scans every piece: the cost a placed piece's id pays when it is resolved.
+    CVornDatabase db;
+    db.Load(path.c_str());
+    auto start = std::chrono::steady_clock::now();
+    CVornQryPieceByID query(L"T499-99");
+    db.ExecutePieceQuery(query);
+    auto end = std::chrono::steady_clock::now();
+    std::printf("piece id look-up: %.2f ms\n", std::chrono::duration<double, std::milli>(end - start).count());
+    std::filesystem::remove_all(folder);
+    CoUninitialize();
+    return 0;
+}
