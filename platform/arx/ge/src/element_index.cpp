@@ -38,6 +38,15 @@ void ElementIndex::build(const std::vector<Box2d>& boxes)
     m_impl->tree = tree_t(values.begin(), values.end());  // bulk loading packs the tree
 }
 
+void ElementIndex::build(const Path2d& path)
+{
+    std::vector<Box2d> boxes;
+    boxes.reserve(path.elements.size());
+    for (const auto& e : path.elements)
+        boxes.push_back(e.extents());
+    build(boxes);
+}
+
 bool ElementIndex::isEmpty() const { return m_impl->tree.empty(); }
 
 void ElementIndex::query(const Box2d& box, std::vector<std::uint32_t>& out) const

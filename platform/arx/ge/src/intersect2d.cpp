@@ -273,23 +273,39 @@ void intersectElements(const Element2d& a, const Element2d& b, unsigned extendA,
 
 std::vector<Hit2d> intersectPaths(const Path2d& a, const Path2d& b, bool extendA, bool extendB, double tol)
 {
+    return intersectPaths(a, b, extendA, extendB, tol, nullptr);
+}
+
+std::vector<Hit2d> intersectPaths(const Path2d& a, const Path2d& b, bool extendA, bool extendB, double tol,
+                                  const ElementIndex* indexB)
+{
     std::vector<Hit2d> hits, local;
     std::vector<Box2d> boxB;
-    boxB.reserve(b.elements.size());
-    for (int j = 0; j < b.count(); ++j)
-        boxB.push_back(element_box(b.elements[j], element_extend(b, j, extendB)).grown(tol));
-    ElementIndex index;
-    bool indexed = b.count() > 32;
-    if (indexed)
-        index.build(boxB);
+    ElementIndex own;
+    bool indexed = indexB != nullptr || b.count() > 32;
+    if (indexB == nullptr) {
+        boxB.reserve(b.elements.size());
+        for (int j = 0; j < b.count(); ++j)
+            boxB.push_back(element_box(b.elements[j], element_extend(b, j, extendB)).grown(tol));
+        if (indexed)
+            own.build(boxB);
+        indexB = &own;
+    }
+    // A prepared index holds the elements' own boxes: extended end elements are added by hand.
+    bool extraEnds = indexB != &own && extendB && !b.closed && b.count() > 0;
     std::vector<std::uint32_t> cands;
     for (int i = 0; i < a.count(); ++i) {
         unsigned ea = element_extend(a, i, extendA);
         Box2d boxA = element_box(a.elements[i], ea).grown(tol);
         cands.clear();
         if (indexed) {
-            index.query(boxA, cands);
+            indexB->query(boxA, cands);
+            if (extraEnds) {
+                cands.push_back(0);
+                cands.push_back(static_cast<std::uint32_t>(b.count() - 1));
+            }
             std::sort(cands.begin(), cands.end());
+            cands.erase(std::unique(cands.begin(), cands.end()), cands.end());
         } else {
             for (int j = 0; j < b.count(); ++j)
                 if (boxA.overlaps(boxB[j]))

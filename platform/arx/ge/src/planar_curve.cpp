@@ -865,12 +865,31 @@ std::vector<PlanarCurve> PlanarCurve::offset(double d, double tol) const
 
 // ---- PlanarCurve: intersections ----
 
+const ElementIndex* PlanarCurve::index() const
+{
+    if (m_path.count() <= 32)
+        return nullptr;
+    if (!m_index) {
+        auto idx = std::make_shared<ElementIndex>();
+        idx->build(m_path);
+        m_index = idx;
+    }
+    return m_index.get();
+}
+
 namespace {
 
 bool is_exact(PlanarCurve::Kind k)
 {
     return k == PlanarCurve::Kind::kLine || k == PlanarCurve::Kind::kArc || k == PlanarCurve::Kind::kCircle ||
            k == PlanarCurve::Kind::kPolyline;
+}
+
+bool same_frame(const PlaneFrame& a, const PlaneFrame& b)
+{
+    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.origin.z == b.origin.z &&
+           a.xAxis.x == b.xAxis.x && a.xAxis.y == b.xAxis.y && a.xAxis.z == b.xAxis.z && a.yAxis.x == b.yAxis.x &&
+           a.yAxis.y == b.yAxis.y && a.yAxis.z == b.yAxis.z;
 }
 
 void add_unique(std::vector<AcGePoint3d>& out, const AcGePoint3d& p, double tol)
@@ -972,6 +991,23 @@ std::vector<AcGePoint3d> PlanarCurve::intersect(const PlanarCurve& other, Inters
     }
 
     if (is_exact(m_kind) && is_exact(other.m_kind)) {
+        const PlanarCurve* big = other.index() != nullptr ? &other : (index() != nullptr ? this : nullptr);
+        if (big != nullptr) {
+            // A long polyline keeps its index: the short curve comes into its frame and meets it there.
+            const PlanarCurve& small = big == this ? other : *this;
+            Path2d ps = same_frame(small.m_frame, big->m_frame) ? small.m_path
+                                                                : map_path(small.m_path, small.m_frame, big->m_frame);
+            bool extSmall = big == this ? extOther : extThis, extBig = big == this ? extThis : extOther;
+            std::vector<Hit2d> hits = intersectPaths(ps, big->m_path, extSmall, extBig, tol, big->index());
+            if (big == this) {
+                for (auto& h : hits)
+                    std::swap(h.ta, h.tb);
+                std::sort(hits.begin(), hits.end(), [](const Hit2d& x, const Hit2d& y) { return x.ta < y.ta; });
+            }
+            for (const auto& h : hits)
+                add_unique(out, big->m_frame.toWorld(h.point), tol);
+            return out;
+        }
         Path2d pa = ownPlane ? m_path : map_path(m_path, m_frame, plane);
         Path2d pb = map_path(other.m_path, other.m_frame, plane);
         for (const auto& h : intersectPaths(pa, pb, extThis, extOther, tol))

@@ -130,6 +130,7 @@ struct Region2d::Prepared {
     ElementIndex elementIndex;
     std::vector<Mono> monos;
     ElementIndex monoIndex;
+    double xmin = 0.0;
     double xmax = 0.0;
 };
 
@@ -323,6 +324,7 @@ const Region2d::Prepared& Region2d::prepared() const
     std::vector<Box2d> monoBoxes;
     monoBoxes.reserve(p->monos.size());
     p->xmax = -1e300;
+    p->xmin = 1e300;
     for (const auto& m : p->monos) {
         Box2d b;
         b.add(m.lo);
@@ -334,6 +336,7 @@ const Region2d::Prepared& Region2d::prepared() const
         }
         monoBoxes.push_back(b);
         p->xmax = std::max(p->xmax, b.hi.x);
+        p->xmin = std::min(p->xmin, b.lo.x);
     }
     p->monoIndex.build(monoBoxes);
     m_prepared = p;
@@ -353,20 +356,23 @@ PointRelation Region2d::classify(const AcGePoint2d& pt, double tol) const
     for (std::uint32_t i : cands)
         if (p.elements[i].distanceTo(pt) <= tol)
             return PointRelation::kBoundary;
-    if (pt.x > p.xmax)
+    if (pt.x > p.xmax || pt.x < p.xmin)
         return PointRelation::kOutside;
-    // Crossings of the ray to +x; each piece counts over y in [low, high).
+    // Crossings of a ray to the nearer side, which meets fewer index nodes; each piece counts over
+    // y in [low, high).
+    bool right = p.xmax - pt.x <= pt.x - p.xmin;
     cands.clear();
     Box2d ray;
     ray.add(pt);
-    ray.add(AcGePoint2d(p.xmax + 1.0, pt.y));
+    ray.add(AcGePoint2d(right ? p.xmax + 1.0 : p.xmin - 1.0, pt.y));
     p.monoIndex.query(ray, cands);
     int crossings = 0;
     for (std::uint32_t i : cands) {
         const Mono& m = p.monos[i];
         if (pt.y < m.lo.y || pt.y >= m.hi.y)
             continue;
-        if (crossing_x(m, pt.y) > pt.x)
+        double x = crossing_x(m, pt.y);
+        if (right ? x > pt.x : x < pt.x)
             ++crossings;
     }
     return (crossings & 1) ? PointRelation::kInside : PointRelation::kOutside;

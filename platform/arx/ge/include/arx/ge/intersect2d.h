@@ -38,6 +38,10 @@ VORN_API void intersectElements(const Element2d& a, const Element2d& b, unsigned
 // Hits are merged within tol and ordered by their parameter on a.
 VORN_API std::vector<Hit2d> intersectPaths(const Path2d& a, const Path2d& b, bool extendA, bool extendB,
                                            double tol);
+// The same with an index prepared over b's elements (ElementIndex::build(b)), so that a short a costs
+// O(log N) against a long b.
+VORN_API std::vector<Hit2d> intersectPaths(const Path2d& a, const Path2d& b, bool extendA, bool extendB,
+                                           double tol, const ElementIndex* indexB);
 
 // The crossings of a path with itself: pairs of path parameters ua < ub where two elements meet,
 // other than the vertex that consecutive elements share (and the closing vertex of a closed path).

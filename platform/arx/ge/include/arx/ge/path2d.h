@@ -155,6 +155,8 @@ public:
     std::vector<Path2d> split(std::vector<double> params, double tol) const;
 };
 
+class Path2d;
+
 // An R-tree over the elements of a path (or several), kept with the prepared boundary so that a query
 // near one place costs O(log N + hits), not O(N).
 class VORN_API ElementIndex {
@@ -166,6 +168,8 @@ public:
 
     // Rebuilds the index over boxes; each value is reported back by queries.
     void build(const std::vector<Box2d>& boxes);
+    // Over the exact extents of a path's elements, valued by element number.
+    void build(const Path2d& path);
     bool isEmpty() const;
     // Values whose boxes overlap the box (appended in no particular order).
     void query(const Box2d& box, std::vector<std::uint32_t>& out) const;

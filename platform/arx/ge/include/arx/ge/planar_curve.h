@@ -129,6 +129,10 @@ public:
     double radiusRatio() const { return m_ratio; }
     const Nurbs3d* nurbs() const { return m_spline.get(); }
 
+    // The R-tree over a long polyline's segments, made on first use and kept with the curve (so keep
+    // the curve, not a copy made per call, where it is queried often). Null for short curves.
+    const ElementIndex* index() const;
+
 private:
     AcGePoint2d pointAt2d(double u) const;
     AcGeVector2d deriv2d(double u) const;
@@ -147,6 +151,7 @@ private:
     AcGeVector2d m_major;       // ellipse major axis in plane coordinates
     double m_ratio = 1.0;
     std::shared_ptr<const Nurbs3d> m_spline;  // shared: copies of a curve never change it
+    mutable std::shared_ptr<const ElementIndex> m_index;
 };
 
 }  // namespace vorn::ge
