@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <deque>
 #include <map>
+#include <mutex>
+
+#include <win/thread.h>
 
 namespace vorn::mfc::detail {
 namespace {
@@ -25,7 +27,6 @@ struct Manager {
     std::map<std::wstring, WNDCLASSW> classes;  // by lower-case name
     std::vector<std::wstring> class_names;      // kept alive for lpszClassName
     ULONG_PTR next_handle = 0x10000;
-    std::deque<MSG> queue;
     std::vector<Timer> timers;
     UINT_PTR next_timer_id = 0x7000;
     DWORD now = 0;
@@ -40,6 +41,45 @@ struct Manager {
 Manager& manager() {
     static Manager* m = new Manager;  // windows may be destroyed from static destructors of modules
     return *m;
+}
+
+// The thread of each window, for messages posted or sent from other threads (which must not touch
+// the window records: those belong to the window's own thread).
+struct Threads {
+    std::mutex lock;
+    std::map<HWND, DWORD> of;
+};
+
+Threads& threads() {
+    static Threads* t = new Threads;
+    return *t;
+}
+
+bool window_thread(HWND hwnd, DWORD& thread) {
+    auto& t = threads();
+    std::lock_guard guard(t.lock);
+    auto it = t.of.find(hwnd);
+    if (it == t.of.end()) return false;
+    thread = it->second;
+    return true;
+}
+
+bool timer_alive(HWND hwnd, UINT_PTR id) {
+    for (auto& t : manager().timers)
+        if (t.hwnd == hwnd && t.id == id) return true;
+    return false;
+}
+
+struct CrossSend {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+};
+
+LRESULT run_cross_send(void* context) {
+    auto* c = static_cast<CrossSend*>(context);
+    return SendMessageW(c->hwnd, c->msg, c->wp, c->lp);
 }
 
 constexpr UINT kMinimumTimer = 10;  // USER_TIMER_MINIMUM
@@ -118,8 +158,9 @@ void advance_clock(DWORD ms) {
         if (it == m.timers.end() || it->due > target) break;
         m.now = it->due;
         it->due += it->elapse;
-        MSG msg{it->hwnd, WM_TIMER, it->id, reinterpret_cast<LPARAM>(it->proc), m.now, m.cursor};
-        m.queue.push_back(msg);
+        vorn::win::ensure_message_queue();
+        vorn::win::post_thread_message(GetCurrentThreadId(), vorn::win::QueuedMessage{it->hwnd, WM_TIMER, it->id,
+                                                                                     reinterpret_cast<LPARAM>(it->proc), m.now});
         pump_messages();
     }
     m.now = target;
@@ -127,15 +168,14 @@ void advance_clock(DWORD ms) {
 }
 
 int pump_messages() {
-    auto& m = manager();
     int n = 0;
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) break;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (msg.message == WM_QUIT) break;  // left in the queue for the loop that waits for it
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
         if (!pre_translate(msg)) DispatchMessageW(&msg);
         ++n;
     }
-    (void)m;
     return n;
 }
 
@@ -217,6 +257,12 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR cls, LPCWSTR name, DWORD style, int
     }
     w->rect = RECT{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
     m.windows.emplace(h, std::move(w));
+    vorn::win::ensure_message_queue();  // the window's thread takes its posted messages
+    {
+        auto& t = threads();
+        std::lock_guard guard(t.lock);
+        t.of[h] = GetCurrentThreadId();
+    }
     if (Window* p = find(parent); p && (style & WS_CHILD)) p->children.push_back(h);
     on_window_created(h);
     CREATESTRUCTW cs{param, instance, menu_or_id, parent, cy, cx, y, x, static_cast<LONG>(style), name, cls, ex_style};
@@ -258,12 +304,26 @@ BOOL DestroyWindow(HWND hwnd) {
     on_window_destroyed(hwnd);
     if (m.active == hwnd) m.active = nullptr;
     m.windows.erase(hwnd);
+    {
+        auto& t = threads();
+        std::lock_guard guard(t.lock);
+        t.of.erase(hwnd);
+    }
     return TRUE;
 }
 
 BOOL IsWindow(HWND hwnd) { return find(hwnd) ? TRUE : FALSE; }
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    DWORD thread = 0;
+    if (!window_thread(hwnd, thread)) return 0;
+    if (thread != GetCurrentThreadId()) {
+        // The window's own thread runs the call; this one waits for the result.
+        CrossSend call{hwnd, msg, wp, lp};
+        LRESULT r = 0;
+        vorn::win::send_to_thread(thread, run_cross_send, &call, &r);
+        return r;
+    }
     Window* w = find(hwnd);
     if (!w || !w->proc) return 0;
     auto& m = manager();
@@ -275,25 +335,17 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto& m = manager();
-    if (hwnd && !find(hwnd)) { SetLastError(1400); return FALSE; }
-    m.queue.push_back(MSG{hwnd, msg, wp, lp, m.now, m.cursor});
-    return TRUE;
+    DWORD thread = GetCurrentThreadId();
+    if (hwnd && !window_thread(hwnd, thread)) { SetLastError(1400); return FALSE; }
+    if (!hwnd) vorn::win::ensure_message_queue();
+    return vorn::win::post_thread_message(thread, vorn::win::QueuedMessage{hwnd, msg, wp, lp, vorn::mfc::clock_now()}) ? TRUE : FALSE;
 }
 
-void PostQuitMessage(int code) { PostMessageW(nullptr, WM_QUIT, static_cast<WPARAM>(code), 0); }
-
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove) {
-    auto& m = manager();
-    for (auto it = m.queue.begin(); it != m.queue.end(); ++it) {
-        bool window_ok = !hwnd || it->hwnd == hwnd || IsChild(hwnd, it->hwnd);
-        bool range_ok = (first == 0 && last == 0) || (it->message >= first && it->message <= last);
-        if (!window_ok || !range_ok) continue;
-        if (msg) *msg = *it;
-        if (remove & PM_REMOVE) m.queue.erase(it);
-        return TRUE;
-    }
-    return FALSE;
+    vorn::win::QueuedMessage q{};
+    if (!vorn::win::peek_message(q, hwnd, first, last, (remove & PM_REMOVE) != 0)) return FALSE;
+    if (msg) *msg = MSG{q.hwnd, q.message, q.wParam, q.lParam, q.time, manager().cursor};
+    return TRUE;
 }
 
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last) {
@@ -309,6 +361,7 @@ BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg) return 0;
+    if (msg->message == WM_TIMER && !timer_alive(msg->hwnd, msg->wParam)) return 0;  // killed meanwhile
     if (msg->message == WM_TIMER && msg->lParam) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
         proc(msg->hwnd, WM_TIMER, msg->wParam, manager().now);
@@ -324,8 +377,6 @@ DWORD GetMessagePos() {
 }
 
 LONG GetMessageTime() { return static_cast<LONG>(manager().now); }
-
-DWORD GetTickCount() { return manager().now; }
 
 LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return proc ? proc(hwnd, msg, wp, lp) : 0;
@@ -878,9 +929,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     auto& m = manager();
+    // A WM_TIMER of this timer that is already queued is dropped when it comes up, as Windows does.
     auto n = std::erase_if(m.timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-    // Drop a WM_TIMER of this timer that is already queued, as Windows does.
-    std::erase_if(m.queue, [&](const MSG& q) { return q.message == WM_TIMER && q.hwnd == hwnd && q.wParam == id; });
     return n ? TRUE : FALSE;
 }
 

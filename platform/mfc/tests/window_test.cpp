@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -164,4 +165,20 @@ TEST_F(Windows, FocusMovesWithKillAndSetFocus) {
     EXPECT_EQ(GetFocus(), a.m_hWnd);
     a.EnableWindow(FALSE);
     EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(Windows, AWorkerThreadReportsThroughPostedAndSentMessages) {
+    HWND h = host.m_hWnd;
+    LRESULT sent = 0;
+    std::thread worker([h, &sent] {
+        PostMessageW(h, WM_APP + 1, 4, 0);
+        sent = SendMessageW(h, WM_APP + 1, 1, 0);  // runs on the window's thread while it pumps
+    });
+    while (host.custom < 5) {
+        vorn::mfc::pump_messages();
+        std::this_thread::yield();
+    }
+    worker.join();
+    EXPECT_EQ(host.custom, 5);
+    EXPECT_EQ(sent, 42);
 }

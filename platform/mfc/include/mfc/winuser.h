@@ -5,6 +5,7 @@
 // the host and the tests advance (vorn::mfc::advance_clock).
 #pragma once
 
+#include <win/message_queue.h>
 #include <win/types.h>
 
 struct HIMAGELIST__;
@@ -116,7 +117,6 @@ struct WINDOWPLACEMENT {
 };
 
 // Messages.
-#define WM_NULL 0x0000
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
 #define WM_MOVE 0x0003
@@ -131,7 +131,6 @@ struct WINDOWPLACEMENT {
 #define WM_GETTEXTLENGTH 0x000E
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
-#define WM_QUIT 0x0012
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
 #define WM_ACTIVATEAPP 0x001C
@@ -178,8 +177,6 @@ struct WINDOWPLACEMENT {
 #define WM_NCRBUTTONDOWN 0x00A4
 #define WM_NCMBUTTONDOWN 0x00A7
 #define WM_COPYDATA 0x004A
-#define WM_USER 0x0400
-#define WM_APP 0x8000
 // The class library's reflected messages (a notification sent back to the control that sent it).
 #define WM_REFLECT_BASE 0xBC00
 #define WM_CTLCOLOR 0x0019
@@ -539,7 +536,6 @@ VORN_API BOOL DestroyWindow(HWND hwnd);
 VORN_API BOOL IsWindow(HWND hwnd);
 VORN_API LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 VORN_API BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-VORN_API void PostQuitMessage(int code);
 VORN_API BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove);
 VORN_API BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last);
 VORN_API BOOL TranslateMessage(const MSG* msg);
@@ -615,7 +611,6 @@ VORN_API UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 VORN_API BOOL KillTimer(HWND hwnd, UINT_PTR id);
 VORN_API BOOL EndDialog(HWND dialog, INT_PTR result);
 VORN_API BOOL MessageBeep(UINT type);
-VORN_API DWORD GetTickCount();
 VORN_API BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 VORN_API BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 VORN_API BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
@@ -630,8 +625,6 @@ VORN_API BOOL EqualRect(const RECT* a, const RECT* b);
 VORN_API BOOL CopyRect(LPRECT out, const RECT* in);
 }
 
-#define PM_NOREMOVE 0x0000
-#define PM_REMOVE 0x0001
 
 #define SendMessage SendMessageW
 #define PostMessage PostMessageW
