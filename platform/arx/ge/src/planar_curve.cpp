@@ -741,6 +741,43 @@ double PlanarCurve::paramToPathParam(double u) const
     }
 }
 
+bool PlanarCurve::pathIn(const PlaneFrame& frame, double chordTol, double tol, Path2d& out) const
+{
+    if (m_kind == Kind::kLine) {
+        if (std::fabs(frame.heightOf(m_p0)) > tol || std::fabs(frame.heightOf(m_p1)) > tol)
+            return false;
+        out = Path2d({Element2d::makeLine(frame.toPlane(m_p0), frame.toPlane(m_p1))});
+        return true;
+    }
+    if (m_kind == Kind::kSpline) {
+        // A spline's own frame is only a plane it lies in: check its points against the target.
+        for (double u : flattenParams(chordTol))
+            if (std::fabs(frame.heightOf(pointAt(u))) > tol)
+                return false;
+    } else if (!frame.isCoplanarWith(m_frame, tol)) {
+        return false;
+    }
+    Path2d own = toPath(chordTol);
+    out = map_path(own, m_frame, frame);
+    out.closed = own.closed || isClosed();
+    return true;
+}
+
+PlanarCurve PlanarCurve::fromElement(const Element2d& e, const PlaneFrame& frame)
+{
+    if (e.kind == Element2d::kLine)
+        return line(frame.toWorld(e.start), frame.toWorld(e.end), frame.normal);
+    AcGePoint3d c = frame.toWorld(e.center);
+    PlaneFrame ocs = PlaneFrame::through(c, frame.normal);
+    AcGePoint2d s = ocs.toPlane(frame.toWorld(e.start)), t = ocs.toPlane(frame.toWorld(e.end));
+    double a0 = std::atan2(s.y, s.x), a1 = std::atan2(t.y, t.x);
+    // In the frame's own sense; a mirrored frame (normal against its axes) turns the sense round.
+    bool ccw = (e.sweep > 0.0) == (frame.xAxis.crossProduct(frame.yAxis).dotProduct(frame.normal) > 0.0);
+    if (e.isFullCircle())
+        return circle(c, frame.normal, e.radius);
+    return ccw ? arc(c, frame.normal, e.radius, a0, a1) : arc(c, frame.normal, e.radius, a1, a0);
+}
+
 // ---- PlanarCurve: split and offset ----
 
 std::vector<PlanarCurve> PlanarCurve::splitAt(std::vector<double> params, double tol) const

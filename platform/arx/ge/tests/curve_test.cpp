@@ -262,3 +262,31 @@ TEST(Offset, OpenPolylineLoopIsRemoved)
     EXPECT_TRUE(v[2].isEqualTo({104, 10}));
     EXPECT_TRUE(v[3].isEqualTo({50, 10}));
 }
+
+TEST(Curve, CurvesIntoARegionFrameAndBack)
+{
+    // A polyline in the XY plane at elevation 0 and a circle lying in it map into one frame.
+    PlaneFrame frame = PlaneFrame::fromNormal(kZ);
+    PlanarCurve pl = PlanarCurve::polyline({{{0, 0}, 0}, {{10, 0}, -1}, {{20, 0}, 0}}, false);
+    PlanarCurve c = PlanarCurve::circle(AcGePoint3d(5, 5, 0), kZ, 2);
+    PlanarCurve high = PlanarCurve::circle(AcGePoint3d(5, 5, 1), kZ, 2);
+    Path2d p;
+    ASSERT_TRUE(pl.pathIn(frame, 1e-6, tol, p));
+    EXPECT_EQ(p.count(), 2);
+    ASSERT_TRUE(c.pathIn(frame, 1e-6, tol, p));
+    EXPECT_TRUE(p.closed);
+    EXPECT_NEAR(std::fabs(p.signedArea()), 4 * pi, 1e-12);
+    EXPECT_FALSE(high.pathIn(frame, 1e-6, tol, p));
+    // A clockwise element comes back as a counter-clockwise arc from its end to its start.
+    Element2d cw = Element2d::makeBulge(AcGePoint2d(10, 0), AcGePoint2d(20, 0), -1);
+    PlanarCurve arc = PlanarCurve::fromElement(cw, frame);
+    ASSERT_EQ(arc.kind(), PlanarCurve::Kind::kArc);
+    expect_near(arc.startPoint(), 20, 0);
+    expect_near(arc.endPoint(), 10, 0);
+    expect_near(arc.pointAt(0.5 * (arc.startParam() + arc.endParam())), 15, 5);
+    // Under a frame whose normal points down the same element reads the other way round.
+    PlaneFrame down = PlaneFrame::fromNormal(-kZ);
+    Element2d e = Element2d::makeBulge(down.toPlane(AcGePoint3d(10, 0, 0)), down.toPlane(AcGePoint3d(20, 0, 0)), 1);
+    PlanarCurve a2 = PlanarCurve::fromElement(e, down);
+    expect_near(a2.pointAt(0.5 * (a2.startParam() + a2.endParam())), 15, 5);
+}

@@ -189,6 +189,33 @@ TEST(Intersect, ResultsLieOnBothCurves)
     }
 }
 
+TEST(Intersect, EllipsesAndSplinesAgainstEveryKind)
+{
+    // Every pair that involves an ellipse or a spline: each point found lies on both curves.
+    Nurbs3d n = Nurbs3d::interpolate({AcGePoint3d(-12, -3, 0), AcGePoint3d(-4, 6, 0), AcGePoint3d(4, -6, 0),
+                                      AcGePoint3d(12, 3, 0)});
+    std::vector<PlanarCurve> curves = {
+        ellipse10x5(),
+        PlanarCurve::spline(n),
+        seg(-20, 1, 20, 2),
+        arcDeg(0, 0, 7, 10, 350),
+        circ(3, 0, 6),
+        poly({{{-15, -1}, 0.5}, {{0, 4}, -0.3}, {{15, -2}, 0}}, false),
+    };
+    for (size_t i = 0; i < 2; ++i)
+        for (size_t j = 0; j < curves.size(); ++j) {
+            if (i == j)
+                continue;
+            auto pts = curves[i].intersect(curves[j], kOn, tol);
+            EXPECT_GE(pts.size(), 2u) << i << " x " << j;
+            for (const auto& q : pts) {
+                EXPECT_LE(curves[i].closestPoint(q).distanceTo(q), 1e-9) << i << " x " << j;
+                EXPECT_LE(curves[j].closestPoint(q).distanceTo(q), 1e-9) << i << " x " << j;
+            }
+            EXPECT_EQ(curves[j].intersect(curves[i], kOn, tol).size(), pts.size()) << i << " x " << j;
+        }
+}
+
 TEST(Intersect, CurvesInOtherPlanes)
 {
     // A vertical line pierces a circle lying in the XY plane only where it passes through it.

@@ -115,6 +115,14 @@ public:
     Path2d toPath(double chordTol) const;
     // Parameters of the flattened points (one per vertex of toPath, ellipse and spline only).
     std::vector<double> flattenParams(double chordTol) const;
+    // The curve as lines and arcs in the coordinates of the given frame (ellipses and splines
+    // flattened to chordTol); false when the curve does not lie in that frame's plane within tol.
+    // This is how curves become region loops: all of them in the first curve's frame.
+    bool pathIn(const PlaneFrame& frame, double chordTol, double tol, Path2d& out) const;
+    // A line or arc element of a frame's plane as a curve, as a region explodes. Arcs always turn
+    // counter-clockwise about the frame's normal: a clockwise element comes back from its end to its
+    // start.
+    static PlanarCurve fromElement(const Element2d& e, const PlaneFrame& frame);
 
     // Line ends in world coordinates.
     AcGePoint3d lineStart() const { return m_p0; }
