@@ -85,6 +85,15 @@ TEST(Reader, ParseErrorReportsCodeLinePositionSourceAndReason) {
     EXPECT_LE(error.size(), 1024u);
 }
 
+TEST(Reader, MalformedFilesFailWithAReportAndNothingElse) {
+    for (const char* file : {"empty_file.xml", "truncated.xml", "binary.xml"}) {
+        CVornDatabase db;
+        EXPECT_FALSE(db.Load(fixture(file).c_str())) << file;
+        EXPECT_EQ(db.GetLastError().str().rfind(L"0x", 0), 0u) << file;
+        EXPECT_TRUE(db.Shapes().empty()) << file;
+    }
+}
+
 TEST(Reader, AMissingFileFailsWithAMessage) {
     CVornDatabase db;
     EXPECT_FALSE(db.Load(fixture("there_is_no_such_file.xml").c_str()));
