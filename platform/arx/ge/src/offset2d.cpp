@@ -115,6 +115,42 @@ double distance_to(const Path2d& path, const ElementIndex& index, const AcGePoin
     return best;
 }
 
+// Joins neighbours that continue each other (collinear lines, arcs of one circle turning one way),
+// which loop removal leaves behind where it cut a stretch into pieces.
+void merge_continuations(Path2d& path, double tol)
+{
+    auto continues = [tol](const Element2d& a, const Element2d& b) {
+        if (a.kind != b.kind || a.end.distanceTo(b.start) > tol)
+            return false;
+        if (a.kind == Element2d::kLine) {
+            AcGeVector2d u = a.end - a.start, v = b.end - b.start;
+            double lu = u.length(), lv = v.length();
+            return lu > 0.0 && lv > 0.0 && u.dotProduct(v) > 0.0 && std::fabs(u.crossProduct(v)) <= tol * (lu + lv);
+        }
+        return a.center.distanceTo(b.center) <= tol && std::fabs(a.radius - b.radius) <= tol &&
+               (a.sweep > 0.0) == (b.sweep > 0.0) && std::fabs(a.sweep + b.sweep) < two_pi;
+    };
+    auto merged = [](const Element2d& a, const Element2d& b) {
+        Element2d m = a;
+        m.end = b.end;
+        if (m.kind == Element2d::kArc)
+            m.sweep = a.sweep + b.sweep;
+        return m;
+    };
+    std::vector<Element2d> out;
+    for (const auto& e : path.elements) {
+        if (!out.empty() && continues(out.back(), e))
+            out.back() = merged(out.back(), e);
+        else
+            out.push_back(e);
+    }
+    if (path.closed && out.size() > 1 && continues(out.back(), out.front())) {
+        out.front() = merged(out.back(), out.front());
+        out.pop_back();
+    }
+    path.elements = std::move(out);
+}
+
 }  // namespace
 
 std::vector<Path2d> offsetPath(const Path2d& input, double d, CornerJoin join, double tol)
@@ -247,6 +283,7 @@ std::vector<Path2d> offsetPath(const Path2d& input, double d, CornerJoin join, d
             chain.elements.back().end = chain.startPoint();
             chain.closed = true;
         }
+        merge_continuations(chain, tol);
         results.push_back(std::move(chain));
     }
     (void)pi;

@@ -900,6 +900,22 @@ std::vector<PlanarCurve> PlanarCurve::offset(double d, double tol) const
     }
 }
 
+std::vector<PlanarCurve> PlanarCurve::offsetGivenPlaneNormal(double d, const AcGeVector3d& planeNormal,
+                                                             double tol) const
+{
+    AcGeVector3d n = planeNormal.normal();
+    if (m_kind == Kind::kLine) {
+        AcGeVector3d dir = m_p1 - m_p0;
+        if (dir.isZeroLength() || std::fabs(dir.normal().dotProduct(n)) > 1e-12)
+            return {};
+        AcGeVector3d left = n.crossProduct(dir).normal();
+        return {line(m_p0 + left * d, m_p1 + left * d, n)};
+    }
+    if (!n.isParallelTo(m_frame.normal))
+        return {};
+    return offset(n.dotProduct(m_frame.normal) > 0.0 ? d : -d, tol);
+}
+
 // ---- PlanarCurve: intersections ----
 
 const ElementIndex* PlanarCurve::index() const

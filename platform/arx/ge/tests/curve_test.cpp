@@ -167,6 +167,24 @@ TEST(Offset, SignOfLinesArcsAndCircles)
     }
 }
 
+TEST(Offset, GivenPlaneNormal)
+{
+    PlanarCurve line = PlanarCurve::line(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+    auto up = line.offsetGivenPlaneNormal(2, kZ, tol);
+    auto down = line.offsetGivenPlaneNormal(2, -kZ, tol);
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_EQ(down.size(), 1u);
+    expect_near(up[0].startPoint(), 0, 2);
+    expect_near(down[0].startPoint(), 0, -2);
+    PlanarCurve sq = PlanarCurve::polyline({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 10}, 0}, {{0, 10}, 0}}, true);
+    auto a = sq.offsetGivenPlaneNormal(1, kZ, tol), b = sq.offsetGivenPlaneNormal(1, -kZ, tol);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NEAR(a[0].area(), 144, 1e-9);  // counter-clockwise seen from +Z: grows
+    EXPECT_NEAR(b[0].area(), 64, 1e-9);   // clockwise seen from −Z: shrinks
+    EXPECT_TRUE(sq.offsetGivenPlaneNormal(1, AcGeVector3d(1, 0, 0), tol).empty());
+}
+
 TEST(Offset, LShapedPolylineGetsAnExtendedCorner)
 {
     // Travel +X then +Y; positive goes to the right of travel: the outside of this left turn.
@@ -289,4 +307,63 @@ TEST(Curve, CurvesIntoARegionFrameAndBack)
     Element2d e = Element2d::makeBulge(down.toPlane(AcGePoint3d(10, 0, 0)), down.toPlane(AcGePoint3d(20, 0, 0)), 1);
     PlanarCurve a2 = PlanarCurve::fromElement(e, down);
     expect_near(a2.pointAt(0.5 * (a2.startParam() + a2.endParam())), 15, 5);
+}
+
+TEST(Offset, OffsetsKeepTheirDistance)
+{
+    // Polylines with straight and bulged segments, open and closed, offset both ways: no point of a
+    // result comes closer than |d| to the polyline, every element touches the exact offset
+    // somewhere (extended corners reach farther), and the elements join end to end.
+    std::vector<std::pair<std::vector<BulgeVertex>, bool>> shapes = {
+        {{{{0, 0}, 0}, {{10, 0}, 1}, {{10, 10}, 0}, {{0, 10}, 0}}, false},
+        {{{{0, 0}, 0.4}, {{10, 0}, -0.4}, {{20, 0}, 0.4}, {{30, 0}, 0}}, false},
+        {{{{0, 0}, 0}, {{10, 0}, 0}, {{10, 1}, 0}, {{0, 1}, 0}}, false},
+        {{{{0, 0}, 0}, {{40, 0}, 0.3}, {{40, 20}, 0}, {{20, 5}, 0}, {{0, 20}, -0.2}}, true},
+        {{{{0, 0}, 1}, {{10, 0}, 0}, {{20, 0}, 0}}, false},
+        {{{{0, 0}, 0}, {{30, 0}, 0}, {{30, 30}, 0}, {{20, 30}, 0}, {{20, 10}, 0}, {{10, 10}, 0}, {{10, 30}, 0},
+          {{0, 30}, 0}},
+         true},
+    };
+    for (size_t k = 0; k < shapes.size(); ++k) {
+        PlanarCurve pl = PlanarCurve::polyline(shapes[k].first, shapes[k].second);
+        for (double d : {-6.0, -3.0, -0.5, 0.5, 3.0, 6.0}) {
+            for (const auto& piece : pl.offset(d, tol)) {
+                const Path2d& path = piece.path();
+                for (int i = 0; i < path.count(); ++i) {
+                    const Element2d& e = path.elements[static_cast<size_t>(i)];
+                    double nearest = 1e300;
+                    for (int s = 0; s <= 16; ++s) {
+                        double dist = pl.path().distanceTo(e.pointAt(s / 16.0));
+                        EXPECT_GE(dist, std::fabs(d) - 1e-9) << "shape " << k << " d " << d << " element " << i;
+                        nearest = std::min(nearest, dist);
+                    }
+                    if (e.length() > 2.0)
+                        EXPECT_NEAR(nearest, std::fabs(d), 1e-9) << "shape " << k << " d " << d << " element " << i;
+                    if (i > 0)
+                        EXPECT_TRUE(path.elements[static_cast<size_t>(i - 1)].end.isEqualTo(e.start))
+                            << "shape " << k << " d " << d;
+                }
+            }
+        }
+    }
+}
+
+TEST(Offset, NotchClosesOutwardsIntoOneClean4Loop)
+{
+    // A U-shaped outline with a notch 10 wide: offset 6 outwards the notch closes and the top edge is
+    // one straight side again.
+    PlanarCurve u = PlanarCurve::polyline({{{0, 0}, 0},
+                                           {{30, 0}, 0},
+                                           {{30, 30}, 0},
+                                           {{20, 30}, 0},
+                                           {{20, 10}, 0},
+                                           {{10, 10}, 0},
+                                           {{10, 30}, 0},
+                                           {{0, 30}, 0}},
+                                          true);
+    auto out = u.offset(6, tol);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].path().count(), 4);
+    EXPECT_NEAR(out[0].area(), 42.0 * 42.0, 1e-9);
+    EXPECT_TRUE(u.offset(-6, tol).empty());  // inwards nothing is 6 from every side
 }

@@ -105,6 +105,10 @@ public:
     // Offset curves with the sign convention above; empty when the offset collapses or is not
     // supported for the kind (see isOffsetSupported).
     std::vector<PlanarCurve> offset(double d, double tol) const;
+    // The same, sides taken as seen from planeNormal: a line goes to planeNormal × direction; other
+    // curves offset by −d when planeNormal points against their own normal. A planeNormal that is not
+    // the curve's plane's (either way) gives nothing.
+    std::vector<PlanarCurve> offsetGivenPlaneNormal(double d, const AcGeVector3d& planeNormal, double tol) const;
     // Where the two curves meet (see intersect2d.h for what counts as meeting).
     std::vector<AcGePoint3d> intersect(const PlanarCurve& other, IntersectMode mode, double tol) const;
 
