@@ -63,7 +63,6 @@ bool PlaneFrame::isCoplanarWith(const PlaneFrame& other, double tol) const
 
 namespace {
 
-// A path of one frame in the coordinates of another (coplanar) frame.
 Path2d map_path(const Path2d& path, const PlaneFrame& from, const PlaneFrame& to)
 {
     Path2d out;
@@ -171,6 +170,19 @@ std::vector<double> sample_params(const PlanarCurve& c, double u0, double u1, do
 }
 
 }  // namespace
+
+Path2d mapPath(const Path2d& path, const PlaneFrame& from, const PlaneFrame& to) { return map_path(path, from, to); }
+
+Region2d mapRegion(const Region2d& region, const PlaneFrame& from, const PlaneFrame& to)
+{
+    bool flipped = from.normal.dotProduct(to.normal) < 0.0;
+    std::vector<Path2d> loops;
+    for (const auto& loop : region.loops()) {
+        Path2d m = map_path(loop, from, to);
+        loops.push_back(flipped ? m.reversed() : m);
+    }
+    return Region2d::fromOrientedLoops(std::move(loops));
+}
 
 // ---- PlanarCurve: construction ----
 

@@ -1,4 +1,5 @@
 // Regions from closed curves, their areas and Booleans, and point classification with holes.
+#include <arx/ge/planar_curve.h>
 #include <arx/ge/region2d.h>
 
 #include <gtest/gtest.h>
@@ -160,4 +161,23 @@ TEST(Region, FacesAndSegmentIntersections)
     EXPECT_TRUE(hits[0].point.isEqualTo({10, 15}));
     EXPECT_EQ(r.intersect(line(-10, 50, 0, 50), tol).size(), 1u);
     EXPECT_TRUE(r.intersect(line(40, 40, 60, 60), tol).empty());
+}
+
+TEST(Region, MappedIntoAFrameWithTheOppositeNormal)
+{
+    // A ring made in the XY frame, seen from below: same area, outer loop still counter-clockwise,
+    // so a Boolean in that frame works.
+    Region2d ring = region(circle(0, 0, 5));
+    ASSERT_TRUE(ring.booleanOper(Region2d::BoolOp::kSubtraction, region(circle(0, 0, 2)), tol));
+    PlaneFrame up = PlaneFrame::fromNormal(AcGeVector3d(0, 0, 1));
+    PlaneFrame down = PlaneFrame::fromNormal(AcGeVector3d(0, 0, -1));
+    Region2d seen = mapRegion(ring, up, down);
+    EXPECT_NEAR(seen.area(), 21 * pi, 1e-9);
+    EXPECT_EQ(seen.classify(down.toPlane(AcGePoint3d(3, 0, 0)), tol), PointRelation::kInside);
+    EXPECT_EQ(seen.classify(down.toPlane(AcGePoint3d(0, 0, 0)), tol), PointRelation::kOutside);
+    Region2d square = region(rect(-10, -1, 10, 1));
+    Region2d cut = mapRegion(square, up, down);
+    ASSERT_TRUE(cut.booleanOper(Region2d::BoolOp::kSubtraction, seen, tol));
+    EXPECT_NEAR(cut.area(), 40 - (2 * (5 * 5 * std::asin(0.2) + 1 * std::sqrt(24.0)) - 2 * (4 * std::asin(0.5) + std::sqrt(3.0))),
+                1e-9);
 }

@@ -15,6 +15,7 @@
 
 #include <arx/ge/intersect2d.h>
 #include <arx/ge/nurbs.h>
+#include <arx/ge/region2d.h>
 #include <arx/ge/point3d.h>
 
 #include <memory>
@@ -165,5 +166,12 @@ private:
     std::shared_ptr<const Nurbs3d> m_spline;  // shared: copies of a curve never change it
     mutable std::shared_ptr<const ElementIndex> m_index;
 };
+
+// A path of one frame in the coordinates of another frame of the same plane (exact for lines and
+// arcs; arcs keep their sense as seen from the source frame's normal).
+VORN_API Path2d mapPath(const Path2d& path, const PlaneFrame& from, const PlaneFrame& to);
+// A region of one frame in the coordinates of another frame of the same plane; when the normals
+// point against each other the loops are turned round, so outer loops stay counter-clockwise.
+VORN_API Region2d mapRegion(const Region2d& region, const PlaneFrame& from, const PlaneFrame& to);
 
 }  // namespace vorn::ge
