@@ -520,8 +520,32 @@ double PlanarCurve::closestParam(const AcGePoint3d& p) const
         const Element2d& e = m_path.elements[0];
         return m_a0 + e.closestParam(q) * e.sweep;
     }
-    case Kind::kPolyline:
-        return m_path.closestParam(q);
+    case Kind::kPolyline: {
+        const ElementIndex* idx = index();
+        if (idx == nullptr)
+            return m_path.closestParam(q);
+        // The nearest box gives an upper bound; only boxes within it can hold a nearer element.
+        std::vector<std::uint32_t> cands;
+        idx->nearest(q, 1, cands);
+        if (cands.empty())
+            return m_path.closestParam(q);
+        double bound = m_path.elements[cands[0]].distanceTo(q);
+        Box2d box;
+        box.add(q);
+        cands.clear();
+        idx->query(box.grown(bound), cands);
+        std::sort(cands.begin(), cands.end());  // ties go to the lowest parameter, as in the plain scan
+        double best = 1e300, bestU = 0.0;
+        for (std::uint32_t i : cands) {
+            double t = m_path.elements[i].closestParam(q);
+            double d = m_path.elements[i].pointAt(t).distanceTo(q);
+            if (d < best) {
+                best = d;
+                bestU = i + t;
+            }
+        }
+        return bestU;
+    }
     default:
         break;
     }

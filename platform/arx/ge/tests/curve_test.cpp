@@ -367,3 +367,21 @@ TEST(Offset, NotchClosesOutwardsIntoOneClean4Loop)
     EXPECT_NEAR(out[0].area(), 42.0 * 42.0, 1e-9);
     EXPECT_TRUE(u.offset(-6, tol).empty());  // inwards nothing is 6 from every side
 }
+
+TEST(Curve, ClosestPointOnALongPolylineMatchesTheFullScan)
+{
+    // 400 bulged segments: the indexed search gives what scanning every segment gives.
+    std::vector<BulgeVertex> v;
+    for (int k = 0; k < 400; ++k) {
+        double a = 2 * pi * k / 400;
+        double r = 100 + 20 * std::sin(5 * a);
+        v.push_back({{r * std::cos(a), r * std::sin(a)}, (k % 3 == 0) ? 0.2 : (k % 3 == 1 ? -0.1 : 0.0)});
+    }
+    PlanarCurve pl = PlanarCurve::polyline(v, true);
+    for (int i = 0; i < 200; ++i) {
+        AcGePoint3d p(std::cos(i * 0.37) * (i % 150), std::sin(i * 0.53) * (i % 130), 0);
+        double u = pl.closestParam(p);
+        double scan = pl.path().closestParam(AcGePoint2d(p.x, p.y));
+        EXPECT_NEAR(pl.pointAt(u).distanceTo(p), pl.pointAt(scan).distanceTo(p), 1e-12);
+    }
+}
