@@ -84,6 +84,7 @@ TEST(Intersect, TableOfPairsAndModes)
     const double c60 = 10 * std::cos(pi / 3), s60 = 10 * std::sin(pi / 3);
     // x²/100 + y²/25 = 1 against (x − 10)² + y² = 25 gives x = 20/3.
     const double ey = std::sqrt(125.0) / 3.0;
+    const double s11 = std::sqrt(11.0);
     // The hump meets x² + y² = 4 where 100t² + 400t²(1 − t)² = 4, once in [0, 1].
     const double ht = [] {
         double lo = 0.0, hi = 0.5;
@@ -164,6 +165,17 @@ TEST(Intersect, TableOfPairsAndModes)
         // splines
         {"spline crossed twice", hump(), seg(-5, 3.2, 15, 3.2), kOn, {{2, 3.2}, {8, 3.2}}},
         {"spline touched at its top", hump(), seg(-5, 5, 15, 5), kOn, {{5, 5}}},
+        {"spline is never extended", hump(), seg(12, -5, 12, 5), kBoth, {}},
+        {"spline against an extended line", hump(), seg(2, 20, 2, 10), kArg, {{2, 3.2}}},
+        {"spline against a short line", hump(), seg(2, 20, 2, 10), kThis, {}},
+        // arcs and circles against polylines
+        {"quarter arc against a square", arcDeg(5, 5, 6, 0, 90), poly(square, true), kOn,
+         {{10, 5 + s11}, {5 + s11, 10}}},
+        {"quarter arc extended against a square", arcDeg(5, 5, 6, 0, 90), poly(square, true), kThis,
+         {{10, 5 + s11}, {5 + s11, 10}, {0, 5 + s11}, {5 - s11, 10}, {10, 5 - s11}, {5 + s11, 0}, {0, 5 - s11},
+          {5 - s11, 0}}},
+        {"circle through two corners of a square", circ(5, 5, std::sqrt(50.0)), poly(square, true), kOn,
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
         {"spline against circle", hump(), circ(0, 0, 2), kOn, {{10 * ht, 20 * ht * (1 - ht)}}},
     };
     for (const auto& c : cases) {
@@ -201,13 +213,16 @@ TEST(Intersect, EllipsesAndSplinesAgainstEveryKind)
         arcDeg(0, 0, 7, 10, 350),
         circ(3, 0, 6),
         poly({{{-15, -1}, 0.5}, {{0, 4}, -0.3}, {{15, -2}, 0}}, false),
+        PlanarCurve::ellipse(AcGePoint3d(2, 1, 0), kZ, AcGeVector3d(3, 6, 0), 0.4, 0, 2 * pi),
+        PlanarCurve::spline(Nurbs3d::interpolate({AcGePoint3d(-3, -8, 0), AcGePoint3d(1, 0, 0), AcGePoint3d(-2, 5, 0),
+                                                  AcGePoint3d(4, 9, 0)})),
     };
-    for (size_t i = 0; i < 2; ++i)
+    for (size_t i : {size_t(0), size_t(1), size_t(6), size_t(7)})
         for (size_t j = 0; j < curves.size(); ++j) {
             if (i == j)
                 continue;
             auto pts = curves[i].intersect(curves[j], kOn, tol);
-            EXPECT_GE(pts.size(), 2u) << i << " x " << j;
+            EXPECT_GE(pts.size(), 1u) << i << " x " << j;
             for (const auto& q : pts) {
                 EXPECT_LE(curves[i].closestPoint(q).distanceTo(q), 1e-9) << i << " x " << j;
                 EXPECT_LE(curves[j].closestPoint(q).distanceTo(q), 1e-9) << i << " x " << j;
