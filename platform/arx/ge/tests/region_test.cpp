@@ -181,3 +181,28 @@ TEST(Region, MappedIntoAFrameWithTheOppositeNormal)
     EXPECT_NEAR(cut.area(), 40 - (2 * (5 * 5 * std::asin(0.2) + 1 * std::sqrt(24.0)) - 2 * (4 * std::asin(0.5) + std::sqrt(3.0))),
                 1e-9);
 }
+
+TEST(Region, BooleansAlongSharedArcs)
+{
+    // Half discs of radius 5: upper (arc 0..π and the diameter) and lower.
+    Path2d upper({Element2d::makeArc(AcGePoint2d(0, 0), 5, 0, pi), Element2d::makeLine({-5, 0}, {5, 0})}, true);
+    Path2d lower({Element2d::makeArc(AcGePoint2d(0, 0), 5, pi, pi), Element2d::makeLine({5, 0}, {-5, 0})}, true);
+    upper.elements[1].start = upper.elements[0].end;
+    lower.elements[1].start = lower.elements[0].end;
+    Region2d disc = region(upper);
+    ASSERT_TRUE(disc.booleanOper(Region2d::BoolOp::kUnion, region(lower), tol));
+    EXPECT_NEAR(disc.area(), 25 * pi, 1e-9);
+    ASSERT_EQ(disc.loops().size(), 1u);
+    EXPECT_EQ(disc.classify(AcGePoint2d(0, 0), tol), PointRelation::kInside);  // the diameter is gone
+    EXPECT_EQ(disc.classify(AcGePoint2d(3, -4), tol), PointRelation::kBoundary);
+
+    Region2d full = region(circle(0, 0, 5));
+    ASSERT_TRUE(full.booleanOper(Region2d::BoolOp::kSubtraction, region(upper), tol));
+    EXPECT_NEAR(full.area(), 12.5 * pi, 1e-9);
+    EXPECT_EQ(full.classify(AcGePoint2d(0, 2), tol), PointRelation::kOutside);
+    EXPECT_EQ(full.classify(AcGePoint2d(0, -2), tol), PointRelation::kInside);
+
+    Region2d both = region(circle(0, 0, 5));
+    ASSERT_TRUE(both.booleanOper(Region2d::BoolOp::kIntersection, region(lower), tol));
+    EXPECT_NEAR(both.area(), 12.5 * pi, 1e-9);
+}
