@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace vorn::ge {
 namespace {
@@ -367,45 +368,53 @@ Nurbs3d Nurbs3d::interpolate(const std::vector<AcGePoint3d>& fitPoints, int degr
     }
     for (int j = n + 1; j <= n + p + 1; ++j)
         c.knots[static_cast<size_t>(j)] = 1.0;
-    // The collocation system N · P = Q, solved by Gaussian elimination with partial pivoting.
+    // The collocation system N · P = Q. Its matrix is banded (each row has degree + 1 neighbouring
+    // entries) and totally positive, so elimination inside the band without pivoting is stable and
+    // costs O(m · degree²) rather than O(m³).
     size_t m = q.size();
-    std::vector<double> a(m * m, 0.0);
+    const int w = p;  // half bandwidth
+    const size_t width = static_cast<size_t>(2 * w + 1);
+    std::vector<double> band(m * width, 0.0);
+    auto at = [&](size_t row, size_t col) -> double& {
+        return band[row * width + static_cast<size_t>(static_cast<long>(col) - static_cast<long>(row) + w)];
+    };
     c.points.assign(m, AcGePoint3d());
     for (size_t row = 0; row < m; ++row) {
         int span = find_span(c, ub[row]);
         double ders[3][max_degree + 1] = {};
         ders_basis(c.knots, span, ub[row], p, 0, ders);
-        for (int j = 0; j <= p; ++j)
-            a[row * m + static_cast<size_t>(span - p + j)] = ders[0][j];
+        for (int j = 0; j <= p; ++j) {
+            long col = span - p + j;
+            if (std::labs(col - static_cast<long>(row)) > w) {
+                if (ders[0][j] != 0.0)
+                    return Nurbs3d();  // cannot happen with averaged knots; refuse rather than guess
+                continue;
+            }
+            at(row, static_cast<size_t>(col)) = ders[0][j];
+        }
     }
     std::vector<AcGeVector3d> rhs(m);
     for (size_t i = 0; i < m; ++i)
         rhs[i] = q[i].asVector();
     for (size_t col = 0; col < m; ++col) {
-        size_t piv = col;
-        for (size_t r = col + 1; r < m; ++r)
-            if (std::fabs(a[r * m + col]) > std::fabs(a[piv * m + col]))
-                piv = r;
-        if (piv != col) {
-            for (size_t k = 0; k < m; ++k)
-                std::swap(a[col * m + k], a[piv * m + k]);
-            std::swap(rhs[col], rhs[piv]);
-        }
-        double d = a[col * m + col];
-        for (size_t r = col + 1; r < m; ++r) {
-            double f = a[r * m + col] / d;
+        double d = at(col, col);
+        if (d == 0.0)
+            return Nurbs3d();
+        size_t last = std::min(m - 1, col + static_cast<size_t>(w));
+        for (size_t r = col + 1; r <= last; ++r) {
+            double f = at(r, col) / d;
             if (f == 0.0)
                 continue;
-            for (size_t k = col; k < m; ++k)
-                a[r * m + k] -= f * a[col * m + k];
+            for (size_t k = col; k <= std::min(m - 1, col + static_cast<size_t>(w)); ++k)
+                at(r, k) -= f * at(col, k);
             rhs[r] -= rhs[col] * f;
         }
     }
     for (size_t i = m; i-- > 0;) {
         AcGeVector3d v = rhs[i];
-        for (size_t k = i + 1; k < m; ++k)
-            v -= c.points[k].asVector() * a[i * m + k];
-        v /= a[i * m + i];
+        for (size_t k = i + 1; k <= std::min(m - 1, i + static_cast<size_t>(w)); ++k)
+            v -= c.points[k].asVector() * at(i, k);
+        v /= at(i, i);
         c.points[i].set(v.x, v.y, v.z);
     }
     return c;

@@ -920,6 +920,16 @@ std::vector<PlanarCurve> PlanarCurve::offset(double d, double tol) const
     default: {
         // Ellipse and spline: a cubic spline through offset points of the curve, as the host does.
         std::vector<double> params = sample_params(*this, startParam(), endParam(), 1e-4 * std::max(1.0, std::fabs(d)));
+        if (params.size() > 4000) {
+            // Enough fit points for any drawing: thin them, keeping both ends.
+            std::vector<double> thin;
+            size_t step = params.size() / 2000;
+            for (size_t i = 0; i < params.size(); i += step)
+                thin.push_back(params[i]);
+            if (thin.back() != params.back())
+                thin.push_back(params.back());
+            params.swap(thin);
+        }
         std::vector<AcGePoint3d> pts;
         for (double u : params) {
             AcGeVector2d t = deriv2d(u);

@@ -385,3 +385,27 @@ TEST(Curve, ClosestPointOnALongPolylineMatchesTheFullScan)
         EXPECT_NEAR(pl.pointAt(u).distanceTo(p), pl.pointAt(scan).distanceTo(p), 1e-12);
     }
 }
+
+TEST(Offset, SplineAndEllipseOffsetsFollowTheCurve)
+{
+    // The offsets of curves without a closed-form offset are splines through offset points; they stay
+    // within a small fraction of the distance of the true offset.
+    Nurbs3d n = Nurbs3d::interpolate({AcGePoint3d(0, 0, 0), AcGePoint3d(30, 40, 0), AcGePoint3d(70, -20, 0),
+                                      AcGePoint3d(120, 30, 0)});
+    PlanarCurve s = PlanarCurve::spline(n);
+    PlanarCurve e = PlanarCurve::ellipse(AcGePoint3d(0, 0, 0), kZ, AcGeVector3d(100, 0, 0), 0.5, 0, 2 * pi);
+    for (const PlanarCurve* c : {&s, &e}) {
+        auto out = c->offset(5, tol);
+        ASSERT_EQ(out.size(), 1u);
+        for (int k = 1; k < 50; ++k) {
+            double u = out[0].startParam() + (out[0].endParam() - out[0].startParam()) * k / 50.0;
+            AcGePoint3d q = out[0].pointAt(u);
+            EXPECT_NEAR(c->closestPoint(q).distanceTo(q), 5.0, 1e-3);
+        }
+    }
+    // The ellipse grows outwards with a positive distance (it runs counter-clockwise).
+    auto grown = e.offset(5, tol);
+    AcGePoint3d lo, hi;
+    grown[0].extents(lo, hi);
+    EXPECT_NEAR(hi.x, 105.0, 1e-3);
+}
