@@ -135,6 +135,10 @@ const char* error_status_name(Acad::ErrorStatus es) {
     case Acad::eUnsupportedFileFormat: return "eUnsupportedFileFormat";
     case Acad::eCopyInProgress: return "eCopyInProgress";
     case Acad::eInvalidParameter: return "eInvalidParameter";
+    case Acad::eRegappIdNotFound: return "eRegappIdNotFound";
+    case Acad::eBadDxfFile: return "eBadDxfFile";
+    case Acad::eNonCoplanarGeometry: return "eNonCoplanarGeometry";
+    case Acad::eMakeMeProxy: return "eMakeMeProxy";
     }
     return "eUnknownStatus";
 }

@@ -1,6 +1,7 @@
 // Acad::ErrorStatus: the status every database-side call returns.
 //
-// Each layer adds the codes it needs here; the numbers are this platform's own and are never stored.
+// Each layer adds the codes it needs here (and its name in src/error_status.cpp); the numbers are
+// this platform's own and are never stored.
 #pragma once
 
 #include <arx/rx/types.h>
@@ -135,6 +136,10 @@ enum ErrorStatus {
     eUnsupportedFileFormat = 127,
     eCopyInProgress = 128,
     eInvalidParameter = 129,
+    eRegappIdNotFound = 130,
+    eBadDxfFile = 131,
+    eNonCoplanarGeometry = 132,
+    eMakeMeProxy = 301,
 };
 
 }  // namespace Acad
