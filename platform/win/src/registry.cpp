@@ -30,7 +30,8 @@ struct Value {
     std::wstring text;               // REG_SZ, REG_EXPAND_SZ
     std::vector<std::wstring> list;  // REG_MULTI_SZ
     DWORD number = 0;                // REG_DWORD
-    std::string bytes;               // REG_BINARY
+    std::string bytes;               // REG_BINARY, and the data of a raw value
+    bool raw = false;                // data kept as the bytes given (a string without its terminator...)
 };
 
 struct NoCase {
@@ -128,8 +129,20 @@ bool parse_value(const std::wstring& line, std::size_t pos, Value& v) {
         v.number = static_cast<DWORD>(std::wcstoul(digits.c_str(), nullptr, 16));
         return true;
     }
-    if (starts(L"hex:")) {
-        v.type = REG_BINARY;
+    bool typed_hex = false;
+    if (line.compare(pos, 4, L"hex(") == 0) {
+        std::size_t close = line.find(L"):", pos);
+        if (close == std::wstring::npos || close == pos + 4) return false;
+        std::wstring number = line.substr(pos + 4, close - pos - 4);
+        for (wchar_t c : number)
+            if (!std::iswxdigit(c)) return false;
+        v.type = static_cast<DWORD>(std::wcstoul(number.c_str(), nullptr, 16));
+        v.raw = true;
+        pos = close + 2;
+        typed_hex = true;
+    }
+    if (typed_hex || starts(L"hex:")) {
+        if (!typed_hex) v.type = REG_BINARY;
         std::wstring rest = line.substr(pos);
         std::wstringstream in(rest);
         std::wstring byte;
@@ -193,23 +206,30 @@ Hive read_hive(const std::string& file) {
     return hive;
 }
 
+std::wstring hex_bytes(const std::string& bytes) {
+    std::wstring out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        wchar_t buf[4];
+        std::swprintf(buf, 4, L"%02x", static_cast<unsigned char>(bytes[i]));
+        if (i) out += L",";
+        out += buf;
+    }
+    return out;
+}
+
 std::wstring write_value(const Value& v) {
+    if (v.raw) {
+        wchar_t buf[24];
+        std::swprintf(buf, 24, L"hex(%x):", v.type);
+        return buf + hex_bytes(v.bytes);
+    }
     switch (v.type) {
     case REG_DWORD: {
         wchar_t buf[16];
         std::swprintf(buf, 16, L"dword:%08x", v.number);
         return buf;
     }
-    case REG_BINARY: {
-        std::wstring out = L"hex:";
-        for (std::size_t i = 0; i < v.bytes.size(); ++i) {
-            wchar_t buf[4];
-            std::swprintf(buf, 4, L"%02x", static_cast<unsigned char>(v.bytes[i]));
-            if (i) out += L",";
-            out += buf;
-        }
-        return out;
-    }
+    case REG_BINARY: return L"hex:" + hex_bytes(v.bytes);
     case REG_MULTI_SZ: {
         std::wstring out = L"multi:";
         for (std::size_t i = 0; i < v.list.size(); ++i) out += (i ? L"," : L"") + quote(v.list[i]);
@@ -345,6 +365,19 @@ LSTATUS query(HKEY key, const std::wstring& name, LPDWORD type, LPBYTE data, LPD
     LSTATUS status = ERROR_SUCCESS;
     if (!find_value(name, key, v, status)) return status;
     if (type) *type = v.type;
+    if (v.raw) {
+        if constexpr (sizeof(Ch) == sizeof(wchar_t)) {
+            return copy_out(v.bytes.data(), v.bytes.size(), data, data_size);
+        } else if (v.type == REG_SZ || v.type == REG_EXPAND_SZ || v.type == REG_MULTI_SZ) {
+            // The narrow form of string data converts its whole characters, terminators included.
+            std::wstring units(v.bytes.size() / sizeof(wchar_t), L'\0');
+            std::memcpy(units.data(), v.bytes.data(), units.size() * sizeof(wchar_t));
+            std::string narrow = to_ansi(units);
+            return copy_out(narrow.data(), narrow.size(), data, data_size);
+        } else {
+            return copy_out(v.bytes.data(), v.bytes.size(), data, data_size);
+        }
+    }
     if (v.type == REG_DWORD) return copy_out(&v.number, sizeof v.number, data, data_size);
     if (v.type == REG_BINARY) return copy_out(v.bytes.data(), v.bytes.size(), data, data_size);
     auto s = string_data<Ch>(v, convert);
@@ -468,17 +501,21 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR value_name, DWORD, DWORD type, const BY
         std::wstring w(reinterpret_cast<const wchar_t*>(data), data_size / sizeof(wchar_t));
         return w;
     };
+    // String data in its regular form (whole characters, one terminator, or two after a list) is
+    // kept as text; any other form is kept as the bytes given, so that it reads back the same.
+    bool whole = data_size % sizeof(wchar_t) == 0;
+    std::wstring w = whole ? chars() : std::wstring();
     switch (type) {
-    case REG_SZ: case REG_EXPAND_SZ: {
-        std::wstring w = chars();
-        v.text = w.substr(0, w.find(L'\0'));
+    case REG_SZ: case REG_EXPAND_SZ:
+        if (whole && !w.empty() && w.find(L'\0') == w.size() - 1) v.text = w.substr(0, w.size() - 1);
+        else v.raw = true;
         break;
-    }
     case REG_MULTI_SZ: {
-        std::wstring w = chars();
-        for (std::size_t at = 0; at < w.size() && w[at];) {
+        bool regular = whole && w.size() >= 2 && w[w.size() - 1] == 0 && w[w.size() - 2] == 0 &&
+                       (w.size() == 2 || w[0] != 0) && w.find(std::wstring(2, L'\0')) == w.size() - 2;
+        if (!regular) { v.raw = true; break; }
+        for (std::size_t at = 0; at + 1 < w.size();) {
             std::size_t end = w.find(L'\0', at);
-            if (end == std::wstring::npos) end = w.size();
             v.list.push_back(w.substr(at, end - at));
             at = end + 1;
         }
@@ -494,6 +531,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR value_name, DWORD, DWORD type, const BY
     default:
         return ERROR_CALL_NOT_IMPLEMENTED;
     }
+    if (v.raw) v.bytes.assign(reinterpret_cast<const char*>(data), data_size);
     auto& s = state();
     std::lock_guard guard(s.lock);
     OpenKey k;

@@ -23,6 +23,8 @@ protected:
 "Both"=multi:"první","druhý \"b\""
 "Count"=dword:0000002a
 "Blob"=hex:01,ff
+"NoData"=hex(1):
+"Unterminated"=hex(1):61,00,00,00
 this line is not a value
 [software\merkan\vornmenu\Database]
 "Version"="2024.3"
@@ -56,6 +58,9 @@ TEST_F(Registry, EachValueKindReadsAsWindowsGivesIt) {
         {L"Both", REG_MULTI_SZ, std::string(reinterpret_cast<const char*>(L"první\0druhý \"b\"\0"), 17 * sizeof(wchar_t))},
         {L"count", REG_DWORD, std::string("\x2a\0\0\0", 4)},
         {L"Blob", REG_BINARY, std::string("\x01\xff", 2)},
+        // Forms the system must reject itself: string data with no bytes, or without its terminator.
+        {L"NoData", REG_SZ, std::string()},
+        {L"Unterminated", REG_SZ, std::string("a\0\0\0", 4)},
     };
     for (auto& c : cases) {
         BYTE buf[256];
@@ -136,6 +141,12 @@ TEST_F(Registry, WrittenValuesSurviveAndKeepTheirKinds) {
     ASSERT_EQ(RegQueryValueExW(key, L"List", nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size), ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_MULTI_SZ));
     EXPECT_EQ(std::wstring(buf, size / sizeof(wchar_t)), std::wstring(multi, 5));
+    // Irregular string data reads back as it was written.
+    ASSERT_EQ(RegSetValueExW(key, L"Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"ab"), 2 * sizeof(wchar_t)), ERROR_SUCCESS);
+    size = sizeof buf;
+    ASSERT_EQ(RegQueryValueExW(key, L"Bare", nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(std::wstring(buf, size / sizeof(wchar_t)), L"ab");
     EXPECT_EQ(RegDeleteValueW(key, L"Text"), ERROR_SUCCESS);
     EXPECT_EQ(RegQueryValueExW(key, L"Text", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
     RegCloseKey(key);
