@@ -4,7 +4,8 @@
 // text here is Unicode and narrow text on disk is converted explicitly; "ENU" (US English) and any
 // other Windows name for LC_NUMERIC select "C", so that numbers are always read and printed with '.'.
 // Every other request goes to the C library unchanged. Including this header makes setlocale mean
-// this function in the including file.
+// this function in the including file. The narrow text of the Windows functions is in the ANSI code
+// page (<win/codepage.h>) whatever the C library's multibyte handling is.
 #pragma once
 
 #include <win/types.h>

@@ -13,6 +13,7 @@
 #include <win/path.h>
 #include <win/profile.h>
 #include <win/registry.h>
+#include <win/share.h>
 #include <win/shell.h>
 #include <win/text.h>
 #include <win/thread.h>
