@@ -5,8 +5,6 @@
 #include <win/file.h>
 #include <win/module.h>
 #include <win/path.h>
-#include <win/registry.h>
-#include <win/text.h>
 
 #include <cstring>
 #include <cwchar>
