@@ -6,7 +6,9 @@
 #include <mfc/app.h>
 #include <mfc/dialog.h>
 #include <mfc/resources.h>
+#include <win/message_queue.h>
 #include <win/module.h>
+#include <win/thread.h>
 #include <win/text.h>
 
 #include <algorithm>
@@ -114,7 +116,31 @@ int default_message_box_result(UINT type) {
     return b[std::min(pick, b.size() - 1)].id;
 }
 
+namespace {
+
+struct BoxCall {
+    HWND owner;
+    const wchar_t* text;
+    const wchar_t* caption;
+    UINT type;
+};
+
+LRESULT run_box(void* context) {
+    auto* c = static_cast<BoxCall*>(context);
+    return show_message_box(c->owner, c->text, c->caption, c->type);
+}
+
+}  // namespace
+
 int show_message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    DWORD thread = 0;
+    if (owner && detail::window_thread(owner, thread) && thread != GetCurrentThreadId()) {
+        // A box owned by another thread's window is shown by that thread, where its driver runs.
+        BoxCall call{owner, text, caption, type};
+        LRESULT r = default_message_box_result(type);
+        vorn::win::send_to_thread(thread, run_box, &call, &r);
+        return static_cast<int>(r);
+    }
     MessageBoxRequest r{owner, CString(text ? text : L""), CString(caption ? caption : L"Error"), type};
     if (DialogDriver* d = active_driver()) return d->message_box(r);
     int result = default_message_box_result(type);

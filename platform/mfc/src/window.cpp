@@ -55,6 +55,8 @@ Threads& threads() {
     return *t;
 }
 
+}  // namespace
+
 bool window_thread(HWND hwnd, DWORD& thread) {
     auto& t = threads();
     std::lock_guard guard(t.lock);
@@ -63,6 +65,8 @@ bool window_thread(HWND hwnd, DWORD& thread) {
     thread = it->second;
     return true;
 }
+
+namespace {
 
 bool timer_alive(HWND hwnd, UINT_PTR id) {
     for (auto& t : manager().timers)

@@ -46,6 +46,9 @@ T* state_of(HWND hwnd) {
     return w ? dynamic_cast<T*>(w->state.get()) : nullptr;
 }
 
+// The thread that made a window; false for a window that does not exist (safe from any thread).
+bool window_thread(HWND hwnd, DWORD& thread);
+
 // Sends WM_COMMAND with the notification code from a control to its parent.
 void notify_parent_command(HWND control, UINT code);
 // Sends WM_NOTIFY from a control to its parent, filling hwndFrom, idFrom and code.

@@ -8,6 +8,7 @@
 #include <mfc/gdiobj.h>
 #include <mfc/menu.h>
 #include <mfc/resources.h>
+#include <win/clipboard.h>
 
 #include <map>
 #include <memory>
@@ -22,6 +23,8 @@ struct Objects {
     std::vector<MSG> current;  // the messages being handled, innermost last
     CWnd* creating = nullptr;
     std::set<std::wstring> class_names;
+    std::map<HWND, HMENU> system_menus;
+    std::map<std::pair<HWND, bool>, HICON> icons;
 };
 
 Objects& objects() {
@@ -58,6 +61,12 @@ void on_window_destroyed(HWND hwnd) {
         o.permanent.erase(it);
     }
     o.temporary.erase(hwnd);
+    if (auto it = o.system_menus.find(hwnd); it != o.system_menus.end()) {
+        DestroyMenu(it->second);
+        o.system_menus.erase(it);
+    }
+    o.icons.erase({hwnd, true});
+    o.icons.erase({hwnd, false});
 }
 
 bool pre_translate(MSG& msg) {
@@ -277,6 +286,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wp, LPARAM lp, LRESULT* result) {
         if (result) *result = 1;
         return TRUE;
     }
+    if (message == WM_SETICON && !FindMessageEntry(WM_SETICON, 0, 0)) {
+        auto& icons = objects().icons;
+        HICON& slot = icons[{m_hWnd, wp != 0}];
+        HICON old = slot;
+        slot = reinterpret_cast<HICON>(lp);
+        if (result) *result = reinterpret_cast<LRESULT>(old);
+        return TRUE;
+    }
     if (message == WM_NOTIFY) {
         auto* hdr = reinterpret_cast<NMHDR*>(lp);
         if (!hdr || !OnNotify(wp, lp, &r)) return FALSE;
@@ -400,6 +417,14 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wp, LPARAM lp, LRESULT* resul
         if (!e) return FALSE;
         if (e->nSig == AfxSig_bv) return (this->*member<BOOL (CWnd::*)()>(e->pfn))();
         (this->*member<void (CWnd::*)()>(e->pfn))();
+        return TRUE;
+    }
+    if (message == WM_SETICON && !FindMessageEntry(WM_SETICON, 0, 0)) {
+        auto& icons = objects().icons;
+        HICON& slot = icons[{m_hWnd, wp != 0}];
+        HICON old = slot;
+        slot = reinterpret_cast<HICON>(lp);
+        if (result) *result = reinterpret_cast<LRESULT>(old);
         return TRUE;
     }
     if (message == WM_NOTIFY) {
@@ -623,8 +648,39 @@ int CWnd::MessageBox(LPCWSTR text, LPCWSTR caption, UINT type) {
 }
 
 CMenu* CWnd::GetMenu() const { return nullptr; }
-CMenu* CWnd::GetSystemMenu(BOOL) const { return nullptr; }
-BOOL CWnd::OpenClipboard() { return FALSE; }
+
+CMenu* CWnd::GetSystemMenu(BOOL revert) const {
+    if (!m_hWnd || !(GetStyle() & WS_SYSMENU)) return nullptr;
+    auto& menus = objects().system_menus;
+    auto it = menus.find(m_hWnd);
+    if (revert && it != menus.end()) {
+        DestroyMenu(it->second);
+        menus.erase(it);
+        return nullptr;
+    }
+    if (it == menus.end()) {
+        HMENU m = CreatePopupMenu();
+        AppendMenuW(m, MF_STRING, SC_RESTORE, L"&Obnovit");
+        AppendMenuW(m, MF_STRING, SC_MOVE, L"&Přesunout");
+        AppendMenuW(m, MF_STRING, SC_SIZE, L"&Velikost");
+        AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(m, MF_STRING, SC_CLOSE, L"&Zavřít\tAlt+F4");
+        it = menus.emplace(m_hWnd, m).first;
+    }
+    return CMenu::FromHandle(it->second);
+}
+
+HICON CWnd::SetIcon(HICON icon, BOOL big) {
+    return reinterpret_cast<HICON>(::SendMessageW(m_hWnd, WM_SETICON, big ? 1 : 0, reinterpret_cast<LPARAM>(icon)));
+}
+
+HICON CWnd::GetIcon(BOOL big) const {
+    auto& icons = objects().icons;
+    auto it = icons.find({m_hWnd, big != FALSE});
+    return it == icons.end() ? nullptr : it->second;
+}
+
+BOOL CWnd::OpenClipboard() { return ::OpenClipboard(m_hWnd); }
 
 void CWnd::OnTimer(UINT_PTR) { Default(); }
 void CWnd::OnPaint() { Default(); }

@@ -9,6 +9,7 @@
 #include <mfc/controls.h>
 #include <mfc/dialog.h>
 #include <mfc/driver.h>
+#include <mfc/file.h>
 #include <mfc/gdi.h>
 #include <mfc/gdiobj.h>
 #include <mfc/geometry.h>

@@ -137,7 +137,12 @@ public:
     BOOL KillTimer(UINT_PTR id);
     int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = MB_OK);
     CMenu* GetMenu() const;
+    // The window menu of a window with WS_SYSMENU (made on first use), or null.
     CMenu* GetSystemMenu(BOOL revert) const;
+    HICON SetIcon(HICON icon, BOOL big);
+    HICON GetIcon(BOOL big) const;
+    BOOL IsIconic() const { return (GetStyle() & WS_MINIMIZE) != 0; }
+    BOOL IsZoomed() const { return (GetStyle() & WS_MAXIMIZE) != 0; }
     void DragAcceptFiles(BOOL accept = TRUE) {}
     BOOL OpenClipboard();
 

@@ -1,0 +1,125 @@
+// Files, file dialogs and boxes shown for other threads.
+#include <mfc/mfc.h>
+
+#include <gtest/gtest.h>
+#include <win/path.h>
+#include <win/text.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::filesystem::path scratch(const char* name) {
+    auto dir = std::filesystem::path(VORN_BINARY_DIR) / "platform/mfc/tests/files";
+    std::filesystem::create_directories(dir);
+    auto p = dir / name;
+    std::filesystem::remove(p);
+    return p;
+}
+
+struct Script {
+    explicit Script(std::deque<std::string> l)
+        : lines(std::move(l)),
+          driver([this]() -> std::optional<std::string> {
+                     if (lines.empty()) return std::nullopt;
+                     auto x = lines.front();
+                     lines.pop_front();
+                     return x;
+                 },
+                 [this](const std::string& line, const std::string& m) { errors.push_back(line + ": " + m); }) {
+        old = vorn::mfc::set_active_driver(&driver);
+        vorn::mfc::set_transcript([this](const std::string& l) { transcript.push_back(l); });
+    }
+    ~Script() {
+        vorn::mfc::set_active_driver(old);
+        vorn::mfc::set_transcript(nullptr);
+    }
+    std::deque<std::string> lines;
+    std::vector<std::string> errors;
+    std::vector<std::string> transcript;
+    vorn::mfc::ScriptDriver driver;
+    vorn::mfc::DialogDriver* old = nullptr;
+};
+
+}  // namespace
+
+TEST(Files, StdioFilesWriteTextModeInTheAnsiCodePage) {
+    auto path = scratch("report.txt");
+    CStdioFile f;
+    ASSERT_TRUE(f.Open(vorn::win::to_windows_path(path.string()).c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+    f.WriteString(L"Název\tPočet\n");
+    f.WriteString(L"žula\t3\n");
+    f.Close();
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    // Code page 1250: "á" is 0xE1, "č" 0xE8, "ž" 0x9E; every line ends with CR LF.
+    EXPECT_EQ(all.str(), "N\xE1zev\tPo\xE8" "et\r\n\x9Eula\t3\r\n");
+    CStdioFile back;
+    ASSERT_TRUE(back.Open(vorn::win::to_windows_path(path.string()).c_str(), CFile::modeRead | CFile::typeText));
+    CString line;
+    ASSERT_TRUE(back.ReadString(line));
+    EXPECT_EQ(line, L"Název\tPočet");
+    CFileException error;
+    CStdioFile missing;
+    EXPECT_FALSE(missing.Open(L"Z:\\no\\such\\folder\\x.txt", CFile::modeRead, &error));
+    EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+}
+
+TEST(Files, SaveDialogsAddTheExtensionAndAskBeforeReplacing) {
+    auto existing = scratch("vorn.txt");
+    std::ofstream(existing) << "old";
+    std::string base = vorn::win::to_utf8(vorn::win::to_windows_path(existing.parent_path().string()));
+    Script s({"answer " + base + "\\vorn", "answer no", "answer " + base + "\\novy", "answer cancel"});
+    CFileDialog save(FALSE, L"txt", L"vorn", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, L"Textové soubory (*.txt)|*.txt||");
+    EXPECT_EQ(save.DoModal(), IDOK);
+    EXPECT_EQ(save.GetFileName(), L"novy.txt");
+    EXPECT_EQ(save.GetFileTitle(), L"novy");
+    CFileDialog again(FALSE, L"txt", L"vorn");
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+    EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+    bool asked = false;
+    for (auto& l : s.transcript) asked |= l.find("již existuje") != std::string::npos;
+    EXPECT_TRUE(asked);
+}
+
+TEST(Files, ABoxOfAWorkerThreadIsShownByTheWindowsThread) {
+    Script s({"answer ok"});
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+    int result = 0;
+    bool done = false;
+    std::thread worker([&] {
+        result = vorn::mfc::show_message_box(owner.m_hWnd, L"Prohledávání souborů bylo dokončeno", L"Informace",
+                                             MB_ICONINFORMATION);
+        done = true;
+    });
+    while (!done) {
+        vorn::mfc::pump_messages();
+        std::this_thread::yield();
+    }
+    worker.join();
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(s.errors.empty());
+    owner.DestroyWindow();
+}
+
+TEST(Files, WindowsWithASystemMenuGetOne) {
+    CWnd w;
+    ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(0), L"w", WS_OVERLAPPED | WS_SYSMENU, 0, 0, 10, 10, nullptr, nullptr));
+    CMenu* menu = w.GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    int before = menu->GetMenuItemCount();
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, 0x10, L"&O aplikaci...");
+    EXPECT_EQ(w.GetSystemMenu(FALSE)->GetMenuItemCount(), before + 2);
+    HICON icon = LoadIconW(nullptr, IDI_APPLICATION);
+    w.SetIcon(icon, TRUE);
+    EXPECT_EQ(w.GetIcon(TRUE), icon);
+    EXPECT_EQ(w.GetIcon(FALSE), nullptr);
+    w.DestroyWindow();
+}
