@@ -19,17 +19,55 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace vorn::win {
 namespace {
 
+// The open files of this process with their access and sharing, for the sharing rules of CreateFile.
+struct OpenFile {
+    dev_t device;
+    ino_t inode;
+    DWORD access;
+    DWORD share;
+};
+
+struct OpenFiles {
+    std::mutex lock;
+    std::map<const void*, OpenFile> by_object;
+};
+
+OpenFiles& open_files() {
+    static OpenFiles* o = new OpenFiles;
+    return *o;
+}
+
 class FileObject : public detail::KernelObject {
 public:
     explicit FileObject(int fd) : KernelObject(false), fd(fd) {}
-    ~FileObject() override { ::close(fd); }
+    ~FileObject() override {
+        {
+            auto& o = open_files();
+            std::lock_guard guard(o.lock);
+            o.by_object.erase(this);
+        }
+        ::close(fd);
+    }
     int fd;
 };
+
+// As Windows decides it: an open conflicts with an open handle when either one's access is not
+// allowed by the other's sharing. Opens for attributes only (no access) never conflict.
+bool sharing_conflict(const OpenFile& a, const OpenFile& b) {
+    auto denies = [](const OpenFile& opener, const OpenFile& holder) {
+        return ((opener.access & GENERIC_READ) && !(holder.share & FILE_SHARE_READ)) ||
+               ((opener.access & GENERIC_WRITE) && !(holder.share & FILE_SHARE_WRITE));
+    };
+    if (!(a.access & (GENERIC_READ | GENERIC_WRITE)) || !(b.access & (GENERIC_READ | GENERIC_WRITE))) return false;
+    return denies(a, b) || denies(b, a);
+}
 
 DWORD error_from_errno(int e) {
     switch (e) {
@@ -78,14 +116,14 @@ bool facts_of(int dirfd, const char* path, int flags, Facts& f) {
     return true;
 }
 
-HANDLE create_file(const std::string& path, DWORD access, DWORD disposition, DWORD flags) {
+HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
     int mode = (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
     switch (disposition) {
     case CREATE_NEW: mode |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: mode |= O_CREAT | O_TRUNC; break;
+    case CREATE_ALWAYS: mode |= O_CREAT; break;  // emptied once the sharing allows it
     case OPEN_EXISTING: break;
     case OPEN_ALWAYS: mode |= O_CREAT; break;
-    case TRUNCATE_EXISTING: mode |= O_TRUNC; break;
+    case TRUNCATE_EXISTING: break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
     bool existed = access == 0 ? true : ::access(path.c_str(), F_OK) == 0;
@@ -95,15 +133,37 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD disposition, DWO
         return INVALID_HANDLE_VALUE;
     }
     struct stat st{};
+    if (fstat(fd, &st) != 0) {
+        SetLastError(error_from_errno(errno));
+        ::close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
     // As on Windows, a folder opens only with backup semantics.
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && !(flags & FILE_FLAG_BACKUP_SEMANTICS)) {
+    if (S_ISDIR(st.st_mode) && !(flags & FILE_FLAG_BACKUP_SEMANTICS)) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
+    OpenFile mine{st.st_dev, st.st_ino, access, share};
+    auto object = std::make_shared<FileObject>(fd);
+    {
+        auto& o = open_files();
+        std::lock_guard guard(o.lock);
+        for (auto& [other, file] : o.by_object) {
+            if (file.device == mine.device && file.inode == mine.inode && sharing_conflict(mine, file)) {
+                SetLastError(ERROR_SHARING_VIOLATION);
+                return INVALID_HANDLE_VALUE;  // the object closes the descriptor (it was never listed)
+            }
+        }
+        o.by_object.emplace(object.get(), mine);
+    }
+    if ((disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+        SetLastError(error_from_errno(errno));
+        return INVALID_HANDLE_VALUE;
+    }
     SetLastError((disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) && existed ? ERROR_ALREADY_EXISTS
                                                                                           : ERROR_SUCCESS);
-    return detail::add_handle(std::make_shared<FileObject>(fd));
+    return detail::add_handle(object);
 }
 
 // --- file search ---
@@ -250,10 +310,10 @@ using namespace vorn::win;
 
 extern "C" {
 
-HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation_disposition,
-                   DWORD flags_and_attributes, HANDLE) {
+HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD share_mode, LPSECURITY_ATTRIBUTES,
+                   DWORD creation_disposition, DWORD flags_and_attributes, HANDLE) {
     if (!file_name || !*file_name) { SetLastError(ERROR_PATH_NOT_FOUND); return INVALID_HANDLE_VALUE; }
-    return create_file(to_native_path(std::wstring_view(file_name)), desired_access, creation_disposition,
+    return create_file(to_native_path(std::wstring_view(file_name)), desired_access, share_mode, creation_disposition,
                        flags_and_attributes);
 }
 

@@ -149,3 +149,40 @@ TEST(File, SpecialFolders) {
     EXPECT_EQ(std::wstring(path, n), vorn::win::to_windows_path(vorn::win::install_folder()));
     EXPECT_EQ(GetWindowsDirectoryW(path, 2), n + 1);
 }
+
+TEST(File, SharingModesHoldBetweenHandles) {
+    std::string folder = fresh_folder("file_share");
+    std::ofstream(folder + "/held.dll") << "content";
+    std::wstring path = vorn::win::to_windows_path(folder + "/held.dll");
+    // Held open without sharing, as by another program: every other open fails and nothing is emptied.
+    HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    struct Case { DWORD access; DWORD share; DWORD disposition; bool opens; } cases[] = {
+        {GENERIC_READ, 0, OPEN_EXISTING, false},
+        {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, false},
+        {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS, false},
+        {0, FILE_SHARE_READ, OPEN_EXISTING, true},  // attributes only
+    };
+    for (auto& c : cases) {
+        HANDLE h = CreateFileW(path.c_str(), c.access, c.share, nullptr, c.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.access << " " << c.share;
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+        } else {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        }
+    }
+    CloseHandle(holder);
+    std::ifstream in(folder + "/held.dll");
+    std::string content;
+    in >> content;
+    EXPECT_EQ(content, "content");
+    // Shared for reading, a second reader opens; a writer does not.
+    holder = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    CloseHandle(reader);
+    CloseHandle(holder);
+}

@@ -1,7 +1,7 @@
 // Files and folders: CreateFile, file facts, file search, file times, special folders.
 //
 // Paths are Windows paths (mapped with to_native_path); the narrow forms take and give text in the
-// ANSI code page. Sharing modes are accepted but not enforced (see docs/PLATFORM.md).
+// ANSI code page. Sharing modes hold between the handles of this process (see docs/PLATFORM.md).
 #pragma once
 
 #include <win/handle.h>
