@@ -8,12 +8,12 @@
 #include <mfc/resources.h>
 #include <win/message_queue.h>
 #include <win/module.h>
+#include <win/shell.h>
 #include <win/thread.h>
 #include <win/text.h>
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 
 namespace vorn::mfc {
 namespace {
@@ -23,10 +23,6 @@ DialogDriver*& driver_slot() {
     return d;
 }
 
-std::function<void(const std::string&)>& sink() {
-    static auto* s = new std::function<void(const std::string&)>([](const std::string& line) { std::cout << line << '\n'; });
-    return *s;
-}
 
 std::string lower_ascii(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -104,11 +100,7 @@ DialogDriver* set_active_driver(DialogDriver* driver) {
     return old;
 }
 
-void set_transcript(std::function<void(const std::string& line)> s) {
-    sink() = s ? std::move(s) : [](const std::string&) {};
-}
-
-void transcript(const std::string& line) { sink()(line); }
+void transcript(const std::string& line) { win::transcript(win::from_utf8(line)); }
 
 int default_message_box_result(UINT type) {
     auto b = buttons_of(type);

@@ -1,5 +1,6 @@
 // Dialogs: data exchange and validation, and a modal dialog driven by a script.
 #include "test_dialogs.h"
+#include "transcript_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,12 @@
 
 namespace {
 
-struct Transcript {
-    Transcript() {
-        vorn::mfc::set_transcript([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~Transcript() {
-        vorn::mfc::set_transcript([](const std::string& line) { std::printf("%s\n", line.c_str()); });
-    }
+struct Transcript : TranscriptCapture {
     bool has(const std::string& text) const {
         for (auto& l : lines)
             if (l.find(text) != std::string::npos) return true;
         return false;
     }
-    std::vector<std::string> lines;
 };
 
 // Runs the dialog under the script driver with the lines given; returns DoModal's result.

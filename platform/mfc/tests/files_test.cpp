@@ -1,6 +1,8 @@
 // Files, file dialogs and boxes shown for other threads.
 #include <mfc/mfc.h>
 
+#include "transcript_capture.h"
+
 #include <gtest/gtest.h>
 #include <win/path.h>
 #include <win/text.h>
@@ -32,15 +34,12 @@ struct Script {
                  },
                  [this](const std::string& line, const std::string& m) { errors.push_back(line + ": " + m); }) {
         old = vorn::mfc::set_active_driver(&driver);
-        vorn::mfc::set_transcript([this](const std::string& l) { transcript.push_back(l); });
     }
-    ~Script() {
-        vorn::mfc::set_active_driver(old);
-        vorn::mfc::set_transcript(nullptr);
-    }
+    ~Script() { vorn::mfc::set_active_driver(old); }
     std::deque<std::string> lines;
     std::vector<std::string> errors;
-    std::vector<std::string> transcript;
+    TranscriptCapture capture;
+    std::vector<std::string>& transcript = capture.lines;
     vorn::mfc::ScriptDriver driver;
     vorn::mfc::DialogDriver* old = nullptr;
 };

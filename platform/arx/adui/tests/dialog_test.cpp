@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <win/registry.h>
+#include <win/shell.h>
+#include <win/text.h>
 
 #include <deque>
 #include <filesystem>
@@ -87,11 +89,12 @@ struct Store : ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         vorn::win::set_registry_files((dir / "machine.reg").string(), (dir / "user.reg").string());
-        vorn::mfc::set_transcript([this](const std::string& l) { lines.push_back(l); });
+        vorn::win::set_transcript_hook(
+            [](void* self, const std::wstring& l) { static_cast<Store*>(self)->lines.push_back(vorn::win::to_utf8(l)); }, this);
     }
     void TearDown() override {
         vorn::win::set_registry_files("", "");
-        vorn::mfc::set_transcript(nullptr);
+        vorn::win::set_transcript_hook(nullptr, nullptr);
     }
     INT_PTR run(CDialog& dlg, std::deque<std::string> script) {
         vorn::mfc::ScriptDriver driver(
