@@ -123,15 +123,72 @@ bool chain_loops(std::vector<Path2d> pieces, double tol, std::vector<Path2d>& lo
     return true;
 }
 
+// Horizontal bands over the boxes' y-range, each listing the boxes that reach into it: a query at one
+// height reads one short list. Where boxes are so tall that the lists would grow past a few times the
+// box count, build() declines and the R-tree answers instead.
+struct YBands {
+    double y0 = 0.0;
+    double scale = 0.0;
+    int count = 0;
+    std::vector<std::uint32_t> offsets;  // count + 1 entries
+    std::vector<std::uint32_t> ids;
+
+    int band(double y) const
+    {
+        int b = static_cast<int>((y - y0) * scale);
+        return b < 0 ? 0 : (b >= count ? count - 1 : b);
+    }
+
+    bool build(const std::vector<Box2d>& boxes)
+    {
+        if (boxes.empty())
+            return false;
+        double lo = 1e300, hi = -1e300;
+        for (const auto& b : boxes) {
+            lo = std::min(lo, b.lo.y);
+            hi = std::max(hi, b.hi.y);
+        }
+        count = static_cast<int>(std::clamp<size_t>(boxes.size() / 2, 1, size_t(1) << 20));
+        y0 = lo;
+        scale = hi > lo ? count / (hi - lo) : 0.0;
+        std::vector<std::uint32_t> sizes(static_cast<size_t>(count), 0);
+        size_t total = 0;
+        for (const auto& b : boxes) {
+            total += static_cast<size_t>(band(b.hi.y) - band(b.lo.y) + 1);
+            if (total > 16 * boxes.size() + 1024)
+                return false;
+        }
+        for (const auto& b : boxes)
+            for (int k = band(b.lo.y); k <= band(b.hi.y); ++k)
+                ++sizes[static_cast<size_t>(k)];
+        offsets.assign(static_cast<size_t>(count) + 1, 0);
+        for (int k = 0; k < count; ++k)
+            offsets[static_cast<size_t>(k) + 1] = offsets[static_cast<size_t>(k)] + sizes[static_cast<size_t>(k)];
+        ids.assign(total, 0);
+        std::vector<std::uint32_t> fill(offsets.begin(), offsets.end() - 1);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (int k = band(boxes[i].lo.y); k <= band(boxes[i].hi.y); ++k)
+                ids[fill[static_cast<size_t>(k)]++] = static_cast<std::uint32_t>(i);
+        return true;
+    }
+};
+
 }  // namespace
 
 struct Region2d::Prepared {
     std::vector<Element2d> elements;
+    std::vector<Box2d> elementBoxes;  // grown by the tolerance the bands were made for
     ElementIndex elementIndex;
     std::vector<Mono> monos;
+    std::vector<Box2d> monoBoxes;
     ElementIndex monoIndex;
+    YBands elementBands, monoBands;
+    bool banded = false;
+    double bandTol = 0.0;
     double xmin = 0.0;
     double xmax = 0.0;
+    double ymin = 0.0;
+    double ymax = 0.0;
 };
 
 Region2d::Region2d() = default;
@@ -323,8 +380,8 @@ const Region2d::Prepared& Region2d::prepared() const
     p->elementIndex.build(boxes);
     std::vector<Box2d> monoBoxes;
     monoBoxes.reserve(p->monos.size());
-    p->xmax = -1e300;
-    p->xmin = 1e300;
+    p->xmax = p->ymax = -1e300;
+    p->xmin = p->ymin = 1e300;
     for (const auto& m : p->monos) {
         Box2d b;
         b.add(m.lo);
@@ -338,6 +395,16 @@ const Region2d::Prepared& Region2d::prepared() const
         p->xmax = std::max(p->xmax, b.hi.x);
         p->xmin = std::min(p->xmin, b.lo.x);
     }
+    for (const auto& b : boxes) {
+        p->ymin = std::min(p->ymin, b.lo.y);
+        p->ymax = std::max(p->ymax, b.hi.y);
+    }
+    // Bands for the usual model tolerance; other tolerances use the R-tree.
+    p->bandTol = 1e-9;
+    for (const auto& b : boxes)
+        p->elementBoxes.push_back(b.grown(p->bandTol));
+    p->monoBoxes = monoBoxes;
+    p->banded = p->elementBands.build(p->elementBoxes) && p->monoBands.build(p->monoBoxes);
     p->monoIndex.build(monoBoxes);
     m_prepared = p;
     return *m_prepared;
@@ -348,6 +415,29 @@ PointRelation Region2d::classify(const AcGePoint2d& pt, double tol) const
     if (m_loops.empty())
         return PointRelation::kOutside;
     const Prepared& p = prepared();
+    if (pt.y < p.ymin - tol || pt.y > p.ymax + tol || pt.x < p.xmin - tol || pt.x > p.xmax + tol)
+        return PointRelation::kOutside;
+    if (p.banded && tol <= p.bandTol) {
+        int band = p.elementBands.band(pt.y);
+        for (std::uint32_t k = p.elementBands.offsets[static_cast<size_t>(band)];
+             k < p.elementBands.offsets[static_cast<size_t>(band) + 1]; ++k) {
+            std::uint32_t i = p.elementBands.ids[k];
+            if (p.elementBoxes[i].contains(pt) && p.elements[i].distanceTo(pt) <= tol)
+                return PointRelation::kBoundary;
+        }
+        // Crossings of the ray to +x; each piece counts over y in [low, high).
+        int crossings = 0;
+        band = p.monoBands.band(pt.y);
+        for (std::uint32_t k = p.monoBands.offsets[static_cast<size_t>(band)];
+             k < p.monoBands.offsets[static_cast<size_t>(band) + 1]; ++k) {
+            const Mono& m = p.monos[p.monoBands.ids[k]];
+            if (pt.y < m.lo.y || pt.y >= m.hi.y)
+                continue;
+            if (crossing_x(m, pt.y) > pt.x)
+                ++crossings;
+        }
+        return (crossings & 1) ? PointRelation::kInside : PointRelation::kOutside;
+    }
     thread_local std::vector<std::uint32_t> cands;
     cands.clear();
     Box2d near;
@@ -356,8 +446,6 @@ PointRelation Region2d::classify(const AcGePoint2d& pt, double tol) const
     for (std::uint32_t i : cands)
         if (p.elements[i].distanceTo(pt) <= tol)
             return PointRelation::kBoundary;
-    if (pt.x > p.xmax || pt.x < p.xmin)
-        return PointRelation::kOutside;
     // Crossings of a ray to the nearer side, which meets fewer index nodes; each piece counts over
     // y in [low, high).
     bool right = p.xmax - pt.x <= pt.x - p.xmin;
