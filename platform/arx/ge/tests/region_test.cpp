@@ -206,3 +206,25 @@ TEST(Region, BooleansAlongSharedArcs)
     ASSERT_TRUE(both.booleanOper(Region2d::BoolOp::kIntersection, region(lower), tol));
     EXPECT_NEAR(both.area(), 12.5 * pi, 1e-9);
 }
+
+TEST(Region, TallCombClassifiesLikeAShortOne)
+{
+    // 500 teeth 100 high on a base 1 high: tall edges everywhere (the index falls back to its tree).
+    std::vector<BulgeVertex> v;
+    v.push_back({{0, 0}, 0});
+    v.push_back({{1000, 0}, 0});
+    for (int k = 499; k >= 0; --k) {
+        v.push_back({{2.0 * k + 2, 1}, 0});
+        v.push_back({{2.0 * k + 1, 1}, 0});  // between teeth on the base
+        v.push_back({{2.0 * k + 1, 101}, 0});
+        v.push_back({{2.0 * k, 101}, 0});
+    }
+    Region2d comb = region(Path2d::fromBulges(v, true));
+    EXPECT_NEAR(comb.area(), 1000 + 500 * 100, 1e-6);
+    for (int k = 0; k < 500; k += 37) {
+        EXPECT_EQ(comb.classify(AcGePoint2d(2.0 * k + 0.5, 50), tol), PointRelation::kInside) << k;
+        EXPECT_EQ(comb.classify(AcGePoint2d(2.0 * k + 1.5, 50), tol), PointRelation::kOutside) << k;
+        EXPECT_EQ(comb.classify(AcGePoint2d(2.0 * k + 1, 50), tol), PointRelation::kBoundary) << k;
+        EXPECT_EQ(comb.classify(AcGePoint2d(2.0 * k + 1.5, 0.5), tol), PointRelation::kInside) << k;
+    }
+}
