@@ -7,6 +7,8 @@
 #include <win/text.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -266,6 +268,27 @@ bool write_hive(const std::string& file, const Hive& hive) {
     return true;
 }
 
+// Holds a hive's lock file while a change reads, alters and writes it, so that two processes that
+// change one hive at the same time do not lose each other's values.
+class HiveLock {
+public:
+    explicit HiveLock(const std::string& file) {
+        std::string folder = file.substr(0, file.rfind('/'));
+        for (std::size_t i = 1; i <= folder.size(); ++i)
+            if (i == folder.size() || folder[i] == '/') mkdir(folder.substr(0, i).c_str(), 0755);
+        fd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ >= 0) flock(fd_, LOCK_EX);
+    }
+    ~HiveLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    HiveLock(const HiveLock&) = delete;
+    HiveLock& operator=(const HiveLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 std::string hive_file(State& s, HiveId id) {
     if (id == HiveId::machine) return s.machine_file.empty() ? install_folder() + "/registry/machine.reg" : s.machine_file;
     return s.user_file.empty() ? user_config_folder() + "/user.reg" : s.user_file;
@@ -451,6 +474,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGSAM,
     if (!resolve(s, key, base)) return ERROR_INVALID_HANDLE;
     OpenKey k{base.hive, join(base.path, normalise(sub_key ? sub_key : L""))};
     std::string file = hive_file(s, k.hive);
+    HiveLock hive_lock(file);
     Hive hive = read_hive(file);
     bool existed = key_exists(hive, k.path);
     if (!existed) {
@@ -537,6 +561,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR value_name, DWORD, DWORD type, const BY
     OpenKey k;
     if (!resolve(s, key, k)) return ERROR_INVALID_HANDLE;
     std::string file = hive_file(s, k.hive);
+    HiveLock hive_lock(file);
     Hive hive = read_hive(file);
     hive[k.path][value_name ? value_name : L""] = v;
     return write_hive(file, hive) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
@@ -548,6 +573,7 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR value_name) {
     OpenKey k;
     if (!resolve(s, key, k)) return ERROR_INVALID_HANDLE;
     std::string file = hive_file(s, k.hive);
+    HiveLock hive_lock(file);
     Hive hive = read_hive(file);
     auto it = hive.find(k.path);
     if (it == hive.end() || !it->second.erase(value_name ? value_name : L"")) return ERROR_FILE_NOT_FOUND;
