@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -149,5 +153,41 @@ TEST_F(Registry, WrittenValuesSurviveAndKeepTheirKinds) {
     EXPECT_EQ(std::wstring(buf, size / sizeof(wchar_t)), L"ab");
     EXPECT_EQ(RegDeleteValueW(key, L"Text"), ERROR_SUCCESS);
     EXPECT_EQ(RegQueryValueExW(key, L"Text", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, ProcessesWritingOneHiveLoseNothing) {
+    constexpr int kProcesses = 4, kValues = 15;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            HKEY key = nullptr;
+            if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Shared", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr))
+                _exit(1);
+            for (int v = 0; v < kValues; ++v) {
+                std::wstring name = L"p" + std::to_wstring(p) + L"v" + std::to_wstring(v);
+                DWORD value = static_cast<DWORD>(p * 100 + v);
+                if (RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4)) _exit(2);
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    HKEY key = open(HKEY_CURRENT_USER, L"Software\\Shared");
+    for (int p = 0; p < kProcesses; ++p) {
+        for (int v = 0; v < kValues; ++v) {
+            std::wstring name = L"p" + std::to_wstring(p) + L"v" + std::to_wstring(v);
+            DWORD value = 0, size = 4;
+            EXPECT_EQ(RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size), ERROR_SUCCESS) << name;
+            EXPECT_EQ(value, static_cast<DWORD>(p * 100 + v));
+        }
+    }
     RegCloseKey(key);
 }
