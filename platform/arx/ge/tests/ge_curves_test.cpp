@@ -132,6 +132,13 @@ TEST(GeCurves, CircArc2dDirectionAndBulgeArcs)
     EXPECT_TRUE(arc.evalPoint(0.5 * (arc.startAng() + arc.endAng())).isEqualTo(e.pointAt(0.5)));
     EXPECT_NEAR(std::tan((arc.endAng() - arc.startAng()) / 4), 0.5, 1e-12);
 
+    // A mirror turns the arc's sense round and keeps its ends.
+    AcGeCircArc2d quarter(AcGePoint2d(0, 0), 1, 0, pi / 2);
+    quarter.transformBy(AcGeMatrix2d::mirroring(AcGePoint2d(0, 0), AcGeVector2d(1, 0)));
+    EXPECT_TRUE(quarter.isClockWise());
+    EXPECT_TRUE(quarter.startPoint().isEqualTo(AcGePoint2d(1, 0)));
+    EXPECT_TRUE(quarter.endPoint().isEqualTo(AcGePoint2d(0, -1)));
+
     int n = 0;
     AcGePoint2d p1, p2;
     ASSERT_TRUE(ccw.intersectWith(AcGeLine2d(AcGePoint2d(0, 0.5), AcGePoint2d(1, 0.5)), n, p1, p2));
