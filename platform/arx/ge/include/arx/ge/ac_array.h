@@ -1,4 +1,4 @@
-// AcArray: the SDK's growable array (append, removeAt, find, ...) over std::vector.
+// AcArray: the host platform's growable array (append, removeAt, find, ...) over std::vector.
 #pragma once
 
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-// Indices are int as in the SDK; an index outside 0..length()-1 is the caller's fault, as there.
+// Indices are int as on the host platform; an index outside 0..length()-1 is the caller's fault, as there.
 // The growth step is kept for the API only: std::vector decides the real growth.
 template <class T>
 class AcArray {

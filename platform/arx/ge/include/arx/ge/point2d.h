@@ -29,7 +29,7 @@ public:
     AcGeVector2d operator-(const AcGePoint2d& p) const { return {x - p.x, y - p.y}; }
     AcGePoint2d& operator+=(const AcGeVector2d& v) { return set(x + v.x, y + v.y); }
     AcGePoint2d& operator-=(const AcGeVector2d& v) { return set(x - v.x, y - v.y); }
-    // Points compare within the global equal-point tolerance, as in the SDK.
+    // Points compare within the global equal-point tolerance, as on the host platform.
     bool operator==(const AcGePoint2d& p) const { return isEqualTo(p); }
     bool operator!=(const AcGePoint2d& p) const { return !isEqualTo(p); }
 
