@@ -100,7 +100,21 @@ DialogDriver* set_active_driver(DialogDriver* driver) {
     return old;
 }
 
-void transcript(const std::string& line) { win::transcript(win::from_utf8(line)); }
+namespace {
+
+std::function<void(const std::string&)>& sink() {
+    static auto* s = new std::function<void(const std::string&)>;
+    return *s;
+}
+
+}  // namespace
+
+void set_transcript(std::function<void(const std::string& line)> s) { sink() = std::move(s); }
+
+void transcript(const std::string& line) {
+    if (sink()) sink()(line);
+    else win::transcript(win::from_utf8(line));
+}
 
 int default_message_box_result(UINT type) {
     auto b = buttons_of(type);

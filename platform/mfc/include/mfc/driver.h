@@ -59,8 +59,9 @@ VORN_API DialogDriver* active_driver();
 // Makes driver active and returns the previous one (the caller restores it).
 VORN_API DialogDriver* set_active_driver(DialogDriver* driver);
 
-// One line of the platform's transcript (vorn::win::transcript, whose hook the host prints): every
-// dialog shown, action and message box.
+// Every dialog shown, action and message box, as readable lines. They go to the sink the host sets,
+// or to the platform transcript (vorn::win::transcript) while none is set.
+VORN_API void set_transcript(std::function<void(const std::string& line)> sink);
 VORN_API void transcript(const std::string& line);
 
 // True once EndDialog was called for the dialog (or it is gone).
