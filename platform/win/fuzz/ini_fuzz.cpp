@@ -1,5 +1,5 @@
 // Fuzz target: the profile (INI) reader takes any bytes, in any of the encodings it recognises.
-#include <win/profile.h>
+#include <win/profile_reader.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Fuzz target: the version-resource readers of PE files and of our own modules take any bytes.
-#include <win/version.h>
+#include <win/version_reader.h>
 
 #include <cstddef>
 #include <cstdint>

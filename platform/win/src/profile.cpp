@@ -1,5 +1,6 @@
 // Profile (INI) file reading with the Windows profile functions' semantics.
 #include <win/profile.h>
+#include <win/profile_reader.h>
 
 #include <win/codepage.h>
 #include <win/file.h>

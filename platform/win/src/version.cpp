@@ -1,5 +1,5 @@
 // Version resources: a bounds-checked reader of PE resources, our modules' records, VerQueryValue.
-#include <win/version.h>
+#include <win/version_reader.h>
 
 #include <win/codepage.h>
 #include <win/module.h>

@@ -9,10 +9,6 @@
 
 #include <win/types.h>
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 extern "C" {
 // A null section gives the section names, a null key the key names of the section, each terminated,
@@ -24,19 +20,3 @@ VORN_API DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defau
                                         DWORD size, LPCSTR file_name);
 VORN_API UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT default_value, LPCWSTR file_name);
 }
-
-namespace vorn::win {
-
-struct ProfileEntry {
-    std::wstring key;
-    std::optional<std::wstring> value;  // none for a line without '='
-};
-struct ProfileSection {
-    std::wstring name;
-    std::vector<ProfileEntry> entries;
-};
-
-// The sections of a profile file's bytes, in file order (lines before the first section are dropped).
-VORN_API std::vector<ProfileSection> parse_profile(std::string_view bytes);
-
-}  // namespace vorn::win

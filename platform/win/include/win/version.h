@@ -7,9 +7,6 @@
 
 #include <win/types.h>
 
-#include <map>
-#include <string>
-#include <string_view>
 
 #define VS_FFI_SIGNATURE 0xFEEF04BDu
 #define VS_FFI_STRUCVERSION 0x00010000u
@@ -39,22 +36,3 @@ VORN_API BOOL GetFileVersionInfoW(LPCWSTR file_name, DWORD handle, DWORD size, L
 // pairs (length in bytes). Query paths ignore case.
 VORN_API BOOL VerQueryValueW(LPCVOID block, LPCWSTR sub_block, LPVOID* buffer, PUINT length);
 }
-
-namespace vorn::win {
-
-// What a version resource holds: the fixed information (when it has one) and every string of its
-// string tables ("040504b0\FileVersion" -> "4.1.0.12"), and the translation pairs.
-struct VersionInfo {
-    bool has_fixed = false;
-    VS_FIXEDFILEINFO fixed{};
-    std::map<std::wstring, std::wstring> strings;  // "<block>\<name>", as the file spells them
-    std::string translation;                       // the raw bytes of \VarFileInfo\Translation
-};
-
-// The version resource of a PE file's bytes; false for anything else or a damaged file. Every
-// offset and size is checked against the bytes, so that no input can make it read outside them.
-VORN_API bool read_pe_version(std::string_view file, VersionInfo& info);
-// The version record of one of our own modules (an ELF file); false when it has none.
-VORN_API bool read_module_version(std::string_view file, VersionInfo& info);
-
-}  // namespace vorn::win
