@@ -97,6 +97,16 @@ int main()
     secs = seconds_since(t0);
     std::printf("curve intersect: %d segments, %.1f ns/query (%zu points)\n", queries, secs * 1e9 / queries, hits);
 
+    // The same when the boundary curve is made afresh for each query (no kept index): O(N) each.
+    hits = 0;
+    const int fresh = 2000;
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < fresh; ++i)
+        hits += PlanarCurve::polyline(verts, true).intersect(lines[static_cast<size_t>(i)], IntersectMode::kOnBothOperands, tol).size();
+    secs = seconds_since(t0);
+    std::printf("curve intersect, boundary rebuilt per query: %d segments, %.1f ns/query (%zu points)\n", fresh,
+                secs * 1e9 / fresh, hits);
+
     // One offset of the whole boundary, inwards and outwards.
     t0 = std::chrono::steady_clock::now();
     size_t pieces = boundary.offset(-5.0, tol).size() + boundary.offset(5.0, tol).size();

@@ -282,7 +282,8 @@ std::vector<Hit2d> intersectPaths(const Path2d& a, const Path2d& b, bool extendA
     std::vector<Hit2d> hits, local;
     std::vector<Box2d> boxB;
     ElementIndex own;
-    bool indexed = indexB != nullptr || b.count() > 32;
+    // Building a tree pays only when many elements of a are looked up in it.
+    bool indexed = indexB != nullptr || (b.count() > 32 && a.count() > 4);
     if (indexB == nullptr) {
         boxB.reserve(b.elements.size());
         for (int j = 0; j < b.count(); ++j)

@@ -521,7 +521,7 @@ double PlanarCurve::closestParam(const AcGePoint3d& p) const
         return m_a0 + e.closestParam(q) * e.sweep;
     }
     case Kind::kPolyline: {
-        const ElementIndex* idx = index();
+        const ElementIndex* idx = indexWhenReused();
         if (idx == nullptr)
             return m_path.closestParam(q);
         // The nearest box gives an upper bound; only boxes within it can hold a nearer element.
@@ -976,6 +976,13 @@ const ElementIndex* PlanarCurve::index() const
     return m_index.get();
 }
 
+const ElementIndex* PlanarCurve::indexWhenReused() const
+{
+    if (m_index || m_path.count() <= 32)
+        return m_index.get();
+    return ++m_queries >= 2 ? index() : nullptr;
+}
+
 namespace {
 
 bool is_exact(PlanarCurve::Kind k)
@@ -1090,27 +1097,27 @@ std::vector<AcGePoint3d> PlanarCurve::intersect(const PlanarCurve& other, Inters
     }
 
     if (is_exact(m_kind) && is_exact(other.m_kind)) {
-        const PlanarCurve* big = other.index() != nullptr ? &other : (index() != nullptr ? this : nullptr);
-        if (big != nullptr) {
-            // A long polyline keeps its index: the short curve comes into its frame and meets it there.
-            const PlanarCurve& small = big == this ? other : *this;
-            Path2d ps = same_frame(small.m_frame, big->m_frame) ? small.m_path
-                                                                : map_path(small.m_path, small.m_frame, big->m_frame);
-            bool extSmall = big == this ? extOther : extThis, extBig = big == this ? extThis : extOther;
-            std::vector<Hit2d> hits = intersectPaths(ps, big->m_path, extSmall, extBig, tol, big->index());
-            if (big == this) {
-                for (auto& h : hits)
-                    std::swap(h.ta, h.tb);
-                std::sort(hits.begin(), hits.end(), [](const Hit2d& x, const Hit2d& y) { return x.ta < y.ta; });
-            }
-            for (const auto& h : hits)
-                add_unique(out, big->m_frame.toWorld(h.point), tol);
-            return out;
+        // The shorter path comes into the longer one's frame (a line into a boundary's) and meets it
+        // there, through the longer one's index once it is kept.
+        bool thisHosts = m_path.count() >= other.m_path.count();
+        // The host's frame must hold the guest (a line's own frame need not be the common plane).
+        if (thisHosts && !ownPlane)
+            thisHosts = false;
+        else if (!thisHosts && !in_plane(*this, other.m_frame))
+            thisHosts = true;
+        const PlanarCurve& host = thisHosts ? *this : other;
+        const PlanarCurve& guest = thisHosts ? other : *this;
+        Path2d moved = same_frame(guest.m_frame, host.m_frame) ? guest.m_path
+                                                               : map_path(guest.m_path, guest.m_frame, host.m_frame);
+        bool extGuest = thisHosts ? extOther : extThis, extHost = thisHosts ? extThis : extOther;
+        std::vector<Hit2d> hits = intersectPaths(moved, host.m_path, extGuest, extHost, tol, host.indexWhenReused());
+        if (thisHosts) {
+            for (auto& h : hits)
+                std::swap(h.ta, h.tb);
+            std::sort(hits.begin(), hits.end(), [](const Hit2d& x, const Hit2d& y) { return x.ta < y.ta; });
         }
-        Path2d pa = ownPlane ? m_path : map_path(m_path, m_frame, plane);
-        Path2d pb = map_path(other.m_path, other.m_frame, plane);
-        for (const auto& h : intersectPaths(pa, pb, extThis, extOther, tol))
-            add_unique(out, plane.toWorld(h.point), tol);
+        for (const auto& h : hits)
+            add_unique(out, host.m_frame.toWorld(h.point), tol);
         return out;
     }
 

@@ -245,6 +245,19 @@ TEST(Intersect, CurvesInOtherPlanes)
     PlanarCurve cross = PlanarCurve::line(AcGePoint3d(5, -5, -5), AcGePoint3d(5, 5, 5));
     EXPECT_TRUE(a.intersect(skew, kOn, tol).empty());
     ASSERT_EQ(a.intersect(cross, kOn, tol).size(), 1u);
+    // Lines in a vertical plane, and an arc in it: the common plane is the arc's, not a line's own.
+    PlanarCurve up = PlanarCurve::line(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 0, 10));
+    PlanarCurve across = PlanarCurve::line(AcGePoint3d(-5, 0, 5), AcGePoint3d(5, 0, 5));
+    ASSERT_EQ(up.intersect(across, kOn, tol).size(), 1u);
+    ASSERT_EQ(across.intersect(up, kOn, tol).size(), 1u);
+    EXPECT_TRUE(across.intersect(up, kOn, tol)[0].isEqualTo(AcGePoint3d(0, 0, 5)));
+    PlanarCurve standing = PlanarCurve::circle(AcGePoint3d(0, 0, 5), AcGeVector3d(0, 1, 0), 3);
+    auto two = standing.intersect(across, kOn, tol);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(across.intersect(standing, kOn, tol).size(), 2u);
+    for (const auto& q : two)
+        EXPECT_NEAR(std::fabs(q.x), 3.0, 1e-12);
+
     // A circle in a tilted plane meets the XY circle where both pass the planes' common line.
     PlanarCurve tilted = PlanarCurve::circle(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 1, 0), 5);
     auto pts = c.intersect(tilted, kOn, tol);

@@ -145,6 +145,9 @@ public:
     // The R-tree over a long polyline's segments, made on first use and kept with the curve (so keep
     // the curve, not a copy made per call, where it is queried often). Null for short curves.
     const ElementIndex* index() const;
+    // The same, but made only once the curve is queried a second time: a curve made for one query
+    // is scanned instead, which costs less than building its tree.
+    const ElementIndex* indexWhenReused() const;
 
 private:
     AcGePoint2d pointAt2d(double u) const;
@@ -165,6 +168,7 @@ private:
     double m_ratio = 1.0;
     std::shared_ptr<const Nurbs3d> m_spline;  // shared: copies of a curve never change it
     mutable std::shared_ptr<const ElementIndex> m_index;
+    mutable int m_queries = 0;
 };
 
 // A path of one frame in the coordinates of another frame of the same plane (exact for lines and
