@@ -6,6 +6,7 @@
 
 #include <mfc/dialog.h>
 #include <mfc/resources.h>
+#include <mfc/wnd.h>
 #include <win/text.h>
 
 #include <sstream>
@@ -129,6 +130,10 @@ ActionResult find_control(HWND dialog, const std::string& id_text, HWND& out, bo
     int id = 0;
     if (!parse_int(id_text, id)) return failure("\"" + id_text + "\" is no control id");
     out = GetDlgItem(dialog, id);
+    // Controls made inside other controls (an editor over a list cell) are the dialog's too.
+    if (!out)
+        if (CWnd* d = CWnd::FromHandle(dialog))
+            if (CWnd* inner = d->GetDescendantWindow(id)) out = inner->m_hWnd;
     if (!out) return failure("the dialog has no control " + id_text);
     if (!usable) return {};
     if (!IsWindowVisible(out)) return failure("control " + id_text + " is hidden");

@@ -122,3 +122,58 @@ TEST(Files, WindowsWithASystemMenuGetOne) {
     EXPECT_EQ(w.GetIcon(FALSE), nullptr);
     w.DestroyWindow();
 }
+
+TEST(Gdi, MemoryDrawingReachesTheBitmapAndImageLists) {
+    CDC screen;
+    screen.Attach(GetDC(nullptr));
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 12, 12));
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(0, 0, 12, 12, RGB(255, 0, 255));
+    CRect inner(1, 1, 11, 11);
+    memory.FillSolidRect(&inner, RGB(0, 128, 64));
+    memory.SetPixel(5, 5, RGB(1, 2, 3));
+    EXPECT_EQ(memory.GetPixel(5, 5), RGB(1, 2, 3));
+    memory.SelectObject(old);
+    EXPECT_EQ(vorn::mfc::bitmap_pixel(bitmap, 0, 0), RGB(255, 0, 255));
+    EXPECT_EQ(vorn::mfc::bitmap_pixel(bitmap, 1, 1), RGB(0, 128, 64));
+    EXPECT_EQ(vorn::mfc::bitmap_pixel(bitmap, 11, 11), RGB(255, 0, 255));
+    CImageList images;
+    ASSERT_TRUE(images.Create(12, 12, ILC_COLOR8 | ILC_MASK, 113, 0));
+    EXPECT_EQ(images.Add(&bitmap, RGB(255, 0, 255)), 0);
+    EXPECT_EQ(images.Add(&bitmap, RGB(255, 0, 255)), 1);
+    EXPECT_EQ(images.GetImageCount(), 2);
+    HBITMAP copy = vorn::mfc::image_list_bitmap(images, 1);
+    EXPECT_EQ(vorn::mfc::bitmap_pixel(copy, 1, 1), RGB(0, 128, 64));
+    DeleteObject(copy);
+    EXPECT_EQ(vorn::mfc::image_list_bitmap(images, 2), nullptr);
+    // A bitmap still selected into a device context is not deleted from under it.
+    CBitmap held;
+    held.CreateCompatibleBitmap(&screen, 2, 2);
+    CBitmap* prev = memory.SelectObject(&held);
+    EXPECT_FALSE(DeleteObject(held));
+    memory.SelectObject(prev);
+    ReleaseDC(nullptr, screen.Detach());
+}
+
+TEST(Drivers, TheTerminalShowsTheFormAndKeepsTheDialogOpenAfterAMistake) {
+    std::deque<std::string> lines = {"set 4711 x", "cancel"};
+    std::string shown;
+    vorn::mfc::TerminalDriver driver(
+        [&]() -> std::optional<std::string> {
+            if (lines.empty()) return std::nullopt;
+            auto l = lines.front();
+            lines.pop_front();
+            return l;
+        },
+        [&](const std::string& text) { shown += text; });
+    auto* old = vorn::mfc::set_active_driver(&driver);
+    CDialog dlg(500);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    vorn::mfc::set_active_driver(old);
+    EXPECT_NE(shown.find("[dialog 500 \"Zkušební dialog\"]"), std::string::npos);
+    EXPECT_NE(shown.find("ERROR: the dialog has no control 4711"), std::string::npos);
+    EXPECT_TRUE(lines.empty());  // the dialog stayed open for the cancel
+}
