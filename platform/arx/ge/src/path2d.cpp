@@ -222,6 +222,7 @@ Path2d Path2d::fromBulges(const std::vector<BulgeVertex>& vertices, bool isClose
     size_t n = vertices.size();
     if (n < 2)
         return path;
+    path.elements.reserve(n);
     for (size_t i = 0; i + 1 < n; ++i)
         path.elements.push_back(Element2d::makeBulge(vertices[i].point, vertices[i + 1].point, vertices[i].bulge));
     if (isClosed)
