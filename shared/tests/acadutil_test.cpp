@@ -9,6 +9,8 @@
 #include <arx/db/line.h>
 #include <arx/db/open.h>
 
+#include <mfc/app.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -83,6 +85,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickEnds,
                          ::testing::Values(EndCase{"EmptySpace", L"500,500"}, EndCase{"Enter", L""},
                                            EndCase{"Esc", L"^C"}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// The host's main window as the test plays it: it keeps what WM_COPYDATA brings.
+class HostWindow : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
+    {
+        if (message != WM_COPYDATA)
+            return CWnd::WindowProc(message, wp, lp);
+        auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+        sender = reinterpret_cast<HWND>(wp);
+        tag = data->dwData;
+        bytes = data->cbData;
+        text.assign(static_cast<const wchar_t*>(data->lpData));
+        return 77;
+    }
+    HWND sender = nullptr;
+    ULONG_PTR tag = 0;
+    DWORD bytes = 0;
+    std::wstring text;
+};
+
+TEST(SendCommand, HandsTheTextToTheHostWindow)
+{
+    CWinApp app(L"test");
+    HostWindow host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr));
+    app.m_pMainWnd = &host;
+    EXPECT_EQ(SendCommandToHost(ACRX_T("_vfill ")), 77);
+    EXPECT_EQ(host.tag, 1u);
+    EXPECT_EQ(host.text, L"_vfill ");
+    EXPECT_EQ(host.bytes, 8 * sizeof(wchar_t));
+    EXPECT_EQ(host.sender, host.GetSafeHwnd());
+    app.m_pMainWnd = nullptr;
+    host.DestroyWindow();
+}
 
 TEST(FileExists, ExistingFileOnlyAndWindowsPaths)
 {

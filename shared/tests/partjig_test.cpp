@@ -6,6 +6,8 @@
 
 #include <arx/db/line.h>
 
+#include <mfc/resources.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -113,6 +115,18 @@ TEST_F(Jig, KeywordEndsTheDragWithItsNumber)
         EXPECT_EQ(jig.drag(), AcEdJig::kKW1) << answer;
         delete preview;
     }
+}
+
+// The sampler switches resources for its own use and gives the caller's back.
+TEST_F(Jig, SamplerGivesTheResourceSourceBack)
+{
+    HINSTANCE before = AfxGetResourceHandle();
+    HINSTANCE marker = reinterpret_cast<HINSTANCE>(0x1234);
+    AfxSetResourceHandle(marker);
+    ScriptInput input({L"~1,1", L"2,2"});
+    EXPECT_TRUE(JigEntity(line.get(), AcGePoint3d::kOrigin, false));
+    EXPECT_EQ(AfxGetResourceHandle(), marker);
+    AfxSetResourceHandle(before);
 }
 
 TEST(PreviewEntity, MovesAndTurnsFromWhereItStands)
