@@ -58,6 +58,14 @@ bool open_with_desktop(const std::wstring& target) {
 HINSTANCE shell_execute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
                         const std::wstring& folder) {
     if (file.empty()) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_FNF));
+    // A target without a scheme ("https:", "mailto:"; a drive letter is not one) is a file, which
+    // the shell cannot open when it is not there.
+    std::size_t colon = file.find(L':');
+    bool is_file = colon == std::wstring::npos || colon < 2;
+    if (is_file && GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        transcript(L"[shell] " + (verb.empty() ? std::wstring(L"open") : verb) + L" " + file + L" (not found)");
+        return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_FNF));
+    }
     std::wstring line = L"[shell] " + (verb.empty() ? std::wstring(L"open") : verb) + L" " + file;
     if (!parameters.empty()) line += L" " + parameters;
     if (!folder.empty()) line += L" (in " + folder + L")";

@@ -29,8 +29,11 @@ TEST(Shell, CallsAreRecordedAndNothingRuns) {
     EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"https://example.com/vorn", nullptr, nullptr, SW_SHOW)), 32);
     EXPECT_EQ(WinExec(("touch " + marker).c_str(), SW_SHOW), 33u);
     EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"", nullptr, nullptr, SW_SHOW)), SE_ERR_FNF);
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"Z:\\nowhere\\vorn.pdf", nullptr, nullptr, SW_SHOW)),
+              SE_ERR_FNF);
     vorn::win::set_transcript_hook(nullptr, nullptr);
-    ASSERT_EQ(seen.lines.size(), 2u);
+    ASSERT_EQ(seen.lines.size(), 3u);
+    EXPECT_EQ(seen.lines[2], L"[shell] open Z:\\nowhere\\vorn.pdf (not found)");
     EXPECT_EQ(seen.lines[0], L"[shell] open https://example.com/vorn");
     EXPECT_EQ(seen.lines[1], L"[shell] command line not run: touch " + std::wstring(marker.begin(), marker.end()));
     std::ifstream ran(marker);

@@ -39,7 +39,7 @@
 
 extern "C" {
 // Records the call and gives 42 (success); with the desktop opener allowed, an http, https or mailto
-// target is also opened. A null or empty target gives SE_ERR_FNF.
+// target is also opened. A null or empty target, or a file that is not there, gives SE_ERR_FNF.
 VORN_API HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder,
                                  INT show);
 VORN_API HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder,
