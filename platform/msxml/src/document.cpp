@@ -9,6 +9,7 @@
 #include <libxml/xmlerror.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -261,6 +262,10 @@ private:
 
     HRESULT parse(const std::string& bytes, const std::wstring& url, const std::string& native, VARIANT_BOOL* successful) {
         static Setup setup;
+        if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+            fail(E_OUTOFMEMORY, url, L"The document is too large for the parser.\r\n");
+            return S_FALSE;
+        }
         xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
         if (!ctxt) return E_OUTOFMEMORY;
         Collector collector;
