@@ -17,7 +17,6 @@ void notYetAvailable() {
 }
 
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
-VORN_PENDING(vfill)
 VORN_PENDING(vtrim)
 VORN_PENDING(vprops)
 VORN_PENDING(vbom)
@@ -35,7 +34,6 @@ VORN_PENDING(vhelp)
 VORN_PENDING(vring)
 VORN_PENDING(vpuslek)
 VORN_PENDING(vfola)
-VORN_PENDING(vtest)
 #undef VORN_PENDING
 
 struct Command {
@@ -45,7 +43,7 @@ struct Command {
 
 const Command kCommands[] = {
     {L"vadmin", cmdAdmin},
-    {L"vfill", notYetAvailable<k_vfill>},
+    {L"vfill", cmdFill},
     {L"vtrim", notYetAvailable<k_vtrim>},
     {L"vprops", notYetAvailable<k_vprops>},
     {L"vbom", notYetAvailable<k_vbom>},
@@ -63,7 +61,7 @@ const Command kCommands[] = {
     {L"vring", notYetAvailable<k_vring>},
     {L"vpuslek", notYetAvailable<k_vpuslek>},
     {L"vfola", notYetAvailable<k_vfola>},
-    {L"vtest", notYetAvailable<k_vtest>},
+    {L"vtest", cmdTest},
 };
 static_assert(std::size(kCommands) == 20);
 

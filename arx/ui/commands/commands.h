@@ -6,3 +6,6 @@ void UnregisterVornCommands();
 
 // vadmin: administrator display of the whole catalogue.
 void cmdAdmin();
+// vfill and vtest: the fill of a closed boundary (fillcmd).
+void cmdFill();
+void cmdTest();

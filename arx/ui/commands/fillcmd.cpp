@@ -1,0 +1,183 @@
+// vfill and vtest: the boundary, the fill dialog, the fill engine and the placing of its results.
+#include "fillcmd.h"
+
+#include "../dlgfillparams.h"
+#include "../fill/filler.h"
+#include "../service/vorndatamgr.h"
+#include "../service/vornrecords.h"
+
+#include "shared/blkutil.h"
+#include "shared/dbutil.h"
+#include "shared/mkresource.h"
+
+#include <arx/db/ads.h>
+#include <arx/db/block_reference.h>
+#include <arx/db/block_table.h>
+#include <arx/db/curve.h>
+#include <arx/db/database.h>
+#include <arx/db/host_services.h>
+#include <arx/db/open.h>
+#include <arx/ed/ads.h>
+#include <arx/ed/frame.h>
+#include <arx/ed/prompt.h>
+#include <arx/ed/selection.h>
+#include <arx/rx/print.h>
+
+#include <memory>
+#include <numbers>
+
+namespace {
+
+void delete_all(AcDbVoidPtrArray& items) {
+    for (int i = 0; i < items.length(); ++i) delete static_cast<AcRxObject*>(items[i]);
+    items.removeAll();
+}
+
+// Appends the entity to model space and closes it; one that fails is deleted.
+void append_to_model_space(AcDbEntity* ent) {
+    AcDbObjectId id;
+    if (AppendEntityToBlock(ent, id, ACDB_MODEL_SPACE)) ent->close();
+    else delete ent;
+}
+
+}  // namespace
+
+AcDbCurve* selectFillBoundary() {
+    ads_name name;
+    ads_point picked;
+    if (acedEntSel(L"\nVyberte vyplňovanou křivku: ", name, picked) != RTNORM) return nullptr;
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, name) != Acad::eOk) return nullptr;
+    AcDbEntity* ent = nullptr;
+    if (acdbOpenObject(ent, id, AcDb::kForRead) != Acad::eOk) return nullptr;
+    AcDbCurve* curve = AcDbCurve::cast(ent);
+    if (!curve) {
+        acutPrintf(L"\nCHYBA: Chybný typ entity.");
+        ent->close();
+        return nullptr;
+    }
+    if (!curve->isClosed()) {
+        acutPrintf(L"\nCHYBA: Hranice musí být uzavřená.");
+        ent->close();
+        return nullptr;
+    }
+    return curve;
+}
+
+bool runFillParamsDialog(CBlockFiller& filler, CVornPiece*& piece, CVornPattern*& pattern) {
+    piece = nullptr;
+    pattern = nullptr;
+    CMkResourceOverride resources(MkModuleResourceHandle());
+    CDlgFillParams dlg(acedGetAcadFrame());
+    if (dlg.DoModal() != IDOK) return false;
+    const CVornPlacement* placement = nullptr;
+    if (dlg.GetKind() == 1) {
+        piece = dlg.GetPiece();
+        if (!piece || !piece->m_pShape) return false;
+        filler.setType(1);
+        filler.setBlockName(piece->m_pShape->m_strFileName);
+        placement = &piece->m_pShape->m_placement;
+    } else if (dlg.GetKind() == 2) {
+        pattern = dlg.GetPattern();
+        if (!pattern || !pattern->m_pPattern) return false;
+        filler.setType(2);
+        filler.setBlockName(pattern->m_pPattern->m_strFileName);
+        placement = &pattern->m_pPattern->m_placement;
+    } else {
+        return false;
+    }
+    filler.setSizeX(placement->m_dWidth);
+    filler.setSizeY(placement->m_dHeight);
+    filler.setScale(1.0);
+    filler.setFlags(dlg.GetMethod());
+    filler.setOffsetX(dlg.GetOffsetX());
+    filler.setOffsetY(dlg.GetOffsetY());
+    filler.setJointGap(dlg.GetSpacing());
+    filler.setRotation(dlg.GetRotation() * std::numbers::pi / 180.0);
+    return true;
+}
+
+void cmdFill() {
+    CBlockFiller filler;
+    AcDbCurve* boundary = selectFillBoundary();
+    if (!boundary) return;
+    CVornPiece* pieceRaw = nullptr;
+    CVornPattern* patternRaw = nullptr;
+    bool ok = runFillParamsDialog(filler, pieceRaw, patternRaw);
+    std::unique_ptr<CVornPiece> piece(pieceRaw);
+    std::unique_ptr<CVornPattern> pattern(patternRaw);
+    if (!ok) {
+        boundary->close();
+        return;
+    }
+    filler.setBoundary(boundary);
+    bool filled = filler.fill();
+    AcDbVoidPtrArray results;
+    if (filled) filler.getResults(results);
+    boundary->close();
+    // A fill that failed places nothing: a part of a fill would pass for the whole.
+    if (!filled) {
+        acutPrintf(L"\nCHYBA: Vyplnění se nezdařilo.");
+        return;
+    }
+
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbObjectId layer = db ? db->clayer() : AcDbObjectId::kNull;
+    AcVornDataMgr* mgr = AcVornDataMgr::find();
+    for (int i = 0; i < results.length(); ++i) {
+        AcDbBlockReference* ref = AcDbBlockReference::cast(static_cast<AcRxObject*>(results[i]));
+        if (!ref) {
+            delete static_cast<AcRxObject*>(results[i]);
+            continue;
+        }
+        if (piece && piece->m_pPiece) {
+            if (mgr) ref->setColorIndex(static_cast<Adesk::UInt16>(mgr->colorToAci(piece->m_pPiece->m_nColor)));
+            SetBlockAttribute(ref, L"ID", piece->m_pPiece->m_strPiece);
+        }
+        if (!layer.isNull()) ref->setLayer(layer);
+        append_to_model_space(ref);
+    }
+    results.removeAll();
+}
+
+void cmdTest() {
+    ACHAR blockName[134] = {};
+    if (acedGetString(1, L"Název bloku: ", blockName) != RTNORM) return;
+    ads_name name;
+    ads_point picked;
+    if (acedEntSel(L"\nVyberte hranici: ", name, picked) != RTNORM) return;
+    ads_real sizeX = 0, sizeY = 0, offsetX = 0, offsetY = 0;
+    if (acedGetReal(L"\nVelikost X: ", &sizeX) != RTNORM) return;
+    if (acedGetReal(L"\nVelikost Y: ", &sizeY) != RTNORM) return;
+    if (acedGetReal(L"\nOdsazení X: ", &offsetX) != RTNORM) return;
+    if (acedGetReal(L"\nOdsazení Y: ", &offsetY) != RTNORM) return;
+
+    AcDbObjectId id;
+    AcDbCurve* boundary = nullptr;
+    if (acdbGetObjectId(id, name) != Acad::eOk || acdbOpenObject(boundary, id, AcDb::kForRead) != Acad::eOk) {
+        acutPrintf(L"\nfailed to open boundary !");
+        return;
+    }
+    CBlockFiller filler;
+    filler.setBlockName(blockName);
+    filler.setBoundary(boundary);
+    filler.setType(2);
+    filler.setFlags(6);
+    filler.setOffsetX(offsetX);
+    filler.setOffsetY(offsetY);
+    filler.setSizeX(sizeX);
+    filler.setSizeY(sizeY);
+    filler.setScale(1.0);
+    filler.setRotation(0.0);
+    filler.setJointGap(3.0);
+    filler.fill();
+    AcDbVoidPtrArray results;
+    filler.getResults(results);
+    boundary->close();
+    for (int i = 0; i < results.length(); ++i) {
+        AcDbEntity* ent = AcDbEntity::cast(static_cast<AcRxObject*>(results[i]));
+        if (ent) append_to_model_space(ent);
+        else delete static_cast<AcRxObject*>(results[i]);
+    }
+    results.removeAll();
+}

@@ -1,0 +1,527 @@
+// CBlockFiller: the grid of pieces over the boundary's extents, sorted into inside, outside and
+// crossing pieces; crossing pieces cut into references of new blocks.
+#include "filler.h"
+
+#include "fillassert.h"
+#include "trimmer.h"
+#include "trimutil.h"
+
+#include "shared/blkutil.h"
+#include "shared/mkarxapp.h"
+
+#include <arx/db/block_reference.h>
+#include <arx/db/block_table.h>
+#include <arx/db/circle.h>
+#include <arx/db/database.h>
+#include <arx/db/extents.h>
+#include <arx/db/host_services.h>
+#include <arx/db/line.h>
+#include <arx/db/open.h>
+#include <arx/db/polyline.h>
+#include <arx/db/region.h>
+#include <arx/db/text.h>
+#include <arx/ed/status_bar.h>
+#include <arx/ge/path2d.h>
+#include <arx/ge/plane.h>
+#include <arx/ge/region2d.h>
+#include <arx/rx/print.h>
+#include <win/format.h>
+#include <win/share.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const wchar_t* const kModule = L"fill\\filler";
+constexpr double kTiny = 1e-5;
+// How far a piece's box is grown before it is looked up among the boundary's elements, so that a
+// piece touching the boundary is always examined exactly.
+constexpr double kBoxMargin = 1e-6;
+
+void note_status(Acad::ErrorStatus es) { (void)vorn::win::format(L"Acad::ErrorStatus = %d", static_cast<int>(es)); }
+
+void delete_all(AcDbVoidPtrArray& items) {
+    for (int i = 0; i < items.length(); ++i) delete static_cast<AcRxObject*>(items[i]);
+    items.removeAll();
+}
+
+const wchar_t* module_folder() {
+    CMkArxApp* app = CMkArxApp::GetApp();
+    const wchar_t* folder = app ? app->GetModuleFolder() : nullptr;
+    return folder ? folder : L"";
+}
+
+// Ends the host's progress meter whichever way a phase ends.
+struct ProgressMeter {
+    explicit ProgressMeter(const wchar_t* label) { acedSetStatusBarProgressMeter(label, 0, 100); }
+    ~ProgressMeter() { acedRestoreStatusBar(); }
+};
+
+bool is_cut_curve(const AcDbEntity* ent) {
+    return AcDbLine::cast(ent) || AcDbArc::cast(ent) || AcDbCircle::cast(ent) || AcDbPolyline::cast(ent);
+}
+
+// The middle of a part that is a curve; a part bridging a concave notch of the boundary has both
+// ends on the boundary and its middle outside.
+bool mid_point(const AcDbEntity* ent, AcGePoint3d& mid) {
+    const AcDbCurve* curve = AcDbCurve::cast(ent);
+    if (!curve) return false;
+    double s = 0.0, e = 0.0;
+    if (curve->getStartParam(s) != Acad::eOk || curve->getEndParam(e) != Acad::eOk) return false;
+    return curve->getPointAtParam((s + e) / 2.0, mid) == Acad::eOk;
+}
+
+}  // namespace
+
+// What a fill prepares once and asks for every cell.
+struct CBlockFiller::Grid {
+    AcDbObjectId blockId;
+    double stepX = 0.0, stepY = 0.0;
+    double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
+    AcGeMatrix3d backTurn;
+    AcGeMatrix3d ucs;
+    // The transform of a reference laid at the UCS origin; any other cell is that moved.
+    AcGeMatrix3d protoTransform;
+    AcGePoint3d protoPosition;
+    // The block's geometry box (block coordinates) and one of its sample points.
+    AcGePoint3d boxLo, boxHi;
+    bool hasBox = false;
+    AcGePoint3d samplePoint;
+    // Every piece of a cell gives sample points, so a cell away from the boundary is all on one side.
+    bool sidedPieces = false;
+    const AcDbRegion* region = nullptr;
+    vorn::ge::ElementIndex boundaryIndex;
+
+    AcGeMatrix3d cellTransform(double x, double y) const {
+        AcGePoint3d world = ucs * AcGePoint3d(x, y, 0.0);
+        return AcGeMatrix3d::translation(world - protoPosition) * protoTransform;
+    }
+    // True when the box of the geometry under the transform meets none of the boundary's elements.
+    bool awayFromBoundary(const AcGeMatrix3d& xform) const {
+        if (!hasBox) return false;
+        vorn::ge::Box2d box;
+        for (int i = 0; i < 8; ++i) {
+            AcGePoint3d corner((i & 1) ? boxHi.x : boxLo.x, (i & 2) ? boxHi.y : boxLo.y, (i & 4) ? boxHi.z : boxLo.z);
+            box.add(region->frame().toPlane(xform * corner));
+        }
+        std::vector<std::uint32_t> hits;
+        boundaryIndex.query(box.grown(kBoxMargin), hits);
+        return hits.empty();
+    }
+    bool boxInside(const CRegionPointTest& test, const AcGeMatrix3d& xform) const {
+        AcBr::Relation rel = AcBr::kUnknown;
+        return test.relation(xform * samplePoint, rel) && rel != AcBr::kOutside;
+    }
+};
+
+CBlockFiller::CBlockFiller() = default;
+
+CBlockFiller::~CBlockFiller() { clearResults(); }
+
+void CBlockFiller::clearResults() { delete_all(m_results); }
+
+void CBlockFiller::getResults(AcDbVoidPtrArray& results) const {
+    for (int i = 0; i < m_results.length(); ++i) {
+        AcRxObject* copy = static_cast<const AcRxObject*>(m_results[i])->clone();
+        if (AcDbEntity::cast(copy)) results.append(copy);
+        else delete copy;
+    }
+}
+
+AcDbObjectId CBlockFiller::loadBlock() {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return AcDbObjectId::kNull;
+    AcDbObjectId id = FindBlockDefinition(m_strBlockName.c_str());
+    if (!id.isNull()) return id;
+    auto side = std::make_unique<AcDbDatabase>(false, true);
+    std::wstring path = vorn::win::format(L"%s\\dwg\\%s.dwg", module_folder(), m_strBlockName.c_str());
+    Acad::ErrorStatus es = side->readDwgFile(path.c_str(), _SH_DENYWR, false, nullptr);
+    if (es == Acad::eFileNotFound) {
+        side = std::make_unique<AcDbDatabase>(false, true);
+        path = vorn::win::format(L"%s\\dwg\\patterns\\%s.dwg", module_folder(), m_strBlockName.c_str());
+        es = side->readDwgFile(path.c_str(), _SH_DENYWR, false, nullptr);
+    }
+    if (es != Acad::eOk) {
+        note_status(es);
+        return AcDbObjectId::kNull;
+    }
+    es = db->insert(id, m_strBlockName.c_str(), side.get(), true);
+    if (es != Acad::eOk) {
+        note_status(es);
+        return AcDbObjectId::kNull;
+    }
+    return id;
+}
+
+namespace {
+
+// Adds the geometric extents of the block's entities (attribute definitions skipped, nested
+// references by their own blocks); false when the block cannot be opened.
+bool add_block_geometry(AcDbObjectId blockId, AcDbExtents& extents, bool& any) {
+    AcDbBlockTableRecord* record = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(record, blockId, AcDb::kForRead);
+    if (es != Acad::eOk) {
+        note_status(es);
+        return false;
+    }
+    AcDbBlockTableRecordIterator* it = nullptr;
+    if (record->newIterator(it) == Acad::eOk) {
+        for (; !it->done(); it->step()) {
+            AcDbEntity* ent = nullptr;
+            if (it->getEntity(ent, AcDb::kForRead) != Acad::eOk) continue;
+            if (AcDbAttributeDefinition::cast(ent)) {
+            } else if (const AcDbBlockReference* ref = AcDbBlockReference::cast(ent)) {
+                AcDbExtents nested;
+                bool nestedAny = false;
+                if (add_block_geometry(ref->blockTableRecord(), nested, nestedAny) && nestedAny) {
+                    nested.transformBy(ref->blockTransform());
+                    if (any) extents.addExt(nested);
+                    else extents = nested;
+                    any = true;
+                }
+            } else {
+                AcDbExtents own;
+                if (ent->getGeomExtents(own) == Acad::eOk && own.isValid()) {
+                    if (any) extents.addExt(own);
+                    else extents = own;
+                    any = true;
+                }
+            }
+            ent->close();
+        }
+        delete it;
+    }
+    record->close();
+    return true;
+}
+
+}  // namespace
+
+bool CBlockFiller::blockExtents(AcDbObjectId blockId, AcDbExtents& extents) {
+    // The extents always hold the block's origin, so the steps include the distance to the base point.
+    extents.set(AcGePoint3d::kOrigin, AcGePoint3d::kOrigin);
+    AcDbExtents geometry;
+    bool any = false;
+    if (!add_block_geometry(blockId, geometry, any)) return false;
+    if (any) extents.addExt(geometry);
+    return true;
+}
+
+bool CBlockFiller::crossesBoundary(const AcDbBlockReference* pPiece, const AcDbCurve* pBoundary, const Grid& grid) {
+    // A piece whose box meets no boundary element cannot meet the boundary.
+    AcDbExtents ext;
+    if (pPiece->getGeomExtents(ext) == Acad::eOk && ext.isValid()) {
+        vorn::ge::Box2d box;
+        AcGePoint3d lo = ext.minPoint(), hi = ext.maxPoint();
+        for (int i = 0; i < 8; ++i)
+            box.add(grid.region->frame().toPlane(
+                AcGePoint3d((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z)));
+        std::vector<std::uint32_t> hits;
+        grid.boundaryIndex.query(box.grown(kBoxMargin), hits);
+        if (hits.empty()) return false;
+    }
+    AcDbBlockTableRecord* record = nullptr;
+    if (acdbOpenObject(record, pPiece->blockTableRecord(), AcDb::kForRead) != Acad::eOk) return false;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    bool crosses = false;
+    if (record->newIterator(it) == Acad::eOk) {
+        AcGeMatrix3d xform = pPiece->blockTransform();
+        for (; !it->done() && !crosses; it->step()) {
+            AcDbEntity* ent = nullptr;
+            if (it->getEntity(ent, AcDb::kForRead) != Acad::eOk) continue;
+            if (is_cut_curve(ent)) {
+                std::unique_ptr<AcDbEntity> copy(CopyEntity(ent));
+                if (copy && copy->transformBy(xform) == Acad::eOk) {
+                    AcGePoint3dArray points;
+                    Acad::ErrorStatus es = copy->intersectWith(pBoundary, AcDb::kOnBothOperands, points);
+                    if (es != Acad::eOk) note_status(es);
+                    crosses = es == Acad::eOk && !points.isEmpty();
+                }
+            }
+            ent->close();
+        }
+        delete it;
+    }
+    record->close();
+    return crosses;
+}
+
+bool CBlockFiller::fill() {
+    FILL_ASSERT_RETURN(kModule, m_pBoundary != NULL, false);
+    clearResults();
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return false;
+
+    std::unique_ptr<AcDbCurve> clone(AcDbCurve::cast(m_pBoundary->clone()));
+    if (!clone) return false;
+
+    Grid grid;
+    if (std::fabs(m_dRotation) > kTiny) {
+        AcGePlane plane;
+        AcDb::Planarity planarity;
+        AcGeVector3d normal = AcGeVector3d::kZAxis;
+        if (clone->getPlane(plane, planarity) == Acad::eOk && planarity != AcDb::kNonPlanar) normal = plane.normal();
+        clone->transformBy(AcGeMatrix3d::rotation(-m_dRotation, normal, AcGePoint3d::kOrigin));
+        grid.backTurn = AcGeMatrix3d::rotation(m_dRotation, normal, AcGePoint3d::kOrigin);
+    }
+
+    AcDbExtents ext;
+    Acad::ErrorStatus es = clone->getGeomExtents(ext);
+    if (es != Acad::eOk) {
+        note_status(es);
+        return false;
+    }
+    acdbUcsMatrix(grid.ucs, db);
+    ext.transformBy(grid.ucs.inverse());
+
+    grid.blockId = loadBlock();
+    if (grid.blockId.isNull()) return false;
+
+    if (std::fabs(m_dSizeX) > kTiny && std::fabs(m_dSizeY) > kTiny) {
+        grid.stepX = (m_dSizeX + m_dJointGap) * m_dScale;
+        grid.stepY = (m_dSizeY + m_dJointGap) * m_dScale;
+    } else {
+        AcDbExtents blockExt;
+        if (!blockExtents(grid.blockId, blockExt)) return false;
+        grid.stepX = (blockExt.maxPoint().x - blockExt.minPoint().x + m_dJointGap) * m_dScale;
+        grid.stepY = (blockExt.maxPoint().y - blockExt.minPoint().y + m_dJointGap) * m_dScale;
+    }
+    // A step of zero or less would lay the same cell for ever.
+    if (!(grid.stepX > kTiny) || !(grid.stepY > kTiny) || !std::isfinite(grid.stepX) || !std::isfinite(grid.stepY)) {
+        acutPrintf(L"\nCHYBA: Neplatný krok výplně (%g x %g).", grid.stepX, grid.stepY);
+        return false;
+    }
+
+    AcDbRegion* region = nullptr;
+    if (!CreateRegionFromCurve(clone.get(), region)) return false;
+    std::unique_ptr<AcDbRegion> regionOwner(region);
+    grid.region = region;
+    CRegionPointTest test(region);
+    {
+        std::vector<vorn::ge::Box2d> boxes;
+        for (const auto& loop : region->geRegion().loops())
+            for (const auto& el : loop.elements) boxes.push_back(el.extents());
+        grid.boundaryIndex.build(boxes);
+    }
+
+    AcGePoint3d lo = ext.minPoint(), hi = ext.maxPoint();
+    grid.left = lo.x - grid.stepX;
+    grid.bottom = lo.y - grid.stepY;
+    grid.right = hi.x + grid.stepX;
+    grid.top = hi.y + grid.stepY;
+
+    // A grid too large to hold is refused before anything is laid.
+    double columns = std::floor((grid.right - grid.left) / grid.stepX + 1.0);
+    double rise = std::fabs(m_dOffsetY) > kTiny ? (grid.stepY - m_dOffsetY * m_dScale) * columns : 0.0;
+    double rows = std::floor((grid.top + std::fabs(rise) - grid.bottom) / grid.stepY + 1.0);
+    if (!(columns * rows <= kMaxCells)) {
+        acutPrintf(L"\nCHYBA: Výplň by měla příliš mnoho prvků (%.0f), zvětšete prvek nebo zmenšete hranici.",
+                   columns * rows);
+        return false;
+    }
+
+    AcDbVoidPtrArray crossing;
+    bool laid = layGrid(clone.get(), test, grid, crossing);
+    if (!laid) {
+        delete_all(crossing);
+        return false;
+    }
+
+    AcDbVoidPtrArray references;
+    bool cut = trimCrossing(clone.get(), test, crossing, references);
+    for (int i = 0; i < references.length(); ++i) {
+        auto* ref = static_cast<AcDbEntity*>(references[i]);
+        ref->transformBy(grid.backTurn);
+        m_results.append(ref);
+    }
+    return cut;
+}
+
+bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, Grid& grid, AcDbVoidPtrArray& crossing) {
+    // The reference every cell's transform derives from, and the sides its geometry can be judged by.
+    AcDbBlockReference* proto = nullptr;
+    if (!InsertBlockWithAttributes(grid.blockId, AcGePoint3d::kOrigin, m_dScale, 0.0, proto) || !proto) return false;
+    std::unique_ptr<AcDbBlockReference> protoOwner(proto);
+    grid.protoTransform = proto->blockTransform();
+    grid.protoPosition = grid.ucs * AcGePoint3d::kOrigin;
+    AcGeMatrix3d protoInverse = grid.protoTransform.inverse();
+    {
+        AcDbExtents box;
+        bool any = false;
+        if (add_block_geometry(grid.blockId, box, any) && any) {
+            grid.boxLo = box.minPoint();
+            grid.boxHi = box.maxPoint();
+            grid.hasBox = true;
+        }
+        AcGePoint3dArray samples;
+        GetEntitySamplePoints(proto, 4, samples);
+        grid.sidedPieces = !samples.isEmpty();
+        if (grid.sidedPieces) grid.samplePoint = protoInverse * samples[0];
+        if (m_nType == 2 && grid.sidedPieces) {
+            AcDbVoidPtrArray pieces;
+            if (proto->explode(pieces) != Acad::eOk) grid.sidedPieces = false;
+            for (int i = 0; i < pieces.length(); ++i) {
+                const AcDbBlockReference* nested = AcDbBlockReference::cast(static_cast<AcRxObject*>(pieces[i]));
+                AcGePoint3dArray pts;
+                if (nested && (GetEntitySamplePoints(nested, 4, pts), pts.isEmpty())) grid.sidedPieces = false;
+            }
+            delete_all(pieces);
+        }
+    }
+
+    ProgressMeter meter(L"Probíhá vytváření výplně");
+    const double shiftX = grid.stepX - m_dOffsetX * m_dScale;
+    const double shiftY = grid.stepY - m_dOffsetY * m_dScale;
+    const bool alternate = (m_nFlags & 1) != 0;
+    const bool stepped = !alternate && (m_nFlags & 2) != 0;
+    const bool offsetX = std::fabs(m_dOffsetX) > kTiny;
+    const bool offsetY = std::fabs(m_dOffsetY) > kTiny;
+    if (offsetY) {
+        double n = std::floor((grid.right - grid.left) / grid.stepX + 1.0);
+        grid.top += shiftY * n;
+    }
+
+    double rowY = grid.bottom;
+    double lastY = grid.bottom;
+    for (long long r = 0; lastY <= grid.top; ++r) {
+        acedSetStatusBarProgressMeterPos(static_cast<int>((rowY - grid.bottom) / (grid.top - grid.bottom) * 100.0));
+        double startX = grid.left;
+        double y = rowY;
+        long long c = 0;
+        if (offsetX) {
+            if (alternate) {
+                if (r % 2 == 1) startX = grid.left - shiftX;
+            } else if (stepped) {
+                startX = grid.left - shiftX * static_cast<double>(r);
+                if (startX > grid.left) {
+                    double moves = std::ceil((startX - grid.left) / grid.stepX);
+                    startX -= grid.stepX * moves;
+                    y += shiftY * moves;
+                }
+                // Cells wholly left of the grown extents hold nothing: start within a step of them,
+                // counting the columns skipped so that column shifts stay where they were.
+                double skip = std::floor((grid.left - startX) / grid.stepX) - 1.0;
+                if (skip >= 1.0) {
+                    startX += grid.stepX * skip;
+                    c = static_cast<long long>(skip);
+                }
+            }
+        }
+        for (double x = startX; x <= grid.right; x += grid.stepX, ++c) {
+            double cellY = y;
+            if (offsetY) {
+                if (alternate) {
+                    if (c % 2 == 1) cellY = y - shiftY;
+                } else if (stepped) {
+                    cellY = y - shiftY * static_cast<double>(c);
+                }
+            }
+            lastY = cellY;
+
+            // A cell whose geometry box meets no boundary element lies wholly on one side.
+            AcGeMatrix3d xform = grid.cellTransform(x, cellY);
+            bool away = grid.sidedPieces && grid.awayFromBoundary(xform);
+            bool inside = away && grid.boxInside(test, xform);
+            if (away && !inside) continue;
+
+            AcDbBlockReference* ref = nullptr;
+            if (!InsertBlockWithAttributes(grid.blockId, AcGePoint3d(x, cellY, 0.0), m_dScale, 0.0, ref) || !ref)
+                return false;
+            AcDbVoidPtrArray pieces;
+            if (m_nType == 2) {
+                AcDbVoidPtrArray exploded;
+                Acad::ErrorStatus es = ref->explode(exploded);
+                delete ref;
+                if (es != Acad::eOk) note_status(es);
+                for (int i = 0; i < exploded.length(); ++i) {
+                    auto* obj = static_cast<AcRxObject*>(exploded[i]);
+                    if (AcDbBlockReference::cast(obj)) pieces.append(obj);
+                    else delete obj;
+                }
+            } else {
+                pieces.append(ref);
+            }
+            for (int i = 0; i < pieces.length(); ++i) {
+                auto* piece = static_cast<AcDbBlockReference*>(pieces[i]);
+                if (inside) {
+                } else if (crossesBoundary(piece, pBoundary, grid)) {
+                    crossing.append(piece);
+                    continue;
+                } else if (IsOutsideRegion(test, piece)) {
+                    delete piece;
+                    continue;
+                }
+                piece->transformBy(grid.backTurn);
+                m_results.append(piece);
+            }
+        }
+        rowY += grid.stepY;
+    }
+    return true;
+}
+
+bool CBlockFiller::trimCrossing(AcDbCurve* pBoundary, const CRegionPointTest& test, AcDbVoidPtrArray& crossing,
+                                AcDbVoidPtrArray& references) {
+    if (crossing.isEmpty()) return true;
+    ProgressMeter meter(L"Probíhá ořezávání prvků");
+    const int n = crossing.length();
+    bool ok = true;
+    CTrimmer trimmer;
+    trimmer.setBoundary(pBoundary);
+    for (int i = 0; i < n; ++i) {
+        std::unique_ptr<AcDbBlockReference> piece(static_cast<AcDbBlockReference*>(crossing[i]));
+        crossing[i] = nullptr;
+        if (!ok) continue;  // the pieces after a failure are dropped
+        acedSetStatusBarProgressMeterPos(static_cast<int>(static_cast<double>(i) / n * 100.0));
+        AcGePoint3d position = piece->position();
+        CStringMap attributes;
+        GetBlockAttributes(piece.get(), attributes);
+        trimmer.setEntity(piece.get());
+        if (!trimmer.trim()) continue;
+
+        AcDbVoidPtrArray parts, kept;
+        trimmer.getResults(parts, 16);
+        for (int k = 0; k < parts.length(); ++k) {
+            auto* part = static_cast<AcDbEntity*>(parts[k]);
+            bool keep = AcDbAttributeDefinition::cast(part) != nullptr;
+            if (!keep && !IsOutsideRegion(test, part)) {
+                AcGePoint3d mid;
+                AcBr::Relation rel = AcBr::kUnknown;
+                keep = !mid_point(part, mid) || !test.relation(mid, rel) || rel != AcBr::kOutside;
+            }
+            if (keep) kept.append(part);
+            else delete part;
+        }
+        if (kept.isEmpty()) continue;
+
+        AcGeMatrix3d toOrigin = AcGeMatrix3d::translation(AcGePoint3d::kOrigin - position);
+        for (int k = 0; k < kept.length(); ++k) {
+            auto* part = static_cast<AcDbEntity*>(kept[k]);
+            part->transformBy(toOrigin);
+            part->setColorIndex(0);
+        }
+        std::unique_ptr<ACHAR[]> sourceName(GetBlockReferenceName(piece.get()));
+        ACHAR uniqueName[256];
+        if (!sourceName || !MakeUniqueBlockName(sourceName.get(), uniqueName)) {
+            delete_all(kept);
+            ok = false;
+            continue;
+        }
+        AcDbObjectId newBlock;
+        bool made = CreateBlockDefinition(kept, uniqueName, newBlock);
+        delete_all(kept);  // what the new block did not take over
+        if (!made) continue;
+        AcDbBlockReference* ref = nullptr;
+        if (!InsertBlockWithAttributes(newBlock, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) continue;
+        // The cut geometry is in world coordinates: the new reference sits at the piece's position
+        // with the world's axes, whatever the current user coordinate system.
+        ref->transformBy(AcGeMatrix3d::translation(position - AcGePoint3d::kOrigin) * ref->blockTransform().inverse());
+        ref->setPropertiesFrom(piece.get());
+        if (!attributes.empty()) SetBlockAttributesFromMap(ref, attributes);
+        references.append(ref);
+    }
+    crossing.removeAll();
+    return ok;
+}

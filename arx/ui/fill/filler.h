@@ -1,0 +1,67 @@
+// CBlockFiller: lays a closed boundary full of one piece or one laying pattern, whole pieces inside,
+// cut pieces along the boundary.
+#pragma once
+
+#include <arx/db/types.h>
+#include <arx/ge/matrix3d.h>
+
+#include <string>
+
+class AcDbBlockReference;
+class AcDbCurve;
+class AcDbExtents;
+class AcDbRegion;
+class CRegionPointTest;
+
+class CBlockFiller {
+public:
+    CBlockFiller();
+    virtual ~CBlockFiller();
+    CBlockFiller(const CBlockFiller&) = delete;
+    CBlockFiller& operator=(const CBlockFiller&) = delete;
+
+    // The caller keeps the boundary alive during fill.
+    void setBoundary(AcDbCurve* pBoundary) { m_pBoundary = pBoundary; }
+    void setBlockName(const ACHAR* name) { m_strBlockName = name ? name : L""; }
+    void setType(int type) { m_nType = type; }
+    void setFlags(int flags) { m_nFlags = flags; }
+    void setSizeX(double v) { m_dSizeX = v; }
+    void setSizeY(double v) { m_dSizeY = v; }
+    void setOffsetX(double v) { m_dOffsetX = v; }
+    void setOffsetY(double v) { m_dOffsetY = v; }
+    void setRotation(double radians) { m_dRotation = radians; }
+    void setScale(double v) { m_dScale = v; }
+    void setJointGap(double v) { m_dJointGap = v; }
+
+    // Builds the results; true on success. Settings that cannot make a grid (steps of zero or less,
+    // more cells than a fill can hold) are refused with a message on the command line.
+    bool fill();
+    // Appends a clone of every result; the caller owns the clones.
+    void getResults(AcDbVoidPtrArray& results) const;
+
+    // Cell count above which a fill is refused rather than run for ever.
+    static constexpr double kMaxCells = 20e6;
+
+private:
+    struct Grid;
+    void clearResults();
+    AcDbObjectId loadBlock();
+    bool blockExtents(AcDbObjectId blockId, AcDbExtents& extents);
+    bool crossesBoundary(const AcDbBlockReference* pPiece, const AcDbCurve* pBoundary, const Grid& grid);
+    bool trimCrossing(AcDbCurve* pBoundary, const CRegionPointTest& test, AcDbVoidPtrArray& crossing,
+                      AcDbVoidPtrArray& references);
+    bool layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, Grid& grid, AcDbVoidPtrArray& crossing);
+
+    AcDbCurve* m_pBoundary = nullptr;
+    AcDbVoidPtrArray m_results;
+    std::wstring m_strBlockName;
+    double m_dSizeX = 0.0;
+    double m_dSizeY = 0.0;
+    double m_dOffsetX = 0.0;
+    double m_dOffsetY = 0.0;
+    double m_dRotation = 0.0;
+    double m_dScale = 1.0;
+    double m_dJointGap = 3.0;
+    int m_nType = 1;
+    int m_nFlags = 5;
+};

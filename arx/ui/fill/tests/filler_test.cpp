@@ -1,0 +1,258 @@
+// The fill engine against real drawings: steps, layouts, pieces away from their base point,
+// patterns, cut pieces and their attributes, user coordinate systems, refused settings.
+#include "fill_fixture.h"
+
+#include "filler.h"
+#include "trimutil.h"
+
+#include <arx/db/region.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <numbers>
+
+namespace {
+
+class FillerTest : public FillFixture {
+protected:
+    // Fills the boundary with the block and sorts the results.
+    bool run(AcDbCurve* boundary, FillResult& res, std::function<void(CBlockFiller&)> setup = {},
+             const wchar_t* block = L"P") {
+        CBlockFiller filler;
+        filler.setBoundary(boundary);
+        filler.setBlockName(block);
+        filler.setSizeX(200);
+        filler.setSizeY(100);
+        filler.setType(1);
+        filler.setFlags(5);
+        if (setup) setup(filler);
+        bool ok = filler.fill();
+        filler.getResults(res.all);
+        for (int i = 0; i < res.all.length(); ++i) {
+            auto* ref = AcDbBlockReference::cast(static_cast<AcRxObject*>(res.all[i]));
+            if (!ref) ++res.others;
+            else if (block_name_of(ref) == L"P") res.whole.push_back(ref);
+            else res.cut.push_back(ref);
+        }
+        return ok;
+    }
+
+    // Every line and arc of the result (exploded to any depth) has its ends, quarter points and
+    // middle inside the boundary or within 1e-6 of it.
+    void expect_inside(const AcDbCurve* boundary, const FillResult& res) {
+        AcDbRegion* region = nullptr;
+        ASSERT_TRUE(CreateRegionFromCurve(boundary, region));
+        std::unique_ptr<AcDbRegion> owner(region);
+        CRegionPointTest test(region);
+        std::function<void(const AcDbEntity*)> check = [&](const AcDbEntity* ent) {
+            if (AcDbBlockReference::cast(ent) || AcDbPolyline::cast(ent)) {
+                AcDbVoidPtrArray pieces;
+                ASSERT_EQ(ent->explode(pieces), Acad::eOk);
+                for (int i = 0; i < pieces.length(); ++i) {
+                    check(static_cast<AcDbEntity*>(pieces[i]));
+                    delete static_cast<AcRxObject*>(pieces[i]);
+                }
+                return;
+            }
+            const AcDbCurve* curve = AcDbCurve::cast(ent);
+            if (!curve) return;
+            double s = 0, e = 0;
+            curve->getStartParam(s);
+            curve->getEndParam(e);
+            for (int k = 0; k <= 8; ++k) {
+                AcGePoint3d p, q;
+                curve->getPointAtParam(s + (e - s) * k / 8.0, p);
+                AcBr::Relation rel = AcBr::kUnknown;
+                ASSERT_TRUE(test.relation(p, rel));
+                if (rel != AcBr::kOutside) continue;
+                boundary->getClosestPointTo(p, q);
+                EXPECT_LE(p.distanceTo(q), 1e-6) << "point outside: " << p.x << ", " << p.y;
+            }
+        };
+        for (auto* r : res.whole) check(r);
+        for (auto* r : res.cut) check(r);
+    }
+
+    // Cells of the grid whose piece lies inside the box without touching it must be whole pieces
+    // (a piece touching the boundary goes through the cut).
+    static bool has_whole_at(const FillResult& res, double x, double y) {
+        for (auto* r : res.whole)
+            if (r->position().distanceTo(AcGePoint3d(x, y, 0)) < 1e-6) return true;
+        return false;
+    }
+};
+
+// a mod m in [0, m), with values a hair below a multiple counted as that multiple
+double fmod_pos(double a, double m) {
+    double r = std::fmod(a, m);
+    if (r < 0) r += m;
+    if (m - r < 1e-6) r = 0;
+    return r;
+}
+
+TEST_F(FillerTest, StepsAreSizePlusJointAndEveryFittingCellIsWhole) {
+    make_piece();
+    std::unique_ptr<AcDbPolyline> boundary(make_rect(10, 10, 1010, 510));
+    FillResult res;
+    ASSERT_TRUE(run(boundary.get(), res));
+    EXPECT_EQ(res.others, 0);
+    for (auto* r : res.whole) {
+        EXPECT_NEAR(fmod_pos(r->position().x + 203 - 10, 203), 0, 1e-6);
+        EXPECT_NEAR(fmod_pos(r->position().y + 103 - 10, 103), 0, 1e-6);
+    }
+    for (double x = 10 - 203; x < 1010; x += 203) {
+        for (double y = 10 - 103; y < 510; y += 103) {
+            if (x > 10 && x + 200 < 1010 && y > 10 && y + 100 < 510) {
+                EXPECT_TRUE(has_whole_at(res, x, y)) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_FALSE(res.cut.empty());
+    expect_inside(boundary.get(), res);
+}
+
+TEST_F(FillerTest, CutPiecesAreNewBlocksKeepingTheirId) {
+    make_piece();
+    std::unique_ptr<AcDbPolyline> boundary(make_rect(10, 10, 1010, 510));
+    FillResult res;
+    ASSERT_TRUE(run(boundary.get(), res));
+    ASSERT_FALSE(res.cut.empty());
+    std::set<std::wstring> names;
+    for (auto* r : res.cut) {
+        std::wstring name = block_name_of(r);
+        EXPECT_EQ(name.size(), 1u + 32u) << std::string(name.begin(), name.end());
+        EXPECT_EQ(name.substr(0, 1), L"P");
+        names.insert(name);
+        CStringMap attrs;
+        ASSERT_TRUE(GetBlockAttributes(r, attrs));
+        EXPECT_EQ(attrs[L"ID"], CString(L"P-1"));
+        EXPECT_NEAR(r->rotation(), 0.0, 1e-12);
+    }
+    EXPECT_EQ(names.size(), res.cut.size());  // never shared between equal pieces
+}
+
+TEST_F(FillerTest, AlternateAndSteppedRowOffsets) {
+    make_piece();
+    struct Case {
+        int flags;
+        double shiftPerRow;  // how much further left row r starts
+        bool alternate;
+    } cases[] = {{5, 103, true}, {6, 103, false}};
+    for (const auto& c : cases) {
+        std::unique_ptr<AcDbPolyline> boundary(make_rect(0, 0, 2000, 1000));
+        FillResult res;
+        ASSERT_TRUE(run(boundary.get(), res, [&](CBlockFiller& f) {
+            f.setFlags(c.flags);
+            f.setOffsetX(100);
+        }));
+        ASSERT_GT(res.whole.size(), 20u);
+        for (auto* r : res.whole) {
+            double row = std::round((r->position().y + 103) / 103);
+            double shift = c.alternate ? (std::fmod(row, 2) == 1 ? c.shiftPerRow : 0) : c.shiftPerRow * row;
+            EXPECT_NEAR(fmod_pos(r->position().x + 203 + shift, 203), 0, 1e-6) << c.flags << " row " << row;
+        }
+        for (double y = -103; y < 1000; y += 103) {
+            double row = std::round((y + 103) / 103);
+            double shift = c.alternate ? (std::fmod(row, 2) == 1 ? c.shiftPerRow : 0) : c.shiftPerRow * row;
+            double x0 = -203 - shift;
+            x0 -= 203 * std::floor((x0 + 203) / 203);
+            for (double x = x0; x < 2000; x += 203) {
+                if (x > 0 && x + 200 < 2000 && y > 0 && y + 100 < 1000) {
+                    EXPECT_TRUE(has_whole_at(res, x, y)) << c.flags << ": " << x << ", " << y;
+                }
+            }
+        }
+        expect_inside(boundary.get(), res);
+    }
+}
+
+TEST_F(FillerTest, GeometryAwayFromTheBasePointWidensTheSteps) {
+    make_block(L"Q", {make_rect(50, 0, 250, 100)});
+    std::unique_ptr<AcDbPolyline> boundary(make_rect(0, 0, 2000, 1000));
+    FillResult res;
+    ASSERT_TRUE(run(boundary.get(), res, [](CBlockFiller& f) { f.setSizeX(200), f.setSizeY(0); }, L"Q"));
+    // Sorted under the name "Q" the whole pieces land in res.cut: look at all references of Q.
+    int whole = 0;
+    for (auto* r : res.cut) {
+        if (block_name_of(r) != L"Q") continue;
+        ++whole;
+        EXPECT_NEAR(fmod_pos(r->position().x + 253, 253), 0, 1e-6);
+        EXPECT_NEAR(fmod_pos(r->position().y + 103, 103), 0, 1e-6);
+    }
+    EXPECT_GT(whole, 20);
+}
+
+TEST_F(FillerTest, PatternLaysItsPiecesButNotItsLooseLines) {
+    AcDbObjectId piece = make_piece();
+    AcDbBlockReference* a = nullptr;
+    AcDbBlockReference* b = nullptr;
+    ASSERT_TRUE(InsertBlockWithAttributes(piece, AcGePoint3d(0, 0, 0), 1.0, 0.0, a));
+    ASSERT_TRUE(InsertBlockWithAttributes(piece, AcGePoint3d(203, 0, 0), 1.0, 0.0, b));
+    make_block(L"PAT", {a, b, new AcDbLine(AcGePoint3d(0, 50, 0), AcGePoint3d(400, 50, 0))});
+    std::unique_ptr<AcDbPolyline> boundary(make_rect(10, 10, 2010, 1010));
+    FillResult res;
+    ASSERT_TRUE(run(boundary.get(), res, [](CBlockFiller& f) { f.setType(2), f.setSizeX(403), f.setSizeY(100); },
+                    L"PAT"));
+    EXPECT_EQ(res.others, 0);
+    EXPECT_GT(res.whole.size(), 50u);
+    for (double y = 10 - 103; y < 1010; y += 103) {
+        for (double x = 10 - 406; x < 2010; x += 406) {
+            for (double dx : {0.0, 203.0}) {
+                if (x + dx > 10 && x + dx + 200 < 2010 && y > 10 && y + 100 < 1010) {
+                    EXPECT_TRUE(has_whole_at(res, x + dx, y)) << x + dx << ", " << y;
+                }
+            }
+        }
+    }
+    expect_inside(boundary.get(), res);
+}
+
+TEST_F(FillerTest, PartBridgingAConcaveNotchIsDropped) {
+    make_piece();
+    // A notch 100 wide cut down from the top: pieces' top edges run across it.
+    std::unique_ptr<AcDbPolyline> boundary(
+        make_polyline({{0, 0}, {1000, 0}, {1000, 1000}, {550, 1000}, {550, 400}, {450, 400}, {450, 1000}, {0, 1000}}));
+    FillResult res;
+    ASSERT_TRUE(run(boundary.get(), res, [](CBlockFiller& f) { f.setOffsetY(0); }));
+    expect_inside(boundary.get(), res);
+}
+
+TEST_F(FillerTest, CircleAndBulgedBoundariesStayInside) {
+    make_piece();
+    std::unique_ptr<AcDbCircle> circle(new AcDbCircle(AcGePoint3d(500, 400, 0), AcGeVector3d::kZAxis, 900));
+    std::unique_ptr<AcDbPolyline> bulged(make_polyline({{0, 0}, {1500, 0}, {1500, 800}, {0, 800}}, true, {0.4, -0.3, 0.5, 0}));
+    for (AcDbCurve* boundary : {static_cast<AcDbCurve*>(circle.get()), static_cast<AcDbCurve*>(bulged.get())}) {
+        FillResult res;
+        ASSERT_TRUE(run(boundary, res, [](CBlockFiller& f) { f.setRotation(0.3); }));
+        EXPECT_FALSE(res.whole.empty());
+        EXPECT_FALSE(res.cut.empty());
+        expect_inside(boundary, res);
+    }
+}
+
+TEST_F(FillerTest, CutPiecesStayInPlaceUnderARotatedUcs) {
+    make_piece();
+    ASSERT_EQ(db->setUcs(AcGePoint3d(37, 11, 0), AcGeVector3d(0.6, 0.8, 0), AcGeVector3d(-0.8, 0.6, 0)), Acad::eOk);
+    std::unique_ptr<AcDbPolyline> boundary(make_rect(10, 10, 1010, 510));
+    FillResult res;
+    ASSERT_TRUE(run(boundary.get(), res));
+    EXPECT_FALSE(res.cut.empty());
+    expect_inside(boundary.get(), res);
+}
+
+TEST_F(FillerTest, ImpossibleGridsAreRefused) {
+    make_piece();
+    std::unique_ptr<AcDbPolyline> small(make_rect(0, 0, 1000, 1000));
+    FillResult zero;
+    EXPECT_FALSE(run(small.get(), zero, [](CBlockFiller& f) { f.setSizeX(-3), f.setSizeY(-3); }));
+    EXPECT_TRUE(zero.all.isEmpty());
+    std::unique_ptr<AcDbPolyline> huge(make_rect(0, 0, 1e8, 1e8));
+    FillResult big;
+    EXPECT_FALSE(run(huge.get(), big));
+    EXPECT_TRUE(big.all.isEmpty());
+    FillResult missing;
+    EXPECT_FALSE(run(small.get(), missing, {}, L"NO_SUCH_BLOCK"));
+}
+
+}  // namespace
