@@ -1,0 +1,26 @@
+#!/bin/sh
+# Fuzzes the DXF reader for a while (not part of CI), seeded with the damaged corpus, the foreign
+# fixtures and a drawing of every entity kind.
+# Usage: platform/arx/db/fuzz/run.sh [SECONDS]   (default 120)
+# Builds with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/.
+set -eu
+seconds=${1:-120}
+root=$(cd "$(dirname "$0")/../../../.." && pwd)
+build="$root/build-fuzz"
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DVORN_TESTS=OFF -DVORN_FUZZ=ON >/dev/null
+cmake --build "$build" --target db_fuzz_dxf
+corpus="$build/platform/arx/db/fuzz/corpus"
+mkdir -p "$corpus"
+cp "$root"/platform/arx/db/tests/fixtures/damaged/*.dxf "$corpus"/
+for f in /work/shared/fixtures/dxf/*.dxf "$root"/../shared/fixtures/dxf/*.dxf; do
+  [ -f "$f" ] && cp "$f" "$corpus"/
+done
+echo "fuzzing the DXF reader for $seconds s"
+cd "$build/platform/arx/db/fuzz"
+"$build/bin/db_fuzz_dxf" -max_total_time="$seconds" -max_len=262144 "$corpus" 2>&1 | tail -20

@@ -1,0 +1,75 @@
+// AcDbBlockReference: an insertion of a block with its own attributes.
+#pragma once
+
+#include <arx/db/filed.h>
+#include <arx/db/object_iterator.h>
+#include <arx/db/text.h>
+#include <arx/ge/scale3d.h>
+
+class VORN_API AcDbBlockReference : public AcDbEntity {
+    ACRX_DECLARE_MEMBERS(AcDbBlockReference);
+
+    AcDbBlockReference();
+    AcDbBlockReference(const AcGePoint3d& position, AcDbObjectId blockTableRec);
+    ~AcDbBlockReference() override;
+
+    AcDbObjectId blockTableRecord() const;
+    virtual Acad::ErrorStatus setBlockTableRecord(AcDbObjectId id);
+    AcGePoint3d position() const;
+    virtual Acad::ErrorStatus setPosition(const AcGePoint3d& p);
+    AcGeScale3d scaleFactors() const;
+    virtual Acad::ErrorStatus setScaleFactors(const AcGeScale3d& scale);
+    double rotation() const;
+    virtual Acad::ErrorStatus setRotation(double r);
+    AcGeVector3d normal() const;
+    virtual Acad::ErrorStatus setNormal(const AcGeVector3d& n);
+    // Block coordinates (less the block's origin) to world: position · ECS · rotation · scale.
+    AcGeMatrix3d blockTransform() const;
+    // Takes the matrix apart into position, normal, rotation and scale factors.
+    virtual Acad::ErrorStatus setBlockTransform(const AcGeMatrix3d& xform);
+    AcGeMatrix3d nonAnnotationBlockTransform() const { return blockTransform(); }
+
+    // The reference owns the attribute; in a database it is added, and stays open for the caller.
+    Acad::ErrorStatus appendAttribute(AcDbAttribute* pAttr);
+    Acad::ErrorStatus appendAttribute(AcDbObjectId& attId, AcDbAttribute* pAttr);
+    Acad::ErrorStatus openAttribute(AcDbAttribute*& pAttr, AcDbObjectId id, AcDb::OpenMode mode,
+                                    bool openErasedOne = false);
+    // A new iterator the caller deletes.
+    AcDbObjectIterator* attributeIterator() const;
+    // A copy with copies of the attributes (not in any database).
+    AcRxObject* clone() const override;
+    bool isPlanar() const override { return true; }
+    void getEcs(AcGeMatrix3d& retVal) const override;
+    VORN_DB_FILED_MEMBERS
+
+protected:
+    bool subWorldDraw(AcGiWorldDraw* wd) override;
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    // The block's entities transformed, each a new entity; nested references stay references, and
+    // attributes become texts (constant definitions too); attribute definitions are left out.
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* pEnt, AcDb::Intersect intType, AcGePoint3dArray& points,
+                                       Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const override;
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& pts, AcDbIntArray& modes, AcDbIntArray& ids) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker marker, const AcGePoint3d& pick,
+                                        const AcGePoint3d& last, const AcGeMatrix3d& view, AcGePoint3dArray& pts,
+                                        AcDbIntArray& ids) const override;
+    Acad::ErrorStatus subErase(bool erasing) override;
+    void ownedIds(AcDbObjectIdArray& ids) const override;
+    void translateIds(AcDbIdMapping& idMap) override;
+    void forEachSubentity(const std::function<void(AcDbEntity*)>& fn) override;
+    void placePending() override;
+
+private:
+    friend class vorn::db::ObjectAccess;
+    AcDbObjectId m_block;
+    AcGePoint3d m_pos;
+    AcGeScale3d m_scale;
+    double m_rotation = 0.0;
+    AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+    AcDbObjectIdArray m_attributes;
+    std::vector<AcDbAttribute*> m_pending;  // attributes of a reference not yet in a database (owned)
+    AcDbObjectId m_seqend;
+};

@@ -1,0 +1,439 @@
+// AcDbBlockReference: insertion of a block, its attributes, transform, drawing and explode.
+#include "dxf_filer.h"
+#include "ocs.h"
+
+#include <arx/db/block_reference.h>
+#include <arx/db/block_table.h>
+#include <arx/db/open.h>
+#include <arx/db/polyline2d.h>
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, INSERT, nullptr)
+
+using vorn::db::DxfSegment;
+using vorn::db::ObjectAccess;
+using vorn::db::Tag;
+
+namespace {
+thread_local int g_drawDepth = 0;
+constexpr int kMaxNesting = 64;
+
+AcGePoint3d block_origin(const AcDbObjectId& id) {
+    auto* btr = AcDbBlockTableRecord::cast(vorn::db::object_of(id));
+    if (!btr) return AcGePoint3d::kOrigin;
+    vorn::db::ReadGuard g(btr);
+    return btr->origin();
+}
+}  // namespace
+
+AcDbBlockReference::AcDbBlockReference() = default;
+AcDbBlockReference::AcDbBlockReference(const AcGePoint3d& p, AcDbObjectId block) : m_block(block), m_pos(p) {}
+AcDbBlockReference::~AcDbBlockReference() {
+    for (AcDbAttribute* a : m_pending) delete a;
+}
+
+AcDbObjectId AcDbBlockReference::blockTableRecord() const { assertReadEnabled(); return m_block; }
+Acad::ErrorStatus AcDbBlockReference::setBlockTableRecord(AcDbObjectId id) { assertWriteEnabled(); m_block = id; return Acad::eOk; }
+AcGePoint3d AcDbBlockReference::position() const { assertReadEnabled(); return m_pos; }
+Acad::ErrorStatus AcDbBlockReference::setPosition(const AcGePoint3d& p) { assertWriteEnabled(); m_pos = p; return Acad::eOk; }
+AcGeScale3d AcDbBlockReference::scaleFactors() const { assertReadEnabled(); return m_scale; }
+Acad::ErrorStatus AcDbBlockReference::setScaleFactors(const AcGeScale3d& s) {
+    if (s.sx == 0 || s.sy == 0 || s.sz == 0) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_scale = s;
+    return Acad::eOk;
+}
+double AcDbBlockReference::rotation() const { assertReadEnabled(); return m_rotation; }
+Acad::ErrorStatus AcDbBlockReference::setRotation(double r) { assertWriteEnabled(); m_rotation = vorn::db::norm_angle(r); return Acad::eOk; }
+AcGeVector3d AcDbBlockReference::normal() const { assertReadEnabled(); return m_normal; }
+Acad::ErrorStatus AcDbBlockReference::setNormal(const AcGeVector3d& n) {
+    if (n.isZeroLength()) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_normal = vorn::db::safe_normal(n);
+    return Acad::eOk;
+}
+
+AcGeMatrix3d AcDbBlockReference::blockTransform() const {
+    assertReadEnabled();
+    AcGeMatrix3d m = AcGeMatrix3d::translation(m_pos.asVector());
+    if (!vorn::db::is_world_z(m_normal)) m = m * AcGeMatrix3d::planeToWorld(m_normal);
+    m = m * AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis);
+    m = m * AcGeMatrix3d::scaling(m_scale);
+    m = m * AcGeMatrix3d::translation(-block_origin(m_block).asVector());
+    return m;
+}
+
+Acad::ErrorStatus AcDbBlockReference::setBlockTransform(const AcGeMatrix3d& xf) {
+    AcGeVector3d X = xf * AcGeVector3d::kXAxis, Y = xf * AcGeVector3d::kYAxis, Z = xf * AcGeVector3d::kZAxis;
+    if (X.isZeroLength() || Y.isZeroLength() || Z.isZeroLength()) return Acad::eInvalidInput;
+    // The axes must stay perpendicular: a block reference cannot be sheared.
+    if (std::fabs(X.normal().dotProduct(Y.normal())) > 1e-9 || std::fabs(X.normal().dotProduct(Z.normal())) > 1e-9)
+        return Acad::eNotApplicable;
+    assertWriteEnabled();
+    AcGeVector3d n = vorn::db::safe_normal(Z);
+    AcGeMatrix3d toOcs = AcGeMatrix3d::worldToPlane(n);
+    AcGeVector3d lx = toOcs * X, ly = toOcs * Y;
+    double rot = std::atan2(lx.y, lx.x);
+    double sx = X.length();
+    // Y in the rotated system: its second coordinate carries a mirror's sign.
+    double sy = -std::sin(rot) * ly.x + std::cos(rot) * ly.y;
+    m_normal = n;
+    m_rotation = vorn::db::norm_angle(rot);
+    m_scale.set(sx, sy, Z.length());
+    m_pos = xf * block_origin(m_block);
+    return Acad::eOk;
+}
+
+void AcDbBlockReference::getEcs(AcGeMatrix3d& m) const { m = AcGeMatrix3d::planeToWorld(m_normal); }
+
+Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbAttribute* a) {
+    AcDbObjectId id;
+    return appendAttribute(id, a);
+}
+
+Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& id, AcDbAttribute* a) {
+    id.setNull();
+    if (!a) return Acad::eNullObjectPointer;
+    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (!a->objectId().isNull()) return Acad::eAlreadyInDb;
+    assertWriteEnabled();
+    AcDbDatabase* db = database();
+    if (!db) {
+        m_pending.push_back(a);
+        return Acad::eOk;
+    }
+    if (Acad::ErrorStatus es = db->addAcDbObject(id, a); es != Acad::eOk) return es;
+    {
+        vorn::db::RestoreGuard g(a);
+        ObjectAccess::owner(a) = objectId();
+        vorn::db::adopt_entity_ids(a, db);
+    }
+    m_attributes.append(id);
+    if (m_seqend.isNull()) {
+        auto* end = new AcDbSequenceEnd;
+        db->addAcDbObject(m_seqend, end);
+        vorn::db::RestoreGuard g(end);
+        ObjectAccess::owner(end) = objectId();
+        ObjectAccess::entityLayer(end) = layerId();
+        vorn::db::adopt_entity_ids(end, db);
+        end->close();
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::openAttribute(AcDbAttribute*& a, AcDbObjectId id, AcDb::OpenMode mode,
+                                                    bool openErased) {
+    a = nullptr;
+    if (!m_attributes.contains(id)) return Acad::eNotInBlock;
+    return acdbOpenObject(a, id, mode, openErased);
+}
+
+AcDbObjectIterator* AcDbBlockReference::attributeIterator() const {
+    assertReadEnabled();
+    std::vector<AcDbEntity*> pending(m_pending.begin(), m_pending.end());
+    return new AcDbObjectIterator(m_attributes, pending);
+}
+
+void AcDbBlockReference::placePending() {
+    std::vector<AcDbAttribute*> pending = std::move(m_pending);
+    m_pending.clear();
+    vorn::db::WriteGuard w(this);
+    for (AcDbAttribute* a : pending) {
+        AcDbObjectId id;
+        if (appendAttribute(id, a) == Acad::eOk) a->close();
+        else delete a;
+    }
+}
+
+void AcDbBlockReference::forEachSubentity(const std::function<void(AcDbEntity*)>& fn) {
+    for (AcDbAttribute* a : m_pending) fn(a);
+    for (const AcDbObjectId& id : m_attributes)
+        if (auto* e = AcDbEntity::cast(vorn::db::object_of(id)); e && !e->isErased()) {
+            vorn::db::WriteGuard w(e);
+            fn(e);
+        }
+}
+
+AcRxObject* AcDbBlockReference::clone() const {
+    auto* copy = AcDbBlockReference::cast(AcDbEntity::clone());
+    if (!copy) return nullptr;
+    copy->m_attributes.removeAll();
+    copy->m_seqend.setNull();
+    for (AcDbAttribute* a : m_pending)
+        if (auto* c = AcDbAttribute::cast(a->clone())) copy->m_pending.push_back(c);
+    for (const AcDbObjectId& id : m_attributes) {
+        auto* a = AcDbAttribute::cast(vorn::db::object_of(id));
+        if (!a || a->isErased()) continue;
+        vorn::db::ReadGuard g(a);
+        if (auto* c = AcDbAttribute::cast(a->clone())) copy->m_pending.push_back(c);
+    }
+    return copy;
+}
+
+bool AcDbBlockReference::subWorldDraw(AcGiWorldDraw* wd) {
+    auto* btr = AcDbBlockTableRecord::cast(vorn::db::object_of(m_block));
+    if (btr && g_drawDepth < kMaxNesting) {
+        ++g_drawDepth;
+        vorn::db::ReadGuard g(btr);
+        wd->geometry().pushModelTransform(blockTransform());
+        for (const AcDbObjectId& id : btr->entityIds()) {
+            auto* e = AcDbEntity::cast(vorn::db::object_of(id));
+            if (!e || e->isErased() || e->visibility() == AcDb::kInvisible) continue;
+            // Variable attribute definitions show through this reference's attributes.
+            if (auto* def = AcDbAttributeDefinition::cast(e)) {
+                vorn::db::ReadGuard gd(def);
+                if (!def->isConstant()) continue;
+            }
+            vorn::db::ReadGuard ge(e);
+            wd->geometry().draw(e);
+        }
+        wd->geometry().popModelTransform();
+        --g_drawDepth;
+    }
+    for (AcDbAttribute* a : m_pending) wd->geometry().draw(a);
+    for (const AcDbObjectId& id : m_attributes) {
+        auto* a = AcDbAttribute::cast(vorn::db::object_of(id));
+        if (!a || a->isErased()) continue;
+        vorn::db::ReadGuard g(a);
+        wd->geometry().draw(a);
+    }
+    return true;
+}
+
+Acad::ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& m) {
+    assertWriteEnabled();
+    if (Acad::ErrorStatus es = setBlockTransform(m * blockTransform()); es != Acad::eOk) return es;
+    forEachSubentity([&](AcDbEntity* e) { e->transformBy(m); });
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::subExplode(AcDbVoidPtrArray& out) const {
+    auto* btr = AcDbBlockTableRecord::cast(vorn::db::object_of(m_block));
+    if (!btr) return Acad::eInvalidInput;
+    vorn::db::ReadGuard g(btr);
+    AcGeMatrix3d xf = blockTransform();
+    AcDbVoidPtrArray made;
+    auto fail = [&](Acad::ErrorStatus es) {
+        for (void* p : made) delete static_cast<AcDbEntity*>(p);
+        return es;
+    };
+    for (const AcDbObjectId& id : btr->entityIds()) {
+        auto* e = AcDbEntity::cast(vorn::db::object_of(id));
+        if (!e || e->isErased()) continue;
+        vorn::db::ReadGuard ge(e);
+        if (auto* def = AcDbAttributeDefinition::cast(e)) {
+            if (!def->isConstant()) continue;
+            auto* t = new AcDbText;
+            t->setPropertiesFrom(def, false);
+            t->setPosition(def->position());
+            t->setAlignmentPoint(def->alignmentPoint());
+            t->setHeight(def->height());
+            t->setRotation(def->rotation());
+            t->setTextStyle(def->textStyle());
+            t->setHorizontalMode(def->horizontalMode());
+            t->setVerticalMode(def->verticalMode());
+            t->setTextString(def->textStringConst());
+            if (t->transformBy(xf) != Acad::eOk) {
+                delete t;
+                return fail(Acad::eNotApplicable);
+            }
+            made.append(t);
+            continue;
+        }
+        AcDbEntity* copy = nullptr;
+        if (Acad::ErrorStatus es = e->getTransformedCopy(xf, copy); es != Acad::eOk) return fail(es);
+        made.append(copy);
+    }
+    // The reference's own attributes stay visible as texts.
+    auto add_text = [&](const AcDbAttribute* a) {
+        if (a->isInvisible()) return;
+        auto* t = new AcDbText(a->position(), a->textStringConst(), a->textStyle(), a->height(), a->rotation());
+        t->setPropertiesFrom(a, false);
+        t->setAlignmentPoint(a->alignmentPoint());
+        t->setHorizontalMode(a->horizontalMode());
+        t->setVerticalMode(a->verticalMode());
+        t->setNormal(a->normal());
+        made.append(t);
+    };
+    for (AcDbAttribute* a : m_pending) add_text(a);
+    for (const AcDbObjectId& id : m_attributes) {
+        auto* a = AcDbAttribute::cast(vorn::db::object_of(id));
+        if (!a || a->isErased()) continue;
+        vorn::db::ReadGuard ga(a);
+        add_text(a);
+    }
+    out.append(made);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::subGetGeomExtents(AcDbExtents& extents) const {
+    return AcDbEntity::subGetGeomExtents(extents);
+}
+
+Acad::ErrorStatus AcDbBlockReference::subIntersectWith(const AcDbEntity* other, AcDb::Intersect type,
+                                                       AcGePoint3dArray& points, Adesk::GsMarker,
+                                                       Adesk::GsMarker) const {
+    AcDbVoidPtrArray parts;
+    if (Acad::ErrorStatus es = explode(parts); es != Acad::eOk) return es;
+    Acad::ErrorStatus result = Acad::eOk;
+    for (void* p : parts) {
+        auto* e = static_cast<AcDbEntity*>(p);
+        AcGePoint3dArray found;
+        if (e->intersectWith(other, type, found) == Acad::eOk)
+            for (const AcGePoint3d& q : found)
+                if (!points.contains(q)) points.append(q);
+        delete e;
+    }
+    return result;
+}
+
+Acad::ErrorStatus AcDbBlockReference::subGetGripPoints(AcGePoint3dArray& pts, AcDbIntArray&, AcDbIntArray&) const {
+    assertReadEnabled();
+    pts.append(m_pos);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& v) {
+    if (indices.contains(0)) return transformBy(AcGeMatrix3d::translation(v));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker, const AcGePoint3d&,
+                                                        const AcGePoint3d&, const AcGeMatrix3d&, AcGePoint3dArray& pts,
+                                                        AcDbIntArray&) const {
+    assertReadEnabled();
+    if (mode == AcDb::kOsModeIns) pts.append(m_pos);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing) {
+    AcDbObjectIdArray ids = m_attributes;
+    if (!m_seqend.isNull()) ids.append(m_seqend);
+    for (const AcDbObjectId& id : ids)
+        if (AcDbObject* o = vorn::db::object_of(id); o && o->isErased() != erasing) {
+            vorn::db::WriteGuard w(o);
+            o->erase(erasing);
+        }
+    return Acad::eOk;
+}
+
+void AcDbBlockReference::ownedIds(AcDbObjectIdArray& ids) const {
+    ids.append(m_attributes);
+    if (!m_seqend.isNull()) ids.append(m_seqend);
+}
+
+void AcDbBlockReference::translateIds(AcDbIdMapping& map) {
+    auto xl = [&](AcDbObjectId& id) {
+        AcDbIdPair p(id, AcDbObjectId(), false);
+        if (map.compute(p) && !p.value().isNull()) id = p.value();
+    };
+    xl(m_block);
+    for (AcDbObjectId& id : m_attributes) xl(id);
+    xl(m_seqend);
+}
+
+Acad::ErrorStatus AcDbBlockReference::dxfOutOwn(AcDbDxfFiler* f) const {
+    f->writeString(100, L"AcDbBlockReference");
+    bool withAttributes = false;
+    for (const AcDbObjectId& id : m_attributes)
+        if (AcDbObject* o = vorn::db::object_of(id); o && !o->isErased()) withAttributes = true;
+    if (withAttributes) f->writeInt16(66, 1);
+    f->writeString(2, vorn::db::record_name_of(m_block, L"").c_str());
+    f->writePoint3d(10, vorn::db::to_ocs(m_normal, m_pos));
+    if (m_scale.sx != 1) f->writeDouble(41, m_scale.sx);
+    if (m_scale.sy != 1) f->writeDouble(42, m_scale.sy);
+    if (m_scale.sz != 1) f->writeDouble(43, m_scale.sz);
+    if (m_rotation != 0) f->writeDouble(50, vorn::db::deg(m_rotation));
+    if (!vorn::db::is_world_z(m_normal)) f->writeVector3d(210, m_normal);
+    vorn::db::write_kept(f, this, L"AcDbBlockReference");
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbBlockReference::dxfInOwn(AcDbDxfFiler* f) {
+    DxfSegment seg(f, L"AcDbBlockReference");
+    AcGePoint3d p;
+    std::wstring name;
+    for (const Tag& t : seg) {
+        switch (t.code) {
+        case 66: break;
+        case 2: name = t.s; break;
+        case 10: p = t.point(); break;
+        case 41: m_scale.sx = t.x(); break;
+        case 42: m_scale.sy = t.x(); break;
+        case 43: m_scale.sz = t.x(); break;
+        case 50: m_rotation = vorn::db::norm_angle(vorn::db::rad(t.x())); break;
+        case 210: m_normal = vorn::db::safe_normal(t.vector()); break;
+        default: seg.keep(t);
+        }
+    }
+    seg.finish(this);
+    if (name.empty()) return Acad::eBadDxfSequence;
+    if (m_scale.sx == 0 || m_scale.sy == 0 || m_scale.sz == 0) return Acad::eBadDxfSequence;
+    m_pos = vorn::db::from_ocs(m_normal, p);
+    m_block = vorn::db::block_for_read(f->database(), name, objectId());
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* f) const {
+    if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(f); es != Acad::eOk) return es;
+    f->writeHardPointerId(m_block);
+    f->writePoint3d(m_pos);
+    f->writeScale3d(m_scale);
+    f->writeDouble(m_rotation);
+    f->writeVector3d(m_normal);
+    if (f->filerType() == AcDb::kUndoFiler) {
+        f->writeInt32(m_attributes.length());
+        for (const AcDbObjectId& id : m_attributes) f->writeHardOwnershipId(id);
+        f->writeHardOwnershipId(m_seqend);
+    }
+    return vorn::db::dwg_out_via_dxf(this, f, [](const AcDbObject* o, AcDbDxfFiler* x) {
+        x->writeString(100, L"AcDbBlockReference");
+        vorn::db::write_kept(x, o, L"AcDbBlockReference");
+        return x->filerStatus();
+    });
+}
+
+Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* f) {
+    if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(f); es != Acad::eOk) return es;
+    f->readHardPointerId(&m_block);
+    f->readPoint3d(&m_pos);
+    f->readScale3d(&m_scale);
+    f->readDouble(&m_rotation);
+    f->readVector3d(&m_normal);
+    if (f->filerType() == AcDb::kUndoFiler) {
+        Adesk::Int32 n = 0;
+        f->readInt32(&n);
+        m_attributes.removeAll();
+        for (Adesk::Int32 i = 0; i < n && f->filerStatus() == Acad::eOk; ++i) {
+            AcDbObjectId id;
+            f->readHardOwnershipId(&id);
+            m_attributes.append(id);
+        }
+        f->readHardOwnershipId(&m_seqend);
+    }
+    return vorn::db::dwg_in_via_dxf(this, f, [](AcDbObject* o, AcDbDxfFiler* x) {
+        DxfSegment seg(x, L"AcDbBlockReference");
+        for (const Tag& t : seg) seg.keep(t);
+        seg.finish(o);
+        return x->filerStatus();
+    });
+}
+
+Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* f) const {
+    if (Acad::ErrorStatus es = AcDbEntity::dxfOutFields(f); es != Acad::eOk) return es;
+    return dxfOutOwn(f);
+}
+
+Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* f) {
+    if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(f); es != Acad::eOk) return es;
+    return dxfInOwn(f);
+}
+
+void vorn::db::ObjectAccess::appendOwned(AcDbEntity* owner, AcDbObjectId id) {
+    if (auto* r = AcDbBlockReference::cast(owner)) r->m_attributes.append(id);
+    else if (auto* p = AcDbOldPolylineBase::cast(owner)) p->m_vertices.append(id);
+}
+
+void vorn::db::ObjectAccess::setSeqend(AcDbEntity* owner, AcDbObjectId id) {
+    if (auto* r = AcDbBlockReference::cast(owner)) r->m_seqend = id;
+    else if (auto* p = AcDbOldPolylineBase::cast(owner)) p->m_seqend = id;
+}

@@ -1,0 +1,532 @@
+// The DXF filer: group formatting, reading a record by segments, kept groups, and DXF fields
+// carried through DWG filers.
+#include "dxf_filer.h"
+
+#include <win/text.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace vorn::db {
+
+bool Tag::isString() const {
+    ValueKind k = group_code_kind(code);
+    return k == ValueKind::kString || k == ValueKind::kHandle || k == ValueKind::kBinary;
+}
+
+void DxfOut::put(std::string_view s) {
+    m_buf.append(s);
+    if (m_buf.size() >= (1u << 20)) flush();
+}
+
+void DxfOut::flush() {
+    if (m_buf.empty() || !m_file) return;
+    if (std::fwrite(m_buf.data(), 1, m_buf.size(), m_file) != m_buf.size()) m_failed = true;
+    m_buf.clear();
+}
+
+void DxfOut::codeLine(int code) {
+    char b[16];
+    int n = std::snprintf(b, sizeof b, "%3d\n", code);
+    put(std::string_view(b, static_cast<std::size_t>(n)));
+}
+
+void DxfOut::str(int code, std::wstring_view value) {
+    codeLine(code);
+    // A group value is one line: control characters are written in caret form (^J), "^" as "^ ".
+    std::wstring safe;
+    safe.reserve(value.size());
+    for (wchar_t c : value) {
+        if (c < 32) {
+            safe += L'^';
+            safe += static_cast<wchar_t>(c + 64);
+        } else if (c == L'^') {
+            safe += L"^ ";
+        } else {
+            safe += c;
+        }
+    }
+    put(vorn::win::to_utf8(safe));
+    put("\n");
+}
+
+void DxfOut::ascii(int code, std::string_view value) {
+    codeLine(code);
+    put(value);
+    put("\n");
+}
+
+void DxfOut::dbl(int code, double value) {
+    codeLine(code);
+    char b[64];
+    if (value == 0.0) value = 0.0;  // no "-0"
+    auto r = std::to_chars(b, b + sizeof b, value);
+    std::string_view s(b, static_cast<std::size_t>(r.ptr - b));
+    put(s);
+    // Every reader takes "1" for a real, but some want to see a decimal point.
+    if (s.find_first_of(".eEni") == std::string_view::npos) put(".0");
+    put("\n");
+}
+
+void DxfOut::integer(int code, std::int64_t value) {
+    codeLine(code);
+    char b[32];
+    auto r = std::to_chars(b, b + sizeof b, value);
+    put(std::string_view(b, static_cast<std::size_t>(r.ptr - b)));
+    put("\n");
+}
+
+void DxfOut::handle(int code, std::uint64_t h) {
+    codeLine(code);
+    char b[24];
+    int n = std::snprintf(b, sizeof b, "%llX\n", static_cast<unsigned long long>(h));
+    put(std::string_view(b, static_cast<std::size_t>(n)));
+}
+
+void DxfOut::point(int code, const double* v, int dims) {
+    for (int i = 0; i < dims; ++i) dbl(code + 10 * i, v[i]);
+}
+
+TagFiler::TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags) : m_db(db), m_tags(tags) {
+    Segment cur;
+    cur.name = L"";
+    cur.begin = 0;
+    for (std::size_t i = 0; i < tags->size(); ++i) {
+        const Tag& t = (*tags)[i];
+        if (t.code == 100 || t.code == 101) {
+            m_flat = false;
+            cur.end = i;
+            m_segments.push_back(cur);
+            cur = Segment{};
+            cur.name = t.code == 101 ? L"101:" + t.s : t.s;
+            cur.begin = i + 1;
+        }
+    }
+    cur.end = tags->size();
+    m_segments.push_back(cur);
+}
+
+TagFiler::TagFiler(AcDbDatabase* db, DxfOut* out) : m_db(db), m_out(out) {}
+TagFiler::TagFiler(AcDbDatabase* db, std::vector<Tag>* collect) : m_db(db), m_collect(collect) {}
+
+bool TagFiler::claim(const ACHAR* name, std::size_t& begin, std::size_t& end) {
+    if (!m_tags) return false;
+    if (m_flat) {
+        begin = 0;
+        end = m_tags->size();
+        return true;
+    }
+    for (Segment& s : m_segments)
+        if (!s.claimed && s.name == name) {
+            s.claimed = true;
+            begin = s.begin;
+            end = s.end;
+            return true;
+        }
+    return false;
+}
+
+AcDbObjectId TagFiler::idOf(const Tag& t) {
+    if (t.isId) return AcDbObjectId(reinterpret_cast<IdStub*>(t.i));
+    if (!m_db) return {};
+    AcDbHandle h(t.s.c_str());
+    if (h.isNull()) return {};
+    AcDbObjectId id;
+    m_db->getAcDbObjectId(id, true, h);
+    return id;
+}
+
+Acad::ErrorStatus TagFiler::readResBuf(resbuf* rb) {
+    if (!rb) return Acad::eInvalidInput;
+    if (!m_tags || m_cursor >= m_tags->size()) return Acad::eEndOfFile;
+    const Tag& t = (*m_tags)[m_cursor++];
+    rb->restype = static_cast<short>(t.code);
+    rb->rbnext = nullptr;
+    switch (group_code_kind(t.code)) {
+    case ValueKind::kString:
+    case ValueKind::kHandle:
+    case ValueKind::kBinary:
+        m_lastString = t.s;
+        rb->resval.rstring = const_cast<ACHAR*>(m_lastString.c_str());
+        break;
+    case ValueKind::kPoint:
+        for (int i = 0; i < 3; ++i) rb->resval.rpoint[i] = t.d[i];
+        break;
+    case ValueKind::kDouble:
+        rb->resval.rreal = t.d[0];
+        break;
+    case ValueKind::kInt16:
+    case ValueKind::kInt8:
+    case ValueKind::kBool:
+        rb->resval.rint = static_cast<short>(t.i);
+        break;
+    case ValueKind::kInt32:
+        rb->resval.rlong = static_cast<Adesk::Int32>(t.i);
+        break;
+    case ValueKind::kInt64:
+        rb->resval.mnInt64 = t.i;
+        break;
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus TagFiler::pushBackItem() {
+    if (m_cursor == 0) return Acad::eInvalidInput;
+    --m_cursor;
+    return Acad::eOk;
+}
+
+bool TagFiler::atSubclassData(const ACHAR* name) {
+    if (!m_tags || m_cursor >= m_tags->size()) return false;
+    const Tag& t = (*m_tags)[m_cursor];
+    if (t.code == 100 && name && t.s == name) {
+        ++m_cursor;
+        return true;
+    }
+    return false;
+}
+
+Acad::ErrorStatus TagFiler::writeTag(const Tag& t) {
+    if (m_collect) {
+        m_collect->push_back(t);
+        return m_status;
+    }
+    if (!m_out) return m_status = Acad::eIsReading;
+    if (t.isId) {
+        auto* stub = reinterpret_cast<IdStub*>(t.i);
+        if (stub && stub->handle) m_out->handle(t.code, stub->handle);
+        return m_status;
+    }
+    switch (group_code_kind(t.code)) {
+    case ValueKind::kString:
+    case ValueKind::kHandle:
+    case ValueKind::kBinary:
+        m_out->str(t.code, t.s);
+        break;
+    case ValueKind::kPoint:
+        m_out->point(t.code, t.d, t.dims > 0 ? t.dims : 3);
+        break;
+    case ValueKind::kDouble:
+        m_out->dbl(t.code, t.d[0]);
+        break;
+    default:
+        m_out->integer(t.code, t.i);
+    }
+    return m_status;
+}
+
+Acad::ErrorStatus TagFiler::writeObjectId(AcDb::DxfCode code, const AcDbObjectId& id) {
+    if (id.isNull()) return m_status;
+    Tag t;
+    t.code = code;
+    if (m_collect) {
+        t.isId = true;
+        t.i = reinterpret_cast<std::int64_t>(id.stub());
+        return writeTag(t);
+    }
+    // Pointers into another database (or to nothing) are not written.
+    if (id.database() != m_db && m_db) return m_status;
+    if (!m_out) return m_status = Acad::eIsReading;
+    m_out->handle(code, id.handle().value());
+    return m_status;
+}
+
+Acad::ErrorStatus TagFiler::writeString(AcDb::DxfCode code, const ACHAR* value) {
+    return writeTag(Tag::str(code, value ? value : L""));
+}
+
+Acad::ErrorStatus TagFiler::writeInt32(AcDb::DxfCode code, Adesk::Int32 value) { return writeInt64(code, value); }
+Acad::ErrorStatus TagFiler::writeInt16(AcDb::DxfCode code, Adesk::Int16 value) { return writeInt64(code, value); }
+Acad::ErrorStatus TagFiler::writeInt8(AcDb::DxfCode code, Adesk::Int8 value) { return writeInt64(code, value); }
+Acad::ErrorStatus TagFiler::writeBool(AcDb::DxfCode code, bool value) { return writeInt64(code, value ? 1 : 0); }
+
+Acad::ErrorStatus TagFiler::writeInt64(AcDb::DxfCode code, Adesk::Int64 value) {
+    Tag t;
+    t.code = code;
+    t.i = value;
+    return writeTag(t);
+}
+
+Acad::ErrorStatus TagFiler::writeDouble(AcDb::DxfCode code, double value, int) {
+    Tag t;
+    t.code = code;
+    t.d[0] = value;
+    return writeTag(t);
+}
+
+Acad::ErrorStatus TagFiler::writePoint3d(AcDb::DxfCode code, const AcGePoint3d& v, int) {
+    Tag t;
+    t.code = code;
+    t.dims = 3;
+    t.d[0] = v.x;
+    t.d[1] = v.y;
+    t.d[2] = v.z;
+    return writeTag(t);
+}
+
+Acad::ErrorStatus TagFiler::writePoint2d(AcDb::DxfCode code, const AcGePoint2d& v, int) {
+    Tag t;
+    t.code = code;
+    t.dims = 2;
+    t.d[0] = v.x;
+    t.d[1] = v.y;
+    return writeTag(t);
+}
+
+Acad::ErrorStatus TagFiler::writeVector3d(AcDb::DxfCode code, const AcGeVector3d& v, int prec) {
+    return writePoint3d(code, AcGePoint3d(v.x, v.y, v.z), prec);
+}
+
+Acad::ErrorStatus TagFiler::writeBinaryChunk(AcDb::DxfCode code, const ads_binary& value) {
+    static const char* hex = "0123456789ABCDEF";
+    std::wstring s;
+    for (short i = 0; i < value.clen; ++i) {
+        auto b = static_cast<unsigned char>(value.buf[i]);
+        s += static_cast<wchar_t>(hex[b >> 4]);
+        s += static_cast<wchar_t>(hex[b & 15]);
+    }
+    return writeTag(Tag::str(code, s));
+}
+
+Acad::ErrorStatus TagFiler::writeResBuf(const resbuf& rb) {
+    int code = rb.restype;
+    switch (group_code_kind(code)) {
+    case ValueKind::kString:
+    case ValueKind::kHandle:
+        return writeString(code, rb.resval.rstring);
+    case ValueKind::kBinary:
+        return writeBinaryChunk(code, rb.resval.rbinary);
+    case ValueKind::kPoint:
+        return writePoint3d(code, AcGePoint3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]));
+    case ValueKind::kDouble:
+        return writeDouble(code, rb.resval.rreal);
+    case ValueKind::kInt32:
+        return writeInt32(code, rb.resval.rlong);
+    case ValueKind::kInt64:
+        return writeInt64(code, rb.resval.mnInt64);
+    default:
+        return writeInt16(code, rb.resval.rint);
+    }
+}
+
+TagFiler* tag_filer(AcDbDxfFiler* f) { return dynamic_cast<TagFiler*>(f); }
+
+DxfSegment::DxfSegment(AcDbDxfFiler* filer, const ACHAR* name) : m_filer(tag_filer(filer)), m_name(name) {
+    if (!m_filer) return;
+    m_tags = &m_filer->tags();
+    m_found = m_filer->claim(name, m_begin, m_end);
+    if (!m_found) m_begin = m_end = 0;
+}
+
+void DxfSegment::keep(const Tag& t) {
+    // A record without markers mixes every class's groups: nothing there can be told apart as kept.
+    if (flat()) return;
+    m_kept.push_back(t);
+}
+
+void DxfSegment::finish(AcDbObject* obj) {
+    if (m_kept.empty()) return;
+    auto& kept = ObjectAccess::extras(obj).kept;
+    for (auto& k : kept)
+        if (k.name == m_name) {
+            k.tags = std::move(m_kept);
+            return;
+        }
+    kept.push_back(KeptSegment{m_name, std::move(m_kept)});
+}
+
+void write_kept(AcDbDxfFiler* filer, const AcDbObject* obj, const ACHAR* segment) {
+    const ObjectExtras* x = ObjectAccess::extrasIfAny(obj);
+    TagFiler* tf = tag_filer(filer);
+    if (!x || !tf) return;
+    for (const auto& k : x->kept)
+        if (k.name == segment)
+            for (const Tag& t : k.tags) tf->writeTag(t);
+}
+
+void copy_kept_data(const AcDbObject* from, AcDbObject* to) {
+    const ObjectExtras* x = ObjectAccess::extrasIfAny(from);
+    if (!x || (x->kept.empty() && x->trailing.empty())) return;
+    auto& y = ObjectAccess::extras(to);
+    y.kept = x->kept;
+    y.trailing = x->trailing;
+}
+
+namespace {
+
+void write_tag_to_dwg(AcDbDwgFiler* f, const Tag& t) {
+    f->writeInt16(static_cast<Adesk::Int16>(t.code));
+    f->writeBool(t.isId);
+    if (t.isId) {
+        f->writeSoftPointerId(AcDbObjectId(reinterpret_cast<IdStub*>(t.i)));
+        return;
+    }
+    switch (group_code_kind(t.code)) {
+    case ValueKind::kString:
+    case ValueKind::kHandle:
+    case ValueKind::kBinary:
+        f->writeString(t.s.c_str());
+        break;
+    case ValueKind::kPoint:
+        f->writeInt8(static_cast<Adesk::Int8>(t.dims));
+        f->writePoint3d(t.point());
+        break;
+    case ValueKind::kDouble:
+        f->writeDouble(t.d[0]);
+        break;
+    default:
+        f->writeInt64(t.i);
+    }
+}
+
+bool read_tag_from_dwg(AcDbDwgFiler* f, Tag& t) {
+    Adesk::Int16 code = 0;
+    f->readInt16(&code);
+    t.code = code;
+    f->readBool(&t.isId);
+    if (t.isId) {
+        AcDbObjectId id;
+        f->readSoftPointerId(&id);
+        t.i = reinterpret_cast<std::int64_t>(id.stub());
+        return f->filerStatus() == Acad::eOk;
+    }
+    switch (group_code_kind(t.code)) {
+    case ValueKind::kString:
+    case ValueKind::kHandle:
+    case ValueKind::kBinary: {
+        ACHAR* s = nullptr;
+        f->readString(&s);
+        t.s = s ? s : L"";
+        acdbFree(s);
+        break;
+    }
+    case ValueKind::kPoint: {
+        Adesk::Int8 dims = 3;
+        f->readInt8(&dims);
+        AcGePoint3d p;
+        f->readPoint3d(&p);
+        t.dims = dims;
+        t.d[0] = p.x;
+        t.d[1] = p.y;
+        t.d[2] = p.z;
+        break;
+    }
+    case ValueKind::kDouble:
+        f->readDouble(&t.d[0]);
+        break;
+    default:
+        f->readInt64(&t.i);
+    }
+    return f->filerStatus() == Acad::eOk;
+}
+
+// A DXF filer that files groups straight into a DWG filer (a custom object's stream in a file):
+// ids become pointers of the DWG filer.
+}  // namespace
+
+Acad::ErrorStatus dwg_out_via_dxf(const AcDbObject* obj, AcDbDwgFiler* f,
+                                  Acad::ErrorStatus (*own)(const AcDbObject*, AcDbDxfFiler*)) {
+    std::vector<Tag> tags;
+    TagFiler collect(obj->database(), &tags);
+    if (Acad::ErrorStatus es = own(obj, &collect); es != Acad::eOk) return es;
+    f->writeInt32(static_cast<Adesk::Int32>(tags.size()));
+    for (const Tag& t : tags) write_tag_to_dwg(f, t);
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus dwg_in_via_dxf(AcDbObject* obj, AcDbDwgFiler* f, Acad::ErrorStatus (*own)(AcDbObject*, AcDbDxfFiler*)) {
+    Adesk::Int32 n = 0;
+    f->readInt32(&n);
+    if (f->filerStatus() != Acad::eOk) return f->filerStatus();
+    if (n < 0 || n > (1 << 26)) return Acad::eInvalidInput;
+    std::vector<Tag> tags(static_cast<std::size_t>(n));
+    for (Tag& t : tags)
+        if (!read_tag_from_dwg(f, t)) return f->filerStatus();
+    const std::vector<Tag>& input = tags;
+    TagFiler reader(obj->database(), &input);
+    return own(obj, &reader);
+}
+
+// Extended data through memory filers.
+void write_resbuf(AcDbDwgFiler* f, const resbuf& rb) {
+    Tag t;
+    t.code = rb.restype;
+    switch (group_code_kind(t.code)) {
+    case ValueKind::kString:
+    case ValueKind::kHandle:
+        t.s = rb.resval.rstring ? rb.resval.rstring : L"";
+        break;
+    case ValueKind::kBinary: {
+        static const char* hex = "0123456789ABCDEF";
+        for (short i = 0; i < rb.resval.rbinary.clen; ++i) {
+            auto b = static_cast<unsigned char>(rb.resval.rbinary.buf[i]);
+            t.s += static_cast<wchar_t>(hex[b >> 4]);
+            t.s += static_cast<wchar_t>(hex[b & 15]);
+        }
+        break;
+    }
+    case ValueKind::kPoint:
+        t.dims = 3;
+        for (int i = 0; i < 3; ++i) t.d[i] = rb.resval.rpoint[i];
+        break;
+    case ValueKind::kDouble:
+        t.d[0] = rb.resval.rreal;
+        break;
+    case ValueKind::kInt32:
+        t.i = rb.resval.rlong;
+        break;
+    case ValueKind::kInt64:
+        t.i = rb.resval.mnInt64;
+        break;
+    default:
+        t.i = rb.resval.rint;
+    }
+    write_tag_to_dwg(f, t);
+}
+
+resbuf* tag_to_resbuf(const Tag& t) {
+    resbuf* rb = acutNewRb(t.code);
+    if (!rb) return nullptr;
+    switch (group_code_kind(t.code)) {
+    case ValueKind::kString:
+    case ValueKind::kHandle: {
+        auto* s = static_cast<ACHAR*>(std::malloc((t.s.size() + 1) * sizeof(ACHAR)));
+        if (s) std::wmemcpy(s, t.s.c_str(), t.s.size() + 1);
+        rb->resval.rstring = s;
+        break;
+    }
+    case ValueKind::kBinary: {
+        std::size_t n = t.s.size() / 2;
+        rb->resval.rbinary.clen = static_cast<short>(n);
+        rb->resval.rbinary.buf = static_cast<char*>(std::malloc(n + 1));
+        auto nib = [](wchar_t c) { return c <= L'9' ? c - L'0' : (c | 0x20) - L'a' + 10; };
+        for (std::size_t i = 0; i < n && rb->resval.rbinary.buf; ++i)
+            rb->resval.rbinary.buf[i] = static_cast<char>((nib(t.s[2 * i]) << 4) | nib(t.s[2 * i + 1]));
+        break;
+    }
+    case ValueKind::kPoint:
+        for (int i = 0; i < 3; ++i) rb->resval.rpoint[i] = t.d[i];
+        break;
+    case ValueKind::kDouble:
+        rb->resval.rreal = t.d[0];
+        break;
+    case ValueKind::kInt32:
+        rb->resval.rlong = static_cast<Adesk::Int32>(t.i);
+        break;
+    case ValueKind::kInt64:
+        rb->resval.mnInt64 = t.i;
+        break;
+    default:
+        rb->resval.rint = static_cast<short>(t.i);
+    }
+    return rb;
+}
+
+resbuf* read_resbuf(AcDbDwgFiler* f) {
+    Tag t;
+    if (!read_tag_from_dwg(f, t)) return nullptr;
+    return tag_to_resbuf(t);
+}
+
+}  // namespace vorn::db

@@ -1,0 +1,157 @@
+// The DXF filer of this database: reading a record's groups by subclass segment, and writing groups
+// to a DXF stream.
+#pragma once
+
+#include "internal.h"
+
+#include <arx/db/filer.h>
+
+#include <cstdio>
+#include <string>
+
+namespace vorn::db {
+
+// Formats DXF groups into a buffered file.
+class DxfOut {
+public:
+    explicit DxfOut(std::FILE* file) : m_file(file) { m_buf.reserve(1 << 20); }
+    ~DxfOut() { flush(); }
+    void str(int code, std::wstring_view value);
+    void ascii(int code, std::string_view value);
+    void dbl(int code, double value);
+    void integer(int code, std::int64_t value);
+    void handle(int code, std::uint64_t h);
+    void point(int code, const double* v, int dims);
+    void flush();
+    bool failed() const { return m_failed; }
+
+private:
+    void codeLine(int code);
+    void put(std::string_view s);
+    std::FILE* m_file;
+    std::string m_buf;
+    bool m_failed = false;
+};
+
+class TagFiler : public AcDbDxfFiler {
+public:
+    // Reading a record's groups (after the common part) for db.
+    TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags);
+    // Writing into out.
+    TagFiler(AcDbDatabase* db, DxfOut* out);
+    // Writing into a list of groups (ids stay ids).
+    TagFiler(AcDbDatabase* db, std::vector<Tag>* collect);
+    AcRxClass* isA() const override { return AcDbDxfFiler::desc(); }
+
+    Acad::ErrorStatus filerStatus() const override { return m_status; }
+    AcDb::FilerType filerType() const override { return AcDb::kFileFiler; }
+    void setFilerStatus(Acad::ErrorStatus es) override { m_status = es; }
+    void resetFilerStatus() override { m_status = Acad::eOk; }
+    AcDbDatabase* database() const override { return m_db; }
+
+    Acad::ErrorStatus readResBuf(resbuf* pRb) override;
+    Acad::ErrorStatus pushBackItem() override;
+    bool atEOF() override { return !m_tags || m_cursor >= m_tags->size(); }
+    bool atSubclassData(const ACHAR* subClassName) override;
+
+    Acad::ErrorStatus writeObjectId(AcDb::DxfCode code, const AcDbObjectId& id) override;
+    Acad::ErrorStatus writeString(AcDb::DxfCode code, const ACHAR* value) override;
+    Acad::ErrorStatus writeInt32(AcDb::DxfCode code, Adesk::Int32 value) override;
+    Acad::ErrorStatus writeInt16(AcDb::DxfCode code, Adesk::Int16 value) override;
+    Acad::ErrorStatus writeInt8(AcDb::DxfCode code, Adesk::Int8 value) override;
+    Acad::ErrorStatus writeInt64(AcDb::DxfCode code, Adesk::Int64 value) override;
+    Acad::ErrorStatus writeBool(AcDb::DxfCode code, bool value) override;
+    Acad::ErrorStatus writeDouble(AcDb::DxfCode code, double value, int prec = -1) override;
+    Acad::ErrorStatus writePoint3d(AcDb::DxfCode code, const AcGePoint3d& value, int prec = -1) override;
+    Acad::ErrorStatus writePoint2d(AcDb::DxfCode code, const AcGePoint2d& value, int prec = -1) override;
+    Acad::ErrorStatus writeVector3d(AcDb::DxfCode code, const AcGeVector3d& value, int prec = -1) override;
+    Acad::ErrorStatus writeBinaryChunk(AcDb::DxfCode code, const ads_binary& value) override;
+    Acad::ErrorStatus writeResBuf(const resbuf& rb) override;
+    Acad::ErrorStatus writeTag(const Tag& t);
+
+    // Reading by segment.
+    struct Segment {
+        std::wstring name;
+        std::size_t begin = 0, end = 0;
+        bool claimed = false;
+    };
+    bool flat() const { return m_flat; }
+    // The tags of the first unclaimed segment of that name (all tags of a flat record), now claimed.
+    bool claim(const ACHAR* name, std::size_t& begin, std::size_t& end);
+    const std::vector<Tag>& tags() const { return *m_tags; }
+    std::vector<Segment>& segments() { return m_segments; }
+    AcDbObjectId idOf(const Tag& t);
+    DxfOut* out() const { return m_out; }
+
+private:
+    AcDbDatabase* m_db;
+    const std::vector<Tag>* m_tags = nullptr;
+    DxfOut* m_out = nullptr;
+    std::vector<Tag>* m_collect = nullptr;
+    std::vector<Segment> m_segments;
+    bool m_flat = true;
+    std::size_t m_cursor = 0;
+    Acad::ErrorStatus m_status = Acad::eOk;
+    std::wstring m_lastString;
+};
+
+// The groups of one subclass segment while a class reads them; what it does not take is kept.
+class DxfSegment {
+public:
+    DxfSegment(AcDbDxfFiler* filer, const ACHAR* name);
+    bool found() const { return m_found; }
+    const Tag* begin() const { return m_tags ? m_tags->data() + m_begin : nullptr; }
+    const Tag* end() const { return m_tags ? m_tags->data() + m_end : nullptr; }
+    void keep(const Tag& t);
+    // Stores what was kept with the object.
+    void finish(AcDbObject* obj);
+    AcDbObjectId id(const Tag& t) const { return m_filer ? m_filer->idOf(t) : AcDbObjectId(); }
+    bool flat() const { return !m_filer || m_filer->flat(); }
+
+private:
+    TagFiler* m_filer;
+    const std::vector<Tag>* m_tags = nullptr;
+    std::size_t m_begin = 0, m_end = 0;
+    bool m_found = false;
+    std::wstring m_name;
+    std::vector<Tag> m_kept;
+};
+
+// Writes the groups kept for the segment (after the class's own groups).
+void write_kept(AcDbDxfFiler* filer, const AcDbObject* obj, const ACHAR* segment);
+// The filer a class was handed, when it is this database's (null for others).
+TagFiler* tag_filer(AcDbDxfFiler* f);
+
+// Carries the DXF form of a built-in class's own fields through a DWG filer (copies and undo).
+Acad::ErrorStatus dwg_out_via_dxf(const AcDbObject* obj, AcDbDwgFiler* f,
+                                  Acad::ErrorStatus (*own)(const AcDbObject*, AcDbDxfFiler*));
+Acad::ErrorStatus dwg_in_via_dxf(AcDbObject* obj, AcDbDwgFiler* f,
+                                 Acad::ErrorStatus (*own)(AcDbObject*, AcDbDxfFiler*));
+
+}  // namespace vorn::db
+
+// Defines the four filing members of a built-in class from its dxfOutOwn and dxfInOwn.
+#define VORN_DB_DEFINE_FILING(CLASS, PARENT)                                                                   \
+    Acad::ErrorStatus CLASS::dxfOutFields(AcDbDxfFiler* f) const {                                            \
+        assertReadEnabled();                                                                                  \
+        if (Acad::ErrorStatus es = PARENT::dxfOutFields(f); es != Acad::eOk) return es;                      \
+        return dxfOutOwn(f);                                                                                  \
+    }                                                                                                         \
+    Acad::ErrorStatus CLASS::dxfInFields(AcDbDxfFiler* f) {                                                   \
+        assertWriteEnabled();                                                                                 \
+        if (Acad::ErrorStatus es = PARENT::dxfInFields(f); es != Acad::eOk) return es;                       \
+        return dxfInOwn(f);                                                                                   \
+    }                                                                                                         \
+    Acad::ErrorStatus CLASS::dwgOutFields(AcDbDwgFiler* f) const {                                            \
+        assertReadEnabled();                                                                                  \
+        if (Acad::ErrorStatus es = PARENT::dwgOutFields(f); es != Acad::eOk) return es;                      \
+        return vorn::db::dwg_out_via_dxf(this, f, [](const AcDbObject* o, AcDbDxfFiler* x) {                  \
+            return static_cast<const CLASS*>(o)->dxfOutOwn(x);                                                \
+        });                                                                                                   \
+    }                                                                                                         \
+    Acad::ErrorStatus CLASS::dwgInFields(AcDbDwgFiler* f) {                                                   \
+        assertWriteEnabled();                                                                                 \
+        if (Acad::ErrorStatus es = PARENT::dwgInFields(f); es != Acad::eOk) return es;                       \
+        return vorn::db::dwg_in_via_dxf(this, f,                                                              \
+                                        [](AcDbObject* o, AcDbDxfFiler* x) { return static_cast<CLASS*>(o)->dxfInOwn(x); }); \
+    }

@@ -1,0 +1,906 @@
+// Reading a DXF drawing (R12 to R2018): sections, records, owners, sequences, custom objects
+// through their DWG stream, proxies of absent classes, and the repair of missing standard parts.
+#include "carrier_filer.h"
+#include "dxf_filer.h"
+#include "dxf_io.h"
+#include "dxf_tokens.h"
+
+#include <arx/db/block_reference.h>
+#include <arx/db/block_table.h>
+#include <arx/db/circle.h>
+#include <arx/db/dictionary.h>
+#include <arx/db/hatch.h>
+#include <arx/db/layer.h>
+#include <arx/db/layout.h>
+#include <arx/db/line.h>
+#include <arx/db/linetype.h>
+#include <arx/db/mtext.h>
+#include <arx/db/point.h>
+#include <arx/db/polyline.h>
+#include <arx/db/polyline2d.h>
+#include <arx/db/proxy.h>
+#include <arx/db/region.h>
+#include <arx/db/spline.h>
+#include <arx/db/tables.h>
+#include <arx/db/text.h>
+#include <arx/db/text_style.h>
+#include <arx/db/xrecord.h>
+
+#include <arx/rx/error_status.h>
+#include <win/text.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace vorn::db {
+
+namespace {
+
+AcDbObjectId find_in(AcDbObjectId tableId, const std::wstring& name) {
+    auto* t = AcDbSymbolTable::cast(object_of(tableId));
+    if (!t) return {};
+    ReadGuard g(t);
+    AcDbObjectId id;
+    t->getAt(name.c_str(), id);
+    return id;
+}
+
+template <class R>
+AcDbObjectId make_record(AcDbObjectId tableId, const std::wstring& name) {
+    auto* t = AcDbSymbolTable::cast(object_of(tableId));
+    if (!t) return {};
+    auto* r = new R;
+    {
+        RestoreGuard g(r);
+        if (r->setName(name.c_str()) != Acad::eOk) {
+            delete r;
+            return {};
+        }
+    }
+    RestoreGuard g(t);
+    AcDbObjectId id;
+    if (t->add(id, r) != Acad::eOk) {
+        delete r;
+        return {};
+    }
+    ObjectAccess::flags(r) &= static_cast<std::uint16_t>(~(ObjectAccess::kWriter | ObjectAccess::kModified));
+    return id;
+}
+
+}  // namespace
+
+AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name) {
+    if (!db) return {};
+    std::wstring n = name.empty() ? L"0" : name;
+    AcDbObjectId id = find_in(db->layerTableId(), n);
+    if (id.isNull()) id = make_record<AcDbLayerTableRecord>(db->layerTableId(), n);
+    return id;
+}
+
+AcDbObjectId linetype_for_read(AcDbDatabase* db, const std::wstring& name) {
+    if (!db || name.empty()) return {};
+    AcDbObjectId id = find_in(db->linetypeTableId(), name);
+    if (id.isNull()) id = make_record<AcDbLinetypeTableRecord>(db->linetypeTableId(), name);
+    return id;
+}
+
+AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name) {
+    if (!db) return {};
+    std::wstring n = name.empty() ? L"Standard" : name;
+    AcDbObjectId id = find_in(db->textStyleTableId(), n);
+    if (id.isNull()) id = make_record<AcDbTextStyleTableRecord>(db->textStyleTableId(), n);
+    return id;
+}
+
+AcDbObjectId block_for_read(AcDbDatabase* db, const std::wstring& name, AcDbObjectId ref) {
+    if (!db) return {};
+    std::wstring n = name;
+    if (same_name(n, L"$MODEL_SPACE")) n = ACDB_MODEL_SPACE;
+    if (same_name(n, L"$PAPER_SPACE")) n = ACDB_PAPER_SPACE;
+    AcDbObjectId id = find_in(db->blockTableId(), n);
+    if (id.isNull() && impl_of(db)->reading) impl_of(db)->blockFixups.push_back({ref, n});
+    return id;
+}
+
+namespace {
+
+struct Record {
+    std::wstring type;
+    int line = 0;
+    std::uint64_t handle = 0;
+    std::uint64_t owner = 0;
+    bool haveOwner = false;
+    std::vector<std::uint64_t> reactors;
+    std::uint64_t xdict = 0;
+    std::vector<Tag> body;
+    std::vector<Tag> xdata;
+};
+
+std::uint64_t hex(const std::wstring& s) { return AcDbHandle(s.c_str()).value(); }
+
+std::wstring trimmed(const std::wstring& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && s[a] == L' ') ++a;
+    while (b > a && s[b - 1] == L' ') --b;
+    return s.substr(a, b - a);
+}
+
+class Reader {
+public:
+    Reader(AcDbDatabase* db, std::FILE* f) : m_db(db), m_impl(impl_of(db)), m_tokens(f) {}
+
+    void run() {
+        m_impl->reading = true;
+        Tag t;
+        bool sawEof = false;
+        while (m_tokens.next(t)) {
+            if (t.code == 999) continue;
+            if (t.code != 0) fail(t.line, L"a group " + std::to_wstring(t.code) + L" where a section was expected");
+            std::wstring v = trimmed(t.s);
+            if (v == L"EOF") {
+                sawEof = true;
+                break;
+            }
+            if (v != L"SECTION") fail(t.line, L"\"" + v + L"\" where a section was expected");
+            Tag name;
+            if (!m_tokens.next(name) || name.code != 2) fail(t.line, L"a section without a name");
+            std::wstring sec = trimmed(name.s);
+            if (sec == L"HEADER") header();
+            else if (sec == L"CLASSES") classes();
+            else if (sec == L"TABLES") tables();
+            else if (sec == L"BLOCKS") blocks();
+            else if (sec == L"ENTITIES") entities(nullptr);
+            else if (sec == L"OBJECTS") objects();
+            else skipSection(sec);
+        }
+        if (!sawEof) fail(m_tokens.line(), L"the file ends before its EOF record (it is truncated)");
+        finish();
+        m_impl->reading = false;
+    }
+
+private:
+    [[noreturn]] void fail(int line, const std::wstring& what) { throw DxfError{line, what}; }
+
+    // The groups of one record up to the next group 0 (which is put back).
+    Record read(const Tag& start) {
+        Record r;
+        r.type = trimmed(start.s);
+        r.line = start.line;
+        Tag t;
+        bool body = false, inXdata = false;
+        std::wstring group;
+        while (m_tokens.next(t)) {
+            if (t.code == 0) {
+                m_tokens.unread(t);
+                return r;
+            }
+            if (t.code == 999) continue;
+            if (inXdata || t.code == 1001) {
+                inXdata = true;
+                if (t.code < 1000) fail(t.line, L"group " + std::to_wstring(t.code) + L" inside extended data");
+                r.xdata.push_back(std::move(t));
+                continue;
+            }
+            if (!body) {
+                if ((t.code == 5 || t.code == 105) && r.handle == 0) {
+                    r.handle = hex(t.s);
+                    if (r.handle == 0) fail(t.line, L"a record with the null handle");
+                    continue;
+                }
+                if (t.code == 102) {
+                    group = trimmed(t.s);
+                    if (group == L"}") group.clear();
+                    continue;
+                }
+                if (!group.empty()) {
+                    if (group == L"{ACAD_REACTORS" && t.code == 330) r.reactors.push_back(hex(t.s));
+                    else if (group == L"{ACAD_XDICTIONARY" && t.code == 360) r.xdict = hex(t.s);
+                    continue;
+                }
+                if (t.code == 330 && !r.haveOwner) {
+                    r.owner = hex(t.s);
+                    r.haveOwner = true;
+                    continue;
+                }
+                body = true;
+            }
+            r.body.push_back(std::move(t));
+        }
+        fail(m_tokens.line(), L"the file ends inside a " + r.type + L" record (it is truncated)");
+    }
+
+    bool nextRecordStart(Tag& t) {
+        while (m_tokens.next(t)) {
+            if (t.code == 999) continue;
+            if (t.code != 0) fail(t.line, L"group " + std::to_wstring(t.code) + L" outside a record");
+            return true;
+        }
+        fail(m_tokens.line(), L"the file ends inside a section (it is truncated)");
+    }
+
+    void skipSection(const std::wstring& name) {
+        Tag t;
+        while (m_tokens.next(t))
+            if (t.code == 0 && trimmed(t.s) == L"ENDSEC") return;
+        fail(m_tokens.line(), L"the section " + name + L" has no end (the file is truncated)");
+    }
+
+    void header() {
+        Tag t;
+        std::wstring var;
+        std::vector<Tag> values;
+        auto flush = [&] {
+            if (!var.empty()) headerVar(var, values);
+            var.clear();
+            values.clear();
+        };
+        while (m_tokens.next(t)) {
+            if (t.code == 0) {
+                if (trimmed(t.s) != L"ENDSEC") fail(t.line, L"\"" + t.s + L"\" inside the header");
+                flush();
+                return;
+            }
+            if (t.code == 9) {
+                flush();
+                var = trimmed(t.s);
+                continue;
+            }
+            if (var.empty()) fail(t.line, L"a header value without a variable name");
+            values.push_back(t);
+        }
+        fail(m_tokens.line(), L"the header has no end (the file is truncated)");
+    }
+
+    void headerVar(const std::wstring& name, const std::vector<Tag>& v) {
+        auto& h = m_impl->header;
+        auto str = [&]() { return v.empty() ? std::wstring() : v[0].s; };
+        auto num = [&]() { return v.empty() ? 0.0 : (v[0].isString() ? 0.0 : (group_code_kind(v[0].code) == ValueKind::kDouble || group_code_kind(v[0].code) == ValueKind::kPoint ? v[0].d[0] : static_cast<double>(v[0].i))); };
+        auto pt = [&]() { return v.empty() ? AcGePoint3d() : v[0].point(); };
+        if (name == L"$ACADVER") {
+            m_version = str();
+            // From R2007 on the file is in UTF-8.
+            if (m_version >= L"AC1021") m_tokens.setUtf8(true);
+            return;
+        }
+        if (name == L"$DWGCODEPAGE") {
+            std::wstring cp = str();
+            auto pos = cp.find(L"ANSI_");
+            if (pos != std::wstring::npos) {
+                unsigned n = static_cast<unsigned>(std::wcstoul(cp.c_str() + pos + 5, nullptr, 10));
+                if (n) m_tokens.setCodePage(n);
+            }
+            return;
+        }
+        if (name == L"$HANDSEED") {
+            m_seed = hex(str());
+            return;
+        }
+        if (name == L"$CLAYER") { m_clayer = str(); return; }
+        if (name == L"$CELTYPE") { m_celtype = str(); return; }
+        if (name == L"$TEXTSTYLE") { m_textstyle = str(); return; }
+        if (name == L"$CECOLOR") { h.cecolor.setColorIndex(static_cast<Adesk::UInt16>(std::min(257.0, std::max(0.0, num())))); return; }
+        if (name == L"$CELTSCALE") { if (num() > 0) h.celtscale = num(); return; }
+        if (name == L"$CELWEIGHT") { h.celweight = static_cast<Adesk::Int16>(num()); return; }
+        if (name == L"$TEXTSIZE") { if (num() > 0) h.textsize = num(); return; }
+        if (name == L"$TILEMODE") { h.tilemode = num() != 0; return; }
+        if (name == L"$LUNITS") { if (num() >= 1 && num() <= 5) h.lunits = static_cast<Adesk::Int16>(num()); return; }
+        if (name == L"$LUPREC") { if (num() >= 0 && num() <= 8) h.luprec = static_cast<Adesk::Int16>(num()); return; }
+        if (name == L"$INSBASE") { h.insbase = pt(); return; }
+        if (name == L"$EXTMIN") { h.extmin = pt(); return; }
+        if (name == L"$EXTMAX") { h.extmax = pt(); return; }
+        if (name == L"$UCSORG") { h.ucsorg = pt(); return; }
+        if (name == L"$UCSXDIR") { if (!pt().asVector().isZeroLength()) h.ucsxdir = pt().asVector().normal(); return; }
+        if (name == L"$UCSYDIR") { if (!pt().asVector().isZeroLength()) h.ucsydir = pt().asVector().normal(); return; }
+        // Variables that name handles of this file or describe its writer are not carried over.
+        if (name == L"$HANDLING" || name == L"$FINGERPRINTGUID" || name == L"$VERSIONGUID") return;
+        h.kept.emplace_back(name, v);
+    }
+
+    void classes() {
+        Tag t;
+        for (;;) {
+            nextRecordStart(t);
+            std::wstring v = trimmed(t.s);
+            if (v == L"ENDSEC") return;
+            if (v != L"CLASS") fail(t.line, L"\"" + v + L"\" inside the classes");
+            Record r = read(t);
+            ClassEntry c;
+            for (const Tag& g : r.body) {
+                if (g.code == 1) c.dxfName = g.s;
+                else if (g.code == 2) c.className = g.s;
+                else if (g.code == 3) c.appName = g.s;
+                else if (g.code == 90) c.proxyFlags = static_cast<int>(g.i);
+                else if (g.code == 280) c.wasProxy = g.i != 0;
+                else if (g.code == 281) c.isEntity = g.i != 0;
+            }
+            if (c.dxfName.empty()) fail(t.line, L"a class without a DXF name");
+            m_classes[c.dxfName] = c;
+        }
+    }
+
+    // Puts the object under the record's handle (or a new one) and gives it its common part.
+    void place(AcDbObject* o, const Record& r) {
+        std::uint64_t h = r.handle;
+        if (h && m_impl->stubFor(h, false) && m_impl->stubFor(h, false)->object) {
+            delete o;
+            fail(r.line, L"the handle " + AcDbHandleText(h) + L" is used twice");
+        }
+        if (m_impl->add(o, h, false) != Acad::eOk) {
+            delete o;
+            fail(r.line, L"the handle " + AcDbHandleText(h) + L" cannot be used");
+        }
+        ObjectAccess::flags(o) = static_cast<std::uint16_t>((ObjectAccess::flags(o) & ~ObjectAccess::kNew) | ObjectAccess::kFromFile);
+        if (r.haveOwner && r.owner) ObjectAccess::owner(o) = AcDbObjectId(m_impl->stubFor(r.owner, true));
+        if (!r.reactors.empty() || r.xdict) {
+            auto& x = ObjectAccess::extras(o);
+            for (auto h2 : r.reactors)
+                if (h2) x.persistent.push_back(AcDbObjectId(m_impl->stubFor(h2, true)));
+            if (r.xdict) x.extDict = AcDbObjectId(m_impl->stubFor(r.xdict, true));
+        }
+        if (!r.xdata.empty()) {
+            resbuf* head = nullptr;
+            resbuf** tail = &head;
+            for (const Tag& t : r.xdata) {
+                if (t.code == 1001) ensure_regapp(t.s);
+                *tail = tag_to_resbuf(t);
+                if (*tail) tail = &(*tail)->rbnext;
+            }
+            ObjectAccess::extras(o).xdata = head;
+        }
+    }
+
+    static std::wstring AcDbHandleText(std::uint64_t h) {
+        ACHAR buf[20];
+        AcDbHandle(h).getIntoAsciiBuffer(buf);
+        return buf;
+    }
+
+    void ensure_regapp(const std::wstring& name) {
+        if (!find_in(m_db->regAppTableId(), name).isNull()) return;
+        make_record<AcDbRegAppTableRecord>(m_db->regAppTableId(), name);
+    }
+
+    // Fills the object from the record's body; a custom class reads its DWG stream.
+    AcDbObject* fill(AcDbObject* o, const Record& r, const ClassEntry* custom) {
+        TagFiler filer(m_db, &r.body);
+        RestoreGuard g(o);
+        Acad::ErrorStatus es = Acad::eOk;
+        AcRxClass* cls = o->isA();
+        bool builtin = is_builtin_class(cls) || dynamic_cast<AcDbKeptData*>(o);
+        if (builtin) {
+            es = o->dxfInFields(&filer);
+        } else {
+            if (auto* e = AcDbEntity::cast(o)) es = e->AcDbEntity::dxfInFields(&filer);
+            std::size_t b = 0, e = 0;
+            if (es == Acad::eOk && filer.claim(cls->name(), b, e) && b < e && r.body[b].code == 1 &&
+                r.body[b].s == kFilerMark) {
+                CarrierFiler carrier(m_db, &filer, r.body.data() + b + 1, r.body.data() + e);
+                es = o->dwgInFields(&carrier);
+                if (es == Acad::eOk && !carrier.atEnd()) es = Acad::eInvalidDxfCode;
+            } else if (es == Acad::eOk) {
+                es = o->dxfInFields(&filer);
+            }
+        }
+        if (es == Acad::eOk) {
+            storeTrailing(o, filer);
+            return o;
+        }
+        if (builtin) fail(r.line, L"the " + r.type + L" record is damaged (" + status_text(es) + L")");
+        // A custom object that refuses its record (a newer version, a stream that does not fit) is
+        // kept as a proxy with the record as it stands.
+        return makeProxy(o, r, custom);
+    }
+
+    static std::wstring status_text(Acad::ErrorStatus es) { return vorn::win::from_utf8(vorn::rx::error_status_name(es)); }
+
+    void storeTrailing(AcDbObject* o, TagFiler& filer) {
+        if (filer.flat()) return;
+        std::vector<KeptSegment> rest;
+        for (auto& s : filer.segments()) {
+            if (s.claimed || (s.name.empty() && s.begin == s.end)) continue;
+            KeptSegment k;
+            k.name = s.name;
+            for (std::size_t i = s.begin; i < s.end; ++i) k.tags.push_back(filer.tags()[i]);
+            rest.push_back(std::move(k));
+        }
+        if (!rest.empty()) ObjectAccess::extras(o).trailing = std::move(rest);
+    }
+
+    AcDbObject* makeProxy(AcDbObject* failed, const Record& r, const ClassEntry* custom) {
+        bool entity = AcDbEntity::cast(failed) != nullptr;
+        IdStub* stub = ObjectAccess::stub(failed);
+        AcDbObject* proxy = entity ? static_cast<AcDbObject*>(new AcDbProxyEntity) : new AcDbProxyObject;
+        // The proxy takes the failed object's place under its handle.
+        AcDbObjectId owner = failed->ownerId();
+        ObjectExtras* x = ObjectAccess::extrasIfAny(failed);
+        auto persistent = x ? x->persistent : std::vector<AcDbObjectId>{};
+        AcDbObjectId ext = x ? x->extDict : AcDbObjectId();
+        resbuf* xdata = x ? x->xdata : nullptr;
+        if (x) x->xdata = nullptr;
+        ObjectAccess::setStub(failed, nullptr);
+        delete failed;
+        ObjectAccess::setStub(proxy, stub);
+        stub->object = proxy;
+        ObjectAccess::flags(proxy) = ObjectAccess::kFromFile;
+        ObjectAccess::owner(proxy) = owner;
+        if (!persistent.empty() || !ext.isNull() || xdata) {
+            auto& px = ObjectAccess::extras(proxy);
+            px.persistent = persistent;
+            px.extDict = ext;
+            px.xdata = xdata;
+        }
+        fillKept(proxy, r, custom);
+        return proxy;
+    }
+
+    void fillKept(AcDbObject* o, const Record& r, const ClassEntry* custom) {
+        auto* kd = dynamic_cast<AcDbKeptData*>(o);
+        auto* rec = new KeptRecord;
+        rec->dxfName = r.type;
+        if (custom) {
+            rec->className = custom->className;
+            rec->appName = custom->appName;
+            rec->proxyFlags = custom->proxyFlags;
+        }
+        rec->isEntity = AcDbEntity::cast(o) != nullptr;
+        kd->setKeptRecord(rec);
+        TagFiler filer(m_db, &r.body);
+        RestoreGuard g(o);
+        if (o->dxfInFields(&filer) != Acad::eOk) fail(r.line, L"the " + r.type + L" record is damaged");
+    }
+
+    // A new object for a record of this kind (null for a kind that is not an object).
+    AcDbObject* create(const Record& r, bool entitySection, const ClassEntry*& custom) {
+        custom = nullptr;
+        static const std::map<std::wstring, std::function<AcDbObject*()>> builtins = {
+            {L"LINE", [] { return new AcDbLine; }},
+            {L"CIRCLE", [] { return new AcDbCircle; }},
+            {L"ARC", [] { return new AcDbArc; }},
+            {L"POINT", [] { return new AcDbPoint; }},
+            {L"LWPOLYLINE", [] { return new AcDbPolyline; }},
+            {L"SPLINE", [] { return new AcDbSpline; }},
+            {L"ELLIPSE", [] { return new AcDbEllipse; }},
+            {L"TEXT", [] { return new AcDbText; }},
+            {L"ATTDEF", [] { return new AcDbAttributeDefinition; }},
+            {L"ATTRIB", [] { return new AcDbAttribute; }},
+            {L"MTEXT", [] { return new AcDbMText; }},
+            {L"HATCH", [] { return new AcDbHatch; }},
+            {L"SOLID", [] { return new AcDbSolid; }},
+            {L"INSERT", [] { return new AcDbBlockReference; }},
+            {L"REGION", [] { return new AcDbRegion; }},
+            {L"SEQEND", [] { return new AcDbSequenceEnd; }},
+            {L"DICTIONARY", [] { return new AcDbDictionary; }},
+            {L"XRECORD", [] { return new AcDbXrecord; }},
+            {L"LAYOUT", [] { return new AcDbLayout; }},
+        };
+        if (r.type == L"POLYLINE") {
+            std::int64_t flags = 0;
+            for (const Tag& t : r.body)
+                if (t.code == 70) flags = t.i;
+            if (flags & (8 | 16 | 64)) return new AcDb3dPolyline;
+            return new AcDb2dPolyline;
+        }
+        if (r.type == L"VERTEX") {
+            if (AcDb3dPolyline::cast(m_sequenceOwner)) return new AcDb3dPolylineVertex;
+            return new AcDb2dVertex;
+        }
+        auto b = builtins.find(r.type);
+        if (b != builtins.end()) return b->second();
+        auto c = m_classes.find(r.type);
+        if (c != m_classes.end()) {
+            custom = &c->second;
+            AcRxClass* cls = acrxFindAcRxClass(c->second.className.c_str());
+            AcDbObject* made = cls ? AcDbObject::cast(cls->create()) : nullptr;
+            bool entity = entitySection || c->second.isEntity;
+            if (made && (AcDbEntity::cast(made) != nullptr) == entity && !is_builtin_class(cls)) return made;
+            delete made;
+            return entity ? static_cast<AcDbObject*>(new AcDbProxyEntity) : new AcDbProxyObject;
+        }
+        return entitySection ? static_cast<AcDbObject*>(new AcDbKeptEntity) : new AcDbKeptObject;
+    }
+
+    AcDbObject* object(const Record& r, bool entitySection) {
+        const ClassEntry* custom = nullptr;
+        AcDbObject* o = create(r, entitySection, custom);
+        place(o, r);
+        if (dynamic_cast<AcDbKeptData*>(o)) {
+            fillKept(o, r, custom);
+            return o;
+        }
+        return fill(o, r, custom);
+    }
+
+    void tables() {
+        Tag t;
+        for (;;) {
+            nextRecordStart(t);
+            std::wstring v = trimmed(t.s);
+            if (v == L"ENDSEC") return;
+            if (v != L"TABLE") fail(t.line, L"\"" + v + L"\" where a table was expected");
+            Record head = read(t);
+            std::wstring name;
+            for (const Tag& g : head.body)
+                if (g.code == 2) name = trimmed(g.s);
+            table(name, head);
+        }
+    }
+
+    AcDbObjectId tableFor(const std::wstring& name, std::function<AcDbObject*()>& makeRecord) {
+        struct Kind {
+            AcDbObjectId DatabaseImpl::*slot;
+            std::function<AcDbObject*()> table, record;
+        };
+        static const std::map<std::wstring, Kind> kinds = {
+            {L"LAYER", {&DatabaseImpl::layerTable, [] { return new AcDbLayerTable; }, [] { return new AcDbLayerTableRecord; }}},
+            {L"LTYPE", {&DatabaseImpl::linetypeTable, [] { return new AcDbLinetypeTable; }, [] { return new AcDbLinetypeTableRecord; }}},
+            {L"STYLE", {&DatabaseImpl::styleTable, [] { return new AcDbTextStyleTable; }, [] { return new AcDbTextStyleTableRecord; }}},
+            {L"VIEW", {&DatabaseImpl::viewTable, [] { return new AcDbViewTable; }, [] { return new AcDbViewTableRecord; }}},
+            {L"UCS", {&DatabaseImpl::ucsTable, [] { return new AcDbUCSTable; }, [] { return new AcDbUCSTableRecord; }}},
+            {L"VPORT", {&DatabaseImpl::vportTable, [] { return new AcDbViewportTable; }, [] { return new AcDbViewportTableRecord; }}},
+            {L"APPID", {&DatabaseImpl::appidTable, [] { return new AcDbRegAppTable; }, [] { return new AcDbRegAppTableRecord; }}},
+            {L"DIMSTYLE", {&DatabaseImpl::dimstyleTable, [] { return new AcDbDimStyleTable; }, [] { return new AcDbDimStyleTableRecord; }}},
+            {L"BLOCK_RECORD", {&DatabaseImpl::blockTable, [] { return new AcDbBlockTable; }, [] { return new AcDbBlockTableRecord; }}},
+        };
+        auto k = kinds.find(name);
+        if (k == kinds.end()) return {};
+        makeRecord = k->second.record;
+        return m_impl->*(k->second.slot);
+    }
+
+    void table(const std::wstring& name, const Record& head) {
+        std::function<AcDbObject*()> makeRecord;
+        AcDbObjectId tid = tableFor(name, makeRecord);
+        Tag t;
+        if (!makeRecord) {
+            // A table this platform does not know: skipped whole.
+            for (;;) {
+                nextRecordStart(t);
+                if (trimmed(t.s) == L"ENDTAB") {
+                    read(t);
+                    return;
+                }
+                read(t);
+            }
+        }
+        if (!tid.isNull()) fail(head.line, L"the table " + name + L" appears twice");
+        auto* table = static_cast<AcDbSymbolTable*>(tableMaker(name));
+        Record tr = head;
+        tr.haveOwner = false;
+        // A table's name comes before its handle.
+        for (const Tag& g : head.body)
+            if (g.code == 5 && tr.handle == 0) tr.handle = hex(g.s);
+        place(table, tr);
+        setSlot(name, table->objectId());
+        for (;;) {
+            nextRecordStart(t);
+            std::wstring v = trimmed(t.s);
+            if (v == L"ENDTAB") {
+                read(t);
+                return;
+            }
+            if (v == L"ENDSEC" || v == L"TABLE") fail(t.line, L"the table " + name + L" has no end");
+            Record r = read(t);
+            AcDbObject* rec = makeRecord();
+            place(rec, r);
+            AcDbObject* filled = fill(rec, r, nullptr);
+            auto* str = AcDbSymbolTableRecord::cast(filled);
+            if (!str || std::wstring(str->name()).empty()) fail(r.line, L"a " + v + L" record without a name");
+            std::wstring recName = str->name();
+            if (name == L"BLOCK_RECORD") {
+                if (same_name(recName, L"$MODEL_SPACE")) { RestoreGuard g(str); str->setName(ACDB_MODEL_SPACE); }
+                if (same_name(recName, L"$PAPER_SPACE")) { RestoreGuard g(str); str->setName(ACDB_PAPER_SPACE); }
+            }
+            AcDbObjectId dup;
+            {
+                ReadGuard g(table);
+                table->getAt(str->name(), dup);
+            }
+            if (!dup.isNull()) {
+                // The same name twice: the later record gets a name of its own, so nothing is lost.
+                for (int n = 1;; ++n) {
+                    std::wstring other = recName + L"$" + std::to_wstring(n);
+                    AcDbObjectId taken;
+                    ReadGuard gt(table);
+                    if (table->getAt(other.c_str(), taken, true) == Acad::eOk) continue;
+                    RestoreGuard gs(str);
+                    str->setName(other.c_str());
+                    break;
+                }
+            }
+            ObjectAccess::owner(str) = table->objectId();
+            RestoreGuard g(table);
+            recordsOf(table).append(str->objectId());
+        }
+    }
+
+    static AcDbObjectIdArray& recordsOf(AcDbSymbolTable* t) { return ObjectAccess::tableRecords(t); }
+
+    AcDbObject* tableMaker(const std::wstring& n) {
+        if (n == L"LAYER") return new AcDbLayerTable;
+        if (n == L"LTYPE") return new AcDbLinetypeTable;
+        if (n == L"STYLE") return new AcDbTextStyleTable;
+        if (n == L"VIEW") return new AcDbViewTable;
+        if (n == L"UCS") return new AcDbUCSTable;
+        if (n == L"VPORT") return new AcDbViewportTable;
+        if (n == L"APPID") return new AcDbRegAppTable;
+        if (n == L"DIMSTYLE") return new AcDbDimStyleTable;
+        return new AcDbBlockTable;
+    }
+
+    void setSlot(const std::wstring& n, AcDbObjectId id) {
+        if (n == L"LAYER") m_impl->layerTable = id;
+        else if (n == L"LTYPE") m_impl->linetypeTable = id;
+        else if (n == L"STYLE") m_impl->styleTable = id;
+        else if (n == L"VIEW") m_impl->viewTable = id;
+        else if (n == L"UCS") m_impl->ucsTable = id;
+        else if (n == L"VPORT") m_impl->vportTable = id;
+        else if (n == L"APPID") m_impl->appidTable = id;
+        else if (n == L"DIMSTYLE") m_impl->dimstyleTable = id;
+        else m_impl->blockTable = id;
+    }
+
+    void ensureTables() {
+        const std::pair<const wchar_t*, AcDbObjectId*> slots[] = {
+            {L"LAYER", &m_impl->layerTable}, {L"LTYPE", &m_impl->linetypeTable}, {L"STYLE", &m_impl->styleTable},
+            {L"VIEW", &m_impl->viewTable}, {L"UCS", &m_impl->ucsTable}, {L"VPORT", &m_impl->vportTable},
+            {L"APPID", &m_impl->appidTable}, {L"DIMSTYLE", &m_impl->dimstyleTable}, {L"BLOCK_RECORD", &m_impl->blockTable}};
+        for (const auto& [name, slot] : slots) {
+            if (!slot->isNull()) continue;
+            AcDbObject* t = tableMaker(name);
+            m_impl->add(t, 0, false);
+            *slot = t->objectId();
+        }
+    }
+
+    AcDbBlockTableRecord* blockByName(const std::wstring& name, bool create) {
+        std::wstring n = name;
+        if (same_name(n, L"$MODEL_SPACE")) n = ACDB_MODEL_SPACE;
+        if (same_name(n, L"$PAPER_SPACE")) n = ACDB_PAPER_SPACE;
+        AcDbObjectId id = find_in(m_impl->blockTable, n);
+        if (id.isNull() && create) id = make_record<AcDbBlockTableRecord>(m_impl->blockTable, n);
+        return AcDbBlockTableRecord::cast(object_of(id));
+    }
+
+    void blocks() {
+        ensureTables();
+        Tag t;
+        for (;;) {
+            nextRecordStart(t);
+            std::wstring v = trimmed(t.s);
+            if (v == L"ENDSEC") return;
+            if (v != L"BLOCK") fail(t.line, L"\"" + v + L"\" where a block was expected");
+            Record r = read(t);
+            std::wstring name, comments, path;
+            AcGePoint3d origin;
+            for (const Tag& g : r.body) {
+                if (g.code == 2 && name.empty()) name = g.s;
+                else if (g.code == 10) origin = g.point();
+                else if (g.code == 4) comments = g.s;
+                else if (g.code == 1) path = g.s;
+            }
+            AcDbBlockTableRecord* btr = nullptr;
+            if (r.haveOwner && r.owner)
+                if (IdStub* s = m_impl->stubFor(r.owner, false)) btr = AcDbBlockTableRecord::cast(s->object);
+            if (!btr) {
+                if (name.empty()) fail(r.line, L"a block without a name");
+                btr = blockByName(name, true);
+            }
+            if (!btr) fail(r.line, L"the block \"" + name + L"\" cannot be defined");
+            {
+                RestoreGuard g(btr);
+                btr->setOrigin(origin);
+                if (!comments.empty()) btr->setComments(comments.c_str());
+                if (!path.empty()) btr->setPathName(path.c_str());
+                if (r.handle && !m_impl->stubFor(r.handle, false)) {
+                    block_begin_handle(btr) = r.handle;
+                    m_impl->noteHandle(r.handle);
+                }
+            }
+            entities(btr);
+        }
+    }
+
+    // Entities up to ENDBLK (in a block) or ENDSEC; attributes and vertices go to their owner.
+    void entities(AcDbBlockTableRecord* block) {
+        ensureTables();
+        AcDbBlockTableRecord* ms = block ? nullptr : blockByName(ACDB_MODEL_SPACE, true);
+        AcDbBlockTableRecord* ps = block ? nullptr : blockByName(ACDB_PAPER_SPACE, true);
+        Tag t;
+        for (;;) {
+            nextRecordStart(t);
+            std::wstring v = trimmed(t.s);
+            if (block && v == L"ENDBLK") {
+                Record r = read(t);
+                if (r.handle && !m_impl->stubFor(r.handle, false)) {
+                    block_end_handle(block) = r.handle;
+                    m_impl->noteHandle(r.handle);
+                }
+                if (m_sequenceOwner) fail(r.line, L"a sequence without its SEQEND");
+                return;
+            }
+            if (v == L"ENDSEC") {
+                if (block) fail(t.line, L"a block without its ENDBLK");
+                if (m_sequenceOwner) fail(t.line, L"a sequence without its SEQEND");
+                return;
+            }
+            Record r = read(t);
+            bool child = v == L"ATTRIB" || v == L"VERTEX" || v == L"SEQEND";
+            if (child && !m_sequenceOwner) fail(r.line, L"a " + v + L" record outside a sequence");
+            if (!child && m_sequenceOwner) fail(r.line, L"a sequence without its SEQEND");
+            AcDbObject* o = object(r, true);
+            if (v == L"INSERT") m_refLines[ObjectAccess::stub(o)] = r.line;
+            auto* e = AcDbEntity::cast(o);
+            if (!e) fail(r.line, L"the " + v + L" record is not an entity");
+            if (child) {
+                adopt(e, r);
+                continue;
+            }
+            AcDbBlockTableRecord* owner = block;
+            if (!owner) {
+                owner = ms;
+                if (r.haveOwner && r.owner)
+                    if (IdStub* s = m_impl->stubFor(r.owner, false); s && AcDbBlockTableRecord::cast(s->object))
+                        owner = AcDbBlockTableRecord::cast(s->object);
+                if (owner == ms)
+                    for (const Tag& g : r.body)
+                        if (g.code == 67 && g.i == 1) owner = ps;
+            }
+            ObjectAccess::owner(e) = owner->objectId();
+            block_entities(owner).append(e->objectId());
+            bool follows = false;
+            for (const Tag& g : r.body)
+                if (g.code == 66 && g.i == 1) follows = true;
+            if (v == L"POLYLINE" || (v == L"INSERT" && follows)) m_sequenceOwner = e;
+        }
+    }
+
+    void adopt(AcDbEntity* e, const Record& r) {
+        AcDbEntity* owner = m_sequenceOwner;
+        ObjectAccess::owner(e) = owner->objectId();
+        if (AcDbSequenceEnd::cast(e)) {
+            m_sequenceOwner = nullptr;
+            setSeqend(owner, e->objectId());
+            return;
+        }
+        if (auto* ref = AcDbBlockReference::cast(owner)) {
+            if (!AcDbAttribute::cast(e)) fail(r.line, L"a " + r.type + L" record inside a block reference's attributes");
+            appendOwned(ref, e->objectId());
+            return;
+        }
+        if (!AcDbVertex::cast(e)) fail(r.line, L"a " + r.type + L" record inside a polyline's vertices");
+        appendOwned(owner, e->objectId());
+    }
+
+    static void appendOwned(AcDbEntity* owner, AcDbObjectId id) { ObjectAccess::appendOwned(owner, id); }
+    static void setSeqend(AcDbEntity* owner, AcDbObjectId id) { ObjectAccess::setSeqend(owner, id); }
+
+    void objects() {
+        Tag t;
+        bool first = true;
+        for (;;) {
+            nextRecordStart(t);
+            std::wstring v = trimmed(t.s);
+            if (v == L"ENDSEC") return;
+            Record r = read(t);
+            AcDbObject* o = object(r, false);
+            if (first && AcDbDictionary::cast(o)) m_impl->nod = o->objectId();
+            first = false;
+        }
+    }
+
+    void finish() {
+        ensureTables();
+        for (const auto& fix : m_impl->blockFixups) {
+            auto* ref = AcDbBlockReference::cast(object_of(fix.ref));
+            AcDbObjectId id = find_in(m_impl->blockTable, fix.name);
+            if (id.isNull()) throw DxfError{m_refLines.count(fix.ref.stub()) ? m_refLines[fix.ref.stub()] : 0,
+                                            L"a reference to the block \"" + fix.name + L"\", which is not defined"};
+            if (ref) {
+                RestoreGuard g(ref);
+                ref->setBlockTableRecord(id);
+            }
+        }
+        m_impl->blockFixups.clear();
+        // Handles named but never defined are dangling references: they become null ids.
+        std::uint64_t maxHandle = 0;
+        for (IdStub& s : m_impl->stubs())
+            if (s.object && s.handle > maxHandle && s.handle < (std::uint64_t(1) << 62)) maxHandle = s.handle;
+        // New handles continue after the highest one the file uses (its own seed is only advice).
+        m_impl->noteHandle(maxHandle);
+        repair();
+        m_impl->finishProvisional();
+        auto& h = m_impl->header;
+        if (AcDbObjectId id = find_in(m_impl->layerTable, m_clayer); !id.isNull()) h.clayer = id;
+        if (AcDbObjectId id = find_in(m_impl->linetypeTable, m_celtype); !id.isNull()) h.celtype = id;
+        if (AcDbObjectId id = find_in(m_impl->styleTable, m_textstyle); !id.isNull()) h.textstyle = id;
+        if (h.clayer.isNull()) h.clayer = find_in(m_impl->layerTable, L"0");
+        if (h.celtype.isNull()) h.celtype = find_in(m_impl->linetypeTable, L"ByLayer");
+        if (h.textstyle.isNull()) h.textstyle = find_in(m_impl->styleTable, L"Standard");
+        for (IdStub& s : m_impl->stubs())
+            if (s.object) ObjectAccess::flags(s.object) &= static_cast<std::uint16_t>(~(ObjectAccess::kModified | ObjectAccess::kWriter));
+    }
+
+    // What a drawing needs and an older or terse file may lack.
+    void repair() {
+        layer_for_read(m_db, L"0");
+        for (const wchar_t* lt : {L"ByBlock", L"ByLayer", L"Continuous"}) linetype_for_read(m_db, lt);
+        style_for_read(m_db, L"Standard");
+        if (find_in(m_impl->appidTable, L"ACAD").isNull()) make_record<AcDbRegAppTableRecord>(m_impl->appidTable, L"ACAD");
+        if (find_in(m_impl->dimstyleTable, L"Standard").isNull()) make_record<AcDbDimStyleTableRecord>(m_impl->dimstyleTable, L"Standard");
+        if (find_in(m_impl->vportTable, L"*Active").isNull()) make_record<AcDbViewportTableRecord>(m_impl->vportTable, L"*Active");
+        AcDbBlockTableRecord* ms = blockByName(ACDB_MODEL_SPACE, true);
+        AcDbBlockTableRecord* ps = blockByName(ACDB_PAPER_SPACE, true);
+        if (m_impl->nod.isNull() || !AcDbDictionary::cast(object_of(m_impl->nod))) {
+            auto* nod = new AcDbDictionary;
+            m_impl->add(nod, 0, false);
+            m_impl->nod = nod->objectId();
+        }
+        auto* nod = AcDbDictionary::cast(object_of(m_impl->nod));
+        auto sub = [&](const ACHAR* key) {
+            AcDbObjectId id;
+            {
+                ReadGuard g(nod);
+                nod->getAt(key, id);
+            }
+            if (id.isNull()) {
+                auto* d = new AcDbDictionary;
+                RestoreGuard g(nod);
+                nod->setAt(key, d, id);
+                ObjectAccess::flags(d) &= static_cast<std::uint16_t>(~ObjectAccess::kWriter);
+            }
+            return id;
+        };
+        m_impl->groupDict = sub(L"ACAD_GROUP");
+        m_impl->layoutDict = sub(L"ACAD_LAYOUT");
+        auto* layouts = AcDbDictionary::cast(object_of(m_impl->layoutDict));
+        int tab = 0;
+        for (auto* b : {ms, ps}) {
+            AcDbObjectId lid = b->getLayoutId();
+            if (AcDbLayout::cast(object_of(lid))) {
+                ++tab;
+                continue;
+            }
+            // A layout that names this block already: tie them.
+            AcDbObjectId found;
+            if (layouts)
+                for (const auto& e : layouts->entries())
+                    if (auto* l = AcDbLayout::cast(object_of(e.id)); l && l->getBlockTableRecordId() == b->objectId()) found = e.id;
+            if (found.isNull() && layouts) {
+                auto* l = new AcDbLayout;
+                {
+                    RestoreGuard g(l);
+                    l->setLayoutName(b == ms ? L"Model" : L"Layout1");
+                    l->setTabOrder(b == ms ? 0 : 1);
+                    l->setBlockTableRecordId(b->objectId());
+                }
+                RestoreGuard g(layouts);
+                std::wstring key = b == ms ? L"Model" : L"Layout1";
+                if (layouts->has(key.c_str())) key = b == ms ? L"Model_" : L"Layout1_";
+                layouts->setAt(key.c_str(), l, found);
+                ObjectAccess::flags(l) &= static_cast<std::uint16_t>(~ObjectAccess::kWriter);
+            }
+            RestoreGuard g(b);
+            b->setLayoutId(found);
+            ++tab;
+        }
+    }
+
+    AcDbDatabase* m_db;
+    DatabaseImpl* m_impl;
+    DxfTokens m_tokens;
+    std::wstring m_version, m_clayer, m_celtype, m_textstyle;
+    std::uint64_t m_seed = 0;
+    std::map<std::wstring, ClassEntry> m_classes;
+    AcDbEntity* m_sequenceOwner = nullptr;
+    std::map<IdStub*, int> m_refLines;
+};
+
+}  // namespace
+
+void read_dxf(AcDbDatabase* db, std::FILE* file) {
+    Reader r(db, file);
+    r.run();
+}
+
+}  // namespace vorn::db

@@ -1,0 +1,415 @@
+// Writing a drawing as DXF (AC1027, UTF-8): header, classes, tables, blocks, entities, objects.
+#include "carrier_filer.h"
+#include "dxf_filer.h"
+#include "dxf_io.h"
+
+#include <arx/db/block_reference.h>
+#include <arx/db/block_table.h>
+#include <arx/db/dictionary.h>
+#include <arx/db/layer.h>
+#include <arx/db/polyline2d.h>
+#include <arx/db/proxy.h>
+#include <arx/db/tables.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+namespace vorn::db {
+
+namespace {
+
+bool is_builtin(const AcRxClass* c);
+
+class Writer {
+public:
+    Writer(AcDbDatabase* db, std::FILE* f) : m_db(db), m_impl(impl_of(db)), m_out(f), m_filer(db, &m_out) {}
+
+    bool run() {
+        prepare();
+        header();
+        classes();
+        tables();
+        blocks();
+        entities();
+        objects();
+        m_out.ascii(0, "EOF");
+        m_out.flush();
+        return !m_out.failed();
+    }
+
+private:
+    // What goes into the file: live objects whose owners go too.
+    bool written(AcDbObject* o) {
+        if (!o) return false;
+        IdStub* s = ObjectAccess::stub(o);
+        auto it = m_written.find(s);
+        if (it != m_written.end()) return it->second;
+        m_written[s] = false;  // a loop of owners writes nothing
+        bool ok = !o->isErased();
+        if (ok && !o->ownerId().isNull()) ok = written(object_of(o->ownerId()));
+        m_written[s] = ok;
+        return ok;
+    }
+
+    void prepare() {
+        // Every block gets the handles of its BLOCK and ENDBLK records once.
+        auto* bt = AcDbBlockTable::cast(object_of(m_impl->blockTable));
+        ReadGuard g(bt);
+        for (const AcDbObjectId& id : bt->recordIds()) {
+            auto* b = AcDbBlockTableRecord::cast(object_of(id));
+            if (!b) continue;
+            if (!block_begin_handle(b)) block_begin_handle(b) = m_impl->nextHandle();
+            if (!block_end_handle(b)) block_end_handle(b) = m_impl->nextHandle();
+        }
+    }
+
+    void handle(int code, const AcDbObjectId& id) { m_out.handle(code, id.isNull() ? 0 : id.handle().value()); }
+
+    void header() {
+        auto& h = m_impl->header;
+        m_out.ascii(0, "SECTION");
+        m_out.ascii(2, "HEADER");
+        auto var = [&](const char* name) { m_out.ascii(9, name); };
+        var("$ACADVER");
+        m_out.ascii(1, "AC1027");
+        var("$DWGCODEPAGE");
+        m_out.ascii(3, "ANSI_1252");
+        var("$INSBASE");
+        m_out.point(10, &h.insbase.x, 3);
+        var("$EXTMIN");
+        m_out.point(10, &h.extmin.x, 3);
+        var("$EXTMAX");
+        m_out.point(10, &h.extmax.x, 3);
+        var("$TEXTSIZE");
+        m_out.dbl(40, h.textsize);
+        var("$CLAYER");
+        m_out.str(8, record_name_of(h.clayer, L"0"));
+        var("$CELTYPE");
+        m_out.str(6, record_name_of(h.celtype, L"ByLayer"));
+        var("$CECOLOR");
+        m_out.integer(62, h.cecolor.colorIndex());
+        var("$CELTSCALE");
+        m_out.dbl(40, h.celtscale);
+        var("$CELWEIGHT");
+        m_out.integer(370, h.celweight);
+        var("$TEXTSTYLE");
+        m_out.str(7, record_name_of(h.textstyle, L"Standard"));
+        var("$TILEMODE");
+        m_out.integer(70, h.tilemode ? 1 : 0);
+        var("$LUNITS");
+        m_out.integer(70, h.lunits);
+        var("$LUPREC");
+        m_out.integer(70, h.luprec);
+        var("$UCSORG");
+        m_out.point(10, &h.ucsorg.x, 3);
+        var("$UCSXDIR");
+        m_out.point(10, &h.ucsxdir.x, 3);
+        var("$UCSYDIR");
+        m_out.point(10, &h.ucsydir.x, 3);
+        for (const auto& [name, tags] : h.kept) {
+            m_out.str(9, name);
+            for (const Tag& t : tags) m_filer.writeTag(t);
+        }
+        // The seed goes last: writing may have handed out handles.
+        var("$HANDSEED");
+        // with room for the sequence ends a record may still need.
+        m_out.handle(5, m_impl->seed() + 0x1000);
+        m_out.ascii(0, "ENDSEC");
+    }
+
+    void classes() {
+        struct Entry {
+            ClassEntry c;
+            int count = 0;
+        };
+        std::map<std::wstring, Entry> found;
+        for (IdStub& s : m_impl->stubs()) {
+            AcDbObject* o = s.object;
+            if (!o || !written(o)) continue;
+            ClassEntry c;
+            if (auto* k = dynamic_cast<AcDbKeptData*>(o)) {
+                KeptRecord* r = k->keptRecord();
+                if (!r || r->className.empty()) continue;
+                c.dxfName = r->dxfName;
+                c.className = r->className;
+                c.appName = r->appName;
+                c.proxyFlags = r->proxyFlags;
+                c.wasProxy = true;
+                c.isEntity = AcDbEntity::cast(o) != nullptr;
+            } else {
+                AcRxClass* cls = o->isA();
+                if (is_builtin(cls) || !cls->dxfName()) continue;
+                c.dxfName = cls->dxfName();
+                c.className = cls->name();
+                c.appName = cls->appName() ? cls->appName() : L"";
+                c.proxyFlags = cls->proxyFlags();
+                c.isEntity = o->isKindOf(AcDbEntity::desc());
+            }
+            auto& e = found[c.dxfName];
+            e.c = c;
+            ++e.count;
+        }
+        m_out.ascii(0, "SECTION");
+        m_out.ascii(2, "CLASSES");
+        for (const auto& [name, e] : found) {
+            m_out.ascii(0, "CLASS");
+            m_out.str(1, e.c.dxfName);
+            m_out.str(2, e.c.className);
+            m_out.str(3, e.c.appName.empty() ? L"Vorn" : e.c.appName);
+            m_out.integer(90, e.c.proxyFlags);
+            m_out.integer(91, e.count);
+            m_out.integer(280, 0);
+            m_out.integer(281, e.c.isEntity ? 1 : 0);
+        }
+        m_out.ascii(0, "ENDSEC");
+    }
+
+    void common(const std::wstring& dxfName, AcDbObject* o, int handleCode = 5) {
+        m_out.str(0, dxfName);
+        m_out.handle(handleCode, ObjectAccess::stub(o)->handle);
+        if (const ObjectExtras* x = ObjectAccess::extrasIfAny(o)) {
+            std::vector<AcDbObjectId> reactors;
+            for (const auto& id : x->persistent)
+                if (written(object_of(id))) reactors.push_back(id);
+            if (!reactors.empty()) {
+                m_out.ascii(102, "{ACAD_REACTORS");
+                for (const auto& id : reactors) handle(330, id);
+                m_out.ascii(102, "}");
+            }
+            if (written(object_of(x->extDict))) {
+                m_out.ascii(102, "{ACAD_XDICTIONARY");
+                handle(360, x->extDict);
+                m_out.ascii(102, "}");
+            }
+        }
+        AcDbObjectId owner = o->ownerId();
+        handle(330, written(object_of(owner)) ? owner : AcDbObjectId());
+    }
+
+    void trailing(AcDbObject* o) {
+        const ObjectExtras* x = ObjectAccess::extrasIfAny(o);
+        if (!x) return;
+        for (const auto& seg : x->trailing) {
+            if (seg.name.rfind(L"101:", 0) == 0) m_out.str(101, seg.name.substr(4));
+            else if (!seg.name.empty()) m_out.str(100, seg.name);
+            for (const Tag& t : seg.tags) m_filer.writeTag(t);
+        }
+        for (const resbuf* rb = x->xdata; rb; rb = rb->rbnext) m_filer.writeResBuf(*rb);
+    }
+
+    static std::wstring dxf_name(AcDbObject* o) {
+        if (auto* k = dynamic_cast<AcDbKeptData*>(o)) return k->originalDxfName();
+        if (AcDbSymbolTableRecord::cast(o))
+            if (auto* t = AcDbSymbolTable::cast(object_of(o->ownerId()))) return t->dxfTableName();
+        AcRxClass* c = o->isA();
+        for (AcRxClass* p = c; p; p = p->myParent())
+            if (p->dxfName()) return p->dxfName();
+        return L"ACDBPLACEHOLDER";
+    }
+
+    // One object's record: built-in classes file their DXF, custom ones their DWG stream.
+    void record(AcDbObject* o, int handleCode = 5) {
+        ReadGuard g(o);
+        std::wstring name = dxf_name(o);
+        common(name, o, handleCode);
+        AcRxClass* cls = o->isA();
+        if (is_builtin(cls) || dynamic_cast<AcDbKeptData*>(o)) {
+            o->dxfOutFields(&m_filer);
+        } else {
+            if (auto* e = AcDbEntity::cast(o)) e->AcDbEntity::dxfOutFields(&m_filer);
+            m_out.str(100, cls->name());
+            m_out.str(1, kFilerMark);
+            CarrierFiler carrier(m_db, &m_filer);
+            o->dwgOutFields(&carrier);
+        }
+        trailing(o);
+    }
+
+    void tables() {
+        m_out.ascii(0, "SECTION");
+        m_out.ascii(2, "TABLES");
+        const AcDbObjectId order[] = {m_impl->vportTable, m_impl->linetypeTable, m_impl->layerTable,
+                                      m_impl->styleTable, m_impl->viewTable, m_impl->ucsTable,
+                                      m_impl->appidTable, m_impl->dimstyleTable, m_impl->blockTable};
+        for (const AcDbObjectId& tid : order) {
+            auto* t = AcDbSymbolTable::cast(object_of(tid));
+            if (!t) continue;
+            ReadGuard g(t);
+            std::vector<AcDbSymbolTableRecord*> recs;
+            for (const AcDbObjectId& rid : t->recordIds()) {
+                auto* r = AcDbSymbolTableRecord::cast(object_of(rid));
+                if (r && written(r)) recs.push_back(r);
+            }
+            m_out.ascii(0, "TABLE");
+            m_out.str(2, t->dxfTableName());
+            m_out.handle(5, tid.handle().value());
+            m_out.ascii(330, "0");
+            m_out.ascii(100, "AcDbSymbolTable");
+            m_out.integer(70, static_cast<std::int64_t>(recs.size()));
+            if (tid == m_impl->dimstyleTable) {
+                m_out.ascii(100, "AcDbDimStyleTable");
+                m_out.integer(71, 0);
+            }
+            bool dim = tid == m_impl->dimstyleTable;
+            for (AcDbSymbolTableRecord* r : recs) record(r, dim ? 105 : 5);
+            m_out.ascii(0, "ENDTAB");
+        }
+        m_out.ascii(0, "ENDSEC");
+    }
+
+    void entity(AcDbEntity* e) {
+        if (!written(e)) return;
+        record(e);
+        // Owned sequences follow their owner: attributes or vertices, then the sequence end.
+        AcDbObjectIdArray owned;
+        ObjectAccess::ownedIds(e, owned);
+        bool sequence = AcDbBlockReference::cast(e) || AcDbOldPolylineBase::cast(e);
+        if (!sequence || owned.isEmpty()) return;
+        AcDbObjectId seqend;
+        int children = 0;
+        for (const AcDbObjectId& id : owned) {
+            AcDbObject* o = object_of(id);
+            if (!o || !written(o)) continue;
+            if (AcDbSequenceEnd::cast(o)) {
+                seqend = id;
+                continue;
+            }
+            record(o);
+            ++children;
+        }
+        if (children == 0 && AcDbBlockReference::cast(e)) return;
+        if (!seqend.isNull()) {
+            record(object_of(seqend));
+        } else {
+            // A sequence always ends with its record, even when no object holds it.
+            m_out.ascii(0, "SEQEND");
+            m_out.handle(5, m_impl->nextHandle());
+            handle(330, e->objectId());
+            m_out.ascii(100, "AcDbEntity");
+            m_out.str(8, record_name_of(e->layerId(), L"0"));
+        }
+    }
+
+    void blockEntities(AcDbBlockTableRecord* b) {
+        for (const AcDbObjectId& id : b->entityIds())
+            if (auto* e = AcDbEntity::cast(object_of(id))) entity(e);
+    }
+
+    void blocks() {
+        m_out.ascii(0, "SECTION");
+        m_out.ascii(2, "BLOCKS");
+        auto* bt = AcDbBlockTable::cast(object_of(m_impl->blockTable));
+        ReadGuard g(bt);
+        for (const AcDbObjectId& id : bt->recordIds()) {
+            auto* b = AcDbBlockTableRecord::cast(object_of(id));
+            if (!b || !written(b)) continue;
+            ReadGuard gb(b);
+            bool ms = same_name(b->name(), ACDB_MODEL_SPACE), ps = same_name(b->name(), ACDB_PAPER_SPACE);
+            m_out.ascii(0, "BLOCK");
+            m_out.handle(5, block_begin_handle(b));
+            handle(330, id);
+            m_out.ascii(100, "AcDbEntity");
+            if (ps) m_out.integer(67, 1);
+            m_out.ascii(8, "0");
+            m_out.ascii(100, "AcDbBlockBegin");
+            m_out.str(2, b->name());
+            int flags = (b->isAnonymous() ? 1 : 0) | (b->hasAttributeDefinitions() ? 2 : 0);
+            m_out.integer(70, flags);
+            AcGePoint3d o = b->origin();
+            m_out.point(10, &o.x, 3);
+            m_out.str(3, b->name());
+            ACHAR* path = nullptr;
+            b->pathName(path);
+            m_out.str(1, path ? path : L"");
+            delete[] path;
+            ACHAR* comments = nullptr;
+            b->comments(comments);
+            if (comments && *comments) m_out.str(4, comments);
+            delete[] comments;
+            if (!ms && !ps) blockEntities(b);
+            m_out.ascii(0, "ENDBLK");
+            m_out.handle(5, block_end_handle(b));
+            handle(330, id);
+            m_out.ascii(100, "AcDbEntity");
+            if (ps) m_out.integer(67, 1);
+            m_out.ascii(8, "0");
+            m_out.ascii(100, "AcDbBlockEnd");
+        }
+        m_out.ascii(0, "ENDSEC");
+    }
+
+    void entities() {
+        m_out.ascii(0, "SECTION");
+        m_out.ascii(2, "ENTITIES");
+        auto* bt = AcDbBlockTable::cast(object_of(m_impl->blockTable));
+        ReadGuard g(bt);
+        for (const ACHAR* space : {ACDB_MODEL_SPACE, ACDB_PAPER_SPACE}) {
+            AcDbObjectId id;
+            bt->getAt(space, id);
+            if (auto* b = AcDbBlockTableRecord::cast(object_of(id))) {
+                ReadGuard gb(b);
+                blockEntities(b);
+            }
+        }
+        m_out.ascii(0, "ENDSEC");
+    }
+
+    void objects() {
+        m_out.ascii(0, "SECTION");
+        m_out.ascii(2, "OBJECTS");
+        std::set<IdStub*> done;
+        auto emit = [&](AcDbObject* o) {
+            if (!o || !written(o) || !done.insert(ObjectAccess::stub(o)).second) return;
+            record(o);
+        };
+        // The named object dictionary comes first: readers take the first dictionary as the root.
+        emit(object_of(m_impl->nod));
+        std::vector<IdStub*> rest;
+        for (IdStub& s : m_impl->stubs()) {
+            AcDbObject* o = s.object;
+            if (!o || AcDbEntity::cast(o) || AcDbSymbolTable::cast(o) || AcDbSymbolTableRecord::cast(o)) continue;
+            rest.push_back(&s);
+        }
+        std::sort(rest.begin(), rest.end(), [](IdStub* a, IdStub* b) { return a->handle < b->handle; });
+        for (IdStub* s : rest) emit(s->object);
+        m_out.ascii(0, "ENDSEC");
+    }
+
+    AcDbDatabase* m_db;
+    DatabaseImpl* m_impl;
+    DxfOut m_out;
+    TagFiler m_filer;
+    std::unordered_map<IdStub*, bool> m_written;
+};
+
+bool is_builtin(const AcRxClass* c) {
+    // Classes registered by this library (no module) file their own DXF; a module's classes file their
+    // DWG stream.
+    if (!c) return true;
+    static const std::set<std::wstring> names = [] {
+        std::set<std::wstring> s;
+        for (const ACHAR* n : {L"AcDbLine", L"AcDbCircle", L"AcDbArc", L"AcDbPoint", L"AcDbPolyline",
+                               L"AcDbSequenceEnd", L"AcDb2dVertex", L"AcDb3dPolylineVertex", L"AcDb2dPolyline",
+                               L"AcDb3dPolyline", L"AcDbSpline", L"AcDbEllipse", L"AcDbText",
+                               L"AcDbAttributeDefinition", L"AcDbAttribute", L"AcDbMText", L"AcDbHatch",
+                               L"AcDbSolid", L"AcDbBlockReference", L"AcDbRegion", L"AcDbDictionary",
+                               L"AcDbXrecord", L"AcDbLayout", L"AcDbProxyObject", L"AcDbProxyEntity",
+                               L"AcDbKeptObject", L"AcDbKeptEntity", L"AcDbBlockTableRecord",
+                               L"AcDbLayerTableRecord", L"AcDbTextStyleTableRecord", L"AcDbLinetypeTableRecord",
+                               L"AcDbRegAppTableRecord", L"AcDbViewTableRecord", L"AcDbUCSTableRecord",
+                               L"AcDbViewportTableRecord", L"AcDbDimStyleTableRecord"})
+            s.insert(n);
+        return s;
+    }();
+    return names.count(c->name()) != 0;
+}
+
+}  // namespace
+
+bool is_builtin_class(const AcRxClass* c) { return is_builtin(c); }
+
+bool write_dxf(AcDbDatabase* db, std::FILE* file) { return Writer(db, file).run(); }
+
+}  // namespace vorn::db

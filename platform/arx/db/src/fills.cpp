@@ -1,0 +1,431 @@
+// AcDbMText, AcDbHatch and AcDbSolid.
+#include "dxf_filer.h"
+#include "ocs.h"
+
+#include <arx/db/database.h>
+#include <arx/db/hatch.h>
+#include <arx/db/mtext.h>
+#include <arx/db/text.h>
+
+#include <cwchar>
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbMText, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, MTEXT, nullptr)
+ACRX_DXF_DEFINE_MEMBERS(AcDbHatch, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, HATCH, nullptr)
+ACRX_DXF_DEFINE_MEMBERS(AcDbSolid, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, SOLID, nullptr)
+VORN_DB_DEFINE_FILING(AcDbMText, AcDbEntity)
+VORN_DB_DEFINE_FILING(AcDbHatch, AcDbEntity)
+VORN_DB_DEFINE_FILING(AcDbSolid, AcDbEntity)
+
+using vorn::db::DxfSegment;
+using vorn::db::Tag;
+
+// Multi-line text.
+
+AcDbMText::AcDbMText() = default;
+AcDbMText::~AcDbMText() = default;
+AcGePoint3d AcDbMText::location() const { assertReadEnabled(); return m_loc; }
+Acad::ErrorStatus AcDbMText::setLocation(const AcGePoint3d& p) { assertWriteEnabled(); m_loc = p; return Acad::eOk; }
+ACHAR* AcDbMText::contents() const {
+    assertReadEnabled();
+    auto* p = new ACHAR[m_contents.size() + 1];
+    std::wmemcpy(p, m_contents.c_str(), m_contents.size() + 1);
+    return p;
+}
+Acad::ErrorStatus AcDbMText::setContents(const ACHAR* t) { assertWriteEnabled(); m_contents = t ? t : L""; return Acad::eOk; }
+double AcDbMText::textHeight() const { assertReadEnabled(); return m_height; }
+Acad::ErrorStatus AcDbMText::setTextHeight(double h) {
+    if (!(h > 0)) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_height = h;
+    return Acad::eOk;
+}
+double AcDbMText::width() const { assertReadEnabled(); return m_width; }
+Acad::ErrorStatus AcDbMText::setWidth(double w) { assertWriteEnabled(); m_width = w; return Acad::eOk; }
+AcDbMText::AttachmentPoint AcDbMText::attachment() const { assertReadEnabled(); return static_cast<AttachmentPoint>(m_attach); }
+Acad::ErrorStatus AcDbMText::setAttachment(AttachmentPoint a) { assertWriteEnabled(); m_attach = static_cast<Adesk::Int16>(a); return Acad::eOk; }
+AcGeVector3d AcDbMText::direction() const { assertReadEnabled(); return m_dir; }
+Acad::ErrorStatus AcDbMText::setDirection(const AcGeVector3d& d) {
+    if (d.isZeroLength()) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_dir = d.normal();
+    return Acad::eOk;
+}
+AcGeVector3d AcDbMText::normal() const { assertReadEnabled(); return m_normal; }
+Acad::ErrorStatus AcDbMText::setNormal(const AcGeVector3d& n) {
+    if (n.isZeroLength()) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_normal = vorn::db::safe_normal(n);
+    return Acad::eOk;
+}
+double AcDbMText::rotation() const { assertReadEnabled(); return vorn::db::ocs_angle(m_normal, m_dir); }
+Acad::ErrorStatus AcDbMText::setRotation(double r) { assertWriteEnabled(); m_dir = vorn::db::ocs_direction(m_normal, r); return Acad::eOk; }
+AcDbObjectId AcDbMText::textStyle() const { assertReadEnabled(); return m_style; }
+Acad::ErrorStatus AcDbMText::setTextStyle(AcDbObjectId id) { assertWriteEnabled(); m_style = id; return Acad::eOk; }
+
+namespace {
+// The plain lines of multi-line text contents (paragraph breaks \P; other format codes dropped).
+std::vector<std::wstring> plain_lines(const std::wstring& s) {
+    std::vector<std::wstring> lines(1);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        wchar_t c = s[i];
+        if (c == L'\\' && i + 1 < s.size()) {
+            wchar_t k = s[i + 1];
+            if (k == L'P') {
+                lines.emplace_back();
+                ++i;
+                continue;
+            }
+            if (k == L'\\' || k == L'{' || k == L'}') {
+                lines.back() += k;
+                ++i;
+                continue;
+            }
+            // \f...; \H...; and the like run to the semicolon; single-letter codes are dropped.
+            auto semi = s.find(L';', i);
+            if (std::wcschr(L"fFHWQTACLOKpS", k) && semi != std::wstring::npos && std::wcschr(L"fFHWQTACpS", k)) {
+                i = semi;
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        if (c == L'{' || c == L'}') continue;
+        lines.back() += c;
+    }
+    return lines;
+}
+}  // namespace
+
+bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
+    auto lines = plain_lines(m_contents);
+    AcGeVector3d up = m_normal.crossProduct(m_dir).normal();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        AcGePoint3d at = m_loc - up * (m_height * (1.0 + 1.6667 * m_spacing * static_cast<double>(i)));
+        wd->geometry().text(at, m_normal, m_dir, m_height, 1.0, 0.0, lines[i].c_str());
+    }
+    return true;
+}
+
+Acad::ErrorStatus AcDbMText::subTransformBy(const AcGeMatrix3d& m) {
+    if (!m.isUniScaledOrtho()) return Acad::eNotApplicable;
+    assertWriteEnabled();
+    m_loc = m * m_loc;
+    m_dir = (m * m_dir).normal();
+    m_normal = vorn::db::safe_normal(m * m_normal);
+    if (m.det() < 0) m_normal = -m_normal;
+    m_height *= m.scale();
+    m_width *= m.scale();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::subExplode(AcDbVoidPtrArray& out) const {
+    auto lines = plain_lines(m_contents);
+    AcGeVector3d up = m_normal.crossProduct(m_dir).normal();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        AcGePoint3d at = m_loc - up * (m_height * (1.0 + 1.6667 * m_spacing * static_cast<double>(i)));
+        auto* t = new AcDbText(at, lines[i].c_str(), m_style, m_height, vorn::db::ocs_angle(m_normal, m_dir));
+        t->setPropertiesFrom(this, false);
+        t->setNormal(m_normal);
+        out.append(t);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::dxfOutOwn(AcDbDxfFiler* f) const {
+    f->writeString(100, L"AcDbMText");
+    f->writePoint3d(10, m_loc);
+    f->writeDouble(40, m_height);
+    f->writeDouble(41, m_width);
+    f->writeInt16(71, m_attach);
+    f->writeInt16(72, m_drawDir);
+    // Contents past 250 characters go in chunks of group 3, the rest in group 1.
+    std::size_t pos = 0;
+    while (m_contents.size() - pos > 250) {
+        f->writeString(3, m_contents.substr(pos, 250).c_str());
+        pos += 250;
+    }
+    f->writeString(1, m_contents.substr(pos).c_str());
+    f->writeString(7, vorn::db::record_name_of(m_style, L"Standard").c_str());
+    if (!vorn::db::is_world_z(m_normal)) f->writeVector3d(210, m_normal);
+    f->writeVector3d(11, m_dir);
+    if (m_spacing != 1.0) f->writeDouble(44, m_spacing);
+    vorn::db::write_kept(f, this, L"AcDbMText");
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbMText::dxfInOwn(AcDbDxfFiler* f) {
+    DxfSegment seg(f, L"AcDbMText");
+    std::wstring chunks, last;
+    bool haveDir = false;
+    double rotation = 0;
+    for (const Tag& t : seg) {
+        switch (t.code) {
+        case 10: m_loc = t.point(); break;
+        case 40: m_height = t.x() > 0 ? t.x() : 2.5; break;
+        case 41: m_width = t.x(); break;
+        case 71: m_attach = static_cast<Adesk::Int16>(t.i >= 1 && t.i <= 9 ? t.i : 1); break;
+        case 72: m_drawDir = static_cast<Adesk::Int16>(t.i); break;
+        case 3: chunks += t.s; break;
+        case 1: last = t.s; break;
+        case 7: m_style = vorn::db::style_for_read(f->database(), t.s); break;
+        case 210: m_normal = vorn::db::safe_normal(t.vector()); break;
+        case 11:
+            if (!t.vector().isZeroLength()) {
+                m_dir = t.vector().normal();
+                haveDir = true;
+            }
+            break;
+        case 50: rotation = t.x(); break;
+        case 44: m_spacing = t.x() > 0 ? t.x() : 1.0; break;
+        default: seg.keep(t);
+        }
+    }
+    m_contents = chunks + last;
+    if (!haveDir) m_dir = vorn::db::ocs_direction(m_normal, rotation);
+    seg.finish(this);
+    return f->filerStatus();
+}
+
+// Hatches: the boundary is kept as read and parsed for drawing.
+
+AcDbHatch::AcDbHatch() = default;
+AcDbHatch::~AcDbHatch() = default;
+const ACHAR* AcDbHatch::patternName() const { assertReadEnabled(); return m_pattern.c_str(); }
+bool AcDbHatch::isSolidFill() const { assertReadEnabled(); return m_solid; }
+double AcDbHatch::elevation() const { assertReadEnabled(); return m_elevation.z; }
+AcGeVector3d AcDbHatch::normal() const { assertReadEnabled(); return m_normal; }
+int AcDbHatch::numLoops() const { assertReadEnabled(); return static_cast<int>(m_loops.size()); }
+
+std::vector<std::vector<AcGePoint3d>> AcDbHatch::loopOutlines() const {
+    assertReadEnabled();
+    std::vector<std::vector<AcGePoint3d>> out;
+    for (const auto& loop : m_loops) {
+        std::vector<AcGePoint3d> pts;
+        for (const auto& p : loop) pts.push_back(vorn::db::from_ocs(m_normal, AcGePoint3d(p.x, p.y, m_elevation.z)));
+        out.push_back(std::move(pts));
+    }
+    return out;
+}
+
+namespace {
+
+// Reads the boundary paths from the hatch's groups; stops quietly at anything unexpected.
+class LoopParser {
+public:
+    explicit LoopParser(const std::vector<Tag>& tags) : m_tags(tags) {}
+    std::vector<std::vector<AcGePoint2d>> parse() {
+        std::vector<std::vector<AcGePoint2d>> loops;
+        if (!seek(91)) return loops;
+        std::int64_t n = m_tags[m_i++].i;
+        for (std::int64_t l = 0; l < n && l < 10000; ++l) {
+            if (!at(92)) break;
+            std::int64_t type = m_tags[m_i++].i;
+            std::vector<AcGePoint2d> pts;
+            if (type & 2) {
+                polyline(pts);
+            } else {
+                if (!at(93)) break;
+                std::int64_t edges = m_tags[m_i++].i;
+                for (std::int64_t e = 0; e < edges && e < 100000; ++e)
+                    if (!edge(pts)) break;
+            }
+            if (at(97)) {
+                std::int64_t refs = m_tags[m_i++].i;
+                for (std::int64_t r = 0; r < refs && at(330); ++r) ++m_i;
+            }
+            if (pts.size() >= 2) loops.push_back(std::move(pts));
+        }
+        return loops;
+    }
+
+private:
+    bool at(int code) const { return m_i < m_tags.size() && m_tags[m_i].code == code; }
+    bool seek(int code) {
+        while (m_i < m_tags.size() && m_tags[m_i].code != code) ++m_i;
+        return m_i < m_tags.size();
+    }
+    double num(int code) { return at(code) ? m_tags[m_i++].d[0] : 0.0; }
+    AcGePoint2d pt(int code) {
+        if (!at(code)) return {};
+        const Tag& t = m_tags[m_i++];
+        return {t.d[0], t.d[1]};
+    }
+    void arc(std::vector<AcGePoint2d>& pts, AcGePoint2d c, double r, double a0, double a1, bool ccw) {
+        if (!ccw) {
+            a0 = -a0;
+            a1 = -a1;
+        }
+        double sweep = vorn::db::norm_angle(vorn::db::rad(a1 - a0));
+        if (sweep == 0) sweep = 2 * M_PI;
+        int n = std::max(2, static_cast<int>(sweep / (M_PI / 36)));
+        for (int k = 0; k <= n; ++k) {
+            double a = vorn::db::rad(a0) + sweep * k / n;
+            pts.push_back({c.x + r * std::cos(a), c.y + (ccw ? 1 : -1) * r * std::sin(a)});
+        }
+    }
+    void polyline(std::vector<AcGePoint2d>& pts) {
+        bool bulges = at(72) && m_tags[m_i].i != 0;
+        if (at(72)) ++m_i;
+        if (at(73)) ++m_i;
+        if (!at(93)) return;
+        std::int64_t n = m_tags[m_i++].i;
+        for (std::int64_t k = 0; k < n && at(10) && k < 1000000; ++k) {
+            pts.push_back(pt(10));
+            if (bulges && at(42)) ++m_i;
+        }
+    }
+    bool edge(std::vector<AcGePoint2d>& pts) {
+        if (!at(72)) return false;
+        std::int64_t type = m_tags[m_i++].i;
+        if (type == 1) {
+            pts.push_back(pt(10));
+            pts.push_back(pt(11));
+        } else if (type == 2) {
+            AcGePoint2d c = pt(10);
+            double r = num(40), a0 = num(50), a1 = num(51);
+            bool ccw = at(73) ? m_tags[m_i++].i != 0 : true;
+            arc(pts, c, r, a0, a1, ccw);
+        } else {
+            // Ellipse and spline edges: their end points at least.
+            while (m_i < m_tags.size() && m_tags[m_i].code != 72 && m_tags[m_i].code != 92 &&
+                   m_tags[m_i].code != 97 && m_tags[m_i].code != 75) {
+                if (m_tags[m_i].code == 10 || m_tags[m_i].code == 11) pts.push_back({m_tags[m_i].d[0], m_tags[m_i].d[1]});
+                ++m_i;
+            }
+        }
+        return true;
+    }
+    const std::vector<Tag>& m_tags;
+    std::size_t m_i = 0;
+};
+
+}  // namespace
+
+void AcDbHatch::parseLoops() {
+    m_loops.clear();
+    const auto* x = vorn::db::ObjectAccess::extrasIfAny(this);
+    if (!x) return;
+    for (const auto& k : x->kept)
+        if (k.name == L"AcDbHatch") m_loops = LoopParser(k.tags).parse();
+}
+
+bool AcDbHatch::subWorldDraw(AcGiWorldDraw* wd) {
+    for (auto pts : loopOutlines()) {
+        pts.push_back(pts.front());
+        wd->geometry().polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data());
+    }
+    return true;
+}
+
+Acad::ErrorStatus AcDbHatch::subTransformBy(const AcGeMatrix3d&) {
+    // Its boundary data is kept as read: moving it would need the whole hatch model.
+    return Acad::eNotImplementedYet;
+}
+
+Acad::ErrorStatus AcDbHatch::dxfOutOwn(AcDbDxfFiler* f) const {
+    f->writeString(100, L"AcDbHatch");
+    const auto* x = vorn::db::ObjectAccess::extrasIfAny(this);
+    bool kept = false;
+    if (x)
+        for (const auto& k : x->kept)
+            if (k.name == L"AcDbHatch" && !k.tags.empty()) kept = true;
+    if (kept) {
+        vorn::db::write_kept(f, this, L"AcDbHatch");
+        return f->filerStatus();
+    }
+    // A hatch made here without a boundary: an empty solid fill.
+    f->writePoint3d(10, m_elevation);
+    f->writeVector3d(210, m_normal);
+    f->writeString(2, m_pattern.empty() ? L"SOLID" : m_pattern.c_str());
+    f->writeInt16(70, 1);
+    f->writeInt16(71, 0);
+    f->writeInt32(91, 0);
+    f->writeInt16(75, 1);
+    f->writeInt16(76, 1);
+    f->writeInt32(98, 0);
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbHatch::dxfInOwn(AcDbDxfFiler* f) {
+    DxfSegment seg(f, L"AcDbHatch");
+    for (const Tag& t : seg) {
+        switch (t.code) {
+        case 10: m_elevation = t.point(); break;
+        case 210: m_normal = vorn::db::safe_normal(t.vector()); break;
+        case 2: m_pattern = t.s; break;
+        case 70: m_solid = t.i != 0; break;
+        default: break;
+        }
+        // Every group stays, in order: the hatch is written back as read.
+        seg.keep(t);
+    }
+    seg.finish(this);
+    parseLoops();
+    return f->filerStatus();
+}
+
+// 2D solids.
+
+AcDbSolid::AcDbSolid() = default;
+AcDbSolid::AcDbSolid(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c, const AcGePoint3d& d)
+    : m_pts{a, b, c, d} {}
+AcDbSolid::~AcDbSolid() = default;
+Acad::ErrorStatus AcDbSolid::getPointAt(Adesk::UInt16 i, AcGePoint3d& p) const {
+    assertReadEnabled();
+    if (i > 3) return Acad::eInvalidIndex;
+    p = m_pts[i];
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbSolid::setPointAt(Adesk::UInt16 i, const AcGePoint3d& p) {
+    if (i > 3) return Acad::eInvalidIndex;
+    assertWriteEnabled();
+    m_pts[i] = p;
+    return Acad::eOk;
+}
+double AcDbSolid::thickness() const { assertReadEnabled(); return m_thickness; }
+AcGeVector3d AcDbSolid::normal() const { assertReadEnabled(); return m_normal; }
+
+bool AcDbSolid::subWorldDraw(AcGiWorldDraw* wd) {
+    // Corners in the order 1 2 4 3 go round the filled quadrilateral.
+    AcGePoint3d pts[5] = {m_pts[0], m_pts[1], m_pts[3], m_pts[2], m_pts[0]};
+    wd->geometry().polyline(5, pts);
+    return true;
+}
+
+Acad::ErrorStatus AcDbSolid::subTransformBy(const AcGeMatrix3d& m) {
+    assertWriteEnabled();
+    for (auto& p : m_pts) p = m * p;
+    m_normal = vorn::db::safe_normal(m * m_normal);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSolid::dxfOutOwn(AcDbDxfFiler* f) const {
+    f->writeString(100, L"AcDbTrace");
+    for (int i = 0; i < 4; ++i) f->writePoint3d(10 + i, vorn::db::to_ocs(m_normal, m_pts[i]));
+    if (m_thickness != 0) f->writeDouble(39, m_thickness);
+    if (!vorn::db::is_world_z(m_normal)) f->writeVector3d(210, m_normal);
+    vorn::db::write_kept(f, this, L"AcDbTrace");
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSolid::dxfInOwn(AcDbDxfFiler* f) {
+    DxfSegment seg(f, L"AcDbTrace");
+    AcGePoint3d p[4];
+    bool have4 = false;
+    for (const Tag& t : seg) {
+        if (t.code >= 10 && t.code <= 13) {
+            p[t.code - 10] = t.point();
+            if (t.code == 13) have4 = true;
+        } else if (t.code == 39) {
+            m_thickness = t.x();
+        } else if (t.code == 210) {
+            m_normal = vorn::db::safe_normal(t.vector());
+        } else {
+            seg.keep(t);
+        }
+    }
+    if (!have4) p[3] = p[2];
+    for (int i = 0; i < 4; ++i) m_pts[i] = vorn::db::from_ocs(m_normal, p[i]);
+    seg.finish(this);
+    return f->filerStatus();
+}

@@ -1,0 +1,322 @@
+// What the database's parts share inside the library: id stubs, the database's state, object
+// extras, the undo journal and privileged access to objects.
+#pragma once
+
+#include <arx/db/database.h>
+#include <arx/db/entity.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class AcDbTransactionManager;
+class AcDbCurve;
+class AcDbText;
+class AcDbBlockTableRecord;
+class AcDbSymbolTable;
+namespace vorn::ge {
+class PlanarCurve;
+}
+
+namespace vorn::db {
+
+struct IdStub {
+    AcDbDatabase* db = nullptr;
+    std::uint64_t handle = 0;
+    AcDbObject* object = nullptr;
+};
+
+// One DXF group as read or to be written.
+struct Tag {
+    int code = 0;
+    int dims = 0;  // points: 2 or 3 coordinates in d
+    double d[3] = {0, 0, 0};
+    std::int64_t i = 0;
+    std::wstring s;
+    int line = 0;  // the line of the group code in the file (0: not from a file)
+    bool isId = false;  // i holds an id's stub (groups that never left memory)
+    bool isString() const;
+    double x() const { return d[0]; }
+    AcGePoint3d point() const { return {d[0], d[1], d[2]}; }
+    AcGeVector3d vector() const { return {d[0], d[1], d[2]}; }
+    static Tag str(int code, std::wstring v) { Tag t; t.code = code; t.s = std::move(v); return t; }
+};
+
+// Groups kept from a file that the object's class does not model, per subclass segment.
+struct KeptSegment {
+    std::wstring name;  // the subclass marker ("" before the first marker), or "101:<name>"
+    std::vector<Tag> tags;
+};
+
+struct ObjectExtras {
+    std::vector<AcDbObjectReactor*> reactors;
+    std::vector<AcDbObjectId> persistent;
+    AcDbObjectId extDict;
+    resbuf* xdata = nullptr;
+    std::vector<KeptSegment> kept;       // unknown groups within modelled segments
+    std::vector<KeptSegment> trailing;   // whole segments nobody claimed, written after the class's own
+    ~ObjectExtras();
+    bool empty() const { return reactors.empty() && persistent.empty() && extDict.isNull() && !xdata && kept.empty() && trailing.empty(); }
+};
+
+// What a proxy or kept record holds: its DXF name, its class entry and every group after the
+// object's common part.
+struct KeptRecord {
+    std::wstring dxfName;
+    std::wstring className;
+    std::wstring appName;
+    int proxyFlags = 0;
+    bool isEntity = false;
+    std::vector<Tag> tags;
+};
+
+class MemoryFiler;
+
+struct JournalEntry {
+    IdStub* stub = nullptr;
+    bool created = false;
+    bool erased = false;
+    AcRxClass* cls = nullptr;
+    std::shared_ptr<MemoryFiler> state;
+};
+
+// The undo journal: a stack of levels (transactions and undo groups), each a start in the entries.
+class Journal {
+public:
+    struct Level {
+        std::size_t start = 0;
+        std::unordered_set<IdStub*> recorded;
+        bool group = false;
+    };
+    bool active() const { return !m_levels.empty() && !m_suspended; }
+    void push(bool group);
+    // Keeps the entries of the top level in the level below (or in a finished group).
+    void commit();
+    // Restores everything the top level recorded and drops it.
+    void rollback();
+    void recordChange(AcDbObject* obj);
+    void recordCreate(AcDbObject* obj);
+    int depth() const { return static_cast<int>(m_levels.size()); }
+    bool topIsGroup() const { return !m_levels.empty() && m_levels.back().group; }
+    std::vector<std::vector<JournalEntry>> groups;
+    int groupLimit = 100;
+    bool m_suspended = false;
+    static void apply(std::vector<JournalEntry>& entries, std::size_t from);
+
+private:
+    std::vector<JournalEntry> m_entries;
+    std::vector<Level> m_levels;
+};
+
+struct HeaderVars {
+    AcDbObjectId clayer, celtype, textstyle;
+    AcCmColor cecolor;
+    double celtscale = 1.0;
+    Adesk::Int16 celweight = AcDb::kLnWtByLayer;
+    double textsize = 2.5;
+    bool tilemode = true;
+    Adesk::Int16 lunits = 2, luprec = 4;
+    AcGePoint3d insbase, extmin{1e20, 1e20, 1e20}, extmax{-1e20, -1e20, -1e20};
+    AcGePoint3d ucsorg;
+    AcGeVector3d ucsxdir = AcGeVector3d::kXAxis, ucsydir = AcGeVector3d::kYAxis;
+    // Header variables of a file that are not modelled, written back as read.
+    std::vector<std::pair<std::wstring, std::vector<Tag>>> kept;
+};
+
+// A class entry of the CLASSES section that a proxy still needs.
+struct ClassEntry {
+    std::wstring dxfName, className, appName;
+    int proxyFlags = 0;
+    bool wasProxy = false;
+    bool isEntity = false;
+};
+
+class DatabaseImpl {
+public:
+    explicit DatabaseImpl(AcDbDatabase* db);
+    ~DatabaseImpl();
+    IdStub* newStub(std::uint64_t handle);
+    IdStub* stubFor(std::uint64_t handle, bool create);
+    std::uint64_t nextHandle() { return m_seed++; }
+    void noteHandle(std::uint64_t h) {
+        if (h >= m_seed) m_seed = h + 1;
+    }
+    std::uint64_t seed() const { return m_seed; }
+    // Puts the object under a new (or given) handle; it is open for write afterwards.
+    Acad::ErrorStatus add(AcDbObject* obj, std::uint64_t handle = 0, bool openForWrite = true);
+    // Every stub, in the order of creation.
+    std::deque<IdStub>& stubs() { return m_stubs; }
+    // Objects made while a file is read get handles above any the file may use; finish gives them
+    // the next free ones.
+    void finishProvisional();
+    Adesk::Int32 liveObjects() const;
+
+    AcDbDatabase* db;
+    AcDbObjectId blockTable, layerTable, styleTable, linetypeTable, viewTable, ucsTable, vportTable, appidTable,
+        dimstyleTable, nod, layoutDict, groupDict;
+    HeaderVars header;
+    Journal journal;
+    AcDbTransactionManager* tm = nullptr;
+    std::wstring fileName;
+    std::vector<ClassEntry> classes;  // entries of proxies read from a file
+    // References read before their block: resolved (or refused) when the file is complete.
+    struct BlockFixup {
+        AcDbObjectId ref;
+        std::wstring name;
+    };
+    std::vector<BlockFixup> blockFixups;
+    bool reading = false;
+    // What a module's class was, for the proxies of its objects after the module has gone.
+    std::unordered_map<AcRxClass*, ClassEntry> classCache;
+    AcRxClass* lastClass = nullptr;
+    // Symbol names change rarely; tables rebuild their name index when this moves.
+    std::uint64_t nameGeneration = 1;
+
+private:
+    std::deque<IdStub> m_stubs;
+    std::unordered_map<std::uint64_t, IdStub*> m_byHandle;
+    std::uint64_t m_seed = 1;
+    std::uint64_t m_provisionalSeed = std::uint64_t(1) << 62;
+    std::vector<IdStub*> m_provisional;
+};
+
+inline DatabaseImpl* impl_of(const AcDbDatabase* db) { return db ? db->impl() : nullptr; }
+
+// Privileged access to objects for the database's own machinery.
+class ObjectAccess {
+public:
+    enum Flag : std::uint16_t {
+        kWriter = 1,
+        kModified = 2,
+        kErased = 4,
+        kNotifying = 8,
+        kTxnHeld = 16,
+        kTxnWrite = 32,
+        kRestoring = 64,
+        kNew = 128,
+        kFromFile = 256,
+    };
+    static IdStub* stub(const AcDbObject* o) { return o->m_stub; }
+    static void setStub(AcDbObject* o, IdStub* s) { o->m_stub = s; }
+    static std::uint16_t& flags(AcDbObject* o) { return o->m_flags; }
+    static std::uint16_t flags(const AcDbObject* o) { return o->m_flags; }
+    static std::uint16_t& readers(AcDbObject* o) { return o->m_readers; }
+    static AcDbObjectId& owner(AcDbObject* o) { return o->m_owner; }
+    static ObjectExtras& extras(const AcDbObject* o);
+    static ObjectExtras* extrasIfAny(const AcDbObject* o) { return o->m_extras; }
+    static void ownedIds(const AcDbObject* o, AcDbObjectIdArray& ids) { o->ownedIds(ids); }
+    static void translateIds(AcDbObject* o, AcDbIdMapping& m) { o->translateIds(m); }
+    static bool setCurve(AcDbCurve* c, const vorn::ge::PlanarCurve& g);
+    static void placePending(AcDbEntity* e) { e->placePending(); }
+    static AcDbObjectIdArray& tableRecords(AcDbSymbolTable* t);
+    // While a file is read: an attribute or vertex of the sequence owner, and its end.
+    static void appendOwned(AcDbEntity* owner, AcDbObjectId id);
+    static void setSeqend(AcDbEntity* owner, AcDbObjectId id);
+    static bool readTextTag(AcDbText* x, const Tag& t, AcDbDxfFiler* f, AcGePoint3d& pos, AcGePoint3d& align,
+                            bool& haveAlign);
+    static std::vector<const AcDbObject*>& watched(AcDbObjectReactor* r) { return r->m_watched; }
+    static AcDbObjectId& entityLayer(AcDbEntity* e) { return e->m_layer; }
+    static AcDbObjectId& entityLinetype(AcDbEntity* e) { return e->m_linetype; }
+    // Ends every open and hold without notifications (a rollback's deleted object).
+    static void forceClosed(AcDbObject* o) {
+        o->m_readers = 0;
+        o->m_flags &= static_cast<std::uint16_t>(~(kWriter | kTxnHeld | kTxnWrite | kNotifying | kModified));
+    }
+    static void notifyModified(AcDbObject* o);
+    static void notifyErased(AcDbObject* o, bool erasing);
+    static bool isOpen(const AcDbObject* o) { return o->m_readers > 0 || (o->m_flags & (kWriter | kTxnHeld)); }
+};
+
+// Reads an object whatever its open state (the writer, extents and draws of nested entities).
+class ReadGuard {
+public:
+    explicit ReadGuard(const AcDbObject* o) : m_o(const_cast<AcDbObject*>(o)) {
+        if (m_o) ++ObjectAccess::readers(m_o);
+    }
+    ~ReadGuard() {
+        if (m_o) --ObjectAccess::readers(m_o);
+    }
+    ReadGuard(const ReadGuard&) = delete;
+    ReadGuard& operator=(const ReadGuard&) = delete;
+
+private:
+    AcDbObject* m_o;
+};
+
+// Makes a database-resident object writable for its owner's change (its attributes, its vertices);
+// the change is journalled and notified as if the object had been opened for write.
+class WriteGuard {
+public:
+    explicit WriteGuard(AcDbObject* o) : m_o(o) {
+        if (!o->isWriteEnabled()) {
+            ObjectAccess::flags(o) |= ObjectAccess::kWriter;
+            m_set = true;
+        }
+    }
+    ~WriteGuard() {
+        if (m_set) m_o->close();
+    }
+    WriteGuard(const WriteGuard&) = delete;
+    WriteGuard& operator=(const WriteGuard&) = delete;
+
+private:
+    AcDbObject* m_o;
+    bool m_set = false;
+};
+
+// Changes an object as the database's own machinery (undo, reading), bypassing open checks and the journal.
+class RestoreGuard {
+public:
+    explicit RestoreGuard(AcDbObject* o) : m_o(o) { ObjectAccess::flags(m_o) |= ObjectAccess::kRestoring; }
+    ~RestoreGuard() { ObjectAccess::flags(m_o) &= static_cast<std::uint16_t>(~ObjectAccess::kRestoring); }
+    RestoreGuard(const RestoreGuard&) = delete;
+    RestoreGuard& operator=(const RestoreGuard&) = delete;
+
+private:
+    AcDbObject* m_o;
+};
+
+// The object of an id without opening it (null when there is none).
+inline AcDbObject* object_of(const AcDbObjectId& id) { return id.stub() ? id.stub()->object : nullptr; }
+
+// Case-insensitive comparison of names (Latin letters with diacritics included).
+std::wstring fold(std::wstring_view s);
+bool same_name(std::wstring_view a, std::wstring_view b);
+
+void set_last_error(std::wstring text);
+void build_default_drawing(AcDbDatabase* db);
+void note_class(DatabaseImpl* impl, const AcDbObject* o);
+// Classes of this library file their DXF; a module's classes file their DWG stream into the DXF.
+bool is_builtin_class(const AcRxClass* c);
+// True for an entity of the paper-space block (DXF group 67).
+bool paper_space_flag(const AcDbEntity* e);
+// The record of that name while a file is read, made when the file uses one it does not define.
+AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name);
+AcDbObjectId linetype_for_read(AcDbDatabase* db, const std::wstring& name);
+AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name);
+std::wstring record_name_of(const AcDbObjectId& id, const ACHAR* fallback);
+bool read_text_tag(AcDbText* text, const Tag& t, AcDbDxfFiler* f, AcGePoint3d& pos, AcGePoint3d& align,
+                   bool& haveAlign);
+// The layer and linetype ids of an entity coming into db, by name when they belong elsewhere.
+void adopt_entity_ids(AcDbEntity* e, AcDbDatabase* db);
+// An entity that just went into a database adds the sub-entities it held (attributes, vertices).
+void place_pending(AcDbEntity* e);
+// The block of that name while a file is read; a name not defined yet is resolved at the end.
+AcDbObjectId block_for_read(AcDbDatabase* db, const std::wstring& name, AcDbObjectId ref);
+std::uint64_t& block_begin_handle(AcDbBlockTableRecord* b);
+std::uint64_t& block_end_handle(AcDbBlockTableRecord* b);
+AcDbObjectIdArray& block_entities(AcDbBlockTableRecord* b);
+bool regapp_exists(AcDbDatabase* db, const ACHAR* name);
+// One result buffer through a DWG filer (code, then the value by the code's kind).
+void write_resbuf(AcDbDwgFiler* f, const resbuf& rb);
+resbuf* read_resbuf(AcDbDwgFiler* f);
+resbuf* tag_to_resbuf(const Tag& t);
+// Groups kept from a file travel with copies.
+void copy_kept_data(const AcDbObject* from, AcDbObject* to);
+// Ends the running command: a caller broke the open protocol.
+[[noreturn]] void protocol_violation(const AcDbObject* o, Acad::ErrorStatus es);
+
+}  // namespace vorn::db

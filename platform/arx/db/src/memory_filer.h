@@ -1,0 +1,94 @@
+// MemoryFiler: the DWG filer that keeps its items in memory (copy and undo filers).
+#pragma once
+
+#include "internal.h"
+
+#include <arx/db/filer.h>
+
+namespace vorn::db {
+
+class MemoryFiler : public AcDbDwgFiler {
+public:
+    enum class Kind : std::uint8_t { kId, kString, kNullString, kBytes, kInt, kDouble, kPoint2, kPoint3 };
+    struct Item {
+        Kind kind;
+        std::uint8_t idType = 0;
+        double d[3] = {0, 0, 0};
+        std::int64_t i = 0;
+        AcDbObjectId id;
+        std::wstring s;
+        std::string bytes;
+    };
+
+    MemoryFiler(AcDb::FilerType type, AcDbDatabase* db) : m_type(type), m_db(db) {}
+    AcRxClass* isA() const override { return AcDbDwgFiler::desc(); }
+    Acad::ErrorStatus filerStatus() const override { return m_status; }
+    AcDb::FilerType filerType() const override { return m_type; }
+    void setFilerStatus(Acad::ErrorStatus es) override { m_status = es; }
+    void resetFilerStatus() override { m_status = Acad::eOk; }
+    AcDbDatabase* database() const override { return m_db; }
+    void rewind() { m_pos = 0; m_status = Acad::eOk; }
+    std::size_t size() const { return m_items.size(); }
+
+    Acad::ErrorStatus readHardOwnershipId(AcDbObjectId* id) override { return readId(id); }
+    Acad::ErrorStatus writeHardOwnershipId(const AcDbObjectId& id) override { return writeId(id, 0); }
+    Acad::ErrorStatus readSoftOwnershipId(AcDbObjectId* id) override { return readId(id); }
+    Acad::ErrorStatus writeSoftOwnershipId(const AcDbObjectId& id) override { return writeId(id, 1); }
+    Acad::ErrorStatus readHardPointerId(AcDbObjectId* id) override { return readId(id); }
+    Acad::ErrorStatus writeHardPointerId(const AcDbObjectId& id) override { return writeId(id, 2); }
+    Acad::ErrorStatus readSoftPointerId(AcDbObjectId* id) override { return readId(id); }
+    Acad::ErrorStatus writeSoftPointerId(const AcDbObjectId& id) override { return writeId(id, 3); }
+    Acad::ErrorStatus readString(ACHAR** value) override;
+    Acad::ErrorStatus writeString(const ACHAR* value) override;
+    Acad::ErrorStatus readBChunk(ads_binary* value) override;
+    Acad::ErrorStatus writeBChunk(const ads_binary& value) override;
+    Acad::ErrorStatus readAcDbHandle(AcDbHandle* value) override;
+    Acad::ErrorStatus writeAcDbHandle(const AcDbHandle& value) override;
+    Acad::ErrorStatus readInt64(Adesk::Int64* v) override { return readInt(v); }
+    Acad::ErrorStatus writeInt64(Adesk::Int64 v) override { return writeInt(v); }
+    Acad::ErrorStatus readInt32(Adesk::Int32* v) override { return readInt(v); }
+    Acad::ErrorStatus writeInt32(Adesk::Int32 v) override { return writeInt(v); }
+    Acad::ErrorStatus readInt16(Adesk::Int16* v) override { return readInt(v); }
+    Acad::ErrorStatus writeInt16(Adesk::Int16 v) override { return writeInt(v); }
+    Acad::ErrorStatus readInt8(Adesk::Int8* v) override { return readInt(v); }
+    Acad::ErrorStatus writeInt8(Adesk::Int8 v) override { return writeInt(v); }
+    Acad::ErrorStatus readBoolean(Adesk::Boolean* v) override { return readInt(v); }
+    Acad::ErrorStatus writeBoolean(Adesk::Boolean v) override { return writeInt(v ? 1 : 0); }
+    Acad::ErrorStatus readDouble(double* v) override;
+    Acad::ErrorStatus writeDouble(double v) override;
+    Acad::ErrorStatus readPoint2d(AcGePoint2d* v) override;
+    Acad::ErrorStatus writePoint2d(const AcGePoint2d& v) override;
+    Acad::ErrorStatus readPoint3d(AcGePoint3d* v) override;
+    Acad::ErrorStatus writePoint3d(const AcGePoint3d& v) override;
+    Acad::ErrorStatus readVector2d(AcGeVector2d* v) override;
+    Acad::ErrorStatus writeVector2d(const AcGeVector2d& v) override;
+    Acad::ErrorStatus readVector3d(AcGeVector3d* v) override;
+    Acad::ErrorStatus writeVector3d(const AcGeVector3d& v) override;
+    Acad::ErrorStatus readScale3d(AcGeScale3d* v) override;
+    Acad::ErrorStatus writeScale3d(const AcGeScale3d& v) override;
+    Acad::ErrorStatus readBytes(void* buf, Adesk::UIntPtr count) override;
+    Acad::ErrorStatus writeBytes(const void* buf, Adesk::UIntPtr count) override;
+
+    const std::vector<Item>& items() const { return m_items; }
+    std::vector<Item>& items() { return m_items; }
+
+private:
+    const Item* next(Kind kind);
+    Acad::ErrorStatus readId(AcDbObjectId* id);
+    Acad::ErrorStatus writeId(const AcDbObjectId& id, std::uint8_t type);
+    template <class T>
+    Acad::ErrorStatus readInt(T* v) {
+        const Item* it = next(Kind::kInt);
+        if (it && v) *v = static_cast<T>(it->i);
+        return m_status;
+    }
+    Acad::ErrorStatus writeInt(std::int64_t v);
+
+    AcDb::FilerType m_type;
+    AcDbDatabase* m_db;
+    Acad::ErrorStatus m_status = Acad::eOk;
+    std::vector<Item> m_items;
+    std::size_t m_pos = 0;
+};
+
+}  // namespace vorn::db

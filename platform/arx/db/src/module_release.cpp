@@ -1,0 +1,139 @@
+// When a module goes, the objects of its classes become proxies (their records kept exactly as the
+// module filed them), and its reactors are detached, so that nothing calls into unmapped code.
+#include "carrier_filer.h"
+#include "dxf_filer.h"
+#include "dxf_io.h"
+
+#include <arx/db/proxy.h>
+#include <arx/rx/dynamic_linker.h>
+#include <win/module.h>
+
+#include <dlfcn.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace vorn::db {
+
+namespace {
+
+std::string real(const std::string& p) {
+    char buf[PATH_MAX];
+    return ::realpath(p.c_str(), buf) ? std::string(buf) : p;
+}
+
+// The shared object that holds the object's code (its virtual table).
+std::string code_file(const void* polymorphic) {
+    Dl_info info{};
+    const void* vtable = *static_cast<void* const*>(polymorphic);
+    if (!::dladdr(vtable, &info) || !info.dli_fname) return {};
+    return real(info.dli_fname);
+}
+
+AcDbObject* to_proxy(AcDbObject* o, const ClassEntry& c) {
+    AcDbDatabase* db = o->database();
+    bool entity = AcDbEntity::cast(o) != nullptr;
+    auto* rec = new KeptRecord;
+    rec->dxfName = c.dxfName;
+    rec->className = c.className;
+    rec->appName = c.appName;
+    rec->proxyFlags = c.proxyFlags;
+    rec->isEntity = entity;
+    rec->tags.push_back(Tag::str(100, c.className));
+    rec->tags.push_back(Tag::str(1, kFilerMark));
+    {
+        ReadGuard g(o);
+        TagFiler collect(db, &rec->tags);
+        CarrierFiler carrier(db, &collect);
+        o->dwgOutFields(&carrier);
+    }
+    AcDbObject* proxy = entity ? static_cast<AcDbObject*>(new AcDbProxyEntity) : new AcDbProxyObject;
+    dynamic_cast<AcDbKeptData*>(proxy)->setKeptRecord(rec);
+    if (entity) {
+        RestoreGuard g(proxy);
+        static_cast<AcDbEntity*>(proxy)->setPropertiesFrom(static_cast<AcDbEntity*>(o), false);
+    }
+    // The proxy takes the id, owner, reactors, extended data and extension dictionary.
+    IdStub* stub = ObjectAccess::stub(o);
+    ObjectAccess::owner(proxy) = o->ownerId();
+    auto keep = ObjectAccess::flags(o) & (ObjectAccess::kErased | ObjectAccess::kFromFile | ObjectAccess::kNew);
+    if (ObjectExtras* x = ObjectAccess::extrasIfAny(o)) {
+        auto& px = ObjectAccess::extras(proxy);
+        px.persistent = x->persistent;
+        px.extDict = x->extDict;
+        px.xdata = x->xdata;
+        x->xdata = nullptr;
+        px.reactors = x->reactors;
+        for (AcDbObjectReactor* r : x->reactors) {
+            auto& w = ObjectAccess::watched(r);
+            for (auto& p : w)
+                if (p == o) p = proxy;
+        }
+        x->reactors.clear();
+    }
+    ObjectAccess::forceClosed(o);
+    ObjectAccess::setStub(o, nullptr);
+    delete o;
+    ObjectAccess::setStub(proxy, stub);
+    stub->object = proxy;
+    ObjectAccess::flags(proxy) = static_cast<std::uint16_t>(keep);
+    return proxy;
+}
+
+void release(HMODULE module) {
+    std::string path = real(vorn::win::module_native_path(module));
+    if (path.empty()) return;
+    for (AcDbDatabase* db : live_databases()) {
+        DatabaseImpl* impl = impl_of(db);
+        for (IdStub& s : impl->stubs()) {
+            AcDbObject* o = s.object;
+            if (!o) continue;
+            // The module's reactors leave every object.
+            if (ObjectExtras* x = ObjectAccess::extrasIfAny(o)) {
+                for (auto it = x->reactors.begin(); it != x->reactors.end();) {
+                    if (code_file(*it) == path) {
+                        auto& w = ObjectAccess::watched(*it);
+                        w.erase(std::remove(w.begin(), w.end(), o), w.end());
+                        it = x->reactors.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            }
+            if (code_file(o) != path) continue;
+            auto c = impl->classCache.find(o->isA());
+            ClassEntry entry;
+            if (c != impl->classCache.end()) entry = c->second;
+            else entry.dxfName = entry.className = L"ACDBPLACEHOLDER";
+            to_proxy(o, entry);
+        }
+    }
+}
+
+struct Hook {
+    Hook() { vorn::rx::on_module_release(release); }
+} g_hook;
+
+}  // namespace
+
+void note_class(DatabaseImpl* impl, const AcDbObject* o) {
+    AcRxClass* c = o->isA();
+    if (c == impl->lastClass) return;
+    impl->lastClass = c;
+    if (!c || is_builtin_class(c) || impl->classCache.count(c)) return;
+    ClassEntry e;
+    e.className = c->name();
+    for (AcRxClass* p = c; p; p = p->myParent())
+        if (p->dxfName()) {
+            e.dxfName = p->dxfName();
+            break;
+        }
+    if (e.dxfName.empty()) e.dxfName = L"ACDBPLACEHOLDER";
+    e.appName = c->appName() ? c->appName() : L"";
+    e.proxyFlags = c->proxyFlags();
+    e.isEntity = o->isKindOf(AcDbEntity::desc());
+    impl->classCache[c] = e;
+}
+
+}  // namespace vorn::db

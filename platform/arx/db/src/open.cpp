@@ -1,0 +1,50 @@
+// acdbOpenObject: the open protocol (shared reads, exclusive writes, erased objects on request).
+#include "internal.h"
+
+#include <arx/db/open.h>
+
+using A = vorn::db::ObjectAccess;
+
+namespace {
+constexpr int kMaxReaders = 256;
+}
+
+Acad::ErrorStatus acdbOpenObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
+                                 const AcRxClass* pClass) {
+    pObj = nullptr;
+    if (id.isNull()) return Acad::eNullObjectId;
+    vorn::db::IdStub* stub = id.stub();
+    if (!stub->db) return Acad::eNoDatabase;
+    AcDbObject* obj = stub->object;
+    if (!obj) return Acad::ePermanentlyErased;
+    if (pClass && !obj->isKindOf(pClass)) return Acad::eNotThatKindOfClass;
+    if (obj->isErased() && !openErased) return Acad::eWasErased;
+    auto& flags = A::flags(obj);
+    auto& readers = A::readers(obj);
+    if (mode == AcDb::kForWrite) {
+        if (flags & A::kWriter) return Acad::eWasOpenForWrite;
+        if (readers > 0) return Acad::eWasOpenForRead;
+        if (flags & A::kNotifying) return Acad::eWasNotifying;
+        flags |= A::kWriter;
+        if (auto* x = A::extrasIfAny(obj))
+            for (auto* r : std::vector<AcDbObjectReactor*>(x->reactors)) r->openedForModify(obj);
+    } else {
+        if (flags & A::kWriter) return Acad::eWasOpenForWrite;
+        if (readers >= kMaxReaders) return Acad::eAtMaxReaders;
+        ++readers;
+    }
+    pObj = obj;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+    return acdbOpenObject(pObj, id, mode, openErased, nullptr);
+}
+
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& pEnt, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+    AcDbObject* p = nullptr;
+    pEnt = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(p, id, mode, openErased, AcDbEntity::desc());
+    if (es == Acad::eOk) pEnt = static_cast<AcDbEntity*>(p);
+    return es;
+}

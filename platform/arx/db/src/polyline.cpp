@@ -1,0 +1,312 @@
+// AcDbPolyline: the lightweight polyline.
+#include "dxf_filer.h"
+#include "ocs.h"
+
+#include <arx/db/circle.h>
+#include <arx/db/line.h>
+#include <arx/db/polyline.h>
+#include <arx/ge/planar_curve.h>
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbPolyline, AcDbCurve, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, LWPOLYLINE, nullptr)
+VORN_DB_DEFINE_FILING(AcDbPolyline, AcDbCurve)
+
+using vorn::db::DxfSegment;
+using vorn::db::Tag;
+using PC = vorn::ge::PlanarCurve;
+
+AcDbPolyline::AcDbPolyline() = default;
+AcDbPolyline::AcDbPolyline(unsigned int n) { m_verts.reserve(n); }
+AcDbPolyline::~AcDbPolyline() = default;
+
+unsigned int AcDbPolyline::numVerts() const { assertReadEnabled(); return static_cast<unsigned int>(m_verts.size()); }
+
+Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& pt, double bulge, double sw, double ew) {
+    assertWriteEnabled();
+    if (index > m_verts.size()) index = static_cast<unsigned int>(m_verts.size());
+    m_verts.insert(m_verts.begin() + index, Vertex{pt, bulge, sw, ew});
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::removeVertexAt(unsigned int index) {
+    if (index >= m_verts.size()) return Acad::eInvalidIndex;
+    assertWriteEnabled();
+    m_verts.erase(m_verts.begin() + index);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int i, AcGePoint3d& pt) const {
+    assertReadEnabled();
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    pt = vorn::db::from_ocs(m_normal, AcGePoint3d(m_verts[i].pt.x, m_verts[i].pt.y, m_elevation));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int i, AcGePoint2d& pt) const {
+    assertReadEnabled();
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    pt = m_verts[i].pt;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::setPointAt(unsigned int i, const AcGePoint2d& pt) {
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    assertWriteEnabled();
+    m_verts[i].pt = pt;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getBulgeAt(unsigned int i, double& b) const {
+    assertReadEnabled();
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    b = m_verts[i].bulge;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int i, double b) {
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    assertWriteEnabled();
+    m_verts[i].bulge = b;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getWidthsAt(unsigned int i, double& s, double& e) const {
+    assertReadEnabled();
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    s = m_verts[i].startWidth < 0 ? m_constantWidth : m_verts[i].startWidth;
+    e = m_verts[i].endWidth < 0 ? m_constantWidth : m_verts[i].endWidth;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::setWidthsAt(unsigned int i, double s, double e) {
+    if (i >= m_verts.size()) return Acad::eInvalidIndex;
+    assertWriteEnabled();
+    m_verts[i].startWidth = s;
+    m_verts[i].endWidth = e;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::getConstantWidth(double& w) const { assertReadEnabled(); w = m_constantWidth; return Acad::eOk; }
+Acad::ErrorStatus AcDbPolyline::setConstantWidth(double w) {
+    if (w < 0) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_constantWidth = w;
+    for (auto& v : m_verts) v.startWidth = v.endWidth = -1.0;
+    return Acad::eOk;
+}
+
+bool AcDbPolyline::isOnlyLines() const {
+    assertReadEnabled();
+    for (const auto& v : m_verts)
+        if (v.bulge != 0) return false;
+    return true;
+}
+
+void AcDbPolyline::setClosed(bool c) { assertWriteEnabled(); m_closed = c; }
+bool AcDbPolyline::isClosed() const { assertReadEnabled(); return m_closed; }
+double AcDbPolyline::elevation() const { assertReadEnabled(); return m_elevation; }
+void AcDbPolyline::setElevation(double e) { assertWriteEnabled(); m_elevation = e; }
+AcGeVector3d AcDbPolyline::normal() const { assertReadEnabled(); return m_normal; }
+void AcDbPolyline::setNormal(const AcGeVector3d& n) {
+    if (n.isZeroLength()) return;
+    assertWriteEnabled();
+    m_normal = vorn::db::safe_normal(n);
+}
+double AcDbPolyline::thickness() const { assertReadEnabled(); return m_thickness; }
+Acad::ErrorStatus AcDbPolyline::setThickness(double t) { assertWriteEnabled(); m_thickness = t; return Acad::eOk; }
+
+void AcDbPolyline::reset(bool reuse, unsigned int n) {
+    assertWriteEnabled();
+    if (!reuse) m_verts.clear();
+    else if (n < m_verts.size()) m_verts.resize(n);
+}
+
+void AcDbPolyline::getEcs(AcGeMatrix3d& m) const { m = AcGeMatrix3d::planeToWorld(m_normal); }
+
+bool AcDbPolyline::curveForm(PC& out) const {
+    if (m_verts.empty()) return false;
+    std::vector<vorn::ge::BulgeVertex> v;
+    v.reserve(m_verts.size());
+    for (const auto& x : m_verts) v.push_back({x.pt, x.bulge});
+    out = PC::polyline(v, m_closed, m_normal, m_elevation);
+    return true;
+}
+
+bool AcDbPolyline::setCurveForm(const PC& c) {
+    if (c.kind() != PC::Kind::kPolyline) return false;
+    assertWriteEnabled();
+    const auto& path = c.path();
+    const auto& fr = c.frame();
+    m_normal = fr.normal;
+    // The path lies in the frame; its points go into this polyline's own system of the normal.
+    AcGeMatrix3d toOcs = AcGeMatrix3d::worldToPlane(m_normal);
+    auto ocs = [&](const AcGePoint2d& p) { return toOcs * fr.toWorld(p); };
+    m_verts.clear();
+    if (path.elements.empty()) return false;
+    m_elevation = ocs(path.elements.front().start).z;
+    for (const auto& e : path.elements) {
+        AcGePoint3d p = ocs(e.start);
+        m_verts.push_back(Vertex{AcGePoint2d(p.x, p.y), e.bulge(), -1, -1});
+    }
+    m_closed = path.closed;
+    if (!m_closed) {
+        AcGePoint3d p = ocs(path.elements.back().end);
+        m_verts.push_back(Vertex{AcGePoint2d(p.x, p.y), 0.0, -1, -1});
+    }
+    return true;
+}
+
+bool AcDbPolyline::subWorldDraw(AcGiWorldDraw* wd) {
+    PC c;
+    if (!curveForm(c)) return true;
+    // Lines as one polyline run, arcs as arcs.
+    std::vector<AcGePoint3d> run;
+    auto flush = [&] {
+        if (run.size() >= 2) wd->geometry().polyline(static_cast<Adesk::UInt32>(run.size()), run.data());
+        run.clear();
+    };
+    const auto& fr = c.frame();
+    for (const auto& e : c.path().elements) {
+        if (!e.isArc()) {
+            if (run.empty()) run.push_back(fr.toWorld(e.start));
+            run.push_back(fr.toWorld(e.end));
+            continue;
+        }
+        flush();
+        AcGeVector3d start = fr.toWorld(AcGeVector2d(std::cos(e.startAngle), std::sin(e.startAngle)));
+        AcGeVector3d n = e.sweep < 0 ? -fr.normal : fr.normal;
+        AcGeVector3d s = e.sweep < 0 ? start : start;
+        wd->geometry().circularArc(fr.toWorld(e.center), e.radius, n, s, std::fabs(e.sweep));
+    }
+    flush();
+    return true;
+}
+
+Acad::ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& m) {
+    if (!m.isUniScaledOrtho()) return Acad::eNotApplicable;
+    assertWriteEnabled();
+    AcGeVector3d n = vorn::db::safe_normal(m * m_normal);
+    AcGeMatrix3d toOcs = AcGeMatrix3d::worldToPlane(n);
+    bool mirror = m.det() < 0;
+    double scale = m.scale();
+    for (auto& v : m_verts) {
+        AcGePoint3d w = vorn::db::from_ocs(m_normal, AcGePoint3d(v.pt.x, v.pt.y, m_elevation));
+        AcGePoint3d p = toOcs * (m * w);
+        v.pt.set(p.x, p.y);
+        m_elevation = p.z;
+        if (mirror) v.bulge = -v.bulge;
+        if (v.startWidth > 0) v.startWidth *= scale;
+        if (v.endWidth > 0) v.endWidth *= scale;
+    }
+    m_constantWidth *= scale;
+    m_normal = n;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::subExplode(AcDbVoidPtrArray& out) const {
+    PC c;
+    if (!curveForm(c)) return Acad::eInvalidInput;
+    const auto& fr = c.frame();
+    for (const auto& e : c.path().elements) {
+        AcDbCurve* piece = nullptr;
+        if (!e.isArc()) {
+            piece = new AcDbLine(fr.toWorld(e.start), fr.toWorld(e.end));
+        } else {
+            // An arc runs counter-clockwise about its normal: a clockwise one turns its normal over.
+            AcGeVector3d n = e.sweep < 0 ? -fr.normal : fr.normal;
+            AcGePoint3d center = fr.toWorld(e.center);
+            AcGeVector3d ds = fr.toWorld(e.start) - center, de = fr.toWorld(e.end) - center;
+            double a = vorn::db::ocs_angle(n, ds), b = vorn::db::ocs_angle(n, de);
+            if (e.isFullCircle()) piece = new AcDbCircle(center, n, e.radius);
+            else piece = new AcDbArc(center, n, e.radius, a, b);
+        }
+        piece->setPropertiesFrom(this, false);
+        out.append(piece);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::subGetGripPoints(AcGePoint3dArray& pts, AcDbIntArray&, AcDbIntArray&) const {
+    assertReadEnabled();
+    for (unsigned i = 0; i < m_verts.size(); ++i) {
+        AcGePoint3d p;
+        getPointAt(i, p);
+        pts.append(p);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& v) {
+    assertWriteEnabled();
+    AcGeMatrix3d toOcs = AcGeMatrix3d::worldToPlane(m_normal);
+    AcGeVector3d local = toOcs * v;
+    for (int i : indices)
+        if (i >= 0 && i < static_cast<int>(m_verts.size())) m_verts[static_cast<std::size_t>(i)].pt += AcGeVector2d(local.x, local.y);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker, const AcGePoint3d& pick,
+                                                  const AcGePoint3d&, const AcGeMatrix3d&, AcGePoint3dArray& pts,
+                                                  AcDbIntArray&) const {
+    assertReadEnabled();
+    PC c;
+    if (!curveForm(c)) return Acad::eOk;
+    const auto& fr = c.frame();
+    for (const auto& e : c.path().elements) {
+        if (mode == AcDb::kOsModeEnd) {
+            pts.append(fr.toWorld(e.start));
+            pts.append(fr.toWorld(e.end));
+        } else if (mode == AcDb::kOsModeMid) {
+            pts.append(fr.toWorld(e.pointAt(0.5)));
+        } else if (mode == AcDb::kOsModeCen && e.isArc()) {
+            pts.append(fr.toWorld(e.center));
+        }
+    }
+    if (mode == AcDb::kOsModeNear) pts.append(c.closestPoint(pick));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::dxfOutOwn(AcDbDxfFiler* f) const {
+    f->writeString(100, L"AcDbPolyline");
+    f->writeInt32(90, static_cast<Adesk::Int32>(m_verts.size()));
+    f->writeInt16(70, static_cast<Adesk::Int16>(m_closed ? 1 : 0));
+    f->writeDouble(43, m_constantWidth);
+    if (m_elevation != 0) f->writeDouble(38, m_elevation);
+    if (m_thickness != 0) f->writeDouble(39, m_thickness);
+    for (const auto& v : m_verts) {
+        f->writePoint2d(10, v.pt);
+        if (v.startWidth >= 0 || v.endWidth >= 0) {
+            f->writeDouble(40, v.startWidth < 0 ? m_constantWidth : v.startWidth);
+            f->writeDouble(41, v.endWidth < 0 ? m_constantWidth : v.endWidth);
+        }
+        if (v.bulge != 0) f->writeDouble(42, v.bulge);
+    }
+    if (!vorn::db::is_world_z(m_normal)) f->writeVector3d(210, m_normal);
+    vorn::db::write_kept(f, this, L"AcDbPolyline");
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbPolyline::dxfInOwn(AcDbDxfFiler* f) {
+    DxfSegment seg(f, L"AcDbPolyline");
+    m_verts.clear();
+    std::int64_t count = -1;
+    for (const Tag& t : seg) {
+        switch (t.code) {
+        case 90: count = t.i; break;
+        case 70: m_closed = (t.i & 1) != 0; break;
+        case 43: m_constantWidth = t.x() >= 0 ? t.x() : 0.0; break;
+        case 38: m_elevation = t.x(); break;
+        case 39: m_thickness = t.x(); break;
+        case 10: m_verts.push_back(Vertex{AcGePoint2d(t.d[0], t.d[1]), 0.0, -1.0, -1.0}); break;
+        case 40: if (!m_verts.empty()) m_verts.back().startWidth = t.x(); break;
+        case 41: if (!m_verts.empty()) m_verts.back().endWidth = t.x(); break;
+        case 42: if (!m_verts.empty()) m_verts.back().bulge = t.x(); break;
+        case 91: break;
+        case 210: m_normal = vorn::db::safe_normal(t.vector()); break;
+        default: seg.keep(t);
+        }
+    }
+    seg.finish(this);
+    // The stated vertex count must match the vertices that follow.
+    if (count >= 0 && count != static_cast<std::int64_t>(m_verts.size())) return Acad::eBadDxfSequence;
+    return f->filerStatus();
+}

@@ -1,0 +1,345 @@
+// AcDbSpline and AcDbEllipse.
+#include "dxf_filer.h"
+#include "ocs.h"
+
+#include <arx/db/spline.h>
+#include <arx/ge/planar_curve.h>
+
+ACRX_DXF_DEFINE_MEMBERS(AcDbSpline, AcDbCurve, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, SPLINE, nullptr)
+ACRX_DXF_DEFINE_MEMBERS(AcDbEllipse, AcDbCurve, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, ELLIPSE, nullptr)
+VORN_DB_DEFINE_FILING(AcDbSpline, AcDbCurve)
+VORN_DB_DEFINE_FILING(AcDbEllipse, AcDbCurve)
+
+using vorn::db::DxfSegment;
+using vorn::db::Tag;
+using PC = vorn::ge::PlanarCurve;
+
+namespace {
+// Points flattened for drawing: chords within a small fraction of the curve's size.
+void draw_flattened(AcGiWorldDraw* wd, const PC& c) {
+    AcGePoint3d lo, hi;
+    c.extents(lo, hi);
+    double size = std::max(hi.distanceTo(lo), 1e-9);
+    std::vector<double> params = c.flattenParams(size * 1e-4);
+    std::vector<AcGePoint3d> pts;
+    pts.reserve(params.size());
+    for (double u : params) pts.push_back(c.pointAt(u));
+    if (pts.size() >= 2) wd->geometry().polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data());
+}
+}  // namespace
+
+AcDbSpline::AcDbSpline() = default;
+AcDbSpline::AcDbSpline(const AcGePoint3dArray& fit, int order, double fitTol) : m_fitTol(fitTol) {
+    m_fit = fit.items();
+    auto n = vorn::ge::Nurbs3d::interpolate(m_fit, std::max(1, order - 1));
+    m_degree = n.degree;
+    m_knots = n.knots;
+    m_ctrl = n.points;
+}
+AcDbSpline::AcDbSpline(int degree, bool rational, bool closed, bool periodic, const AcGePoint3dArray& ctrl,
+                       const AcGeDoubleArray& knots, const AcGeDoubleArray& weights, double ctrlTol, double knotTol) {
+    setNurbsData(degree, rational, closed, periodic, ctrl, knots, weights, ctrlTol, knotTol);
+}
+AcDbSpline::~AcDbSpline() = default;
+
+int AcDbSpline::degree() const { assertReadEnabled(); return m_degree; }
+bool AcDbSpline::isRational() const { assertReadEnabled(); return (m_flags & 4) != 0; }
+bool AcDbSpline::isClosed() const { assertReadEnabled(); return (m_flags & 1) != 0; }
+bool AcDbSpline::isPeriodic() const { assertReadEnabled(); return (m_flags & 2) != 0; }
+bool AcDbSpline::isPlanar() const { assertReadEnabled(); return (m_flags & 8) != 0; }
+int AcDbSpline::numControlPoints() const { assertReadEnabled(); return static_cast<int>(m_ctrl.size()); }
+Acad::ErrorStatus AcDbSpline::getControlPointAt(int i, AcGePoint3d& p) const {
+    assertReadEnabled();
+    if (i < 0 || i >= static_cast<int>(m_ctrl.size())) return Acad::eInvalidIndex;
+    p = m_ctrl[static_cast<std::size_t>(i)];
+    return Acad::eOk;
+}
+int AcDbSpline::numFitPoints() const { assertReadEnabled(); return static_cast<int>(m_fit.size()); }
+Acad::ErrorStatus AcDbSpline::getFitPointAt(int i, AcGePoint3d& p) const {
+    assertReadEnabled();
+    if (i < 0 || i >= static_cast<int>(m_fit.size())) return Acad::eInvalidIndex;
+    p = m_fit[static_cast<std::size_t>(i)];
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSpline::getNurbsData(int& degree, bool& rational, bool& closed, bool& periodic,
+                                           AcGePoint3dArray& ctrl, AcGeDoubleArray& knots, AcGeDoubleArray& weights,
+                                           double& ctrlTol, double& knotTol) const {
+    assertReadEnabled();
+    degree = m_degree;
+    rational = (m_flags & 4) != 0;
+    closed = (m_flags & 1) != 0;
+    periodic = (m_flags & 2) != 0;
+    ctrl.items() = m_ctrl;
+    knots.items() = m_knots;
+    weights.items() = m_weights;
+    ctrlTol = m_ctrlTol;
+    knotTol = m_knotTol;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSpline::setNurbsData(int degree, bool rational, bool closed, bool periodic,
+                                           const AcGePoint3dArray& ctrl, const AcGeDoubleArray& knots,
+                                           const AcGeDoubleArray& weights, double ctrlTol, double knotTol) {
+    vorn::ge::Nurbs3d n;
+    n.degree = degree;
+    n.points = ctrl.items();
+    n.knots = knots.items();
+    if (rational) n.weights = weights.items();
+    if (!n.isValid() || (rational && n.weights.size() != n.points.size())) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_degree = degree;
+    m_ctrl = n.points;
+    m_knots = n.knots;
+    m_weights = n.weights;
+    m_flags = static_cast<Adesk::Int16>((closed ? 1 : 0) | (periodic ? 2 : 0) | (rational ? 4 : 0));
+    AcGeVector3d normal;
+    if (n.isPlanar(normal, 1e-9)) {
+        m_flags |= 8;
+        m_normal = vorn::db::safe_normal(normal);
+    }
+    m_ctrlTol = ctrlTol;
+    m_knotTol = knotTol;
+    m_fit.clear();
+    return Acad::eOk;
+}
+
+bool AcDbSpline::curveForm(PC& out) const {
+    vorn::ge::Nurbs3d n;
+    n.degree = m_degree;
+    n.knots = m_knots;
+    n.points = m_ctrl;
+    n.weights = m_weights;
+    n.periodic = (m_flags & 2) != 0;
+    if (!n.isValid()) {
+        if (m_fit.size() < 2) return false;
+        n = vorn::ge::Nurbs3d::interpolate(m_fit, m_degree);
+        if (!n.isValid()) return false;
+    }
+    out = PC::spline(n);
+    return true;
+}
+
+bool AcDbSpline::setCurveForm(const PC& c) {
+    const vorn::ge::Nurbs3d* n = c.nurbs();
+    if (c.kind() != PC::Kind::kSpline || !n) return false;
+    assertWriteEnabled();
+    m_degree = n->degree;
+    m_knots = n->knots;
+    m_ctrl = n->points;
+    m_weights = n->weights;
+    m_fit.clear();
+    m_flags = static_cast<Adesk::Int16>((n->isRational() ? 4 : 0) | 8);
+    m_normal = c.frame().normal;
+    return true;
+}
+
+bool AcDbSpline::subWorldDraw(AcGiWorldDraw* wd) {
+    PC c;
+    if (curveForm(c)) draw_flattened(wd, c);
+    return true;
+}
+
+Acad::ErrorStatus AcDbSpline::subTransformBy(const AcGeMatrix3d& m) {
+    assertWriteEnabled();
+    for (auto& p : m_ctrl) p = m * p;
+    for (auto& p : m_fit) p = m * p;
+    m_startTan = m * m_startTan;
+    m_endTan = m * m_endTan;
+    m_normal = vorn::db::safe_normal(m * m_normal);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSpline::subGetGripPoints(AcGePoint3dArray& pts, AcDbIntArray&, AcDbIntArray&) const {
+    assertReadEnabled();
+    for (const auto& p : m_fit.empty() ? m_ctrl : m_fit) pts.append(p);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSpline::subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& v) {
+    assertWriteEnabled();
+    if (!m_fit.empty()) {
+        for (int i : indices)
+            if (i >= 0 && i < static_cast<int>(m_fit.size())) m_fit[static_cast<std::size_t>(i)] += v;
+        auto n = vorn::ge::Nurbs3d::interpolate(m_fit, m_degree);
+        m_knots = n.knots;
+        m_ctrl = n.points;
+        m_weights.clear();
+        return Acad::eOk;
+    }
+    for (int i : indices)
+        if (i >= 0 && i < static_cast<int>(m_ctrl.size())) m_ctrl[static_cast<std::size_t>(i)] += v;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSpline::dxfOutOwn(AcDbDxfFiler* f) const {
+    f->writeString(100, L"AcDbSpline");
+    if (m_flags & 8) f->writeVector3d(210, m_normal);
+    f->writeInt16(70, m_flags);
+    f->writeInt16(71, static_cast<Adesk::Int16>(m_degree));
+    f->writeInt16(72, static_cast<Adesk::Int16>(m_knots.size()));
+    f->writeInt16(73, static_cast<Adesk::Int16>(m_ctrl.size()));
+    f->writeInt16(74, static_cast<Adesk::Int16>(m_fit.size()));
+    f->writeDouble(42, m_knotTol);
+    f->writeDouble(43, m_ctrlTol);
+    if (!m_fit.empty()) f->writeDouble(44, m_fitTol);
+    if (!m_startTan.isZeroLength()) f->writeVector3d(12, m_startTan);
+    if (!m_endTan.isZeroLength()) f->writeVector3d(13, m_endTan);
+    for (double k : m_knots) f->writeDouble(40, k);
+    for (double w : m_weights) f->writeDouble(41, w);
+    for (const auto& p : m_ctrl) f->writePoint3d(10, p);
+    for (const auto& p : m_fit) f->writePoint3d(11, p);
+    vorn::db::write_kept(f, this, L"AcDbSpline");
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSpline::dxfInOwn(AcDbDxfFiler* f) {
+    DxfSegment seg(f, L"AcDbSpline");
+    std::int64_t nk = -1, nc = -1, nf = -1;
+    m_knots.clear();
+    m_ctrl.clear();
+    m_weights.clear();
+    m_fit.clear();
+    for (const Tag& t : seg) {
+        switch (t.code) {
+        case 210: m_normal = vorn::db::safe_normal(t.vector()); break;
+        case 70: m_flags = static_cast<Adesk::Int16>(t.i); break;
+        case 71: m_degree = static_cast<int>(t.i); break;
+        case 72: nk = t.i; break;
+        case 73: nc = t.i; break;
+        case 74: nf = t.i; break;
+        case 42: m_knotTol = t.x(); break;
+        case 43: m_ctrlTol = t.x(); break;
+        case 44: m_fitTol = t.x(); break;
+        case 12: m_startTan = t.vector(); break;
+        case 13: m_endTan = t.vector(); break;
+        case 40: m_knots.push_back(t.x()); break;
+        case 41: m_weights.push_back(t.x()); break;
+        case 10: m_ctrl.push_back(t.point()); break;
+        case 11: m_fit.push_back(t.point()); break;
+        default: seg.keep(t);
+        }
+    }
+    seg.finish(this);
+    // Counts must agree with what follows, and the knots with the control points.
+    if ((nk >= 0 && nk != static_cast<std::int64_t>(m_knots.size())) ||
+        (nc >= 0 && nc != static_cast<std::int64_t>(m_ctrl.size())) ||
+        (nf >= 0 && nf != static_cast<std::int64_t>(m_fit.size())))
+        return Acad::eBadDxfSequence;
+    if (m_degree < 1 || m_degree > 25) return Acad::eBadDxfSequence;
+    if (!m_ctrl.empty() && m_knots.size() != m_ctrl.size() + static_cast<std::size_t>(m_degree) + 1)
+        return Acad::eBadDxfSequence;
+    if (!m_weights.empty() && m_weights.size() != m_ctrl.size()) return Acad::eBadDxfSequence;
+    for (std::size_t i = 1; i < m_knots.size(); ++i)
+        if (m_knots[i] < m_knots[i - 1]) return Acad::eBadDxfSequence;
+    if (m_ctrl.empty() && m_fit.size() < 2) return Acad::eBadDxfSequence;
+    return f->filerStatus();
+}
+
+// Ellipse.
+
+AcDbEllipse::AcDbEllipse() = default;
+AcDbEllipse::AcDbEllipse(const AcGePoint3d& c, const AcGeVector3d& n, const AcGeVector3d& major, double ratio,
+                         double s, double e) {
+    set(c, n, major, ratio, s, e);
+}
+AcDbEllipse::~AcDbEllipse() = default;
+AcGePoint3d AcDbEllipse::center() const { assertReadEnabled(); return m_center; }
+AcGeVector3d AcDbEllipse::normal() const { assertReadEnabled(); return m_normal; }
+AcGeVector3d AcDbEllipse::majorAxis() const { assertReadEnabled(); return m_major; }
+AcGeVector3d AcDbEllipse::minorAxis() const { assertReadEnabled(); return m_normal.crossProduct(m_major) * m_ratio; }
+double AcDbEllipse::radiusRatio() const { assertReadEnabled(); return m_ratio; }
+double AcDbEllipse::startAngle() const { assertReadEnabled(); return m_start; }
+double AcDbEllipse::endAngle() const { assertReadEnabled(); return m_end; }
+bool AcDbEllipse::isClosed() const { assertReadEnabled(); return std::fabs(m_end - m_start - 2 * M_PI) < 1e-12 || m_end == m_start; }
+
+Acad::ErrorStatus AcDbEllipse::set(const AcGePoint3d& c, const AcGeVector3d& n, const AcGeVector3d& major, double ratio,
+                                   double s, double e) {
+    if (major.isZeroLength() || n.isZeroLength() || !(ratio > 0) || ratio > 1.0 + 1e-12) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_center = c;
+    m_normal = vorn::db::safe_normal(n);
+    m_major = major;
+    m_ratio = ratio;
+    m_start = s;
+    m_end = e;
+    return Acad::eOk;
+}
+
+bool AcDbEllipse::curveForm(PC& out) const {
+    if (m_major.isZeroLength() || !(m_ratio > 0)) return false;
+    double e = m_end;
+    if (e <= m_start) e += 2 * M_PI;
+    out = PC::ellipse(m_center, m_normal, m_major, m_ratio, m_start, e);
+    return true;
+}
+
+bool AcDbEllipse::setCurveForm(const PC& c) {
+    if (c.kind() != PC::Kind::kEllipse) return false;
+    assertWriteEnabled();
+    m_center = c.center();
+    m_normal = c.frame().normal;
+    m_major = c.majorAxis();
+    m_ratio = c.radiusRatio();
+    m_start = c.startParam();
+    m_end = c.endParam();
+    return true;
+}
+
+bool AcDbEllipse::subWorldDraw(AcGiWorldDraw* wd) {
+    PC c;
+    if (curveForm(c)) draw_flattened(wd, c);
+    return true;
+}
+
+Acad::ErrorStatus AcDbEllipse::subTransformBy(const AcGeMatrix3d& m) {
+    if (!m.isUniScaledOrtho()) return Acad::eNotApplicable;
+    assertWriteEnabled();
+    AcGeVector3d minor = m_normal.crossProduct(m_major);
+    m_center = m * m_center;
+    m_major = m * m_major;
+    AcGeVector3d minor2 = m * minor;
+    m_normal = vorn::db::safe_normal(m_major.crossProduct(minor2));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEllipse::subGetGripPoints(AcGePoint3dArray& pts, AcDbIntArray&, AcDbIntArray&) const {
+    assertReadEnabled();
+    AcGeVector3d minor = m_normal.crossProduct(m_major) * m_ratio;
+    pts.append(m_center);
+    pts.append(m_center + m_major);
+    pts.append(m_center + minor);
+    pts.append(m_center - m_major);
+    pts.append(m_center - minor);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEllipse::dxfOutOwn(AcDbDxfFiler* f) const {
+    f->writeString(100, L"AcDbEllipse");
+    f->writePoint3d(10, m_center);
+    f->writeVector3d(11, m_major);
+    if (!vorn::db::is_world_z(m_normal)) f->writeVector3d(210, m_normal);
+    f->writeDouble(40, m_ratio);
+    f->writeDouble(41, m_start);
+    f->writeDouble(42, m_end);
+    vorn::db::write_kept(f, this, L"AcDbEllipse");
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbEllipse::dxfInOwn(AcDbDxfFiler* f) {
+    DxfSegment seg(f, L"AcDbEllipse");
+    for (const Tag& t : seg) {
+        switch (t.code) {
+        case 10: m_center = t.point(); break;
+        case 11: m_major = t.vector(); break;
+        case 210: m_normal = vorn::db::safe_normal(t.vector()); break;
+        case 40: m_ratio = t.x(); break;
+        case 41: m_start = t.x(); break;
+        case 42: m_end = t.x(); break;
+        default: seg.keep(t);
+        }
+    }
+    seg.finish(this);
+    if (m_major.isZeroLength() || !(m_ratio > 0) || m_ratio > 1.000001) return Acad::eBadDxfSequence;
+    return f->filerStatus();
+}

@@ -1,0 +1,530 @@
+// Symbol tables and their records: names, lookups, iteration, and the layer, text style, linetype and
+// plain records.
+#include "dxf_filer.h"
+#include "internal.h"
+
+#include <arx/db/block_table.h>
+#include <arx/db/layer.h>
+#include <arx/db/linetype.h>
+#include <arx/db/open.h>
+#include <arx/db/tables.h>
+#include <arx/db/text_style.h>
+
+#include <cwchar>
+
+ACRX_NO_CONS_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
+ACRX_NO_CONS_DEFINE_MEMBERS(AcDbSymbolTable, AcDbObject)
+
+#define VORN_DB_TABLE_MEMBERS(TABLE, RECORD)                  \
+    ACRX_CONS_DEFINE_MEMBERS(TABLE, AcDbSymbolTable, 0)       \
+    TABLE::TABLE() = default;                                 \
+    TABLE::~TABLE() = default;                                \
+    AcRxClass* TABLE::recordClass() const { return RECORD::desc(); }
+
+VORN_DB_TABLE_MEMBERS(AcDbBlockTable, AcDbBlockTableRecord)
+VORN_DB_TABLE_MEMBERS(AcDbLayerTable, AcDbLayerTableRecord)
+VORN_DB_TABLE_MEMBERS(AcDbTextStyleTable, AcDbTextStyleTableRecord)
+VORN_DB_TABLE_MEMBERS(AcDbLinetypeTable, AcDbLinetypeTableRecord)
+VORN_DB_TABLE_MEMBERS(AcDbRegAppTable, AcDbRegAppTableRecord)
+VORN_DB_TABLE_MEMBERS(AcDbViewTable, AcDbViewTableRecord)
+VORN_DB_TABLE_MEMBERS(AcDbUCSTable, AcDbUCSTableRecord)
+VORN_DB_TABLE_MEMBERS(AcDbViewportTable, AcDbViewportTableRecord)
+VORN_DB_TABLE_MEMBERS(AcDbDimStyleTable, AcDbDimStyleTableRecord)
+
+#define VORN_DB_PLAIN_RECORD_MEMBERS(RECORD, SUBCLASS)           \
+    ACRX_CONS_DEFINE_MEMBERS(RECORD, AcDbSymbolTableRecord, 0)   \
+    RECORD::RECORD() = default;                                  \
+    RECORD::~RECORD() = default;                                 \
+    const ACHAR* RECORD::dxfSubclass() const { return ACRX_T(SUBCLASS); }
+
+VORN_DB_PLAIN_RECORD_MEMBERS(AcDbRegAppTableRecord, "AcDbRegAppTableRecord")
+VORN_DB_PLAIN_RECORD_MEMBERS(AcDbViewTableRecord, "AcDbViewTableRecord")
+VORN_DB_PLAIN_RECORD_MEMBERS(AcDbUCSTableRecord, "AcDbUCSTableRecord")
+VORN_DB_PLAIN_RECORD_MEMBERS(AcDbViewportTableRecord, "AcDbViewportTableRecord")
+VORN_DB_PLAIN_RECORD_MEMBERS(AcDbDimStyleTableRecord, "AcDbDimStyleTableRecord")
+
+ACRX_CONS_DEFINE_MEMBERS(AcDbLayerTableRecord, AcDbSymbolTableRecord, 0)
+ACRX_CONS_DEFINE_MEMBERS(AcDbTextStyleTableRecord, AcDbSymbolTableRecord, 0)
+ACRX_CONS_DEFINE_MEMBERS(AcDbLinetypeTableRecord, AcDbSymbolTableRecord, 0)
+
+using vorn::db::DxfSegment;
+using vorn::db::Tag;
+
+namespace vorn::db {
+std::wstring record_name_of(const AcDbObjectId& id, const ACHAR* fallback) {
+    auto* rec = AcDbSymbolTableRecord::cast(object_of(id));
+    return rec ? std::wstring(rec->name()) : std::wstring(fallback ? fallback : L"");
+}
+}  // namespace vorn::db
+
+// Records.
+
+AcDbSymbolTableRecord::AcDbSymbolTableRecord() = default;
+AcDbSymbolTableRecord::~AcDbSymbolTableRecord() = default;
+
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& pName) const {
+    assertReadEnabled();
+    pName = new ACHAR[m_name.size() + 1];
+    std::wmemcpy(pName, m_name.c_str(), m_name.size() + 1);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(const ACHAR*& pName) const {
+    assertReadEnabled();
+    pName = m_name.c_str();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* pName) {
+    if (!pName || !*pName) return Acad::eInvalidSymbolTableName;
+    for (const ACHAR* p = pName; *p; ++p)
+        if (std::wcschr(L"<>/\\\":;?,=`", *p) || (*p == L'*' && p != pName) || *p < 32)
+            return Acad::eInvalidSymbolTableName;
+    // A record in a table keeps the table's names unique.
+    if (auto* t = AcDbSymbolTable::cast(vorn::db::object_of(ownerId()))) {
+        AcDbObjectId other;
+        vorn::db::ReadGuard g(t);
+        if (t->getAt(pName, other, true) == Acad::eOk && other != objectId()) return Acad::eDuplicateRecordName;
+    }
+    assertWriteEnabled();
+    m_name = pName;
+    if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
+    return Acad::eOk;
+}
+
+bool AcDbSymbolTableRecord::readNameOrFlags(int code, const std::wstring& s, std::int64_t i) {
+    if (code == 2) {
+        m_name = s;
+        return true;
+    }
+    if (code == 70) {
+        m_flags = static_cast<Adesk::Int16>(i);
+        return true;
+    }
+    return false;
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::recordFieldsIn(AcDbDxfFiler* f) {
+    DxfSegment seg(f, dxfSubclass());
+    for (const Tag& t : seg)
+        if (!readNameOrFlags(t.code, t.s, t.i)) seg.keep(t);
+    seg.finish(this);
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutFields(AcDbDxfFiler* f) const {
+    if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(f); es != Acad::eOk) return es;
+    f->writeString(100, L"AcDbSymbolTableRecord");
+    vorn::db::write_kept(f, this, L"AcDbSymbolTableRecord");
+    f->writeString(100, dxfSubclass());
+    f->writeString(2, m_name.c_str());
+    f->writeInt16(70, m_flags);
+    recordFieldsOut(f);
+    vorn::db::write_kept(f, this, dxfSubclass());
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* f) {
+    if (Acad::ErrorStatus es = AcDbObject::dxfInFields(f); es != Acad::eOk) return es;
+    {
+        DxfSegment seg(f, L"AcDbSymbolTableRecord");
+        if (!seg.flat()) {
+            for (const Tag& t : seg) seg.keep(t);
+            seg.finish(this);
+        }
+    }
+    return recordFieldsIn(f);
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dwgOutFields(AcDbDwgFiler* f) const {
+    if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(f); es != Acad::eOk) return es;
+    f->writeString(m_name.c_str());
+    f->writeInt16(m_flags);
+    return vorn::db::dwg_out_via_dxf(this, f, [](const AcDbObject* o, AcDbDxfFiler* x) {
+        auto* r = static_cast<const AcDbSymbolTableRecord*>(o);
+        x->writeString(100, r->dxfSubclass());
+        r->recordFieldsOut(x);
+        vorn::db::write_kept(x, r, r->dxfSubclass());
+        return x->filerStatus();
+    });
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* f) {
+    if (Acad::ErrorStatus es = AcDbObject::dwgInFields(f); es != Acad::eOk) return es;
+    ACHAR* name = nullptr;
+    f->readString(&name);
+    m_name = name ? name : L"";
+    acdbFree(name);
+    f->readInt16(&m_flags);
+    if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
+    Adesk::Int16 flags = m_flags;
+    std::wstring keep = m_name;
+    Acad::ErrorStatus es = vorn::db::dwg_in_via_dxf(
+        this, f, [](AcDbObject* o, AcDbDxfFiler* x) { return static_cast<AcDbSymbolTableRecord*>(o)->recordFieldsIn(x); });
+    m_name = keep;
+    m_flags = flags;
+    return es;
+}
+
+// Tables.
+
+AcDbSymbolTable::AcDbSymbolTable() = default;
+AcDbSymbolTable::~AcDbSymbolTable() = default;
+
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
+    assertReadEnabled();
+    id.setNull();
+    if (!name) return Acad::eInvalidInput;
+    AcDbObjectId erasedMatch;
+    for (const AcDbObjectId& rid : m_records) {
+        auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(rid));
+        if (!rec || !vorn::db::same_name(rec->name(), name)) continue;
+        if (!rec->isErased()) {
+            id = rid;
+            return Acad::eOk;
+        }
+        if (getErased && erasedMatch.isNull()) erasedMatch = rid;
+    }
+    if (!erasedMatch.isNull()) {
+        id = erasedMatch;
+        return Acad::eOk;
+    }
+    return Acad::eKeyNotFound;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode,
+                                         bool openErased) const {
+    rec = nullptr;
+    AcDbObjectId id;
+    if (Acad::ErrorStatus es = getAt(name, id, openErased); es != Acad::eOk) return es;
+    AcDbObject* obj = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(obj, id, mode, openErased);
+    if (es == Acad::eOk) rec = AcDbSymbolTableRecord::cast(obj);
+    return es;
+}
+
+bool AcDbSymbolTable::has(const ACHAR* name) const {
+    AcDbObjectId id;
+    return getAt(name, id) == Acad::eOk;
+}
+
+bool AcDbSymbolTable::has(AcDbObjectId id) const {
+    assertReadEnabled();
+    return m_records.contains(id);
+}
+
+Acad::ErrorStatus AcDbSymbolTable::add(AcDbSymbolTableRecord* rec) {
+    AcDbObjectId id;
+    return add(id, rec);
+}
+
+Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* rec) {
+    if (!rec) return Acad::eNullObjectPointer;
+    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (!rec->isKindOf(recordClass())) return Acad::eWrongObjectType;
+    if (!rec->objectId().isNull()) return Acad::eAlreadyInDb;
+    AcDbDatabase* db = database();
+    if (!db) return Acad::eNoDatabase;
+    std::wstring name = rec->name();
+    if (name.empty()) return Acad::eInvalidSymbolTableName;
+    name = uniqueName(name);
+    AcDbObjectId existing;
+    if (getAt(name.c_str(), existing) == Acad::eOk) return Acad::eDuplicateRecordName;
+    assertWriteEnabled();
+    if (Acad::ErrorStatus es = db->addAcDbObject(id, rec); es != Acad::eOk) return es;
+    {
+        vorn::db::RestoreGuard g(rec);
+        rec->setOwnerId(objectId());
+        rec->m_name = name;
+    }
+    m_records.append(id);
+    ++vorn::db::impl_of(db)->nameGeneration;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& it, bool atBeginning, bool skipDeleted) const {
+    assertReadEnabled();
+    it = new AcDbSymbolTableIterator(m_records, atBeginning, skipDeleted);
+    return Acad::eOk;
+}
+
+void AcDbSymbolTable::ownedIds(AcDbObjectIdArray& ids) const { ids.append(m_records); }
+
+Acad::ErrorStatus AcDbSymbolTable::dwgOutFields(AcDbDwgFiler* f) const {
+    if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(f); es != Acad::eOk) return es;
+    if (f->filerType() != AcDb::kUndoFiler) return f->filerStatus();
+    f->writeInt32(m_records.length());
+    for (const AcDbObjectId& id : m_records) f->writeSoftOwnershipId(id);
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* f) {
+    if (Acad::ErrorStatus es = AcDbObject::dwgInFields(f); es != Acad::eOk) return es;
+    if (f->filerType() != AcDb::kUndoFiler) return f->filerStatus();
+    Adesk::Int32 n = 0;
+    f->readInt32(&n);
+    m_records.removeAll();
+    for (Adesk::Int32 i = 0; i < n && f->filerStatus() == Acad::eOk; ++i) {
+        AcDbObjectId id;
+        f->readSoftOwnershipId(&id);
+        m_records.append(id);
+    }
+    if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
+    return f->filerStatus();
+}
+
+std::wstring AcDbBlockTable::uniqueName(const std::wstring& name) const {
+    // "*U", "*D", "*X", ... without a number get the next free one.
+    if (name.size() != 2 || name[0] != L'*') return name;
+    for (int n = 1;; ++n) {
+        std::wstring candidate = name + std::to_wstring(n);
+        AcDbObjectId id;
+        if (getAt(candidate.c_str(), id, true) != Acad::eOk) return candidate;
+    }
+}
+
+// Iterators.
+
+AcDbSymbolTableIterator::AcDbSymbolTableIterator(const AcDbObjectIdArray& ids, bool atBeginning, bool skipDeleted)
+    : m_ids(ids), m_skipDeleted(skipDeleted) {
+    start(atBeginning, skipDeleted);
+}
+
+void AcDbSymbolTableIterator::skip(bool forward) {
+    if (!m_skipDeleted) return;
+    while (m_pos >= 0 && m_pos < m_ids.length()) {
+        AcDbObject* o = vorn::db::object_of(m_ids[m_pos]);
+        if (o && !o->isErased()) return;
+        m_pos += forward ? 1 : -1;
+    }
+}
+
+void AcDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted) {
+    m_skipDeleted = skipDeleted;
+    m_pos = atBeginning ? 0 : m_ids.length() - 1;
+    skip(atBeginning);
+}
+
+bool AcDbSymbolTableIterator::done() const { return m_pos < 0 || m_pos >= m_ids.length(); }
+
+void AcDbSymbolTableIterator::step(bool forward, bool skipDeleted) {
+    m_skipDeleted = skipDeleted;
+    m_pos += forward ? 1 : -1;
+    skip(forward);
+}
+
+Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const {
+    if (done()) return Acad::eInvalidIndex;
+    id = m_ids[m_pos];
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode,
+                                                     bool openErased) const {
+    rec = nullptr;
+    if (done()) return Acad::eInvalidIndex;
+    AcDbObject* obj = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(obj, m_ids[m_pos], mode, openErased);
+    if (es == Acad::eOk) rec = AcDbSymbolTableRecord::cast(obj);
+    return es;
+}
+
+Acad::ErrorStatus AcDbSymbolTableIterator::seek(AcDbObjectId id) {
+    int i = m_ids.find(id);
+    if (i < 0) return Acad::eKeyNotFound;
+    m_pos = i;
+    return Acad::eOk;
+}
+
+// Layers.
+
+AcDbLayerTableRecord::AcDbLayerTableRecord() = default;
+AcDbLayerTableRecord::~AcDbLayerTableRecord() = default;
+AcCmColor AcDbLayerTableRecord::color() const { assertReadEnabled(); return m_color; }
+void AcDbLayerTableRecord::setColor(const AcCmColor& c) { assertWriteEnabled(); m_color = c; }
+bool AcDbLayerTableRecord::isOff() const { assertReadEnabled(); return m_off; }
+void AcDbLayerTableRecord::setIsOff(bool off) { assertWriteEnabled(); m_off = off; }
+bool AcDbLayerTableRecord::isFrozen() const { assertReadEnabled(); return m_flags & 1; }
+Acad::ErrorStatus AcDbLayerTableRecord::setIsFrozen(bool b) {
+    assertWriteEnabled();
+    m_flags = static_cast<Adesk::Int16>(b ? (m_flags | 1) : (m_flags & ~1));
+    return Acad::eOk;
+}
+bool AcDbLayerTableRecord::isLocked() const { assertReadEnabled(); return m_flags & 4; }
+void AcDbLayerTableRecord::setIsLocked(bool b) {
+    assertWriteEnabled();
+    m_flags = static_cast<Adesk::Int16>(b ? (m_flags | 4) : (m_flags & ~4));
+}
+bool AcDbLayerTableRecord::isPlottable() const { assertReadEnabled(); return m_plot; }
+Acad::ErrorStatus AcDbLayerTableRecord::setIsPlottable(bool b) { assertWriteEnabled(); m_plot = b; return Acad::eOk; }
+AcDbObjectId AcDbLayerTableRecord::linetypeObjectId() const { assertReadEnabled(); return m_linetype; }
+Acad::ErrorStatus AcDbLayerTableRecord::setLinetypeObjectId(const AcDbObjectId& id) {
+    assertWriteEnabled();
+    m_linetype = id;
+    return Acad::eOk;
+}
+AcDb::LineWeight AcDbLayerTableRecord::lineWeight() const { assertReadEnabled(); return static_cast<AcDb::LineWeight>(m_lineWeight); }
+Acad::ErrorStatus AcDbLayerTableRecord::setLineWeight(AcDb::LineWeight w) {
+    assertWriteEnabled();
+    m_lineWeight = static_cast<Adesk::Int16>(w);
+    return Acad::eOk;
+}
+
+void AcDbLayerTableRecord::recordFieldsOut(AcDbDxfFiler* f) const {
+    Adesk::Int16 aci = static_cast<Adesk::Int16>(m_color.isByColor() ? 7 : m_color.colorIndex());
+    if (aci == 0 || aci > 255) aci = 7;
+    f->writeInt16(62, m_off ? static_cast<Adesk::Int16>(-aci) : aci);
+    if (m_color.isByColor()) f->writeInt32(420, static_cast<Adesk::Int32>(m_color.rgb()));
+    f->writeString(6, vorn::db::record_name_of(m_linetype, L"Continuous").c_str());
+    if (!m_plot) f->writeBool(290, false);
+    f->writeInt16(370, m_lineWeight);
+}
+
+Acad::ErrorStatus AcDbLayerTableRecord::recordFieldsIn(AcDbDxfFiler* f) {
+    DxfSegment seg(f, dxfSubclass());
+    int aci = 7;
+    std::int64_t rgb = -1;
+    for (const Tag& t : seg) {
+        if (readNameOrFlags(t.code, t.s, t.i)) continue;
+        switch (t.code) {
+        case 62: aci = static_cast<int>(t.i); break;
+        case 420: rgb = t.i; break;
+        case 6: m_linetype = vorn::db::linetype_for_read(f->database(), t.s); break;
+        case 290: m_plot = t.i != 0; break;
+        case 370: m_lineWeight = static_cast<Adesk::Int16>(t.i); break;
+        default: seg.keep(t);
+        }
+    }
+    m_off = aci < 0;
+    if (aci < 0) aci = -aci;
+    if (aci < 1 || aci > 255) aci = 7;
+    if (rgb >= 0) m_color.setRGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    else m_color.setColorIndex(static_cast<Adesk::UInt16>(aci));
+    seg.finish(this);
+    return f->filerStatus();
+}
+
+// Text styles.
+
+AcDbTextStyleTableRecord::AcDbTextStyleTableRecord() = default;
+AcDbTextStyleTableRecord::~AcDbTextStyleTableRecord() = default;
+double AcDbTextStyleTableRecord::textSize() const { assertReadEnabled(); return m_size; }
+Acad::ErrorStatus AcDbTextStyleTableRecord::setTextSize(double s) {
+    if (s < 0) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_size = s;
+    return Acad::eOk;
+}
+double AcDbTextStyleTableRecord::xScale() const { assertReadEnabled(); return m_xScale; }
+Acad::ErrorStatus AcDbTextStyleTableRecord::setXScale(double s) {
+    if (!(s > 0)) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_xScale = s;
+    return Acad::eOk;
+}
+double AcDbTextStyleTableRecord::obliquingAngle() const { assertReadEnabled(); return m_oblique; }
+Acad::ErrorStatus AcDbTextStyleTableRecord::setObliquingAngle(double a) { assertWriteEnabled(); m_oblique = a; return Acad::eOk; }
+Acad::ErrorStatus AcDbTextStyleTableRecord::fileName(const ACHAR*& n) const { assertReadEnabled(); n = m_font.c_str(); return Acad::eOk; }
+Acad::ErrorStatus AcDbTextStyleTableRecord::setFileName(const ACHAR* n) { assertWriteEnabled(); m_font = n ? n : L""; return Acad::eOk; }
+Acad::ErrorStatus AcDbTextStyleTableRecord::bigFontFileName(const ACHAR*& n) const { assertReadEnabled(); n = m_bigFont.c_str(); return Acad::eOk; }
+Acad::ErrorStatus AcDbTextStyleTableRecord::setBigFontFileName(const ACHAR* n) { assertWriteEnabled(); m_bigFont = n ? n : L""; return Acad::eOk; }
+
+void AcDbTextStyleTableRecord::recordFieldsOut(AcDbDxfFiler* f) const {
+    f->writeDouble(40, m_size);
+    f->writeDouble(41, m_xScale);
+    f->writeDouble(50, m_oblique);
+    f->writeInt16(71, m_genFlags);
+    f->writeDouble(42, m_lastHeight);
+    f->writeString(3, m_font.c_str());
+    f->writeString(4, m_bigFont.c_str());
+}
+
+Acad::ErrorStatus AcDbTextStyleTableRecord::recordFieldsIn(AcDbDxfFiler* f) {
+    DxfSegment seg(f, dxfSubclass());
+    for (const Tag& t : seg) {
+        if (readNameOrFlags(t.code, t.s, t.i)) continue;
+        switch (t.code) {
+        case 40: m_size = t.x(); break;
+        case 41: m_xScale = t.x() > 0 ? t.x() : 1.0; break;
+        case 50: m_oblique = t.x(); break;
+        case 71: m_genFlags = static_cast<Adesk::Int16>(t.i); break;
+        case 42: m_lastHeight = t.x(); break;
+        case 3: m_font = t.s; break;
+        case 4: m_bigFont = t.s; break;
+        default: seg.keep(t);
+        }
+    }
+    seg.finish(this);
+    return f->filerStatus();
+}
+
+// Linetypes.
+
+AcDbLinetypeTableRecord::AcDbLinetypeTableRecord() = default;
+AcDbLinetypeTableRecord::~AcDbLinetypeTableRecord() = default;
+Acad::ErrorStatus AcDbLinetypeTableRecord::comments(const ACHAR*& s) const { assertReadEnabled(); s = m_comments.c_str(); return Acad::eOk; }
+Acad::ErrorStatus AcDbLinetypeTableRecord::setComments(const ACHAR* s) { assertWriteEnabled(); m_comments = s ? s : L""; return Acad::eOk; }
+int AcDbLinetypeTableRecord::numDashes() const { assertReadEnabled(); return static_cast<int>(m_dashes.size()); }
+Acad::ErrorStatus AcDbLinetypeTableRecord::setNumDashes(int n) {
+    if (n < 0 || n > 12) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_dashes.resize(static_cast<std::size_t>(n));
+    return Acad::eOk;
+}
+double AcDbLinetypeTableRecord::dashLengthAt(int i) const {
+    assertReadEnabled();
+    return i >= 0 && i < static_cast<int>(m_dashes.size()) ? m_dashes[static_cast<std::size_t>(i)] : 0.0;
+}
+Acad::ErrorStatus AcDbLinetypeTableRecord::setDashLengthAt(int i, double v) {
+    if (i < 0 || i >= static_cast<int>(m_dashes.size())) return Acad::eInvalidIndex;
+    assertWriteEnabled();
+    m_dashes[static_cast<std::size_t>(i)] = v;
+    return Acad::eOk;
+}
+double AcDbLinetypeTableRecord::patternLength() const { assertReadEnabled(); return m_patternLength; }
+Acad::ErrorStatus AcDbLinetypeTableRecord::setPatternLength(double l) { assertWriteEnabled(); m_patternLength = l; return Acad::eOk; }
+
+void AcDbLinetypeTableRecord::recordFieldsOut(AcDbDxfFiler* f) const {
+    f->writeString(3, m_comments.c_str());
+    f->writeInt16(72, 65);
+    if (m_complexKept) return;
+    f->writeInt16(73, static_cast<Adesk::Int16>(m_dashes.size()));
+    f->writeDouble(40, m_patternLength);
+    for (double d : m_dashes) {
+        f->writeDouble(49, d);
+        f->writeInt16(74, 0);
+    }
+}
+
+Acad::ErrorStatus AcDbLinetypeTableRecord::recordFieldsIn(AcDbDxfFiler* f) {
+    DxfSegment seg(f, dxfSubclass());
+    bool complex = false;
+    for (const Tag& t : seg) {
+        if (readNameOrFlags(t.code, t.s, t.i)) continue;
+        switch (t.code) {
+        case 3: m_comments = t.s; break;
+        case 72: break;
+        case 73: break;
+        case 40: m_patternLength = t.x(); break;
+        case 49:
+            if (m_dashes.size() < 64) m_dashes.push_back(t.x());
+            break;
+        case 74:
+            if (t.i != 0) complex = true;
+            break;
+        default:
+            complex = true;
+        }
+    }
+    // A pattern with shapes or texts is kept whole: its groups are written back as read.
+    if (complex && !seg.flat()) {
+        m_dashes.clear();
+        for (const Tag& t : seg)
+            if (t.code != 2 && t.code != 70 && t.code != 3 && t.code != 72) seg.keep(t);
+        m_complexKept = true;
+    }
+    seg.finish(this);
+    return f->filerStatus();
+}
+
+AcDbObjectIdArray& vorn::db::ObjectAccess::tableRecords(AcDbSymbolTable* t) { return t->m_records; }

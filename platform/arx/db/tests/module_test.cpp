@@ -1,0 +1,145 @@
+// Custom objects: filed through their DWG stream into the DXF record, proxies when their module is
+// absent or gone, written back unchanged, and alive again once the module is loaded.
+#include "test_support.h"
+
+#include <arx/rx/dynamic_linker.h>
+#include <win/module.h>
+#include <win/text.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using MakeMarker = AcDbEntity* (*)(double, double, double, const ACHAR*);
+using MakeNote = AcDbObject* (*)(const ACHAR*, int);
+using MarkerLabel = const ACHAR* (*)(AcDbEntity*);
+
+std::string first_difference(const std::string& a, const std::string& b) {
+    std::stringstream x(a), y(b);
+    std::string l1, l2;
+    for (int n = 1;; ++n) {
+        bool m1 = static_cast<bool>(std::getline(x, l1)), m2 = static_cast<bool>(std::getline(y, l2));
+        if (!m1 && !m2) return {};
+        if (m1 != m2 || l1 != l2) return "line " + std::to_string(n) + ": \"" + l1 + "\" vs \"" + l2 + "\"";
+    }
+}
+
+std::string slurp(const std::wstring& path) {
+    std::ifstream in(vorn::win::to_utf8(path), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+HMODULE module_handle() {
+    for (const auto& m : vorn::rx::loaded_modules())
+        if (m.path.find(L"db_test_module") != std::wstring::npos) return m.handle;
+    return nullptr;
+}
+
+class CustomObjects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = vorn::win::from_utf8(DB_TEST_MODULE);
+        ASSERT_TRUE(acrxLoadModule(path.c_str(), false));
+        HMODULE h = module_handle();
+        ASSERT_NE(h, nullptr);
+        makeMarker = reinterpret_cast<MakeMarker>(GetProcAddress(h, "test_make_marker"));
+        makeNote = reinterpret_cast<MakeNote>(GetProcAddress(h, "test_make_note"));
+        label = reinterpret_cast<MarkerLabel>(GetProcAddress(h, "test_marker_label"));
+        ASSERT_TRUE(makeMarker && makeNote && label);
+    }
+    void TearDown() override {
+        if (module_handle()) acrxUnloadModule(path.c_str());
+    }
+
+    // A drawing with a marker in model space and a note in the named object dictionary.
+    void build(AcDbDatabase& db) {
+        markerId = dbtest::add(db, makeMarker(4, 5, 2, L"Sloupek č. 7"));
+        AcDbDictionary* nod = nullptr;
+        db.getNamedObjectsDictionary(nod, AcDb::kForWrite);
+        AcDbObject* note = makeNote(L"poznámka", 3);
+        ASSERT_EQ(nod->setAt(L"TEST_NOTE", note, noteId), Acad::eOk);
+        nod->close();
+        note->close();
+    }
+
+    std::wstring path;
+    MakeMarker makeMarker = nullptr;
+    MakeNote makeNote = nullptr;
+    MarkerLabel label = nullptr;
+    AcDbObjectId markerId, noteId;
+};
+
+TEST_F(CustomObjects, FiledThroughTheirStreamAndReadBackAlive) {
+    std::wstring file = dbtest::temp_file("custom.dxf");
+    {
+        AcDbDatabase db;
+        build(db);
+        ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk);
+    }
+    std::string text = slurp(file);
+    EXPECT_NE(text.find("CLASS\n  1\nTESTMARKER\n  2\nTestMarker"), std::string::npos);
+    EXPECT_NE(text.find("VORN_DWG_FILER 1"), std::string::npos);
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(file.c_str()), Acad::eOk) << vorn::db::last_file_error();
+    AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+    ASSERT_EQ(ms->entityIds().length(), 1);
+    AcDbEntityPointer marker(ms->entityIds()[0], AcDb::kForRead);
+    ASSERT_EQ(marker.openStatus(), Acad::eOk);
+    EXPECT_STREQ(marker->isA()->name(), L"TestMarker");
+    EXPECT_STREQ(label(marker.object()), L"Sloupek č. 7");
+    AcDbExtents ext;
+    ASSERT_EQ(marker->getGeomExtents(ext), Acad::eOk);
+    EXPECT_NEAR(ext.minPoint().x, 2.0, 1e-9);
+}
+
+TEST_F(CustomObjects, AbsentModuleGivesProxiesWrittenBackUnchanged) {
+    std::wstring live = dbtest::temp_file("live.dxf"), kept = dbtest::temp_file("kept.dxf");
+    {
+        AcDbDatabase db;
+        build(db);
+        ASSERT_EQ(db.saveAs(live.c_str()), Acad::eOk);
+    }
+    ASSERT_TRUE(acrxUnloadModule(path.c_str()));
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(live.c_str()), Acad::eOk) << vorn::db::last_file_error();
+        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+        AcDbEntityPointer proxy(ms->entityIds()[0], AcDb::kForRead);
+        ASSERT_NE(AcDbProxyEntity::cast(proxy.object()), nullptr);
+        EXPECT_STREQ(AcDbProxyEntity::cast(proxy.object())->originalClassName(), L"TestMarker");
+        proxy.close();
+        ms.close();
+        ASSERT_EQ(db.saveAs(kept.c_str()), Acad::eOk);
+    }
+    EXPECT_EQ(first_difference(slurp(live), slurp(kept)), "");
+}
+
+TEST_F(CustomObjects, UnloadingTheModuleTurnsLiveObjectsIntoProxies) {
+    std::wstring before = dbtest::temp_file("before-unload.dxf"), after = dbtest::temp_file("after-unload.dxf");
+    AcDbDatabase db;
+    build(db);
+    ASSERT_EQ(db.saveAs(before.c_str()), Acad::eOk);
+    ASSERT_TRUE(acrxUnloadModule(path.c_str()));
+    AcDbEntityPointer proxy(markerId, AcDb::kForRead);
+    ASSERT_EQ(proxy.openStatus(), Acad::eOk);
+    EXPECT_NE(AcDbProxyEntity::cast(proxy.object()), nullptr);
+    proxy.close();
+    AcDbObject* note = nullptr;
+    ASSERT_EQ(acdbOpenObject(note, noteId, AcDb::kForRead), Acad::eOk);
+    EXPECT_NE(AcDbProxyObject::cast(note), nullptr);
+    note->close();
+    ASSERT_EQ(db.saveAs(after.c_str()), Acad::eOk);
+    EXPECT_EQ(first_difference(slurp(before), slurp(after)), "");
+    // Loaded again, the file gives live objects again.
+    ASSERT_TRUE(acrxLoadModule(path.c_str(), false));
+    AcDbDatabase again(false, true);
+    ASSERT_EQ(again.readDwgFile(after.c_str()), Acad::eOk);
+    AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(again), AcDb::kForRead);
+    AcDbEntityPointer marker(ms->entityIds()[0], AcDb::kForRead);
+    EXPECT_STREQ(marker->isA()->name(), L"TestMarker");
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The open protocol: shared reads, exclusive writes, erased objects, class checks, notifications.
+#include "test_support.h"
+
+namespace {
+
+class Counter : public AcDbObjectReactor {
+public:
+    int modifiedCount = 0, erasedCount = 0;
+    void modified(const AcDbObject*) override { ++modifiedCount; }
+    void erased(const AcDbObject*, bool) override { ++erasedCount; }
+};
+
+TEST(Open, ReadsShareAndWritesExclude) {
+    AcDbDatabase db;
+    AcDbObjectId id = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    AcDbObject *a = nullptr, *b = nullptr, *w = nullptr;
+    ASSERT_EQ(acdbOpenObject(a, id, AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(acdbOpenObject(b, id, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(acdbOpenObject(w, id, AcDb::kForWrite), Acad::eWasOpenForRead);
+    EXPECT_EQ(a->upgradeOpen(), Acad::eHadMultipleReaders);
+    b->close();
+    EXPECT_EQ(a->upgradeOpen(), Acad::eOk);
+    EXPECT_TRUE(a->isWriteEnabled());
+    EXPECT_EQ(acdbOpenObject(b, id, AcDb::kForRead), Acad::eWasOpenForWrite);
+    EXPECT_EQ(a->downgradeOpen(), Acad::eOk);
+    EXPECT_EQ(acdbOpenObject(b, id, AcDb::kForRead), Acad::eOk);
+    a->close();
+    b->close();
+}
+
+TEST(Open, ErasedObjectsOpenOnlyOnRequestAndWrongClassIsRefused) {
+    AcDbDatabase db;
+    AcDbObjectId id = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    AcDbCircle* c = nullptr;
+    EXPECT_EQ(acdbOpenObject(c, id, AcDb::kForRead), Acad::eNotThatKindOfClass);
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(e->erase(), Acad::eOk);
+    e->close();
+    EXPECT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForRead), Acad::eWasErased);
+    ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForRead, true), Acad::eOk);
+    EXPECT_TRUE(e->isErased());
+    e->close();
+    AcDbObjectId none;
+    EXPECT_EQ(acdbOpenAcDbEntity(e, none, AcDb::kForRead), Acad::eNullObjectId);
+}
+
+TEST(Open, SmartPointerClosesAndReactorsHearModifyOnClose) {
+    AcDbDatabase db;
+    AcDbObjectId id = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    Counter counter;
+    {
+        AcDbObjectPointer<AcDbLine> line(id, AcDb::kForWrite);
+        ASSERT_EQ(line.openStatus(), Acad::eOk);
+        line->addReactor(&counter);
+        line->setEndPoint({2, 0, 0});
+        EXPECT_EQ(counter.modifiedCount, 0);
+    }
+    EXPECT_EQ(counter.modifiedCount, 1);
+    {
+        AcDbObjectPointer<AcDbLine> line(id, AcDb::kForRead);
+        ASSERT_EQ(line.openStatus(), Acad::eOk);
+        EXPECT_TRUE(line->endPoint().isEqualTo({2, 0, 0}));
+    }
+    AcDbEntityPointer e(id, AcDb::kForWrite);
+    e->erase();
+    EXPECT_EQ(counter.erasedCount, 1);
+}
+
+TEST(Open, ReactorThatGoesAwayDetachesItself) {
+    AcDbDatabase db;
+    AcDbObjectId id = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    {
+        Counter gone;
+        AcDbObjectPointer<AcDbLine> line(id, AcDb::kForRead);
+        line->addReactor(&gone);
+    }
+    AcDbObjectPointer<AcDbLine> line(id, AcDb::kForWrite);
+    line->setStartPoint({1, 1, 0});  // would call the destroyed reactor on close
+    EXPECT_EQ(line.close(), Acad::eOk);
+}
+
+TEST(Open, HandOverKeepsIdXdataAndExtensionDictionary) {
+    AcDbDatabase db;
+    AcDbRegAppTable* apps = nullptr;
+    db.getRegAppTable(apps, AcDb::kForWrite);
+    auto* app = new AcDbRegAppTableRecord;
+    app->setName(L"VORN");
+    apps->add(app);
+    app->close();
+    apps->close();
+    AcDbObjectId id = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    AcDbEntity* old = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(old, id, AcDb::kForWrite), Acad::eOk);
+    resbuf* xd = acutNewRb(1001);
+    xd->resval.rstring = static_cast<ACHAR*>(malloc(5 * sizeof(ACHAR)));
+    wcscpy(xd->resval.rstring, L"VORN");
+    xd->rbnext = acutNewRb(1070);
+    xd->rbnext->resval.rint = 42;
+    ASSERT_EQ(old->setXData(xd), Acad::eOk);
+    acutRelRb(xd);
+    ASSERT_EQ(old->createExtensionDictionary(), Acad::eOk);
+    AcDbObjectId ext = old->extensionDictionary();
+    auto* fresh = new AcDbCircle({5, 5, 0}, AcGeVector3d::kZAxis, 2);
+    ASSERT_EQ(old->handOverTo(fresh), Acad::eOk);
+    delete old;
+    EXPECT_EQ(fresh->objectId(), id);
+    EXPECT_EQ(fresh->extensionDictionary(), ext);
+    resbuf* got = fresh->xData(L"VORN");
+    ASSERT_NE(got, nullptr);
+    ASSERT_NE(got->rbnext, nullptr);
+    EXPECT_EQ(got->rbnext->resval.rint, 42);
+    acutRelRb(got);
+    fresh->close();
+    AcDbCircle* c = nullptr;
+    EXPECT_EQ(acdbOpenObject(c, id, AcDb::kForRead), Acad::eOk);
+    c->close();
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Helpers the database tests share: a drawing with a model space to append to, and temporary files.
+#pragma once
+
+#include <arx/db.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dbtest {
+
+// Appends the entity to model space and closes it; returns its id.
+inline AcDbObjectId add(AcDbDatabase& db, AcDbEntity* e) {
+    AcDbBlockTable* bt = nullptr;
+    EXPECT_EQ(db.getBlockTable(bt), Acad::eOk);
+    AcDbBlockTableRecord* ms = nullptr;
+    EXPECT_EQ(bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite), Acad::eOk);
+    bt->close();
+    AcDbObjectId id;
+    EXPECT_EQ(ms->appendAcDbEntity(id, e), Acad::eOk);
+    ms->close();
+    e->close();
+    return id;
+}
+
+inline AcDbObjectId modelSpace(AcDbDatabase& db) {
+    AcDbBlockTable* bt = nullptr;
+    db.getBlockTable(bt);
+    AcDbObjectId id;
+    bt->getAt(ACDB_MODEL_SPACE, id);
+    bt->close();
+    return id;
+}
+
+std::string temp_dir();
+std::wstring temp_file(const char* name);
+
+}  // namespace dbtest

@@ -1,0 +1,150 @@
+// Transactions and the host's undo: an abort or an undo restores everything since the start.
+#include "test_support.h"
+
+namespace {
+
+// A block "P" with one attribute definition tagged ID, and a reference to it with its attribute.
+AcDbObjectId add_piece(AcDbDatabase& db, const ACHAR* value, AcDbObjectId& blockId) {
+    AcDbBlockTable* bt = nullptr;
+    db.getBlockTable(bt, AcDb::kForWrite);
+    if (!bt->has(L"P")) {
+        auto* b = new AcDbBlockTableRecord;
+        b->setName(L"P");
+        bt->add(blockId, b);
+        auto* def = new AcDbAttributeDefinition({0, 0, 0}, L"", L"ID", L"ID");
+        b->appendAcDbEntity(def);
+        def->close();
+        b->close();
+    } else {
+        bt->getAt(L"P", blockId);
+    }
+    bt->close();
+    auto* ref = new AcDbBlockReference({1, 2, 0}, blockId);
+    auto* att = new AcDbAttribute({1, 2, 0}, value, L"ID");
+    ref->appendAttribute(att);
+    return dbtest::add(db, ref);
+}
+
+std::wstring attribute_value(AcDbObjectId refId) {
+    AcDbObjectPointer<AcDbBlockReference> ref(refId, AcDb::kForRead);
+    if (ref.openStatus() != Acad::eOk) return L"<none>";
+    AcDbObjectIterator* it = ref->attributeIterator();
+    std::wstring v;
+    for (; !it->done(); it->step()) {
+        AcDbObjectPointer<AcDbAttribute> a(it->objectId(), AcDb::kForRead);
+        v += a->textStringConst();
+    }
+    delete it;
+    return v;
+}
+
+int model_count(AcDbDatabase& db) {
+    AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+    AcDbBlockTableRecordIterator* it = nullptr;
+    ms->newIterator(it);
+    int n = 0;
+    for (; !it->done(); it->step()) ++n;
+    delete it;
+    return n;
+}
+
+TEST(Transaction, AbortRestoresAppendedEntitiesNewBlocksAndEditedAttributes) {
+    AcDbDatabase db;
+    AcDbObjectId block;
+    AcDbObjectId ref = add_piece(db, L"A1", block);
+    int before = model_count(db);
+    int objects = db.approxNumObjects();
+    AcDbTransactionManager* tm = db.transactionManager();
+    tm->startTransaction();
+    // Append entities, define a block, edit the attribute, add a dictionary entry.
+    dbtest::add(db, new AcDbLine({0, 0, 0}, {5, 5, 0}));
+    AcDbBlockTable* bt = nullptr;
+    ASSERT_EQ(vorn_get_object(tm, bt, db.blockTableId(), AcDb::kForWrite), Acad::eOk);
+    auto* nb = new AcDbBlockTableRecord;
+    nb->setName(L"NEW");
+    ASSERT_EQ(bt->add(nb), Acad::eOk);
+    tm->addNewlyCreatedDBRObject(nb);
+    AcDbBlockReference* r = nullptr;
+    ASSERT_EQ(vorn_get_object(tm, r, ref, AcDb::kForWrite), Acad::eOk);
+    AcDbObjectIterator* it = r->attributeIterator();
+    AcDbAttribute* a = nullptr;
+    ASSERT_EQ(vorn_get_object(tm, a, it->objectId(), AcDb::kForWrite), Acad::eOk);
+    delete it;
+    a->setTextString(L"CHANGED");
+    r->setPosition({100, 100, 0});
+    AcDbDictionary* nod = nullptr;
+    ASSERT_EQ(vorn_get_object(tm, nod, db.namedObjectsDictionaryId(), AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId xid;
+    nod->setAt(L"VORN_TEST", new AcDbXrecord, xid);
+    // A nested transaction that commits belongs to the outer one.
+    tm->startTransaction();
+    dbtest::add(db, new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1));
+    tm->endTransaction();
+    EXPECT_EQ(attribute_value(ref), L"CHANGED");
+    ASSERT_EQ(tm->abortTransaction(), Acad::eOk);
+
+    EXPECT_EQ(model_count(db), before);
+    EXPECT_EQ(db.approxNumObjects(), objects);
+    EXPECT_EQ(attribute_value(ref), L"A1");
+    AcDbObjectPointer<AcDbBlockReference> back(ref, AcDb::kForRead);
+    EXPECT_TRUE(back->position().isEqualTo({1, 2, 0}));
+    AcDbBlockTable* bt2 = nullptr;
+    db.getBlockTable(bt2);
+    EXPECT_FALSE(bt2->has(L"NEW"));
+    bt2->close();
+    AcDbDictionary* nod2 = nullptr;
+    db.getNamedObjectsDictionary(nod2);
+    EXPECT_FALSE(nod2->has(L"VORN_TEST"));
+    nod2->close();
+    EXPECT_FALSE(xid.isValid());
+}
+
+TEST(Transaction, EndKeepsChangesAndTransactionObjectsNeedNoClose) {
+    AcDbDatabase db;
+    AcDbObjectId id = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    AcDbTransactionManager* tm = db.transactionManager();
+    tm->startTransaction();
+    AcDbLine* l = nullptr;
+    ASSERT_EQ(vorn_get_object(tm, l, id, AcDb::kForWrite), Acad::eOk);
+    l->setEndPoint({9, 0, 0});
+    AcDbLine* again = nullptr;
+    ASSERT_EQ(vorn_get_object(tm, again, id, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(again, l);
+    EXPECT_EQ(tm->endTransaction(), Acad::eOk);
+    EXPECT_EQ(tm->endTransaction(), Acad::eNoActiveTransactions);
+    AcDbObjectPointer<AcDbLine> check(id, AcDb::kForWrite);
+    ASSERT_EQ(check.openStatus(), Acad::eOk);
+    EXPECT_TRUE(check->endPoint().isEqualTo({9, 0, 0}));
+}
+
+TEST(Undo, UndoLastTakesBackTheLastCommandOnly) {
+    AcDbDatabase db;
+    vorn::db::UndoRecorder undo(&db);
+    undo.beginCommand();
+    AcDbObjectId first = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    undo.endCommand();
+    undo.beginCommand();
+    {
+        AcDbObjectPointer<AcDbLine> l(first, AcDb::kForWrite);
+        l->setEndPoint({7, 0, 0});
+    }
+    AcDbObjectId second = dbtest::add(db, new AcDbPoint({3, 3, 0}));
+    {
+        AcDbEntityPointer e(first, AcDb::kForWrite);
+        e->setColorIndex(1);
+    }
+    undo.endCommand();
+    EXPECT_EQ(undo.groupCount(), 2);
+    ASSERT_TRUE(undo.undoLast());
+    EXPECT_FALSE(second.isValid());
+    AcDbObjectPointer<AcDbLine> l(first, AcDb::kForRead);
+    ASSERT_EQ(l.openStatus(), Acad::eOk);
+    EXPECT_TRUE(l->endPoint().isEqualTo({1, 0, 0}));
+    EXPECT_EQ(l->colorIndex(), 256);
+    l.close();
+    ASSERT_TRUE(undo.undoLast());
+    EXPECT_FALSE(first.isValid());
+    EXPECT_FALSE(undo.undoLast());
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// AcGiGeometry: the primitives a drawable draws with (polylines, circles, arcs, text, ...) and the
+// model transformation stack.
+#pragma once
+
+#include <arx/gi/drawable.h>
+#include <arx/ge/matrix3d.h>
+
+class VORN_API AcGiGeometry : public AcRxObject {
+    ACRX_DECLARE_MEMBERS(AcGiGeometry);
+
+    ~AcGiGeometry() override = default;
+
+    virtual bool circle(const AcGePoint3d& center, double radius, const AcGeVector3d& normal) const = 0;
+    virtual bool circle(const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3) const;
+    // An arc from startVector (radius direction) sweeping counter-clockwise about the normal.
+    virtual bool circularArc(const AcGePoint3d& center, double radius, const AcGeVector3d& normal,
+                             const AcGeVector3d& startVector, double sweepAngle,
+                             AcGiArcType arcType = kAcGiArcSimple) const = 0;
+    virtual bool circularArc(const AcGePoint3d& start, const AcGePoint3d& point, const AcGePoint3d& end,
+                             AcGiArcType arcType = kAcGiArcSimple) const;
+    virtual bool polyline(Adesk::UInt32 nbPoints, const AcGePoint3d* pVertexList,
+                          const AcGeVector3d* pNormal = nullptr, Adesk::LongPtr lBaseSubEntMarker = -1) const = 0;
+    virtual bool polygon(Adesk::UInt32 nbPoints, const AcGePoint3d* pVertexList) const = 0;
+    virtual bool text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
+                      double height, double width, double oblique, const ACHAR* pMsg) const = 0;
+    virtual bool xline(const AcGePoint3d& p1, const AcGePoint3d& p2) const = 0;
+    virtual bool ray(const AcGePoint3d& origin, const AcGePoint3d& point) const = 0;
+    virtual bool worldLine(const AcGePoint3d pnts[2]) { return polyline(2, pnts); }
+
+    virtual bool pushModelTransform(const AcGeMatrix3d& xMat) = 0;
+    // The plane system of the normal (arbitrary-axis rule).
+    virtual bool pushModelTransform(const AcGeVector3d& normal);
+    virtual bool popModelTransform() = 0;
+    virtual AcGeMatrix3d getModelToWorldTransform() const = 0;
+    virtual AcGeMatrix3d getWorldToModelTransform() const;
+    // Draws a nested drawable (a block's entity) under the current transformation.
+    virtual bool draw(AcGiDrawable* pDrawable) const = 0;
+};
+
+class VORN_API AcGiWorldGeometry : public AcGiGeometry {
+    ACRX_DECLARE_MEMBERS(AcGiWorldGeometry);
+};
+
+class VORN_API AcGiViewportGeometry : public AcGiGeometry {
+    ACRX_DECLARE_MEMBERS(AcGiViewportGeometry);
+};

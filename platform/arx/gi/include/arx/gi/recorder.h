@@ -1,0 +1,79 @@
+// vorn::gi::Recorder: a world-draw context that records what is drawn, in world coordinates, for tests,
+// the plotter, extents and the editor's drag previews.
+#pragma once
+
+#include <arx/gi/world_draw.h>
+
+#include <string>
+#include <vector>
+
+namespace vorn::gi {
+
+struct Traits {
+    Adesk::UInt16 color = 256;
+    // The colour after "by block" was replaced by the colour of the enclosing reference (256 stays).
+    Adesk::UInt16 resolvedColor = 256;
+    AcDbObjectId layer;
+    AcDbObjectId linetype;
+    Adesk::LongPtr marker = -1;
+    int lineWeight = -1;
+    double linetypeScale = 1.0;
+    int fillType = 0;
+};
+
+struct Primitive {
+    enum Kind { kPolyline, kPolygon, kCircle, kArc, kText, kXline, kRay };
+    Kind kind = kPolyline;
+    std::vector<AcGePoint3d> points;  // polyline/polygon vertices; xline/ray: two points
+    AcGePoint3d center;
+    double radius = 0.0;
+    AcGeVector3d normal = AcGeVector3d::kZAxis;
+    AcGeVector3d startVector = AcGeVector3d::kXAxis;  // unit, from the centre to the arc's start
+    double sweep = 0.0;
+    std::wstring text;
+    double height = 0.0;
+    AcGeVector3d direction = AcGeVector3d::kXAxis;
+    int depth = 0;  // how many nested draw() calls the primitive was drawn in
+    Traits traits;
+};
+
+class VORN_API Recorder : public AcGiWorldDraw {
+public:
+    Recorder();
+    ~Recorder() override;
+
+    const std::vector<Primitive>& primitives() const { return m_primitives; }
+    void clear() { m_primitives.clear(); }
+    void setDragging(bool dragging) { m_dragging = dragging; }
+    void setRegenType(AcGiRegenType type) { m_regenType = type; }
+    // Bounding box of everything recorded (arcs exactly; xlines and rays are left out); false when empty.
+    bool extents(AcGePoint3d& min, AcGePoint3d& max) const;
+
+    AcGiRegenType regenType() const override { return m_regenType; }
+    AcGiSubEntityTraits& subEntityTraits() const override;
+    AcGiGeometry* rawGeometry() const override;
+    bool isDragging() const override { return m_dragging; }
+    AcGiWorldGeometry& geometry() const override;
+
+private:
+    class Geometry;
+    class SubTraits;
+    friend class Geometry;
+    friend class SubTraits;
+    void record(Primitive p);
+
+    std::vector<Primitive> m_primitives;
+    std::vector<AcGeMatrix3d> m_transforms;
+    std::vector<Traits> m_blockTraits;  // traits of each enclosing drawable of draw()
+    Traits m_traits;
+    Geometry* m_geometry;
+    SubTraits* m_subTraits;
+    bool m_dragging = false;
+    AcGiRegenType m_regenType = kAcGiStandardDisplay;
+};
+
+// Bounding box of an arc about centre with the given plane vectors u (start) and v = normal × u.
+VORN_API void add_arc_extents(const AcGePoint3d& center, double radius, const AcGeVector3d& u,
+                              const AcGeVector3d& v, double sweep, AcGePoint3d& min, AcGePoint3d& max);
+
+}  // namespace vorn::gi

@@ -1,0 +1,208 @@
+// The recording world-draw context: primitives in world coordinates with their traits.
+#include <arx/gi/recorder.h>
+
+#include <algorithm>
+#include <cmath>
+
+
+namespace vorn::gi {
+
+class Recorder::SubTraits : public AcGiDrawableTraits {
+public:
+    explicit SubTraits(Recorder& r) : m_r(r) {}
+    void setColor(Adesk::UInt16 color) override {
+        m_r.m_traits.color = color;
+        m_r.m_traits.resolvedColor =
+            (color == 0 && !m_r.m_blockTraits.empty()) ? m_r.m_blockTraits.back().resolvedColor : color;
+    }
+    Adesk::UInt16 color() const override { return m_r.m_traits.color; }
+    void setLayer(const AcDbObjectId& id) override { m_r.m_traits.layer = id; }
+    AcDbObjectId layerId() const override { return m_r.m_traits.layer; }
+    void setLineType(const AcDbObjectId& id) override { m_r.m_traits.linetype = id; }
+    AcDbObjectId lineTypeId() const override { return m_r.m_traits.linetype; }
+    void setSelectionMarker(Adesk::LongPtr marker) override { m_r.m_traits.marker = marker; }
+    void setLineWeight(int w) override { m_r.m_traits.lineWeight = w; }
+    int lineWeight() const override { return m_r.m_traits.lineWeight; }
+    void setLineTypeScale(double s) override { m_r.m_traits.linetypeScale = s; }
+    double lineTypeScale() const override { return m_r.m_traits.linetypeScale; }
+    void setFillType(int f) override { m_r.m_traits.fillType = f; }
+    int fillType() const override { return m_r.m_traits.fillType; }
+
+private:
+    Recorder& m_r;
+};
+
+class Recorder::Geometry : public AcGiWorldGeometry {
+public:
+    explicit Geometry(Recorder& r) : m_r(r) {}
+    AcGeMatrix3d xf() const { return m_r.m_transforms.back(); }
+
+    bool circle(const AcGePoint3d& center, double radius, const AcGeVector3d& normal) const override {
+        return circularArc(center, radius, normal, normal.perpVector(), 2.0 * M_PI, kAcGiArcSimple);
+    }
+    bool circularArc(const AcGePoint3d& center, double radius, const AcGeVector3d& normal,
+                     const AcGeVector3d& startVector, double sweepAngle, AcGiArcType) const override {
+        AcGeMatrix3d m = xf();
+        Primitive p;
+        bool full = std::fabs(sweepAngle) >= 2.0 * M_PI - 1e-12;
+        p.kind = full ? Primitive::kCircle : Primitive::kArc;
+        p.center = m * center;
+        AcGeVector3d n = m * normal.normal();
+        AcGeVector3d u = m * startVector.normal();
+        // A mirroring transformation turns the sweep around.
+        double sweep = sweepAngle;
+        if (m.det() < 0) n = -n;
+        p.normal = n.normal();
+        p.startVector = u.normal();
+        p.radius = radius * (m * startVector.normal()).length();
+        if (sweep < 0) {
+            p.startVector = (AcGeMatrix3d::rotation(sweep, p.normal) * p.startVector).normal();
+            sweep = -sweep;
+        }
+        p.sweep = full ? 2.0 * M_PI : sweep;
+        p.points.push_back(p.center + p.startVector * p.radius);
+        m_r.record(std::move(p));
+        return true;
+    }
+    bool polyline(Adesk::UInt32 n, const AcGePoint3d* pts, const AcGeVector3d*, Adesk::LongPtr) const override {
+        return points(Primitive::kPolyline, n, pts);
+    }
+    bool polygon(Adesk::UInt32 n, const AcGePoint3d* pts) const override {
+        return points(Primitive::kPolygon, n, pts);
+    }
+    bool text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
+              double height, double, double, const ACHAR* msg) const override {
+        AcGeMatrix3d m = xf();
+        Primitive p;
+        p.kind = Primitive::kText;
+        p.points.push_back(m * position);
+        p.normal = (m * normal).normal();
+        AcGeVector3d d = m * direction.normal();
+        p.direction = d.normal();
+        p.height = height * (m * AcGeVector3d(normal.perpVector().normal())).length();
+        p.text = msg ? msg : L"";
+        m_r.record(std::move(p));
+        return true;
+    }
+    bool xline(const AcGePoint3d& a, const AcGePoint3d& b) const override {
+        AcGePoint3d pts[2] = {a, b};
+        return points(Primitive::kXline, 2, pts);
+    }
+    bool ray(const AcGePoint3d& a, const AcGePoint3d& b) const override {
+        AcGePoint3d pts[2] = {a, b};
+        return points(Primitive::kRay, 2, pts);
+    }
+    bool pushModelTransform(const AcGeMatrix3d& m) override {
+        m_r.m_transforms.push_back(m_r.m_transforms.back() * m);
+        return true;
+    }
+    using AcGiGeometry::pushModelTransform;
+    bool popModelTransform() override {
+        if (m_r.m_transforms.size() <= 1) return false;
+        m_r.m_transforms.pop_back();
+        return true;
+    }
+    AcGeMatrix3d getModelToWorldTransform() const override { return xf(); }
+    bool draw(AcGiDrawable* d) const override {
+        if (!d) return false;
+        m_r.m_blockTraits.push_back(m_r.m_traits);
+        d->setAttributes(m_r.m_subTraits);
+        d->worldDraw(&m_r);
+        m_r.m_traits = m_r.m_blockTraits.back();
+        m_r.m_blockTraits.pop_back();
+        return true;
+    }
+
+private:
+    bool points(Primitive::Kind kind, Adesk::UInt32 n, const AcGePoint3d* pts) const {
+        if (n == 0 || !pts) return false;
+        AcGeMatrix3d m = xf();
+        Primitive p;
+        p.kind = kind;
+        p.points.reserve(n);
+        for (Adesk::UInt32 i = 0; i < n; ++i) p.points.push_back(m * pts[i]);
+        m_r.record(std::move(p));
+        return true;
+    }
+    Recorder& m_r;
+};
+
+Recorder::Recorder() : m_transforms{AcGeMatrix3d::kIdentity} {
+    m_geometry = new Geometry(*this);
+    m_subTraits = new SubTraits(*this);
+}
+
+Recorder::~Recorder() {
+    delete m_geometry;
+    delete m_subTraits;
+}
+
+AcGiSubEntityTraits& Recorder::subEntityTraits() const { return *m_subTraits; }
+AcGiGeometry* Recorder::rawGeometry() const { return m_geometry; }
+AcGiWorldGeometry& Recorder::geometry() const { return *m_geometry; }
+
+void Recorder::record(Primitive p) {
+    p.traits = m_traits;
+    // Nested drawables start at depth 1; a primitive drawn directly is at depth 0.
+    p.depth = static_cast<int>(m_blockTraits.size()) - 1;
+    if (p.depth < 0) p.depth = 0;
+    m_primitives.push_back(std::move(p));
+}
+
+namespace {
+void add_point(const AcGePoint3d& p, AcGePoint3d& min, AcGePoint3d& max) {
+    for (unsigned i = 0; i < 3; ++i) {
+        min[i] = std::min(min[i], p[i]);
+        max[i] = std::max(max[i], p[i]);
+    }
+}
+}  // namespace
+
+void add_arc_extents(const AcGePoint3d& center, double radius, const AcGeVector3d& u, const AcGeVector3d& v,
+                     double sweep, AcGePoint3d& min, AcGePoint3d& max) {
+    auto at = [&](double t) { return center + u * (radius * std::cos(t)) + v * (radius * std::sin(t)); };
+    add_point(at(0.0), min, max);
+    add_point(at(sweep), min, max);
+    // Extremes along each axis where the derivative's component vanishes.
+    for (unsigned i = 0; i < 3; ++i) {
+        if (std::fabs(u[i]) < 1e-300 && std::fabs(v[i]) < 1e-300) continue;
+        double t0 = std::atan2(v[i], u[i]);
+        for (int k = -2; k <= 4; ++k) {
+            double t = t0 + k * M_PI;
+            if (t >= 0.0 && t <= sweep) add_point(at(t), min, max);
+        }
+    }
+}
+
+bool Recorder::extents(AcGePoint3d& min, AcGePoint3d& max) const {
+    const double inf = 1e300;
+    min.set(inf, inf, inf);
+    max.set(-inf, -inf, -inf);
+    bool any = false;
+    for (const Primitive& p : m_primitives) {
+        switch (p.kind) {
+        case Primitive::kXline:
+        case Primitive::kRay:
+            continue;
+        case Primitive::kCircle:
+        case Primitive::kArc: {
+            AcGeVector3d v = p.normal.crossProduct(p.startVector);
+            add_arc_extents(p.center, p.radius, p.startVector, v, p.sweep, min, max);
+            break;
+        }
+        case Primitive::kText: {
+            add_point(p.points[0], min, max);
+            AcGeVector3d up = p.normal.crossProduct(p.direction);
+            double width = p.height * 0.8 * static_cast<double>(p.text.size());
+            add_point(p.points[0] + p.direction * width + up * p.height, min, max);
+            break;
+        }
+        default:
+            for (const AcGePoint3d& q : p.points) add_point(q, min, max);
+        }
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace vorn::gi
