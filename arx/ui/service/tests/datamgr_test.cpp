@@ -5,9 +5,11 @@
 
 #include "shared/mkarxapp.h"
 
+#include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
 #include <arx/db/database.h>
 #include <arx/db/host_services.h>
+#include <arx/db/open.h>
 #include <arx/ed/command_stack.h>
 #include <arx/rx/dictionary.h>
 #include <mfc/driver.h>
@@ -204,6 +206,29 @@ TEST_F(DataMgr, PatternBlocksComeFromThePatternFolder) {
     EXPECT_TRUE(id.isValid());
     EXPECT_TRUE(hasBlock(L"sk_bo01"));
     EXPECT_TRUE(hasBlock(L"boskani1"));  // the piece blocks the pattern is made of come with it
+    // Its pieces carry the piece id in their attribute "ID", which the fill keeps.
+    AcDbBlockTableRecord* block = nullptr;
+    ASSERT_EQ(acdbOpenObject(block, id, AcDb::kForRead), Acad::eOk);
+    int pieces = 0, marked = 0;
+    for (const AcDbObjectId& entityId : block->entityIds()) {
+        AcDbBlockReference* piece = nullptr;
+        if (acdbOpenObject(piece, entityId, AcDb::kForRead) != Acad::eOk) continue;
+        ++pieces;
+        AcDbObjectIterator* it = piece->attributeIterator();
+        for (; it && !it->done(); it->step()) {
+            AcDbAttribute* attribute = nullptr;
+            if (piece->openAttribute(attribute, it->objectId(), AcDb::kForRead) != Acad::eOk) continue;
+            if (std::wstring(attribute->tagConst()) == L"ID" &&
+                std::wstring(attribute->textStringConst()) == L"BO01-00101-04")
+                ++marked;
+            attribute->close();
+        }
+        delete it;
+        piece->close();
+    }
+    block->close();
+    EXPECT_EQ(pieces, 8);
+    EXPECT_EQ(marked, 8);
     delete pattern;
 }
 
