@@ -18,7 +18,7 @@ cmake --build "$build" --target db_fuzz_dxf
 corpus="$build/platform/arx/db/fuzz/corpus"
 mkdir -p "$corpus"
 cp "$root"/platform/arx/db/tests/fixtures/damaged/*.dxf "$corpus"/
-for f in /work/shared/fixtures/dxf/*.dxf "$root"/../shared/fixtures/dxf/*.dxf; do
+for f in "$root"/../shared/fixtures/dxf/*.dxf; do
   [ -f "$f" ] && cp "$f" "$corpus"/
 done
 echo "fuzzing the DXF reader for $seconds s"

@@ -54,6 +54,12 @@ Acad::ErrorStatus AcDbBlockReference::setNormal(const AcGeVector3d& n) {
 
 AcGeMatrix3d AcDbBlockReference::blockTransform() const {
     assertReadEnabled();
+    return vorn::db::block_transform_of(this);
+}
+
+AcGeMatrix3d vorn::db::block_transform_of(const AcDbBlockReference* r) { return r->transformOf(); }
+
+AcGeMatrix3d AcDbBlockReference::transformOf() const {
     AcGeMatrix3d m = AcGeMatrix3d::translation(m_pos.asVector());
     if (!vorn::db::is_world_z(m_normal)) m = m * AcGeMatrix3d::planeToWorld(m_normal);
     m = m * AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis);
@@ -174,7 +180,7 @@ bool AcDbBlockReference::subWorldDraw(AcGiWorldDraw* wd) {
     if (btr && g_drawDepth < kMaxNesting) {
         ++g_drawDepth;
         vorn::db::ReadGuard g(btr);
-        wd->geometry().pushModelTransform(blockTransform());
+        wd->geometry().pushModelTransform(transformOf());
         for (const AcDbObjectId& id : btr->entityIds()) {
             auto* e = AcDbEntity::cast(vorn::db::object_of(id));
             if (!e || e->isErased() || e->visibility() == AcDb::kInvisible) continue;

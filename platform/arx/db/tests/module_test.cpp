@@ -6,6 +6,7 @@
 #include <win/module.h>
 #include <win/text.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +31,17 @@ std::string slurp(const std::wstring& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string ezdxf(const std::wstring& path) {
+    std::string cmd = "/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/ezdxf_check.py '" +
+                      vorn::win::to_utf8(path) + "' 2>&1";
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    if (p) ::pclose(p);
+    return out;
 }
 
 HMODULE module_handle() {
@@ -93,6 +105,15 @@ TEST_F(CustomObjects, FiledThroughTheirStreamAndReadBackAlive) {
     AcDbExtents ext;
     ASSERT_EQ(marker->getGeomExtents(ext), Acad::eOk);
     EXPECT_NEAR(ext.minPoint().x, 2.0, 1e-9);
+    marker.close();
+    ms.close();
+    // Saved again, the drawing is the same; ezdxf reads it and sees the custom entity in its layout.
+    std::wstring again = dbtest::temp_file("custom-again.dxf");
+    ASSERT_EQ(db.saveAs(again.c_str()), Acad::eOk);
+    EXPECT_EQ(first_difference(slurp(file), slurp(again)), "");
+    std::string report = ezdxf(again);
+    EXPECT_NE(report.find("AUDIT 0"), std::string::npos) << report;
+    EXPECT_NE(report.find("LAYOUT Model TESTMARKER"), std::string::npos) << report;
 }
 
 TEST_F(CustomObjects, AbsentModuleGivesProxiesWrittenBackUnchanged) {

@@ -6,6 +6,12 @@
 #include <arx/db/text.h>
 #include <arx/ge/scale3d.h>
 
+class AcDbBlockReference;
+namespace vorn::db {
+// The block transform without the open check (drawing nested references).
+VORN_API AcGeMatrix3d block_transform_of(const AcDbBlockReference* ref);
+}  // namespace vorn::db
+
 class VORN_API AcDbBlockReference : public AcDbEntity {
     ACRX_DECLARE_MEMBERS(AcDbBlockReference);
 
@@ -64,6 +70,8 @@ protected:
 
 private:
     friend class vorn::db::ObjectAccess;
+    friend AcGeMatrix3d vorn::db::block_transform_of(const AcDbBlockReference*);
+    AcGeMatrix3d transformOf() const;
     AcDbObjectId m_block;
     AcGePoint3d m_pos;
     AcGeScale3d m_scale;

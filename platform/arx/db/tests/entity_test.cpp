@@ -1,0 +1,168 @@
+// Entities: the curve protocol from the geometry library, transforms, explode of nested references,
+// deep clones, intersections and the insertion of a side drawing as a block.
+#include "test_support.h"
+
+#include <cmath>
+
+namespace {
+
+AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, std::vector<AcDbEntity*> ents) {
+    AcDbBlockTable* bt = nullptr;
+    db.getBlockTable(bt, AcDb::kForWrite);
+    auto* b = new AcDbBlockTableRecord;
+    b->setName(name);
+    AcDbObjectId id;
+    bt->add(id, b);
+    bt->close();
+    for (AcDbEntity* e : ents) {
+        b->appendAcDbEntity(e);
+        e->close();
+    }
+    b->close();
+    return id;
+}
+
+TEST(Entity, CurveProtocolFollowsTheGeometry) {
+    AcDbArc arc({0, 0, 0}, 2.0, 0.0, M_PI / 2);
+    double s = 0, e = 0, d = 0;
+    ASSERT_EQ(arc.getStartParam(s), Acad::eOk);
+    ASSERT_EQ(arc.getEndParam(e), Acad::eOk);
+    EXPECT_DOUBLE_EQ(s, 0.0);
+    EXPECT_NEAR(e, M_PI / 2, 1e-12);
+    ASSERT_EQ(arc.getDistAtParam(e, d), Acad::eOk);
+    EXPECT_NEAR(d, M_PI, 1e-9);
+    AcGePoint3d p;
+    ASSERT_EQ(arc.getPointAtDist(M_PI / 2, p), Acad::eOk);
+    EXPECT_NEAR(p.x, std::sqrt(2.0), 1e-9);
+    AcDbPolyline pl;
+    pl.addVertexAt(0, {0, 0});
+    pl.addVertexAt(1, {10, 0});
+    pl.addVertexAt(2, {10, 10});
+    ASSERT_EQ(pl.getEndParam(e), Acad::eOk);
+    EXPECT_DOUBLE_EQ(e, 2.0);
+    ASSERT_EQ(pl.getPointAtParam(1.5, p), Acad::eOk);
+    EXPECT_TRUE(p.isEqualTo({10, 5, 0}));
+    AcDbExtents ext;
+    ASSERT_EQ(arc.getGeomExtents(ext), Acad::eOk);
+    EXPECT_NEAR(ext.maxPoint().y, 2.0, 1e-12);
+}
+
+TEST(Entity, IntersectionsInEveryMode) {
+    AcDbLine a({0, 0, 0}, {1, 0, 0});
+    AcDbLine b({5, -1, 0}, {5, 1, 0});
+    AcGePoint3dArray pts;
+    ASSERT_EQ(a.intersectWith(&b, AcDb::kOnBothOperands, pts), Acad::eOk);
+    EXPECT_EQ(pts.length(), 0);
+    ASSERT_EQ(a.intersectWith(&b, AcDb::kExtendThis, pts), Acad::eOk);
+    ASSERT_EQ(pts.length(), 1);
+    EXPECT_TRUE(pts[0].isEqualTo({5, 0, 0}));
+    AcDbCircle c({0, 0, 0}, AcGeVector3d::kZAxis, 3);
+    pts.removeAll();
+    ASSERT_EQ(a.intersectWith(&c, AcDb::kExtendThis, pts), Acad::eOk);
+    EXPECT_EQ(pts.length(), 2);
+}
+
+TEST(Entity, ExplodeTransformsAndKeepsNestedReferencesWithTheirAttributes) {
+    AcDbDatabase db;
+    AcDbObjectId piece = make_block(db, L"PIECE", {new AcDbLine({0, 0, 0}, {1, 0, 0})});
+    auto* inner = new AcDbBlockReference({10, 0, 0}, piece);
+    inner->appendAttribute(new AcDbAttribute({10, 0, 0}, L"X1", L"ID"));
+    AcDbObjectId pattern = make_block(db, L"PATTERN", {inner, new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1)});
+    auto* outer = new AcDbBlockReference({100, 0, 0}, pattern);
+    outer->setRotation(M_PI / 2);
+    AcDbObjectId outerId = dbtest::add(db, outer);
+    AcDbObjectPointer<AcDbBlockReference> ref(outerId, AcDb::kForRead);
+    AcDbVoidPtrArray parts;
+    ASSERT_EQ(ref->explode(parts), Acad::eOk);
+    ASSERT_EQ(parts.length(), 2);
+    auto* nested = AcDbBlockReference::cast(static_cast<AcRxObject*>(parts[0]));
+    ASSERT_NE(nested, nullptr);
+    EXPECT_TRUE(nested->position().isEqualTo({100, 10, 0}));
+    AcDbObjectIterator* it = nested->attributeIterator();
+    ASSERT_FALSE(it->done());
+    auto* att = AcDbAttribute::cast(it->entity());
+    ASSERT_NE(att, nullptr);
+    EXPECT_STREQ(att->textStringConst(), L"X1");
+    EXPECT_TRUE(att->position().isEqualTo({100, 10, 0}));
+    delete it;
+    auto* circle = AcDbCircle::cast(static_cast<AcRxObject*>(parts[1]));
+    ASSERT_NE(circle, nullptr);
+    EXPECT_TRUE(circle->center().isEqualTo({100, 0, 0}));
+    for (void* p : parts) delete static_cast<AcDbEntity*>(p);
+}
+
+TEST(Entity, DeepCloneIntoABlockMapsOwnedAttributes) {
+    AcDbDatabase db;
+    AcDbObjectId piece = make_block(db, L"PIECE", {new AcDbLine({0, 0, 0}, {1, 0, 0})});
+    auto* r = new AcDbBlockReference({1, 1, 0}, piece);
+    r->appendAttribute(new AcDbAttribute({1, 1, 0}, L"Q", L"ID"));
+    AcDbObjectId id = dbtest::add(db, r);
+    AcDbIdMapping map;
+    AcDbObjectIdArray ids{id};
+    ASSERT_EQ(db.deepCloneObjects(ids, dbtest::modelSpace(db), map), Acad::eOk);
+    AcDbIdPair pair(id, AcDbObjectId(), false);
+    ASSERT_TRUE(map.compute(pair));
+    ASSERT_TRUE(pair.isCloned());
+    AcDbObjectPointer<AcDbBlockReference> copy(pair.value(), AcDb::kForRead);
+    ASSERT_EQ(copy.openStatus(), Acad::eOk);
+    EXPECT_EQ(copy->blockTableRecord(), piece);
+    AcDbObjectIterator* it = copy->attributeIterator();
+    ASSERT_FALSE(it->done());
+    AcDbObjectPointer<AcDbAttribute> att(it->objectId(), AcDb::kForRead);
+    EXPECT_STREQ(att->textStringConst(), L"Q");
+    EXPECT_EQ(att->ownerId(), pair.value());
+    delete it;
+}
+
+TEST(Entity, SideDrawingIsInsertedAsANamedBlockWithItsNestedBlocks) {
+    AcDbDatabase side;
+    AcDbLayerTable* lt = nullptr;
+    side.getLayerTable(lt, AcDb::kForWrite);
+    auto* layer = new AcDbLayerTableRecord;
+    layer->setName(L"DLAŽBA");
+    lt->add(layer);
+    layer->close();
+    lt->close();
+    AcDbObjectId inner = make_block(side, L"INNER", {new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1)});
+    auto* ref = new AcDbBlockReference({5, 5, 0}, inner);
+    // A name is looked up in the working database while the entity is in none.
+    acdbHostApplicationServices()->setWorkingDatabase(&side);
+    ASSERT_EQ(ref->setLayer(L"DLAŽBA"), Acad::eOk);
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    dbtest::add(side, ref);
+    AcDbDatabase db;
+    AcDbObjectId blockId;
+    ASSERT_EQ(db.insert(blockId, L"FROM_SIDE", &side), Acad::eOk);
+    AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+    ASSERT_EQ(block->entityIds().length(), 1);
+    AcDbObjectPointer<AcDbBlockReference> copy(block->entityIds()[0], AcDb::kForRead);
+    ASSERT_EQ(copy.openStatus(), Acad::eOk);
+    EXPECT_EQ(copy->blockTableRecord().database(), &db);
+    AcDbObjectPointer<AcDbBlockTableRecord> nested(copy->blockTableRecord(), AcDb::kForRead);
+    EXPECT_STREQ(nested->name(), L"INNER");
+    EXPECT_EQ(copy->layerId().database(), &db);
+    ACHAR* name = copy->layer();
+    EXPECT_STREQ(name, L"DLAŽBA");
+    delete[] name;
+    EXPECT_EQ(db.insert(blockId, L"from_side", &side), Acad::eDuplicateRecordName);
+}
+
+TEST(Entity, TransformOfAReferenceMovesItsAttributes) {
+    AcDbDatabase db;
+    AcDbObjectId piece = make_block(db, L"PIECE", {new AcDbLine({0, 0, 0}, {1, 0, 0})});
+    auto* r = new AcDbBlockReference({1, 0, 0}, piece);
+    r->appendAttribute(new AcDbAttribute({2, 0, 0}, L"Q", L"ID"));
+    AcDbObjectId id = dbtest::add(db, r);
+    AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForWrite);
+    ASSERT_EQ(ref->transformBy(AcGeMatrix3d::rotation(M_PI / 2, AcGeVector3d::kZAxis)), Acad::eOk);
+    EXPECT_TRUE(ref->position().isEqualTo({0, 1, 0}));
+    EXPECT_NEAR(ref->rotation(), M_PI / 2, 1e-12);
+    AcGeMatrix3d xf = ref->blockTransform();
+    EXPECT_TRUE((xf * AcGePoint3d(1, 0, 0)).isEqualTo({0, 2, 0}));
+    AcDbObjectIterator* it = ref->attributeIterator();
+    AcDbObjectPointer<AcDbAttribute> att(it->objectId(), AcDb::kForRead);
+    EXPECT_TRUE(att->position().isEqualTo({0, 2, 0}));
+    delete it;
+}
+
+}  // namespace
