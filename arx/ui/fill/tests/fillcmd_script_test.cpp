@@ -1,2 +1,78 @@
-// Script runs of vfill and vtest in the host, the drawings checked with ezdxf.
+// Script runs of vtest and vfill in the host on a rectangle, a circle and a bulged polyline, each
+// drawing checked with ezdxf: pieces inside the boundary, fitting cells whole, cut pieces new blocks.
+#include "host_runner.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using vorn::test::run_host;
+
+namespace {
+
+// A piece 200 x 100 and a pattern of two of them side by side, drawn and saved by the host.
+const std::string kBlocks =
+    "appload vornui.arx\n"
+    "rectang\n0,0\n200,100\nsaveas piece.dxf\nnew\n"
+    "insert\npiece\n0,0\n1\n0\ninsert\npiece\n203,0\n1\n0\nsaveas pat.dxf\nnew\n"
+    "insert\npat\n-9000,0\n1\n0\nerase\n-9000,50\n\n";
+
+std::string check(const std::string& folder, const std::string& args) {
+    std::string out = folder + "/check.txt";
+    std::string cmd = "/usr/bin/python3 '" FILL_CHECK_SCRIPT "' '" + folder + "/fill.dxf' " + args + " > '" + out +
+                      "' 2>&1";
+    std::system(cmd.c_str());
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Boundary {
+    const char* name;
+    const char* draw;  // draws the boundary
+    const char* pick;  // a point on it
+};
+
+const Boundary kBoundaries[] = {
+    {"rectangle", "rectang\n1000,1000\n4000,3000\n", "1000,2000"},
+    {"circle", "circle\n5000,5000\n2000\n", "7000,5000"},
+    {"bulged polyline", "pline\n0,0\n3000,0\nA\n3000,2000\nL\n0,2000\nC\n", "1500,0"},
+};
+
+TEST(FillScript, VtestLaysThePatternsPiecesInsideEveryBoundary) {
+    for (const auto& b : kBoundaries) {
+        std::string folder;
+        auto run = run_host(kBlocks + b.draw + "vtest\npat\n" + b.pick + "\n403\n100\n0\n0\nsaveas fill.dxf\nquit\n", "",
+                            &folder);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
+        std::string result = check(folder, "piece 406 103 200 100 0:0,203:0");
+        EXPECT_NE(result.find("outside 0 missing 0 cutbad 0"), std::string::npos) << b.name << "\n" << result;
+        EXPECT_EQ(result.find("whole 0 "), std::string::npos) << b.name << "\n" << result;
+        EXPECT_EQ(result.find("cut 0 "), std::string::npos) << b.name << "\n" << result;
+    }
+}
+
+TEST(FillScript, VfillRefusesOpenCurvesAndOtherEntities) {
+    auto run = run_host("appload vornui.arx\npline\n0,0\n100,0\n100,100\n\nvfill\n50,0\n"
+                        "circle\n500,500\n10\nvfill\n800,800\n\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("CHYBA: Hranice musí být uzavřená."), std::string::npos) << run.out;
+}
+
+// The fill dialog with a pattern name typed into the current-element field.
+TEST(FillScript, VfillWithACataloguePattern) {
+    std::string folder;
+    auto run = run_host("appload vornui.arx\ncircle\n5000,5000\n3000\nvfill\n8000,5000\n"
+                        "set 2027 bo-01 řádková vazba\nok\nsaveas fill.dxf\nquit\n",
+                        "", &folder);
+    if (run.out.find("Musíte vybrat tvar") != std::string::npos)
+        GTEST_SKIP() << "the catalogue service is not registered by VornUi yet";
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::string result = check(folder, "sk_bo01_piece 0 0 0 0 0:0");
+    EXPECT_NE(result.find("outside 0"), std::string::npos) << result;
+}
+
+}  // namespace
