@@ -2,11 +2,12 @@
 # Fuzzes the DXF reader for a while (not part of CI), seeded with the damaged corpus, the foreign
 # fixtures and a drawing of every entity kind.
 # Usage: platform/arx/db/fuzz/run.sh [SECONDS]   (default 120)
-# Builds with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/.
+# Builds with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/
+# (or in $VORN_FUZZ_BUILD).
 set -eu
 seconds=${1:-120}
 root=$(cd "$(dirname "$0")/../../../.." && pwd)
-build="$root/build-fuzz"
+build="${VORN_FUZZ_BUILD:-$root/build-fuzz}"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
