@@ -92,7 +92,7 @@ int acedCommandS(int rtype, ...) {
         (tail ? tail->rbnext : head) = rb;
         tail = rb;
         switch (type) {
-        case RTSTR: ok = acutNewString(va_arg(args, const ACHAR*), rb->resval.rstring) == RTNORM; break;
+        case RTSTR: ok = (rb->resval.rstring = vorn::ed::rb_string(va_arg(args, const ACHAR*))) != nullptr; break;
         case RTSHORT: rb->resval.rint = static_cast<short>(va_arg(args, int)); break;
         case RTLONG: rb->resval.rlong = va_arg(args, Adesk::Int32); break;
         case RTREAL:

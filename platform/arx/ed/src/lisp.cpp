@@ -106,7 +106,7 @@ resbuf* arguments_of(const std::vector<std::wstring>& atoms, const std::vector<b
         double d;
         if (quoted[i]) {
             rb = acutNewRb(RTSTR);
-            if (rb) acutNewString(atoms[i].c_str(), rb->resval.rstring);
+            if (rb) rb->resval.rstring = rb_string(atoms[i].c_str());
         } else if (detail::parse_integer(atoms[i], n) && n >= -32768 && n <= 32767) {
             rb = acutNewRb(RTSHORT);
             if (rb) rb->resval.rint = static_cast<short>(n);

@@ -1,84 +1,12 @@
-// Result buffers: allocation, release and chains built from argument lists.
+// Result-buffer chains built from argument lists, and string copies.
 #include <arx/ed/ads.h>
 
 #include <cstdarg>
-#include <cstring>
+#include <cstdlib>
 #include <cwchar>
 #include <new>
 
-namespace vorn::ed {
-
-RbValue rb_value_kind(int t) {
-    switch (t) {
-    case RTSTR:
-    case RTDXF0: return RbValue::string;
-    case RTPOINT:
-    case RT3DPOINT: return RbValue::point;
-    case RTREAL:
-    case RTANG:
-    case RTORINT: return RbValue::real;
-    case RTSHORT: return RbValue::int16;
-    case RTLONG: return RbValue::int32;
-    case RTINT64: return RbValue::int64;
-    case RTENAME:
-    case RTPICKS: return RbValue::name;
-    case RTNONE:
-    case RTVOID:
-    case RTLB:
-    case RTLE:
-    case RTDOTE:
-    case RTNIL:
-    case RTT: return RbValue::none;
-    default: break;
-    }
-    // Drawing group codes, by their ranges.
-    if (t == -1 || t == -2) return RbValue::name;
-    if (t == -3 || t == -5) return RbValue::none;
-    if (t == -4 || (t >= 0 && t <= 9) || t == 100 || t == 101 || t == 102 || (t >= 300 && t <= 309) ||
-        (t >= 410 && t <= 419) || (t >= 430 && t <= 439) || (t >= 470 && t <= 479) || t == 999 ||
-        (t >= 1000 && t <= 1003) || t == 1005)
-        return RbValue::string;
-    if (t == 105 || (t >= 320 && t <= 369) || (t >= 390 && t <= 399) || (t >= 480 && t <= 481))
-        return RbValue::string;  // handles and references travel as hexadecimal text
-    if (t == 1004 || (t >= 310 && t <= 319)) return RbValue::binary;
-    if ((t >= 10 && t <= 18) || t == 210 || (t >= 1010 && t <= 1013)) return RbValue::point;
-    if ((t >= 38 && t <= 59) || (t >= 110 && t <= 149) || (t >= 460 && t <= 469) || (t >= 1040 && t <= 1042))
-        return RbValue::real;
-    if ((t >= 60 && t <= 79) || (t >= 170 && t <= 179) || (t >= 270 && t <= 289) || (t >= 370 && t <= 389) ||
-        (t >= 400 && t <= 409) || t == 1070)
-        return RbValue::int16;
-    if ((t >= 90 && t <= 99) || (t >= 420 && t <= 429) || (t >= 440 && t <= 459) || t == 1071)
-        return RbValue::int32;
-    if (t >= 160 && t <= 169) return RbValue::int64;
-    if (t >= 290 && t <= 299) return RbValue::int16;  // booleans
-    return RbValue::none;
-}
-
-}  // namespace vorn::ed
-
-using vorn::ed::RbValue;
-
-resbuf* acutNewRb(int type) {
-    auto* rb = new (std::nothrow) resbuf;
-    if (!rb) return nullptr;
-    std::memset(rb, 0, sizeof *rb);
-    rb->restype = static_cast<short>(type);
-    return rb;
-}
-
-int acutRelRb(resbuf* rb) {
-    while (rb) {
-        resbuf* next = rb->rbnext;
-        switch (vorn::ed::rb_value_kind(rb->restype)) {
-        case RbValue::string: delete[] rb->resval.rstring; break;
-        case RbValue::binary: delete[] rb->resval.rbinary.buf; break;
-        default: break;
-        }
-        delete rb;
-        rb = next;
-    }
-    return RTNORM;
-}
+using vorn::db::ValueKind;
 
 int acutNewString(const ACHAR* in, ACHAR*& out) {
     out = nullptr;
@@ -90,10 +18,86 @@ int acutNewString(const ACHAR* in, ACHAR*& out) {
     return RTNORM;
 }
 
-void acutDelString(ACHAR*& str) {
-    delete[] str;
-    str = nullptr;
+namespace vorn::ed {
+
+// Strings inside result buffers are the C heap's, as acutRelRb frees them.
+ACHAR* rb_string(const ACHAR* in) {
+    if (!in) return nullptr;
+    std::size_t n = std::wcslen(in) + 1;
+    auto* out = static_cast<ACHAR*>(std::malloc(n * sizeof(ACHAR)));
+    if (out) std::wmemcpy(out, in, n);
+    return out;
 }
+
+}  // namespace vorn::ed
+
+namespace {
+
+bool set_string(resbuf* rb, const ACHAR* s) { return (rb->resval.rstring = vorn::ed::rb_string(s)) != nullptr; }
+
+// The value a type takes from the argument list; false when it takes none it can be given.
+bool take_value(resbuf* rb, int type, va_list& args) {
+    switch (type) {
+    case RTSTR:
+    case RTDXF0: return set_string(rb, va_arg(args, const ACHAR*));
+    case RTSHORT: rb->resval.rint = static_cast<short>(va_arg(args, int)); return true;
+    case RTLONG: rb->resval.rlong = va_arg(args, Adesk::Int32); return true;
+    case RTINT64: rb->resval.mnInt64 = va_arg(args, Adesk::Int64); return true;
+    case RTREAL:
+    case RTANG:
+    case RTORINT: rb->resval.rreal = va_arg(args, double); return true;
+    case RTPOINT:
+    case RT3DPOINT: {
+        const double* p = va_arg(args, const double*);
+        if (!p) return false;
+        ads_point_set(p, rb->resval.rpoint);
+        return true;
+    }
+    case RTENAME:
+    case RTPICKS: {
+        const Adesk::LongPtr* n = va_arg(args, const Adesk::LongPtr*);
+        if (!n) return false;
+        ads_name_set(n, rb->resval.rlname);
+        return true;
+    }
+    case RTLB:
+    case RTLE:
+    case RTDOTE:
+    case RTNIL:
+    case RTT:
+    case RTVOID: return true;
+    default: break;
+    }
+    if (type >= RTNONE || type < -5) return false;
+    if (type == -1 || type == -2) {
+        const Adesk::LongPtr* n = va_arg(args, const Adesk::LongPtr*);
+        if (!n) return false;
+        ads_name_set(n, rb->resval.rlname);
+        return true;
+    }
+    if (type == -3 || type == -5) return true;  // markers without a value
+    if (type == -4) return set_string(rb, va_arg(args, const ACHAR*));  // a filter operator
+    switch (vorn::db::group_code_kind(type)) {
+    case ValueKind::kString:
+    case ValueKind::kHandle: return set_string(rb, va_arg(args, const ACHAR*));
+    case ValueKind::kDouble: rb->resval.rreal = va_arg(args, double); return true;
+    case ValueKind::kPoint: {
+        const double* p = va_arg(args, const double*);
+        if (!p) return false;
+        ads_point_set(p, rb->resval.rpoint);
+        return true;
+    }
+    case ValueKind::kInt8:
+    case ValueKind::kBool:
+    case ValueKind::kInt16: rb->resval.rint = static_cast<short>(va_arg(args, int)); return true;
+    case ValueKind::kInt32: rb->resval.rlong = va_arg(args, Adesk::Int32); return true;
+    case ValueKind::kInt64: rb->resval.mnInt64 = va_arg(args, Adesk::Int64); return true;
+    case ValueKind::kBinary: return false;  // no argument form is defined for binary chunks
+    }
+    return false;
+}
+
+}  // namespace
 
 resbuf* acutBuildList(int rtype, ...) {
     va_list args;
@@ -101,39 +105,15 @@ resbuf* acutBuildList(int rtype, ...) {
     resbuf *head = nullptr, *tail = nullptr;
     bool ok = true;
     for (int type = rtype; type != 0 && type != RTNONE; type = va_arg(args, int)) {
-        resbuf* rb = acutNewRb(type);
+        // RTDXF0 stands for group code 0 in the argument list only (0 ends it); the buffer holds 0.
+        resbuf* rb = acutNewRb(type == RTDXF0 ? 0 : type);
         if (!rb) {
             ok = false;
             break;
         }
         (tail ? tail->rbnext : head) = rb;
         tail = rb;
-        switch (vorn::ed::rb_value_kind(type)) {
-        case RbValue::string: ok = acutNewString(va_arg(args, const ACHAR*), rb->resval.rstring) == RTNORM; break;
-        case RbValue::point: {
-            const double* p = va_arg(args, const double*);
-            if (!p) ok = false;
-            else ads_point_set(p, rb->resval.rpoint);
-            break;
-        }
-        case RbValue::real: rb->resval.rreal = va_arg(args, double); break;
-        case RbValue::int16: rb->resval.rint = static_cast<short>(va_arg(args, int)); break;
-        case RbValue::int32: rb->resval.rlong = va_arg(args, Adesk::Int32); break;
-        case RbValue::int64: rb->resval.mnInt64 = va_arg(args, Adesk::Int64); break;
-        case RbValue::name: {
-            const Adesk::LongPtr* n = va_arg(args, const Adesk::LongPtr*);
-            if (!n) ok = false;
-            else ads_name_set(n, rb->resval.rlname);
-            break;
-        }
-        case RbValue::binary: ok = false; break;  // no argument form is defined for binary chunks
-        case RbValue::handle:
-        case RbValue::none:
-            // Bracket and marker types carry no value; anything else unknown is refused.
-            ok = type >= RTNONE || type == -3 || type == -5;
-            break;
-        }
-        if (!ok) break;
+        if (!(ok = take_value(rb, type, args))) break;
     }
     va_end(args);
     if (!ok) {

@@ -209,7 +209,7 @@ int acedGetVar(const ACHAR* sym, resbuf* result) {
     case RTSHORT: result->resval.rint = static_cast<short>(value.real); break;
     case RTLONG: result->resval.rlong = static_cast<Adesk::Int32>(value.real); break;
     case RTREAL: result->resval.rreal = value.real; break;
-    case RTSTR: return acutNewString(value.text.c_str(), result->resval.rstring);
+    case RTSTR: return (result->resval.rstring = rb_string(value.text.c_str())) ? RTNORM : RTERROR;
     case RT3DPOINT:
         for (int i = 0; i < 3; ++i) result->resval.rpoint[i] = value.point[i];
         break;

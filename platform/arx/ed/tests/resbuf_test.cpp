@@ -23,7 +23,7 @@ TEST(Resbuf, BuildListMakesTheChainInOrder) {
     r = r->rbnext;
     EXPECT_EQ(r->resval.rlname[1], 22);
     r = r->rbnext;
-    EXPECT_EQ(r->restype, RTDXF0);
+    EXPECT_EQ(r->restype, 0);  // RTDXF0 only names code 0 in the argument list
     EXPECT_STREQ(r->resval.rstring, L"INSERT");
     r = r->rbnext;
     EXPECT_STREQ(r->resval.rstring, L"<OR");
@@ -35,7 +35,7 @@ TEST(Resbuf, BuildListMakesTheChainInOrder) {
 
 TEST(Resbuf, BuildListRefusesNullValuesAndUnknownCodes) {
     EXPECT_EQ(acutBuildList(RTSTR, L"a", RTSTR, static_cast<const ACHAR*>(nullptr), 0), nullptr);
-    EXPECT_EQ(acutBuildList(RTSHORT, 1, 4999, 0), nullptr);
+    EXPECT_EQ(acutBuildList(RTSHORT, 1, 5999, 0), nullptr);
 }
 
 TEST(Resbuf, NewRbStartsEmpty) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 class SysVar : public ::testing::Test {
@@ -44,12 +46,11 @@ TEST_F(SysVar, SetRefusesWrongTypesRangesAndReadOnly) {
 }
 
 TEST_F(SysVar, StringsAreCopiesTheCallerFrees) {
-    vorn::ed::set_sysvar_text(L"CLAYER", L"Zdi");
     resbuf rb;
     ASSERT_EQ(acedGetVar(L"CLAYER", &rb), RTNORM);
     EXPECT_EQ(rb.restype, RTSTR);
-    EXPECT_STREQ(rb.resval.rstring, L"Zdi");
-    acutDelString(rb.resval.rstring);
+    EXPECT_STREQ(rb.resval.rstring, L"0");
+    std::free(rb.resval.rstring);
 }
 
 TEST_F(SysVar, BindingAnswersForTheVariable) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-// RTNORM; RTERROR for an unknown name or a null buffer. The caller frees a returned string
-// (acutDelString) — or the whole buffer with acutRelRb when it came from acutNewRb.
+// RTNORM; RTERROR for an unknown name or a null buffer. A returned string is the C heap's: free()
+// it, or release the whole buffer with acutRelRb when it came from acutNewRb.
 VORN_API int acedGetVar(const ACHAR* sym, resbuf* result);
 // RTNORM; RTERROR for an unknown or read-only variable; RTREJ for a value of the wrong type or out of
 // the variable's range.
