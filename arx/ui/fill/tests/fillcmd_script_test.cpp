@@ -62,6 +62,18 @@ TEST(FillScript, VfillRefusesOpenCurvesAndOtherEntities) {
     EXPECT_NE(run.out.find("CHYBA: Hranice musí být uzavřená."), std::string::npos) << run.out;
 }
 
+TEST(FillScript, TheFillDialogWantsAShapeAndCancelLeavesTheDrawingAlone) {
+    std::string folder;
+    auto run = run_host("appload vornui.arx\ncircle\n5000,5000\n3000\nvfill\n8000,5000\nset 2027 \nok\nanswer ok\n"
+                        "cancel\nsaveas fill.dxf\nquit\n",
+                        "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("[message box \"Chyba\" information ok] Musíte vybrat tvar pro vyplnění !"), std::string::npos)
+        << run.out;
+    std::string result = check(folder, "piece 0 0 0 0 0:0");
+    EXPECT_NE(result.find("whole 0 cut 0 outside 0"), std::string::npos) << result;
+}
+
 // The fill dialog with a pattern name typed into the current-element field.
 TEST(FillScript, VfillWithACataloguePattern) {
     std::string folder;
