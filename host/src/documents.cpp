@@ -1,33 +1,126 @@
-// Open drawings and their module messages.
+// Open drawings, their module messages, undo groups and the view.
 #include "documents.h"
 
+#include <arx/ed/selection.h>
+#include <arx/ed/sysvar.h>
 #include <arx/rx/dynamic_linker.h>
+
+#include <arx/db/undo.h>
+#include <arx/gi/recorder.h>
+#include <arx/db/open.h>
+
+#include <win/path.h>
+
+#include <map>
+#include <memory>
 
 namespace vorn::host {
 namespace {
-std::vector<Drawing> g_drawings;
+
+std::map<AcApDocument*, std::unique_ptr<vorn::db::UndoRecorder>> g_undo;
+
+vorn::db::UndoRecorder* undo_of(AcApDocument* doc) {
+    auto it = g_undo.find(doc);
+    return it == g_undo.end() ? nullptr : it->second.get();
 }
 
-const std::vector<Drawing>& open_drawings() { return g_drawings; }
+// Each module hears of the drawing while it is current.
+void tell_all(AcApDocument* doc, AcRx::AppMsgCode msg) {
+    acDocManager->setCurDocument(doc);
+    vorn::rx::broadcast(msg, doc);
+}
 
-void open_first_drawing() {
-    g_drawings.push_back({L"Drawing1.dwg"});
-    vorn::rx::broadcast(AcRx::kLoadDwgMsg, nullptr);
+AcApDocument* add(AcDbDatabase* db, const std::wstring& name) {
+    AcApDocument* doc = acDocManager->addDocument(db, name);
+    g_undo[doc] = std::make_unique<vorn::db::UndoRecorder>(db);
+    fit_view_to_extents();
+    tell_all(doc, AcRx::kLoadDwgMsg);
+    return doc;
+}
+
+void close(AcApDocument* doc) {
+    tell_all(doc, AcRx::kUnloadDwgMsg);
+    g_undo.erase(doc);
+    acDocManager->closeDocument(doc);
+}
+
+}  // namespace
+
+void open_first_drawing() { add(new AcDbDatabase(true), L"Drawing1.dwg"); }
+
+bool new_drawing() {
+    if (AcApDocument* old = curDoc()) close(old);
+    add(new AcDbDatabase(true), L"Drawing1.dwg");
+    return true;
+}
+
+bool open_drawing(const std::wstring& path, std::wstring& error) {
+    std::wstring windows = vorn::win::to_windows_path(vorn::win::to_native_path(std::wstring_view(path)));
+    auto* db = new AcDbDatabase(false);
+    Acad::ErrorStatus es = db->readDwgFile(windows.c_str());
+    if (es != Acad::eOk) {
+        error = vorn::db::last_file_error();
+        if (error.empty()) error = es == Acad::eFileNotFound ? L"file not found" : L"the drawing cannot be read";
+        delete db;
+        return false;
+    }
+    if (AcApDocument* old = curDoc()) close(old);
+    add(db, windows);
+    return true;
 }
 
 void close_all_drawings() {
-    while (!g_drawings.empty()) {
-        vorn::rx::broadcast(AcRx::kUnloadDwgMsg, nullptr);
-        g_drawings.pop_back();
-    }
+    while (acDocManager->documentCount() > 0) close(acDocManager->documents().back());
 }
 
 void send_load_drawing_messages(HMODULE module) {
-    for (std::size_t i = 0; i < g_drawings.size(); ++i) vorn::rx::send_message(module, AcRx::kLoadDwgMsg, nullptr);
+    AcApDocument* current = curDoc();
+    for (AcApDocument* doc : std::vector(acDocManager->documents())) {
+        acDocManager->setCurDocument(doc);
+        vorn::rx::send_message(module, AcRx::kLoadDwgMsg, doc);
+    }
+    if (current) acDocManager->setCurDocument(current);
 }
 
 void send_unload_drawing_messages(HMODULE module) {
-    for (std::size_t i = 0; i < g_drawings.size(); ++i) vorn::rx::send_message(module, AcRx::kUnloadDwgMsg, nullptr);
+    AcApDocument* current = curDoc();
+    for (AcApDocument* doc : std::vector(acDocManager->documents())) {
+        acDocManager->setCurDocument(doc);
+        vorn::rx::send_message(module, AcRx::kUnloadDwgMsg, doc);
+    }
+    if (current) acDocManager->setCurDocument(current);
+}
+
+void begin_command_undo() {
+    if (auto* u = undo_of(curDoc())) u->beginCommand();
+}
+
+void end_command_undo() {
+    if (auto* u = undo_of(curDoc())) u->endCommand();
+}
+
+bool undo_last_command() {
+    auto* u = undo_of(curDoc());
+    return u && u->undoLast();
+}
+
+void fit_view_to_extents() {
+    vorn::gi::Recorder rec;
+    for (AcDbObjectId id : vorn::ed::model_space_entities()) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        e->worldDraw(&rec);
+        e->close();
+    }
+    AcGePoint3d min, max;
+    double size = 1000.0, center[3] = {0, 0, 0};
+    if (rec.extents(min, max)) {
+        size = std::max({max.y - min.y, (max.x - min.x) * 0.75, 1.0}) * 1.1;
+        center[0] = (min.x + max.x) / 2;
+        center[1] = (min.y + max.y) / 2;
+    }
+    vorn::ed::set_sysvar_real(L"VIEWSIZE", size);
+    vorn::ed::set_sysvar_point(L"VIEWCTR", center);
 }
 
 }  // namespace vorn::host

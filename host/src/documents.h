@@ -1,24 +1,33 @@
 // The drawings the host keeps open, and the module messages around each drawing's life.
 #pragma once
 
+#include <arx/ed/document.h>
+
 #include <win/types.h>
 
 #include <string>
-#include <vector>
 
 namespace vorn::host {
 
-struct Drawing {
-    std::wstring name;
-};
-
-// Opens the host's first drawing and tells every loaded module (kLoadDwgMsg).
+// A new drawing ("Drawing1.dwg") becomes the open one; every loaded module hears kLoadDwgMsg.
 void open_first_drawing();
+// The current drawing closes (kUnloadDwgMsg) and the new one takes its place (kLoadDwgMsg).
+bool new_drawing();
+// Reads the file (a native or a Windows path) into a new drawing that takes the current one's place;
+// false with the reason when it cannot be read (the current drawing stays).
+bool open_drawing(const std::wstring& path, std::wstring& error);
 // Closes every drawing, telling every loaded module (kUnloadDwgMsg).
 void close_all_drawings();
 // For a module loaded or about to be unloaded while drawings are open.
 void send_load_drawing_messages(HMODULE module);
 void send_unload_drawing_messages(HMODULE module);
-const std::vector<Drawing>& open_drawings();
+
+// Undo groups of the current drawing: one per command.
+void begin_command_undo();
+void end_command_undo();
+bool undo_last_command();
+
+// VIEWSIZE follows the drawing's extents (the view is zoomed to them).
+void fit_view_to_extents();
 
 }  // namespace vorn::host

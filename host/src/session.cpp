@@ -2,6 +2,8 @@
 #include "session.h"
 
 #include "documents.h"
+#include "draw_commands.h"
+#include "file_commands.h"
 #include "host_commands.h"
 #include "terminal_source.h"
 
@@ -11,6 +13,7 @@
 #include <arx/rx/dynamic_linker.h>
 #include <arx/rx/print.h>
 
+#include <mfc/driver.h>
 #include <win/text.h>
 
 #include <unistd.h>
@@ -21,6 +24,28 @@
 #include <iostream>
 
 namespace vorn::host {
+namespace {
+
+// Dialog actions come from the same input as the answers to prompts.
+std::optional<std::string> next_dialog_line() {
+    auto line = vorn::ed::read_answer();
+    if (!line) return std::nullopt;
+    return vorn::win::to_utf8(line->text);
+}
+
+void dialog_failed(const std::string& line, const std::string& message) {
+    vorn::ed::mark_failure(vorn::win::from_utf8(message));
+}
+
+// Dialogs, actions and message boxes are lines of the transcript.
+void install_dialog_transcript() {
+    vorn::mfc::set_transcript([](const std::string& line) {
+        if (!vorn::ed::command_line_at_line_start()) vorn::rx::write_command_line(L"\n");
+        vorn::rx::write_command_line(vorn::win::from_utf8(line) + L"\n");
+    });
+}
+
+}  // namespace
 
 std::string module_folder() {
     char buf[PATH_MAX];
@@ -42,6 +67,8 @@ void Session::start() {
     vorn::rx::set_module_search_path({module_folder()});
     vorn::rx::set_module_hooks({send_load_drawing_messages, send_unload_drawing_messages});
     register_host_commands();
+    register_draw_commands();
+    register_file_commands();
     for (auto& m : m_options.modules)
         if (!acrxLoadModule(m.c_str(), true)) vorn::ed::mark_failure(L"module " + m + L" was not loaded");
     open_first_drawing();
@@ -111,7 +138,13 @@ void Session::command_loop(vorn::ed::InputSource& source) {
         }
         // The command's name only: what follows it on the line is echoed as the answer it becomes.
         if (echo) vorn::rx::write_command_line(name + L"\n");
-        switch (vorn::ed::invoke_command(name)) {
+        // Each command is one step for undo (undo itself is not recorded).
+        AcEdCommand* found = vorn::ed::find_command(name);
+        bool undoable = !found || std::wstring(found->globalName()) != L"UNDO";
+        if (undoable) begin_command_undo();
+        vorn::ed::InvokeResult result = vorn::ed::invoke_command(name);
+        if (undoable) end_command_undo();
+        switch (result) {
         case vorn::ed::InvokeResult::ran: break;
         case vorn::ed::InvokeResult::unknown:
             // A LISP command "C:name" answers to its name as a command does.
@@ -133,13 +166,22 @@ void Session::command_loop(vorn::ed::InputSource& source) {
 
 int Session::run() {
     start();
+    install_dialog_transcript();
     if (m_options.script.empty() && isatty(0)) {
         install_terminal_command_line();
         TerminalSource source;
+        vorn::mfc::TerminalDriver driver(next_dialog_line, [](const std::string& text) {
+            vorn::rx::write_command_line(vorn::win::from_utf8(text) + L"\n");
+        });
+        vorn::mfc::DialogDriver* previous = vorn::mfc::set_active_driver(&driver);
         command_loop(source);
+        vorn::mfc::set_active_driver(previous);
     } else if (m_options.script.empty() || m_options.script == "-") {
         StreamSource source(std::cin, false);
+        vorn::mfc::ScriptDriver driver(next_dialog_line, dialog_failed);
+        vorn::mfc::DialogDriver* previous = vorn::mfc::set_active_driver(&driver);
         command_loop(source);
+        vorn::mfc::set_active_driver(previous);
     } else {
         std::ifstream in(m_options.script, std::ios::binary);
         if (!in) {
@@ -148,7 +190,10 @@ int Session::run() {
             return 2;
         }
         StreamSource source(in, false);
+        vorn::mfc::ScriptDriver driver(next_dialog_line, dialog_failed);
+        vorn::mfc::DialogDriver* previous = vorn::mfc::set_active_driver(&driver);
         command_loop(source);
+        vorn::mfc::set_active_driver(previous);
     }
     acutPrintf(L"\n");
     finish();

@@ -1,0 +1,114 @@
+// open, new, save, saveas and plot.
+#include "file_commands.h"
+
+#include "documents.h"
+#include "plot.h"
+
+#include <arx/ed/command_stack.h>
+#include <arx/ed/document.h>
+#include <arx/ed/input.h>
+#include <arx/ed/prompt.h>
+#include <arx/rx/print.h>
+
+#include <win/path.h>
+#include <win/text.h>
+
+#include <cwctype>
+
+namespace vorn::host {
+namespace {
+
+bool ask_file(const wchar_t* prompt, std::wstring& file) {
+    ACHAR buf[1024];
+    if (acedGetString(1, prompt, buf) != RTNORM || !buf[0]) return false;
+    file = buf;
+    // A file name may come quoted, as file dialogs give it.
+    if (file.size() >= 2 && file.front() == L'"' && file.back() == L'"') file = file.substr(1, file.size() - 2);
+    return !file.empty();
+}
+
+void fail(const std::wstring& what) {
+    acutPrintf(L"%s\n", what.c_str());
+    vorn::ed::mark_failure(what);
+}
+
+void cmd_open() {
+    std::wstring file, error;
+    if (!ask_file(L"\nEnter name of drawing to open: ", file)) return;
+    if (!open_drawing(file, error)) fail(L"Cannot open " + file + L": " + error + L".");
+    else acutPrintf(L"Opened %s.\n", curDoc()->fileName());
+}
+
+void cmd_new() { new_drawing(); }
+
+// Drawings are written as DXF: a name ending in .dwg is saved beside it as .dxf, which the host and
+// other CAD programs open by that extension (reading "X.dwg" falls back to "X.dxf").
+std::wstring dxf_name(std::wstring file) {
+    std::size_t dot = file.rfind(L'.');
+    std::size_t slash = file.find_last_of(L"\\/");
+    bool has_ext = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
+    if (!has_ext) return file + L".dxf";
+    std::wstring ext = file.substr(dot);
+    for (auto& c : ext) c = static_cast<wchar_t>(std::towlower(c));
+    if (ext == L".dwg") return file.substr(0, dot) + L".dxf";
+    return file;
+}
+
+bool save_to(const std::wstring& file) {
+    AcApDocument* doc = curDoc();
+    if (!doc) {
+        fail(L"No drawing is open.");
+        return false;
+    }
+    std::wstring target = dxf_name(file);
+    std::wstring windows = vorn::win::to_windows_path(vorn::win::to_native_path(std::wstring_view(target)));
+    Acad::ErrorStatus es = doc->database()->saveAs(windows.c_str());
+    if (es != Acad::eOk) {
+        std::wstring why = vorn::db::last_file_error();
+        fail(L"Cannot save " + target + L": " + (why.empty() ? std::wstring(L"the file cannot be written") : why) + L".");
+        return false;
+    }
+    doc->setFileName(windows);
+    acutPrintf(L"Saved %s.\n", target.c_str());
+    return true;
+}
+
+void cmd_saveas() {
+    std::wstring file;
+    if (ask_file(L"\nEnter file name: ", file)) save_to(file);
+}
+
+void cmd_save() {
+    AcApDocument* doc = curDoc();
+    std::wstring name = doc ? doc->fileName() : L"";
+    // A drawing that was never saved has no folder yet: ask for the name as saveas does.
+    if (name.find_first_of(L"\\/") == std::wstring::npos) {
+        cmd_saveas();
+        return;
+    }
+    save_to(name);
+}
+
+void cmd_plot() {
+    std::wstring file, error;
+    if (!ask_file(L"\nEnter plot file name (.png or .svg): ", file)) return;
+    AcApDocument* doc = curDoc();
+    if (!plot_model_space(doc ? doc->database() : nullptr, vorn::win::to_native_path(std::wstring_view(file)), error))
+        fail(L"Cannot plot to " + file + L": " + error + L".");
+    else
+        acutPrintf(L"Plotted model space to %s.\n", file.c_str());
+}
+
+}  // namespace
+
+void register_file_commands() {
+    auto* s = acedRegCmds;
+    const wchar_t* g = vorn::ed::kHostCommandGroup;
+    s->addCommand(g, L"OPEN", L"OPEN", 0, cmd_open);
+    s->addCommand(g, L"NEW", L"NEW", 0, cmd_new);
+    s->addCommand(g, L"SAVE", L"SAVE", 0, cmd_save);
+    s->addCommand(g, L"SAVEAS", L"SAVEAS", 0, cmd_saveas);
+    s->addCommand(g, L"PLOT", L"PLOT", 0, cmd_plot);
+}
+
+}  // namespace vorn::host

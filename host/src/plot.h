@@ -1,0 +1,15 @@
+// Plotting model space to SVG or PNG: everything drawn (block references through their blocks) in the
+// standard colours on white, fitted to the drawing's extents.
+#pragma once
+
+#include <arx/db/database.h>
+
+#include <string>
+
+namespace vorn::host {
+
+// The format follows the file's extension (.png or .svg); false with the reason when nothing can be
+// drawn or the file cannot be written.
+bool plot_model_space(AcDbDatabase* db, const std::string& path, std::wstring& error);
+
+}  // namespace vorn::host

@@ -1,0 +1,153 @@
+// Script tests of the host's drawing commands, selections, drags, files and plots.
+#include "host_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using vorn::test::run_host;
+
+namespace {
+
+// ezdxf opens the drawing and its auditor finds no error; prints what the script asks.
+std::string ezdxf(const std::string& folder, const std::string& file, const std::string& code) {
+    std::string script = folder + "/check.py";
+    std::ofstream(script) << "import sys, ezdxf\n"
+                             "doc = ezdxf.readfile(sys.argv[1])\n"
+                             "auditor = doc.audit()\n"
+                             "print('errors', len(auditor.errors))\n"
+                             "msp = doc.modelspace()\n"
+                          << code;
+    std::string out = folder + "/check.txt";
+    std::string cmd = "/usr/bin/python3 '" + script + "' '" + folder + "/" + file + "' > '" + out + "' 2>&1";
+    std::system(cmd.c_str());
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Plot frame of a 200 x 100 drawing: 1600 pixels wide, a margin of 64 pixels.
+constexpr double kScale = 1600 * 0.92 / 200;
+int px(double x) { return static_cast<int>(x * kScale + 64); }
+int py(double y, int height) { return static_cast<int>(height - (y * kScale + 64)); }
+
+// True when a pixel within two of (x, y) is dark.
+bool dark_near(cairo_surface_t* s, int x, int y) {
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            int xx = x + dx, yy = y + dy;
+            if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+            const unsigned char* p = data + yy * stride + xx * 4;
+            if (p[0] + p[1] + p[2] < 3 * 128) return true;
+        }
+    return false;
+}
+
+const char* kDrawing =
+    "rectang\n0,0\n200,100\n"
+    "pline\n100,20\n140,20\nA\n140,80\n\n"
+    "circle\n50,50\n20\n"
+    "spline\n20,80\n40,90\n60,80\n\n";
+
+TEST(DrawingScript, DrawSaveReopenAndPlot) {
+    std::string folder;
+    auto run = run_host(std::string(kDrawing) + "saveas drawing.dxf\nopen drawing.dxf\nplot plot.png\nplot plot.svg\nquit\n",
+                        "", &folder);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Saved drawing.dxf."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Plotted model space to plot.png."), std::string::npos) << run.out;
+
+    std::string check = ezdxf(folder, "drawing.dxf",
+                              "for e in msp: print(e.dxftype())\n"
+                              "pl = [e for e in msp if e.dxftype() == 'LWPOLYLINE']\n"
+                              "print('bulges', [round(b, 6) for *_, b in pl[1].get_points('xyseb')])\n");
+    EXPECT_NE(check.find("errors 0"), std::string::npos) << check;
+    EXPECT_NE(check.find("CIRCLE"), std::string::npos) << check;
+    EXPECT_NE(check.find("SPLINE"), std::string::npos) << check;
+    EXPECT_NE(check.find("bulges [0.0, 1.0, 0.0]"), std::string::npos) << check;
+
+    cairo_surface_t* png = cairo_image_surface_create_from_png((folder + "/plot.png").c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    int h = cairo_image_surface_get_height(png);
+    EXPECT_EQ(cairo_image_surface_get_width(png), 1600);
+    struct Probe { double x, y; bool dark; const char* what; } probes[] = {
+        {70, 50, true, "circle, right"},    {50, 30, true, "circle, bottom"},  {50, 50, false, "circle's centre"},
+        {170, 50, true, "arc's far side"},  {155, 50, false, "inside the arc"}, {120, 20, true, "polyline's line"},
+        {40, 90, true, "spline's fit point"}, {100, 0, true, "rectangle"},      {100, 60, false, "empty space"},
+    };
+    for (auto& p : probes)
+        EXPECT_EQ(dark_near(png, px(p.x), py(p.y, h)), p.dark) << p.what;
+    cairo_surface_destroy(png);
+    std::ifstream svg(folder + "/plot.svg");
+    std::string text((std::istreambuf_iterator<char>(svg)), {});
+    EXPECT_NE(text.find("<svg"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DrawingScript, SelectionModesEraseMoveAndUndo) {
+    std::string folder;
+    auto run = run_host(std::string(kDrawing) +
+                            "erase\n50,30\n\n"                       // a pick: the circle
+                            "erase\nCP\n90,10\n190,10\n190,90\n90,90\n\n\n"  // the polyline, by a crossing polygon
+                            "undo\n\n"                               // the polyline comes back
+                            "move\nW\n10,70\n70,95\n\n0,0\n10,0\n"   // the spline, by a window
+                            "erase\nALL\nR\n0,50\n50,90\n\n"         // all but the rectangle and the spline
+                            "undo\n\n"
+                            "saveas after.dxf\n",
+                        "", &folder);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("1 found, 1 total"), std::string::npos) << run.out;
+    std::string check = ezdxf(folder, "after.dxf",
+                              "print(sorted(e.dxftype() for e in msp))\n"
+                              "print('fit', [round(p[0]) for p in [e for e in msp if e.dxftype() == 'SPLINE'][0].fit_points])\n");
+    EXPECT_NE(check.find("errors 0"), std::string::npos) << check;
+    EXPECT_NE(check.find("['LWPOLYLINE', 'LWPOLYLINE', 'SPLINE']"), std::string::npos) << check;
+    EXPECT_NE(check.find("fit [30, 50, 70]"), std::string::npos) << check;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DrawingScript, LayersLinesArcsAndInsert) {
+    std::string folder;
+    auto run = run_host("layer\nMake\nZdi\nColor\n3\nZdi\n\n"
+                        "line\n0,0\n10,0\n10,10\n\n"
+                        "arc\n0,0\n5,5\n10,0\n"
+                        "saveas block.dxf\nnew\ninsert\nblock\n100,100\n2\n90\n"
+                        "saveas placed.dxf\n",
+                        "", &folder);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::string check = ezdxf(folder, "block.dxf",
+                              "print(sorted((e.dxftype(), e.dxf.layer) for e in msp))\n"
+                              "print('colour', doc.layers.get('Zdi').color)\n");
+    EXPECT_NE(check.find("errors 0"), std::string::npos) << check;
+    EXPECT_NE(check.find("[('ARC', 'Zdi'), ('LINE', 'Zdi'), ('LINE', 'Zdi')]"), std::string::npos) << check;
+    EXPECT_NE(check.find("colour 3"), std::string::npos) << check;
+    check = ezdxf(folder, "placed.dxf",
+                  "ref = list(msp.query('INSERT'))[0]\n"
+                  "print(ref.dxf.name, ref.dxf.insert, ref.dxf.xscale, round(ref.dxf.rotation))\n");
+    EXPECT_NE(check.find("errors 0"), std::string::npos) << check;
+    EXPECT_NE(check.find("block (100.0, 100.0, 0.0) 2.0 90"), std::string::npos) << check;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DrawingScript, BadFilesAndAnswersFailTheRun) {
+    struct Case { const char* script; const char* err; } cases[] = {
+        {"open nowhere.dxf\n", "Cannot open nowhere.dxf"},
+        {"plot out.bmp\n", "a plot file ends in .png or .svg"},
+        {"plot out.png\n", "model space is empty"},
+        {"circle\n0,0\n-5\n5\n", "line 3 failed"},
+        {"arc\n0,0\n1,1\n2,2\n", "the arc's points lie on a line"},
+    };
+    for (auto& c : cases) {
+        auto run = run_host(c.script);
+        EXPECT_NE(run.status, 0) << c.script;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.script << run.out << run.err;
+    }
+}
+
+}  // namespace
