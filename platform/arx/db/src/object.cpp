@@ -350,7 +350,9 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
     std::vector<std::pair<std::wstring, resbuf*>> incoming;
     resbuf* copy = vorn_dup_rb(xdata);
     cut(copy, incoming);
-    for (auto& [name, chain] : incoming) {
+    for (auto& item : incoming) {
+        const std::wstring& name = item.first;
+        resbuf* chain = item.second;
         auto it = std::find_if(parts.begin(), parts.end(), [&](auto& p) { return vorn::db::same_name(p.first, name); });
         bool empty = chain->rbnext == nullptr;
         if (it != parts.end()) {
