@@ -436,7 +436,7 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
 BOOL CToolTipCtrl::AddTool(CWnd* wnd, LPCWSTR text, LPCRECT rect, UINT_PTR id) {
     TTTOOLINFOW info{};
     info.cbSize = sizeof info;
-    info.hwnd = wnd->GetSafeHwnd();
+    info.hwnd = vorn::mfc::hwnd_of(wnd);
     info.uId = id;
     if (rect) info.rect = *rect;
     info.lpszText = const_cast<LPWSTR>(text);
@@ -452,7 +452,7 @@ BOOL CToolTipCtrl::AddTool(CWnd* wnd, UINT text_id, LPCRECT rect, UINT_PTR id) {
 void CToolTipCtrl::DelTool(CWnd* wnd, UINT_PTR id) {
     TTTOOLINFOW info{};
     info.cbSize = sizeof info;
-    info.hwnd = wnd->GetSafeHwnd();
+    info.hwnd = vorn::mfc::hwnd_of(wnd);
     info.uId = id;
     SendMessage(TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
@@ -460,7 +460,7 @@ void CToolTipCtrl::DelTool(CWnd* wnd, UINT_PTR id) {
 void CToolTipCtrl::UpdateTipText(LPCWSTR text, CWnd* wnd, UINT_PTR id) {
     TTTOOLINFOW info{};
     info.cbSize = sizeof info;
-    info.hwnd = wnd->GetSafeHwnd();
+    info.hwnd = vorn::mfc::hwnd_of(wnd);
     info.uId = id;
     info.lpszText = const_cast<LPWSTR>(text);
     SendMessage(TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
@@ -470,7 +470,7 @@ void CToolTipCtrl::GetText(CString& text, CWnd* wnd, UINT_PTR id) const {
     wchar_t buffer[1024] = {};
     TTTOOLINFOW info{};
     info.cbSize = sizeof info;
-    info.hwnd = wnd->GetSafeHwnd();
+    info.hwnd = vorn::mfc::hwnd_of(wnd);
     info.uId = id;
     info.lpszText = buffer;
     SendMessage(TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&info));
@@ -480,7 +480,7 @@ void CToolTipCtrl::GetText(CString& text, CWnd* wnd, UINT_PTR id) const {
 void CToolTipCtrl::SetToolRect(CWnd* wnd, UINT_PTR id, LPCRECT rect) {
     TTTOOLINFOW info{};
     info.cbSize = sizeof info;
-    info.hwnd = wnd->GetSafeHwnd();
+    info.hwnd = vorn::mfc::hwnd_of(wnd);
     info.uId = id;
     if (rect) info.rect = *rect;
     SendMessage(TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));

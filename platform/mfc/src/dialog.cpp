@@ -135,7 +135,7 @@ INT_PTR CDialog::DoModal() {
                               " is in none of the loaded modules' resources");
         return -1;
     }
-    HWND parent = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
+    HWND parent = m_pParentWnd ? vorn::mfc::hwnd_of(m_pParentWnd) : nullptr;
     bool parent_was_enabled = parent && ::IsWindowEnabled(parent);
     HWND h = vorn::mfc::create_dialog_window(*tpl, instance, parent, this);
     if (!h) return -1;

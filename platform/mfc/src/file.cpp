@@ -142,7 +142,7 @@ CFileDialog::CFileDialog(BOOL open, LPCWSTR default_extension, LPCWSTR file_name
     : m_bOpen(open), m_defExt(default_extension), m_fileName(file_name), m_filter(filter), m_parent(parent) {
     m_ofn.lStructSize = sizeof m_ofn;
     m_ofn.Flags = flags;
-    m_ofn.hwndOwner = parent ? parent->GetSafeHwnd() : nullptr;
+    m_ofn.hwndOwner = parent ? vorn::mfc::hwnd_of(parent) : nullptr;
 }
 
 INT_PTR CFileDialog::DoModal() {

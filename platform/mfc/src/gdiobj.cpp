@@ -1,6 +1,8 @@
 // The class library's GDI classes over the GDI functions.
 #include <mfc/gdiobj.h>
 
+#include "gdi_internal.h"
+
 #include <mfc/resources.h>
 #include <mfc/wnd.h>
 
@@ -59,7 +61,15 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) {
     if (!object) return nullptr;
     auto& slot = temporary_objects()[object];
     if (!slot) {
-        slot = std::make_unique<CGdiObject>();
+        // Of the class for the object's kind, so that callers may cast it to that class.
+        vorn::mfc::detail::GdiObject* o = vorn::mfc::detail::gdi_object(object);
+        int type = o ? o->type : 0;
+        if (type == OBJ_PEN) slot = std::make_unique<CPen>();
+        else if (type == OBJ_BRUSH) slot = std::make_unique<CBrush>();
+        else if (type == OBJ_FONT) slot = std::make_unique<CFont>();
+        else if (type == OBJ_BITMAP) slot = std::make_unique<CBitmap>();
+        else if (type == OBJ_PAL) slot = std::make_unique<CPalette>();
+        else slot = std::make_unique<CGdiObject>();
         slot->m_hObject = object;
     }
     // A wrapper does not own the handle: its destructor must not delete it.
@@ -165,17 +175,17 @@ BOOL CDC::DeleteDC() {
     return ::DeleteDC(Detach());
 }
 
-CPen* CDC::SelectObject(CPen* pen) { return static_cast<CPen*>(CGdiObject::FromHandle(::SelectObject(m_hDC, pen->GetSafeHandle()))); }
-CBrush* CDC::SelectObject(CBrush* brush) { return static_cast<CBrush*>(CGdiObject::FromHandle(::SelectObject(m_hDC, brush->GetSafeHandle()))); }
-CFont* CDC::SelectObject(CFont* font) { return static_cast<CFont*>(CGdiObject::FromHandle(::SelectObject(m_hDC, font->GetSafeHandle()))); }
-CBitmap* CDC::SelectObject(CBitmap* bitmap) { return static_cast<CBitmap*>(CGdiObject::FromHandle(::SelectObject(m_hDC, bitmap->GetSafeHandle()))); }
-CGdiObject* CDC::SelectObject(CGdiObject* object) { return CGdiObject::FromHandle(::SelectObject(m_hDC, object->GetSafeHandle())); }
+CPen* CDC::SelectObject(CPen* pen) { return static_cast<CPen*>(CGdiObject::FromHandle(::SelectObject(m_hDC, vorn::mfc::handle_of(pen)))); }
+CBrush* CDC::SelectObject(CBrush* brush) { return static_cast<CBrush*>(CGdiObject::FromHandle(::SelectObject(m_hDC, vorn::mfc::handle_of(brush)))); }
+CFont* CDC::SelectObject(CFont* font) { return static_cast<CFont*>(CGdiObject::FromHandle(::SelectObject(m_hDC, vorn::mfc::handle_of(font)))); }
+CBitmap* CDC::SelectObject(CBitmap* bitmap) { return static_cast<CBitmap*>(CGdiObject::FromHandle(::SelectObject(m_hDC, vorn::mfc::handle_of(bitmap)))); }
+CGdiObject* CDC::SelectObject(CGdiObject* object) { return CGdiObject::FromHandle(::SelectObject(m_hDC, vorn::mfc::handle_of(object))); }
 HGDIOBJ CDC::SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
 CGdiObject* CDC::SelectStockObject(int index) { return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(index))); }
 
 CPalette* CDC::SelectPalette(CPalette* palette, BOOL background) {
     return static_cast<CPalette*>(CGdiObject::FromHandle(
-        ::SelectPalette(m_hDC, static_cast<HPALETTE>(palette->GetSafeHandle()), background)));
+        ::SelectPalette(m_hDC, static_cast<HPALETTE>(vorn::mfc::handle_of(palette)), background)));
 }
 
 UINT CDC::RealizePalette() { return ::RealizePalette(m_hDC); }
@@ -201,7 +211,7 @@ BOOL CDC::TextOut(int x, int y, LPCWSTR text, int count) { return ::TextOutW(m_h
 BOOL CDC::TextOut(int x, int y, const CString& text) { return ::TextOutW(m_hDC, x, y, text, text.GetLength()); }
 int CDC::DrawText(LPCWSTR text, int count, LPRECT rect, UINT format) { return ::DrawTextW(m_hDC, text, count, rect, format); }
 int CDC::DrawText(const CString& text, LPRECT rect, UINT format) { return ::DrawTextW(m_hDC, text, text.GetLength(), rect, format); }
-void CDC::FillRect(LPCRECT rect, CBrush* brush) { ::FillRect(m_hDC, rect, static_cast<HBRUSH>(brush->GetSafeHandle())); }
+void CDC::FillRect(LPCRECT rect, CBrush* brush) { ::FillRect(m_hDC, rect, static_cast<HBRUSH>(vorn::mfc::handle_of(brush))); }
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
     HBRUSH b = ::CreateSolidBrush(color);
@@ -214,7 +224,7 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
     FillSolidRect(&r, color);
 }
 
-void CDC::FrameRect(LPCRECT rect, CBrush* brush) { ::FrameRect(m_hDC, rect, static_cast<HBRUSH>(brush->GetSafeHandle())); }
+void CDC::FrameRect(LPCRECT rect, CBrush* brush) { ::FrameRect(m_hDC, rect, static_cast<HBRUSH>(vorn::mfc::handle_of(brush))); }
 
 void CDC::Draw3dRect(LPCRECT r, COLORREF top_left, COLORREF bottom_right) {
     FillSolidRect(r->left, r->top, r->right - r->left - 1, 1, top_left);
@@ -257,14 +267,14 @@ CBitmap* CDC::GetCurrentBitmap() const {
 
 CFont* CDC::GetCurrentFont() const { return static_cast<CFont*>(CGdiObject::FromHandle(::GetCurrentObject(m_hDC, OBJ_FONT))); }
 
-CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->GetSafeHwnd()) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(vorn::mfc::hwnd_of(wnd)) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
 CPaintDC::~CPaintDC() {
     ::EndPaint(m_hWnd, &m_ps);
     Detach();
 }
 
-CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd->GetSafeHwnd()) { Attach(::GetDC(m_hWnd)); }
+CClientDC::CClientDC(CWnd* wnd) : m_hWnd(vorn::mfc::hwnd_of(wnd)) { Attach(::GetDC(m_hWnd)); }
 CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
 
-CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd->GetSafeHwnd()) { Attach(::GetWindowDC(m_hWnd)); }
+CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(vorn::mfc::hwnd_of(wnd)) { Attach(::GetWindowDC(m_hWnd)); }
 CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }

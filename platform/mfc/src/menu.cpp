@@ -298,5 +298,5 @@ int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const {
 }
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect) {
-    return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner->GetSafeHwnd(), rect);
+    return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, vorn::mfc::hwnd_of(owner), rect);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace vorn::mfc::detail {
 namespace {
@@ -26,6 +27,9 @@ void set_pen(cairo_t* cr, const DrawOp& op) {
 }
 
 void text(cairo_t* cr, const DrawOp& op) {
+    // cairo keeps the fonts it found for the life of the process; they are given back at its end.
+    static const bool release_at_exit = [] { return std::atexit([] { cairo_debug_reset_static_data(); }) == 0; }();
+    (void)release_at_exit;
     const LOGFONTW& f = op.font;
     double size = std::max(8, static_cast<int>(std::abs(f.lfHeight))) * 0.85;
     cairo_select_font_face(cr, "DejaVu Sans", f.lfItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,

@@ -235,6 +235,8 @@ void AfxTermExtensionModule(AFX_EXTENSION_MODULE& s, BOOL all) {
             if (all || lib->m_hModule == s.hModule) doomed.push_back(lib);
     }
     for (auto* lib : doomed) delete lib;
+    // A module that is loaded again (its statics kept) initialises afresh with its new handle.
+    s.bInitialized = FALSE;
 }
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {

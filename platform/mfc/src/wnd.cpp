@@ -3,6 +3,7 @@
 
 #include "window_internal.h"
 
+#include <mfc/controls.h>
 #include <mfc/dialog.h>
 #include <mfc/driver.h>
 #include <mfc/gdiobj.h>
@@ -35,6 +36,26 @@ Objects& objects() {
 template <class F>
 F member(AFX_PMSG pfn) { return std::bit_cast<F>(pfn); }
 
+// A temporary object of the class library's class for the window's class, so that code may cast
+// what GetDlgItem gives to the control class it knows the control to be.
+std::unique_ptr<CWnd> temporary_for(HWND hwnd) {
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    std::wstring c = vorn::mfc::detail::lower(name);
+    if (c == L"button") return std::make_unique<CButton>();
+    if (c == L"edit") return std::make_unique<CEdit>();
+    if (c == L"static") return std::make_unique<CStatic>();
+    if (c == L"combobox") return std::make_unique<CComboBox>();
+    if (c == L"comboboxex32") return std::make_unique<CComboBoxEx>();
+    if (c == L"syslistview32") return std::make_unique<CListCtrl>();
+    if (c == L"systreeview32") return std::make_unique<CTreeCtrl>();
+    if (c == L"msctls_updown32") return std::make_unique<CSpinButtonCtrl>();
+    if (c == L"msctls_progress32") return std::make_unique<CProgressCtrl>();
+    if (c == L"tooltips_class32") return std::make_unique<CToolTipCtrl>();
+    if (c == L"sysheader32") return std::make_unique<CHeaderCtrl>();
+    return std::make_unique<CWnd>();
+}
+
 }  // namespace
 
 namespace vorn::mfc::detail {
@@ -48,10 +69,7 @@ void on_window_created(HWND hwnd) {
     o.permanent[hwnd] = w;
     auto proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     // The object handles the messages; the class's own procedure takes what it leaves to Default().
-    struct Access : CWnd {
-        static void set_super(CWnd* w, WNDPROC p) { static_cast<Access*>(w)->m_pfnSuper = p; }
-    };
-    Access::set_super(w, proc == &AfxWndProc ? nullptr : proc);
+    w->m_pfnSuper = proc == &AfxWndProc ? nullptr : proc;
 }
 
 void on_window_destroyed(HWND hwnd) {
@@ -162,7 +180,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     auto& o = objects();
     auto& slot = o.temporary[hwnd];
     if (!slot) {
-        slot = std::make_unique<CWnd>();
+        slot = temporary_for(hwnd);
         slot->m_hWnd = hwnd;
     }
     return slot.get();
@@ -479,13 +497,13 @@ CWnd* CWnd::GetTopLevelParent() const {
 CWnd* CWnd::GetWindow(UINT relation) const { return FromHandle(::GetWindow(m_hWnd, relation)); }
 CWnd* CWnd::GetNextWindow(UINT relation) const { return FromHandle(::GetWindow(m_hWnd, relation)); }
 CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
-    return FromHandle(::GetNextDlgTabItem(m_hWnd, control->GetSafeHwnd(), previous));
+    return FromHandle(::GetNextDlgTabItem(m_hWnd, vorn::mfc::hwnd_of(control), previous));
 }
 CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, BOOL previous) const {
-    return FromHandle(::GetNextDlgGroupItem(m_hWnd, control->GetSafeHwnd(), previous));
+    return FromHandle(::GetNextDlgGroupItem(m_hWnd, vorn::mfc::hwnd_of(control), previous));
 }
-CWnd* CWnd::SetParent(CWnd* parent) { return FromHandle(::SetParent(m_hWnd, parent->GetSafeHwnd())); }
-BOOL CWnd::IsChild(const CWnd* wnd) const { return ::IsChild(m_hWnd, wnd->GetSafeHwnd()); }
+CWnd* CWnd::SetParent(CWnd* parent) { return FromHandle(::SetParent(m_hWnd, vorn::mfc::hwnd_of(parent))); }
+BOOL CWnd::IsChild(const CWnd* wnd) const { return ::IsChild(m_hWnd, vorn::mfc::hwnd_of(wnd)); }
 
 CWnd* CWnd::GetDescendantWindow(int id, BOOL only_permanent) const {
     for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
@@ -579,7 +597,7 @@ void CWnd::MoveWindow(LPCRECT r, BOOL repaint) {
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
-    HWND a = after == &wndTop ? HWND_TOP : after == &wndBottom ? HWND_BOTTOM : after->GetSafeHwnd();
+    HWND a = after == &wndTop ? HWND_TOP : after == &wndBottom ? HWND_BOTTOM : vorn::mfc::hwnd_of(after);
     return ::SetWindowPos(m_hWnd, a, x, y, cx, cy, flags);
 }
 
@@ -600,7 +618,7 @@ void CWnd::ScreenToClient(LPRECT rect) const {
 }
 
 void CWnd::MapWindowPoints(CWnd* to, LPRECT rect) const {
-    ::MapWindowPoints(m_hWnd, to->GetSafeHwnd(), reinterpret_cast<LPPOINT>(rect), 2);
+    ::MapWindowPoints(m_hWnd, vorn::mfc::hwnd_of(to), reinterpret_cast<LPPOINT>(rect), 2);
 }
 
 void CWnd::CenterWindow(CWnd* alternate) {

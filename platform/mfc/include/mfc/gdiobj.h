@@ -26,6 +26,11 @@ public:
     BOOL CreateStockObject(int index);
 };
 
+namespace vorn::mfc {
+// The handle of an object that may be null.
+inline HGDIOBJ handle_of(const CGdiObject* o) { return o ? o->m_hObject : nullptr; }
+}  // namespace vorn::mfc
+
 class VORN_API CPen : public CGdiObject {
 public:
     CPen() = default;

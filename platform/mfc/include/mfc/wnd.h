@@ -12,6 +12,10 @@ class CMenu;
 class CScrollBar;
 class CDataExchange;
 
+namespace vorn::mfc::detail {
+void on_window_created(HWND hwnd);
+}
+
 class VORN_API CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
 public:
@@ -191,7 +195,13 @@ protected:
     const AFX_MSGMAP* GetMessageMap() const override;
     BOOL ExecuteDlgInit(LPCWSTR) { return TRUE; }
     friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
+    friend void vorn::mfc::detail::on_window_created(HWND hwnd);
 };
+
+namespace vorn::mfc {
+// The window of an object that may be null (GetSafeHwnd without calling through a null pointer).
+inline HWND hwnd_of(const CWnd* w) { return w ? w->m_hWnd : nullptr; }
+}  // namespace vorn::mfc
 
 // The window procedure of every window that a CWnd owns.
 VORN_API LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
