@@ -419,8 +419,8 @@ TEST_F(Explode, PlacesEveryPartWhereTheReferenceShowedIt)
     }
 }
 
-// Off until the database's deep clone copies a reference's attributes and a line's points.
-TEST_F(Explode, DISABLED_PiecesKeepTheirAttributesAndTheLineIsPlaced)
+// The pieces keep their attributes, placed with them; other entities are placed as well.
+TEST_F(Explode, PiecesKeepTheirAttributesAndTheLineIsPlaced)
 {
     ASSERT_EQ(ids.length(), 5);
     // The line is placed too, not left at the pattern's own coordinates.
