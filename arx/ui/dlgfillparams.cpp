@@ -1,6 +1,8 @@
 // CDlgFillParams: the fill dialog, its remembered settings, checks and layout pictures.
 #include "dlgfillparams.h"
 
+#include "dlgcatalog.h"
+
 #include "service/vorndatamgr.h"
 #include "service/vornrecords.h"
 
@@ -172,10 +174,37 @@ BOOL CDlgFillParams::OnCommand(WPARAM wp, LPARAM lp) {
 }
 
 void CDlgFillParams::OnChooseShape() {
-    UpdateData(TRUE);
-    // The catalogue dialog is not part of this build yet; the remembered piece or a typed pattern
-    // name still fill.
-    MessageBox(L"Dialog katalogu zatím není k dispozici.", L"Chyba", MB_OK | MB_ICONINFORMATION);
+    if (!UpdateData(TRUE)) return;
+    CDlgCatalog dlg(this);
+    dlg.SetFilter(2);
+    if (dlg.DoModal() != IDOK) return;
+    if (CVornPiece* piece = dlg.GetPiece(); piece && piece->m_pShape && piece->m_pPiece) {
+        SetPiece(piece);
+        m_strCurrent = piece->m_pPiece->m_strDescription;
+        m_strOffsetX = number_text(piece->m_pShape->m_placement.m_dHorizontalOffset);
+        m_strOffsetY = number_text(piece->m_pShape->m_placement.m_dVerticalOffset);
+        m_nKind = 1;
+    } else if (CVornPattern* pattern = dlg.GetPattern(); pattern && pattern->m_pPattern) {
+        delete piece;
+        SetPattern(pattern);
+        m_strCurrent = pattern->m_pPattern->m_strName;
+        m_strOffsetX = number_text(pattern->m_pPattern->m_placement.m_dHorizontalOffset);
+        m_strOffsetY = number_text(pattern->m_pPattern->m_placement.m_dVerticalOffset);
+        m_nLayout = 1;
+        m_nDirection = 0;
+        m_strJoint = L"3";
+        m_strRotation = L"0";
+        m_nKind = 2;
+    } else {
+        delete piece;
+        delete pattern;
+        return;
+    }
+    m_dSpacing = GetDefaultJoint(m_strCurrent);
+    m_strJoint = number_text(m_dSpacing);
+    UpdatePieceSize();
+    UpdateData(FALSE);
+    UpdateShiftControls();
 }
 
 BOOL CDlgFillParams::OnHelpInfo(HELPINFO*) {

@@ -1,6 +1,8 @@
 // CVornUiArxApp: VornUi's application object: start-up, drawing hooks and unload.
 #pragma once
 
+#include "lispimp.h"
+
 #include <shared/mkarxapp.h>
 
 // Set by vadmin: the catalogue dialog shows the hidden items too. Never reset while loaded.
@@ -24,7 +26,11 @@ public:
 
     static CVornUiArxApp* GetUiApp() { return static_cast<CVornUiArxApp*>(GetApp()); }
 
+    // Opens the help file "vorn.chm" beside the module at the topic (help.cpp).
+    void ShowHelp(DWORD contextId);
+
 private:
+    CLispImp m_lispImp;
     HMODULE m_hHtmlHelp = nullptr;
 };
 

@@ -18,19 +18,15 @@ void notYetAvailable() {
 
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
 VORN_PENDING(vtrim)
-VORN_PENDING(vprops)
 VORN_PENDING(vbom)
 VORN_PENDING(vinsert)
-VORN_PENDING(vupdate)
 VORN_PENDING(vcurve)
 VORN_PENDING(vsplineconvert)
-VORN_PENDING(vinfo)
 VORN_PENDING(vwallcreate)
 VORN_PENDING(vwalledit)
 VORN_PENDING(vwallview)
 VORN_PENDING(vcolumncreate)
 VORN_PENDING(vcolumnedit)
-VORN_PENDING(vhelp)
 VORN_PENDING(vring)
 VORN_PENDING(vpuslek)
 VORN_PENDING(vfola)
@@ -45,19 +41,19 @@ const Command kCommands[] = {
     {L"vadmin", cmdAdmin},
     {L"vfill", cmdFill},
     {L"vtrim", notYetAvailable<k_vtrim>},
-    {L"vprops", notYetAvailable<k_vprops>},
+    {L"vprops", cmdProps},
     {L"vbom", notYetAvailable<k_vbom>},
     {L"vinsert", notYetAvailable<k_vinsert>},
-    {L"vupdate", notYetAvailable<k_vupdate>},
+    {L"vupdate", cmdUpdate},
     {L"vcurve", notYetAvailable<k_vcurve>},
     {L"vsplineconvert", notYetAvailable<k_vsplineconvert>},
-    {L"vinfo", notYetAvailable<k_vinfo>},
+    {L"vinfo", cmdInfo},
     {L"vwallcreate", notYetAvailable<k_vwallcreate>},
     {L"vwalledit", notYetAvailable<k_vwalledit>},
     {L"vwallview", notYetAvailable<k_vwallview>},
     {L"vcolumncreate", notYetAvailable<k_vcolumncreate>},
     {L"vcolumnedit", notYetAvailable<k_vcolumnedit>},
-    {L"vhelp", notYetAvailable<k_vhelp>},
+    {L"vhelp", cmdHelp},
     {L"vring", notYetAvailable<k_vring>},
     {L"vpuslek", notYetAvailable<k_vpuslek>},
     {L"vfola", notYetAvailable<k_vfola>},

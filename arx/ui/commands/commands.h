@@ -9,3 +9,9 @@ void cmdAdmin();
 // vfill and vtest: the fill of a closed boundary (fillcmd).
 void cmdFill();
 void cmdTest();
+// vprops: other pieces for placed pieces (propscmd).
+void cmdProps();
+// vinfo, vhelp and vupdate (dlginfo, help, updatecmd).
+void cmdInfo();
+void cmdHelp();
+void cmdUpdate();

@@ -1,15 +1,27 @@
-// VornUi's resource table: dialog templates and bitmaps compiled into the module.
+// VornUi's resource table: dialog templates, bitmaps and menus compiled into the module.
+#include "catalog_res.h"
 #include "fillparams_res.h"
 
 #include <mfc/resources.h>
+
+#include <vector>
 
 namespace {
 
 using namespace vorn::mfc::res;
 
-const Dialog kDialogs[] = {kDlgFillParams};
+template <class T>
+std::vector<T> joined(std::initializer_list<std::span<const T>> parts) {
+    std::vector<T> all;
+    for (auto part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
 
-const Module kResources{kDialogs, kFillBitmaps, {}, {}};
+const std::vector<Dialog> kDialogs = joined<Dialog>({std::span<const Dialog>(&kDlgFillParams, 1), CatalogueDialogs()});
+const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, CatalogueBitmaps()});
+const std::vector<Menu> kMenus = joined<Menu>({CatalogueMenus()});
+
+const Module kResources{kDialogs, kBitmaps, {}, kMenus};
 
 }  // namespace
 
