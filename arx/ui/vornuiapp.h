@@ -1,8 +1,6 @@
 // CVornUiArxApp: VornUi's application object: start-up, drawing hooks and unload.
 #pragma once
 
-#include "lispimp.h"
-
 #include <shared/mkarxapp.h>
 
 // Set by vadmin: the catalogue dialog shows the hidden items too. Never reset while loaded.
@@ -30,7 +28,6 @@ public:
     void ShowHelp(DWORD contextId);
 
 private:
-    CLispImp m_lispImp;
     HMODULE m_hHtmlHelp = nullptr;
 };
 
