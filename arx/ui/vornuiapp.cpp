@@ -2,12 +2,15 @@
 #include "vornuiapp.h"
 
 #include "commands/commands.h"
+#include "lispimp.h"
 #include "prefmgr.h"
+#include "service/vorndatamgr.h"
 #include "splashwnd.h"
 
 #include "shared/mkresource.h"
 
 #include <arx/ed/frame.h>
+#include <arx/ed/lisp.h>
 #include <arx/rx.h>
 
 #include <win/format.h>
@@ -32,9 +35,15 @@ AcRxDynamicLinker* dynamic_linker() {
 // is being freed, when the loader cannot free another library.
 CVornUiArxApp::~CVornUiArxApp() = default;
 
-void CVornUiArxApp::RegisterClasses() { AcVornPrefMgr::rxInit(); }
+void CVornUiArxApp::RegisterClasses() {
+    AcVornDataMgr::rxInit();
+    AcVornPrefMgr::rxInit();
+}
 
-void CVornUiArxApp::UnregisterClasses() { deleteAcRxClass(AcVornPrefMgr::desc()); }
+void CVornUiArxApp::UnregisterClasses() {
+    deleteAcRxClass(AcVornDataMgr::desc());
+    deleteAcRxClass(AcVornPrefMgr::desc());
+}
 
 void CVornUiArxApp::RegisterCommands() { RegisterVornCommands(); }
 
@@ -44,6 +53,10 @@ AcRx::AppRetCode CVornUiArxApp::OnInitAppMsg() {
     auto* prefs = new (std::nothrow) AcVornPrefMgr;
     if (!prefs) return AcRx::kRetError;
     if (AcRxDynamicLinker* linker = dynamic_linker()) linker->registerService(L"AcVornPreferenceMgr", prefs);
+
+    auto* data = new (std::nothrow) AcVornDataMgr;
+    if (!data) return AcRx::kRetError;
+    if (AcRxDynamicLinker* linker = dynamic_linker()) linker->registerService(L"AcVornDataMgr", data);
 
     for (const wchar_t* name : kModules) {
         std::wstring path = vorn::win::format(L"%s\\%s", GetModuleFolder(), name);
@@ -56,6 +69,7 @@ AcRx::AppRetCode CVornUiArxApp::OnInitAppMsg() {
 }
 
 AcRx::AppRetCode CVornUiArxApp::OnUnloadAppMsg() {
+    delete acrxServiceDictionary->remove(L"AcVornDataMgr");
     delete acrxServiceDictionary->remove(L"AcVornPreferenceMgr");
     if (m_hHtmlHelp) {
         FreeLibrary(m_hHtmlHelp);
@@ -70,12 +84,20 @@ AcRx::AppRetCode CVornUiArxApp::OnLoadDwgMsg() {
         CMkResourceOverride resources(MkModuleResourceHandle());
         CSplashWnd::ShowTimed(kSplashBitmap, 1500, acedGetAcadFrame());
     }
+    m_lispImp.defineFunctions();
+    ads_queueexpr(L"(C:vorn_init)");
     WatchModelSpaceWalls();
     return AcRx::kRetOK;
 }
 
-AcRx::AppRetCode CVornUiArxApp::OnUnloadDwgMsg() { return AcRx::kRetOK; }
+AcRx::AppRetCode CVornUiArxApp::OnUnloadDwgMsg() {
+    m_lispImp.undefineFunctions();
+    return AcRx::kRetOK;
+}
 
-AcRx::AppRetCode CVornUiArxApp::OnInvkSubrMsg() { return AcRx::kRetOK; }
+AcRx::AppRetCode CVornUiArxApp::OnInvkSubrMsg() {
+    m_lispImp.invokeFunction();
+    return AcRx::kRetOK;
+}
 
 void WatchModelSpaceWalls() {}

@@ -1,6 +1,8 @@
 // CVornUiArxApp: VornUi's application object: start-up, drawing hooks and unload.
 #pragma once
 
+#include "lispimp.h"
+
 #include <shared/mkarxapp.h>
 
 // Set by vadmin: the catalogue dialog shows the hidden items too. Never reset while loaded.
@@ -28,6 +30,7 @@ public:
     void ShowHelp(DWORD contextId);
 
 private:
+    CLispImp m_lispImp;
     HMODULE m_hHtmlHelp = nullptr;
 };
 

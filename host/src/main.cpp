@@ -1,6 +1,7 @@
 // vornhost: a console CAD host that loads the modules, keeps drawings and runs scripts.
 #include "session.h"
 
+#include <win/com.h>
 #include <win/text.h>
 
 #include <cstdio>
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The modules rely on the host's main thread having initialised COM, as a CAD host does.
+    CoInitialize(nullptr);
     vorn::host::Session session(std::move(options));
     return session.run();
 }

@@ -71,10 +71,15 @@ int acedCmdS(const resbuf* rb) {
     ValueSource source(std::move(answers), quiet);
     vorn::ed::InputSource* previous = vorn::ed::set_input_source(&source);
     bool was_quiet = vorn::ed::detail::set_quiet(quiet);
+    // What goes wrong inside a command that a program runs is the program's to handle, through the
+    // result: it does not fail the script line that ran the program.
+    bool failed_before = vorn::ed::first_failure().has_value();
     vorn::ed::InvokeResult r = vorn::ed::invoke_command(name);
+    bool failed_inside = !failed_before && vorn::ed::first_failure().has_value();
+    if (failed_inside) vorn::ed::clear_failures();
     vorn::ed::detail::set_quiet(was_quiet);
     vorn::ed::set_input_source(previous);
-    if (r != vorn::ed::InvokeResult::ran) return RTERROR;
+    if (r != vorn::ed::InvokeResult::ran || failed_inside) return RTERROR;
     return source.ran_out() ? RTCAN : RTNORM;
 }
 
