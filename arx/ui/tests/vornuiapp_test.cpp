@@ -77,3 +77,26 @@ TEST_F(VornUi, WithoutVornCoreItIsRefusedAndLeavesNothing) {
     EXPECT_FALSE(acrxDynamicLinker->isModuleLoaded(L"vornui.arx"));
     fs::remove_all(dir);
 }
+
+TEST_F(VornUi, TwoDrawingsAdminTwiceAndUnload) {
+    auto run = vorn::test::run_host("appload vornui.arx\nnew\nvadmin\nnew\nvadmin\narxunload vornui.arx\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    // Each drawing queues the menu loading; where no menu file is installed it says so, and the
+    // run goes on. Those lines name the user's folder, so they are left out of the comparison.
+    std::string transcript;
+    std::size_t start = 0;
+    while (start < run.out.size()) {
+        std::size_t end = run.out.find('\n', start);
+        std::string line = run.out.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+        if (line.rfind("Unable to load the menu", 0) != 0) transcript += line;
+        start = end == std::string::npos ? run.out.size() : end + 1;
+    }
+    EXPECT_EQ(transcript,
+              "\nCommand: appload\nFile to load: vornui.arx\nvornui.arx loaded.\n"
+              "\nCommand: new\n"
+              "\nCommand: vadmin\n\nAdmin - Kompletn\xc3\xad zobrazen\xc3\xad..."
+              "\nCommand: new\n"
+              "\nCommand: vadmin\n\nAdmin - Kompletn\xc3\xad zobrazen\xc3\xad..."
+              "\nCommand: arxunload\nModule to unload: vornui.arx\nvornui.arx unloaded.\n"
+              "\nCommand: \n");
+}
