@@ -15,6 +15,11 @@ wchar_t g_moduleName[MAX_PATH];
 wchar_t g_moduleFolder[MAX_PATH];
 }  // namespace
 
+AcRxDynamicLinker* MkDynamicLinker() {
+    AcRxObject* linker = acrxSysRegistry()->at(ACRX_DYNAMIC_LINKER);
+    return linker && linker->isKindOf(AcRxDynamicLinker::desc()) ? static_cast<AcRxDynamicLinker*>(linker) : nullptr;
+}
+
 CMkArxApp::CMkArxApp() { SetApp(this); }
 
 CMkArxApp::~CMkArxApp() = default;
@@ -49,9 +54,7 @@ AcRx::AppRetCode CMkArxApp::DoInitApp() {
     setlocale(LC_ALL, ".ACP");
     setlocale(LC_NUMERIC, "ENU");
     acrxUnlockApplication(m_pPacket);
-    AcRxObject* linker = acrxSysRegistry()->at(ACRX_DYNAMIC_LINKER);
-    if (linker && linker->isKindOf(AcRxDynamicLinker::desc()))
-        static_cast<AcRxDynamicLinker*>(linker)->registerAppMDIAware(m_pPacket);
+    if (AcRxDynamicLinker* linker = MkDynamicLinker()) linker->registerAppMDIAware(m_pPacket);
     RegisterClasses();
     acrxBuildClassHierarchy();
     RegisterCommands();

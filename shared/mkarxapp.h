@@ -5,6 +5,11 @@
 
 #include <win/types.h>
 
+class AcRxDynamicLinker;
+
+// The host's "DynamicLinker" from its system registry, accepted only when it is one; null otherwise.
+AcRxDynamicLinker* MkDynamicLinker();
+
 class CMkArxApp {
 public:
     CMkArxApp();

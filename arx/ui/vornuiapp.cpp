@@ -24,11 +24,6 @@ CVornUiArxApp theApp;
 
 // The modules VornUi loads from its own folder before anything of theirs is used.
 const wchar_t* const kModules[] = {L"vorncore.dbx"};
-
-AcRxDynamicLinker* dynamic_linker() {
-    AcRxObject* linker = acrxSysRegistry()->at(ACRX_DYNAMIC_LINKER);
-    return linker && linker->isKindOf(AcRxDynamicLinker::desc()) ? static_cast<AcRxDynamicLinker*>(linker) : nullptr;
-}
 }  // namespace
 
 // The help library is freed at unload (OnUnloadAppMsg): the destructor runs while the module itself
@@ -52,11 +47,11 @@ void CVornUiArxApp::UnregisterCommands() { UnregisterVornCommands(); }
 AcRx::AppRetCode CVornUiArxApp::OnInitAppMsg() {
     auto* prefs = new (std::nothrow) AcVornPrefMgr;
     if (!prefs) return AcRx::kRetError;
-    if (AcRxDynamicLinker* linker = dynamic_linker()) linker->registerService(L"AcVornPreferenceMgr", prefs);
+    if (AcRxDynamicLinker* linker = MkDynamicLinker()) linker->registerService(L"AcVornPreferenceMgr", prefs);
 
     auto* data = new (std::nothrow) AcVornDataMgr;
     if (!data) return AcRx::kRetError;
-    if (AcRxDynamicLinker* linker = dynamic_linker()) linker->registerService(L"AcVornDataMgr", data);
+    if (AcRxDynamicLinker* linker = MkDynamicLinker()) linker->registerService(L"AcVornDataMgr", data);
 
     for (const wchar_t* name : kModules) {
         std::wstring path = vorn::win::format(L"%s\\%s", GetModuleFolder(), name);

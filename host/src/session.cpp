@@ -132,8 +132,8 @@ void Session::command_loop(vorn::ed::InputSource& source) {
         std::wstring name = text, rest;
         if (auto space = text.find_first_of(L" \t"); space != std::wstring::npos) {
             name = text.substr(0, space);
-            rest = text.substr(text.find_first_not_of(L" \t", space) == std::wstring::npos
-                                   ? text.size() : text.find_first_not_of(L" \t", space));
+            if (auto from = text.find_first_not_of(L" \t", space); from != std::wstring::npos)
+                rest = text.substr(from);
             if (!rest.empty()) vorn::ed::push_answer(rest);
         }
         // The command's name only: what follows it on the line is echoed as the answer it becomes.
