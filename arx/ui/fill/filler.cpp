@@ -28,6 +28,7 @@
 #include <win/format.h>
 #include <win/share.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -39,6 +40,8 @@ constexpr double kTiny = 1e-5;
 // How far a piece's box is grown before it is looked up among the boundary's elements, so that a
 // piece touching the boundary is always examined exactly.
 constexpr double kBoxMargin = 1e-6;
+// The most boxes one boundary element is cut into for the index.
+constexpr double kMaxBoundaryBoxes = 4096.0;
 
 void note_status(Acad::ErrorStatus es) { (void)vorn::win::format(L"Acad::ErrorStatus = %d", static_cast<int>(es)); }
 
@@ -300,9 +303,19 @@ bool CBlockFiller::fill() {
     grid.region = region;
     CRegionPointTest test(region);
     {
+        // The boxes of the boundary's elements cut to about a cell's size: the box of a whole circle,
+        // or of a long slanting edge, would cover cells far from the curve and send each of them
+        // through the exact test.
+        const double cell = std::max(grid.stepX, grid.stepY);
         std::vector<vorn::ge::Box2d> boxes;
         for (const auto& loop : region->geRegion().loops())
-            for (const auto& el : loop.elements) boxes.push_back(el.extents());
+            for (const auto& el : loop.elements) {
+                double pieces = std::ceil(el.length() / cell);
+                int n = pieces > 1.0 ? static_cast<int>(std::min(pieces, kMaxBoundaryBoxes)) : 1;
+                for (int k = 0; k < n; ++k)
+                    boxes.push_back(n == 1 ? el.extents()
+                                           : el.sub(static_cast<double>(k) / n, static_cast<double>(k + 1) / n).extents());
+            }
         grid.boundaryIndex.build(boxes);
     }
 
