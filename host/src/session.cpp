@@ -14,6 +14,7 @@
 #include <arx/rx/print.h>
 
 #include <mfc/driver.h>
+#include <win/shell.h>
 #include <win/text.h>
 
 #include <unistd.h>
@@ -37,12 +38,19 @@ void dialog_failed(const std::string& line, const std::string& message) {
     vorn::ed::mark_failure(vorn::win::from_utf8(message));
 }
 
-// Dialogs, actions and message boxes are lines of the transcript.
+// Dialogs, actions and message boxes are lines of the transcript, and so are the platform's shell
+// and help calls, which run nothing here.
 void install_dialog_transcript() {
     vorn::mfc::set_transcript([](const std::string& line) {
         if (!vorn::ed::command_line_at_line_start()) vorn::rx::write_command_line(L"\n");
         vorn::rx::write_command_line(vorn::win::from_utf8(line) + L"\n");
     });
+    vorn::win::set_transcript_hook(
+        [](void*, const std::wstring& line) {
+            if (!vorn::ed::command_line_at_line_start()) vorn::rx::write_command_line(L"\n");
+            vorn::rx::write_command_line(line + L"\n");
+        },
+        nullptr);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ std::string read_all(const fs::path& p) {
 }
 }  // namespace
 
-HostRun run_host(const std::string& script, const std::string& extra_args, std::string* folder) {
+HostRun run_host(const std::string& script, const std::string& extra_args, std::string* folder,
+                 const std::string& user_hive) {
     static std::atomic<int> counter{0};
     fs::path dir = fs::temp_directory_path() /
                    ("vornhost_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
@@ -33,8 +34,10 @@ HostRun run_host(const std::string& script, const std::string& extra_args, std::
     {
         std::ofstream(dir / "script.scr", std::ios::binary) << script;
     }
-    std::string cmd = "cd '" + dir.string() + "' && '" + stage_dir() + "/vornhost' " + extra_args +
-                      " script.scr > out.txt 2> err.txt < /dev/null";
+    fs::create_directories(dir / "config" / "vorn");
+    if (!user_hive.empty()) std::ofstream(dir / "config" / "vorn" / "user.reg", std::ios::binary) << user_hive;
+    std::string cmd = "cd '" + dir.string() + "' && XDG_CONFIG_HOME='" + (dir / "config").string() + "' '" +
+                      stage_dir() + "/vornhost' " + extra_args + " script.scr > out.txt 2> err.txt < /dev/null";
     int raw = std::system(cmd.c_str());
     HostRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -13,7 +13,11 @@ struct HostRun {
 
 // Writes the script to a file in a fresh folder, runs the staged host there on it and collects
 // what it printed. `folder` receives the folder the host ran in (drawings saved there stay).
-HostRun run_host(const std::string& script, const std::string& extra_args = "", std::string* folder = nullptr);
+// The run has a user configuration of its own in that folder (config/), so that what one run
+// remembers (dialog data in the user's registry hive) never reaches another run; `user_hive`, when
+// given, is the text of that hive (config/vorn/user.reg) before the run.
+HostRun run_host(const std::string& script, const std::string& extra_args = "", std::string* folder = nullptr,
+                 const std::string& user_hive = "");
 
 // The staged module folder (build/vorn).
 std::string stage_dir();

@@ -190,6 +190,24 @@ ActionResult apply_dialog_action(HWND dialog, const std::string& raw) {
     if (lverb == "ok") return press(dialog, IDOK, "ok");
     if (lverb == "cancel") return press(dialog, IDCANCEL, "cancel");
     if (lverb == "answer") return failure("no message box, file dialog or menu is open");
+    if (lverb == "help") {
+        // F1: the request goes to the control with the focus, which hands it on to its dialog.
+        HWND target = GetFocus();
+        if (!target || (target != dialog && !IsChild(dialog, target))) target = dialog;
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = target == dialog ? 0 : GetDlgCtrlID(target);
+        info.hItemHandle = target;
+        SendMessageW(target, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        return {};
+    }
+    if (lverb == "show") {
+        std::string form = dialog_text_form(dialog);
+        if (!form.empty() && form.back() == '\n') form.pop_back();
+        transcript(form);
+        return {};
+    }
     in >> id_text;
     std::string rest;
     std::getline(in, rest);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +182,19 @@ TEST(Dialogs, TheTextFormListsControlsWithLabelsValuesAndStates) {
                              "1006 radio (o) \"Schodovitě\"", "1008 check [x] \"Ořezat vzájemně\"", "1009 combo \"Barva:\": = \"\" of 7: ANTRACITOVÁ|",
                              "| Poř. | Název |", "2: 3 | VORN - PUSLEK |", "Jednotlivé prvky VORN", "1012 progress = 40", "1 button \"OK\""})
         EXPECT_NE(form.find(want), std::string::npos) << want << "\n" << form;
+}
+
+TEST(Dialogs, HelpPressesF1AndShowWritesTheTextForm) {
+    Transcript t;
+    CTestDialog dlg;
+    dlg.m_name = L"Dlažba";
+    std::vector<std::string> errors;
+    run_script(dlg, {"set 1002 12", "help", "show", "cancel"}, &errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    // The focused edit hands the request on to its dialog, which answers it once.
+    EXPECT_EQ(std::count(dlg.log.begin(), dlg.log.end(), std::string("WM_HELP")), 1);
+    EXPECT_TRUE(t.has("[dialog 500 \"Zkušební dialog\"]\n  1001 edit \"Název:\": = \"Dlažba\"")) << t.lines.size();
+    EXPECT_TRUE(t.has("1002 edit \"Počet:\": = \"12\" [focus]"));
 }
 
 TEST(Dialogs, RendersToPng) {
