@@ -2,6 +2,7 @@
 #include "dlgfillparams.h"
 
 #include "dlgcatalog.h"
+#include "help.h"
 
 #include "service/vorndatamgr.h"
 #include "service/vornrecords.h"
@@ -208,16 +209,15 @@ void CDlgFillParams::OnChooseShape() {
 }
 
 BOOL CDlgFillParams::OnHelpInfo(HELPINFO*) {
-    // Help topic 1010; the module's help viewer is not part of this build yet.
+    ShowVornHelp(kHelpFillParams);
     return TRUE;
 }
 
 void CDlgFillParams::UpdateShiftControls() {
     ShowPicture(kLayoutPicture, m_nLayout == 0 ? kBitmapAlternate : kBitmapStepped);
     ShowPicture(kDirectionPicture, m_nDirection == 0 ? kBitmapRows : kBitmapColumns);
-    bool enable = m_nKind != 2 || !m_pPattern;
-    if (m_nKind == 2 && m_pPattern) enable = false;
-    if (enable && m_pPiece && m_pPiece->m_pShape && m_nKind == 1)
+    bool enable = !(m_nKind == 2 && m_pPattern);
+    if (enable && m_nKind == 1 && m_pPiece && m_pPiece->m_pShape)
         for (const wchar_t* name : kFixedShapes)
             if (m_pPiece->m_pShape->m_strName.CompareNoCase(name) == 0) enable = false;
     for (int id : {kAlternate, kStepped, kRows, kColumns, kOffsetX, kOffsetY, kJoint, kSpinOffsetX, kSpinOffsetY,
@@ -235,7 +235,9 @@ void CDlgFillParams::InitSpinButtons() {
     }
     m_spinOffsetX.SetRange32(-static_cast<int>(m_dPieceWidth), static_cast<int>(m_dPieceWidth));
     m_spinOffsetY.SetRange32(-static_cast<int>(m_dPieceHeight), static_cast<int>(m_dPieceHeight));
-    m_spinJoint.SetRange32(3, 5);
+    // The joint's arrows cover every width OK accepts, so that the product defaults below 3 (2 and 0)
+    // are reachable and the down arrow never raises the joint to 3.
+    m_spinJoint.SetRange32(0, 5);
     m_spinRotation.SetRange32(0, 360);
 }
 
@@ -293,11 +295,12 @@ void CDlgFillParams::OnOK() {
         Fail(L"Musíte vybrat tvar pro vyplnění !", kCurrent);
         return;
     }
-    if (m_nKind == 1 && std::fabs(m_dOffsetX) > m_dPieceWidth) {
+    // Written as "not within" so that a text that reads as no number (nan) fails too.
+    if (m_nKind == 1 && !(std::fabs(m_dOffsetX) <= m_dPieceWidth)) {
         Fail(L"Horizontální odsazení nesmí být větší než šířka prvku !", kOffsetX);
         return;
     }
-    if (m_nKind == 1 && std::fabs(m_dOffsetY) > m_dPieceHeight) {
+    if (m_nKind == 1 && !(std::fabs(m_dOffsetY) <= m_dPieceHeight)) {
         Fail(L"Vertikální odsazení nesmí být větší než výška prvku !", kOffsetY);
         return;
     }

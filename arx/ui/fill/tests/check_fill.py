@@ -1,8 +1,11 @@
 # Checks a filled drawing: every placed piece lies inside the boundary (within 1e-6), every grid
-# cell that lies inside without touching it is there whole, cut pieces are references of new blocks
-# carrying the piece's "ID" and colour. Usage:
-#   check_fill.py DXF PIECE_BLOCK STEP_X STEP_Y WIDTH HEIGHT CELL_OFFSETS [ID] [ACI]
+# cell that lies inside without touching it is there whole, every cell that reaches into the
+# boundary is there (whole or cut), every piece stands on a cell of the grid and no cell holds two,
+# cut pieces are references of new blocks; with ID and ACI every piece carries that "ID" and colour.
+# Usage:
+#   check_fill.py DXF PIECE_BLOCK STEP_X STEP_Y WIDTH HEIGHT CELL_OFFSETS [ID|-] [ACI]
 # CELL_OFFSETS: "dx:dy,dx:dy" of the pieces within one cell (a pattern lays several).
+# Prints "whole N cut N outside N missing N cutbad N lost N offgrid N dup N".
 import math, sys, ezdxf
 import ezdxf.bbox
 
@@ -63,9 +66,10 @@ def dist_to_boundary(p):
     return best
 
 def crossings(p):
-    # A ray from p towards +x against the exact elements; odd means inside.
+    # A ray from p towards +x against the exact elements; odd means inside. The ray runs a hair
+    # above p so that it never meets a vertex or the top or bottom of an arc exactly.
     c = 0
-    px, py = p
+    px, py = p[0], p[1] + 1.234567e-7
     for e in elements:
         if e[0] == 'line':
             (x1, y1), (x2, y2) = e[1], e[2]
@@ -118,8 +122,9 @@ def walk(e, out):
     else:
         out.extend(points_of(e))
 
-outside = whole = cut = cutbad = 0
+outside = whole = cut = cutbad = dup = 0
 positions = set()
+cut_names = set()
 for e in msp.query('INSERT'):
     pts = []
     walk(e, pts)
@@ -129,12 +134,22 @@ for e in msp.query('INSERT'):
         if outside <= 3:
             print('outside', e.dxf.name, bad[0])
     attribs = {a.dxf.tag: a.dxf.text for a in e.attribs}
+    at = (round(e.dxf.insert.x, 4), round(e.dxf.insert.y, 4))
+    if at in positions:
+        dup += 1
+        if dup <= 3:
+            print('dup', e.dxf.name, at)
+    positions.add(at)
     if e.dxf.name == piece:
         whole += 1
-        positions.add((round(e.dxf.insert.x, 4), round(e.dxf.insert.y, 4)))
+        if want_aci is not None and e.dxf.color != want_aci:
+            cutbad += 1
+            print('colour', e.dxf.name, e.dxf.color)
     else:
         cut += 1
-        ok = e.dxf.name.startswith(piece) and len(e.dxf.name) == len(piece) + 32
+        # Each cut piece has a block of its own.
+        ok = e.dxf.name.startswith(piece) and len(e.dxf.name) == len(piece) + 32 and e.dxf.name not in cut_names
+        cut_names.add(e.dxf.name)
         if want_id is not None and attribs.get('ID') != want_id:
             ok = False
         if want_aci is not None and e.dxf.color != want_aci:
@@ -150,7 +165,8 @@ ext = ezdxf.bbox.extents([bound])
 xs = [ext.extmin.x, ext.extmax.x]
 ys = [ext.extmin.y, ext.extmax.y]
 left, bottom = min(xs) - step_x, min(ys) - step_y
-missing = 0
+missing = lost = 0
+cells = set()
 y = bottom
 while step_x > 0 and step_y > 0 and y <= max(ys) + step_y:
     x = left
@@ -163,10 +179,22 @@ while step_x > 0 and step_y > 0 and y <= max(ys) + step_y:
             for k in range(int(height / 5) + 1):
                 ring += [(x0, y0 + k * 5), (x0 + width, y0 + k * 5)]
             ring += [(x0 + width, y0 + height)]
-            if all(strictly_inside(p) for p in ring) and (round(x0, 4), round(y0, 4)) not in positions:
+            at = (round(x0, 4), round(y0, 4))
+            cells.add(at)
+            if at in positions:
+                continue
+            if all(strictly_inside(p) for p in ring):
                 missing += 1
                 if missing <= 3:
                     print('missing', x0, y0)
+            elif any(strictly_inside(p) for p in ring):
+                lost += 1
+                if lost <= 3:
+                    print('lost', x0, y0)
         x += step_x
     y += step_y
-print('whole', whole, 'cut', cut, 'outside', outside, 'missing', missing, 'cutbad', cutbad)
+offgrid = len([p for p in positions if p not in cells])
+if offgrid:
+    print('offgrid', sorted(p for p in positions if p not in cells)[:3])
+print('whole', whole, 'cut', cut, 'outside', outside, 'missing', missing, 'cutbad', cutbad, 'lost', lost,
+      'offgrid', offgrid, 'dup', dup)

@@ -1,10 +1,12 @@
 // Script runs of vtest and vfill in the host on a rectangle, a circle and a bulged polyline, each
-// drawing checked with ezdxf: pieces inside the boundary, fitting cells whole, cut pieces new blocks.
+// drawing checked with ezdxf: pieces inside the boundary, fitting cells whole, crossing cells cut
+// into new blocks that keep the piece's id and colour.
 #include "host_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -49,7 +51,8 @@ TEST(FillScript, VtestLaysThePatternsPiecesInsideEveryBoundary) {
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
         std::string result = check(folder, "piece 406 103 200 100 0:0,203:0");
-        EXPECT_NE(result.find("outside 0 missing 0 cutbad 0"), std::string::npos) << b.name << "\n" << result;
+        EXPECT_NE(result.find("outside 0 missing 0 cutbad 0 lost 0 offgrid 0 dup 0"), std::string::npos)
+            << b.name << "\n" << result;
         EXPECT_EQ(result.find("whole 0 "), std::string::npos) << b.name << "\n" << result;
         EXPECT_EQ(result.find("cut 0 "), std::string::npos) << b.name << "\n" << result;
     }
@@ -74,17 +77,43 @@ TEST(FillScript, TheFillDialogWantsAShapeAndCancelLeavesTheDrawingAlone) {
     EXPECT_NE(result.find("whole 0 cut 0 outside 0"), std::string::npos) << result;
 }
 
-// The fill dialog with a pattern name typed into the current-element field.
-TEST(FillScript, VfillWithACataloguePattern) {
-    std::string folder;
-    auto run = run_host("appload vornui.arx\ncircle\n5000,5000\n3000\nvfill\n8000,5000\n"
-                        "set 2027 bo-01 řádková vazba\nok\nsaveas fill.dxf\nquit\n",
-                        "", &folder);
-    if (run.out.find("Musíte vybrat tvar") != std::string::npos)
-        GTEST_SKIP() << "the catalogue service is not registered by VornUi yet";
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    std::string result = check(folder, "sk_bo01_piece 0 0 0 0 0:0");
-    EXPECT_NE(result.find("outside 0"), std::string::npos) << result;
+// A catalogue element as the fill dialog gets it, and what its fill must look like.
+struct Element {
+    const char* name;
+    const char* hive;    // the user's dialog data before the run
+    const char* dialog;  // the dialog's lines
+    const char* check;   // check_fill.py's arguments after the drawing
+};
+
+// The red piece BO01-00401-04 (shape "VORN - BOSKANI I", 200 x 100, joint 2) is the remembered
+// piece the dialog opens with; the pattern "BO-01 ŘÁDKOVÁ VAZBA" (eight of the natural piece
+// BO01-00101-04 in 806 x 202, joint 2) is typed in lower case. A single piece gets its catalogue
+// colour (red, 240) and id from the command; the pattern's pieces keep their own (by layer).
+const Element kElements[] = {
+    {"single piece",
+     "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n", "ok\n",
+     "boskani1 202 102 200 100 0:0 BO01-00401-04 240"},
+    {"catalogue pattern", "", "set 2027 bo-01 řádková vazba\nok\n",
+     "boskani1 808 204 200 100 0:0,202:0,404:0,606:0,0:102,202:102,404:102,606:102 BO01-00101-04 256"},
+};
+
+TEST(FillScript, VfillLaysEachCatalogueElementInsideEveryBoundary) {
+    for (const auto& b : kBoundaries)
+        for (const auto& e : kElements) {
+            SCOPED_TRACE(std::string(b.name) + ", " + e.name);
+            std::string folder;
+            auto run = run_host(std::string("appload vornui.arx\n") + b.draw + "vfill\n" + b.pick + "\n" + e.dialog +
+                                    "saveas fill.dxf\nquit\n",
+                                "", &folder, e.hive);
+            ASSERT_EQ(run.status, 0) << run.out << run.err;
+            ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
+            std::string result = check(folder, e.check);
+            EXPECT_NE(result.find("outside 0 missing 0 cutbad 0 lost 0 offgrid 0 dup 0"), std::string::npos) << result;
+            EXPECT_EQ(result.find("whole 0 "), std::string::npos) << result;
+            EXPECT_EQ(result.find("cut 0 "), std::string::npos) << result;
+            // A failing case keeps its drawing for a look.
+            if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+        }
 }
 
 }  // namespace
