@@ -1,9 +1,9 @@
 # Checks a filled drawing: every placed piece lies inside the boundary (within 1e-6), every grid
 # cell that lies inside without touching it is there whole, every cell that reaches into the
 # boundary is there (whole or cut), every piece stands on a cell of the grid and no cell holds two,
-# cut pieces are references of new blocks; with ID and ACI every piece carries that "ID" and colour.
-# Usage:
-#   check_fill.py DXF PIECE_BLOCK STEP_X STEP_Y WIDTH HEIGHT CELL_OFFSETS [ID|-] [ACI]
+# cut pieces are references of new blocks; with ID, ACI and LAYER every piece carries that "ID",
+# colour and layer. Usage:
+#   check_fill.py DXF PIECE_BLOCK STEP_X STEP_Y WIDTH HEIGHT CELL_OFFSETS [ID|-] [ACI] [LAYER]
 # CELL_OFFSETS: "dx:dy,dx:dy" of the pieces within one cell (a pattern lays several).
 # Prints "whole N cut N outside N missing N cutbad N lost N offgrid N dup N".
 import math, sys, ezdxf
@@ -15,6 +15,7 @@ step_x, step_y, width, height = map(float, sys.argv[3:7])
 offsets = [tuple(map(float, o.split(':'))) for o in sys.argv[7].split(',')]
 want_id = sys.argv[8] if len(sys.argv) > 8 and sys.argv[8] != '-' else None
 want_aci = int(sys.argv[9]) if len(sys.argv) > 9 else None
+want_layer = sys.argv[10] if len(sys.argv) > 10 else None
 msp = doc.modelspace()
 TOL = 1e-6
 
@@ -140,6 +141,9 @@ for e in msp.query('INSERT'):
         if dup <= 3:
             print('dup', e.dxf.name, at)
     positions.add(at)
+    if want_layer is not None and e.dxf.layer != want_layer:
+        cutbad += 1
+        print('layer', e.dxf.name, e.dxf.layer)
     if e.dxf.name == piece:
         whole += 1
         if want_aci is not None and e.dxf.color != want_aci:

@@ -59,10 +59,31 @@ TEST(FillScript, VtestLaysThePatternsPiecesInsideEveryBoundary) {
 }
 
 TEST(FillScript, VfillRefusesOpenCurvesAndOtherEntities) {
-    auto run = run_host("appload vornui.arx\npline\n0,0\n100,0\n100,100\n\nvfill\n50,0\n"
+    auto run = run_host("appload vornui.arx\nrectang\n0,0\n100,100\nsaveas sq.dxf\nnew\n"
+                        "pline\n0,0\n100,0\n100,100\n\nvfill\n50,0\n"
+                        "insert\nsq\n1000,1000\n1\n0\nvfill\n1000,1050\n"
                         "circle\n500,500\n10\nvfill\n800,800\n\nquit\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("CHYBA: Hranice musí být uzavřená."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Vyberte vyplňovanou křivku: 50,0\n\nCHYBA: Hranice musí být uzavřená."), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Vyberte vyplňovanou křivku: 1000,1050\n\nCHYBA: Chybný typ entity."), std::string::npos)
+        << run.out;
+    // Neither opens the dialog.
+    EXPECT_EQ(run.out.find("[dialog 2003"), std::string::npos) << run.out;
+}
+
+// A boundary that crosses itself gives no region: the fill fails, says so and places nothing.
+TEST(FillScript, AFillThatFailsPlacesNothingAndSaysSo) {
+    std::string folder;
+    auto run = run_host("appload vornui.arx\npline\n0,0\n1000,1000\n1000,0\n0,1000\nC\nvfill\n500,500\nok\n"
+                        "saveas fill.dxf\nquit\n",
+                        "", &folder,
+                        "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("[dialog closed]\n\nCHYBA: Vyplnění se nezdařilo."), std::string::npos) << run.out;
+    std::string result = check(folder, "boskani1 202 102 200 100 0:0");
+    EXPECT_NE(result.find("whole 0 cut 0 "), std::string::npos) << result;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(FillScript, TheFillDialogWantsAShapeAndCancelLeavesTheDrawingAlone) {
@@ -88,13 +109,14 @@ struct Element {
 // The red piece BO01-00401-04 (shape "VORN - BOSKANI I", 200 x 100, joint 2) is the remembered
 // piece the dialog opens with; the pattern "BO-01 ŘÁDKOVÁ VAZBA" (eight of the natural piece
 // BO01-00101-04 in 806 x 202, joint 2) is typed in lower case. A single piece gets its catalogue
-// colour (red, 240) and id from the command; the pattern's pieces keep their own (by layer).
+// colour (red, 240) and id from the command; the pattern's pieces keep their own (by layer). All
+// pieces go on the current layer.
 const Element kElements[] = {
     {"single piece",
      "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n", "ok\n",
-     "boskani1 202 102 200 100 0:0 BO01-00401-04 240"},
+     "boskani1 202 102 200 100 0:0 BO01-00401-04 240 dlazba"},
     {"catalogue pattern", "", "set 2027 bo-01 řádková vazba\nok\n",
-     "boskani1 808 204 200 100 0:0,202:0,404:0,606:0,0:102,202:102,404:102,606:102 BO01-00101-04 256"},
+     "boskani1 808 204 200 100 0:0,202:0,404:0,606:0,0:102,202:102,404:102,606:102 BO01-00101-04 256 dlazba"},
 };
 
 TEST(FillScript, VfillLaysEachCatalogueElementInsideEveryBoundary) {
@@ -102,8 +124,8 @@ TEST(FillScript, VfillLaysEachCatalogueElementInsideEveryBoundary) {
         for (const auto& e : kElements) {
             SCOPED_TRACE(std::string(b.name) + ", " + e.name);
             std::string folder;
-            auto run = run_host(std::string("appload vornui.arx\n") + b.draw + "vfill\n" + b.pick + "\n" + e.dialog +
-                                    "saveas fill.dxf\nquit\n",
+            auto run = run_host(std::string("appload vornui.arx\n") + b.draw + "layer\nMake\ndlazba\n\nvfill\n" +
+                                    b.pick + "\n" + e.dialog + "saveas fill.dxf\nquit\n",
                                 "", &folder, e.hive);
             ASSERT_EQ(run.status, 0) << run.out << run.err;
             ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
