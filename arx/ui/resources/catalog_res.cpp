@@ -21,9 +21,9 @@ constexpr DWORD kButton = WS_TABSTOP;
 
 const Control kCatalog[] = {
     {.id = 1006, .cls = WC_TREEVIEWW, .style = TVS_HASBUTTONS | TVS_HASLINES | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
-     .x = 7, .y = 7, .cx = 120, .cy = 188},
+     .x = 7, .y = 7, .cx = 155, .cy = 188},
     {.id = 1007, .cls = WC_LISTVIEWW, .style = LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE | WS_BORDER | WS_TABSTOP,
-     .x = 132, .y = 7, .cx = 211, .cy = 188},
+     .x = 167, .y = 7, .cx = 176, .cy = 188},
     {.id = 1091, .cls = L"Static", .text = L"", .style = SS_NOTIFY, .x = 7, .y = 199, .cx = 336, .cy = 14},
     {.id = 1039, .cls = L"Static", .text = L"Číslo verze databáze", .x = 7, .y = 219, .cx = 180, .cy = 8},
     {.id = IDOK, .cls = L"Button", .text = L"OK", .style = kOk, .x = 239, .y = 215, .cx = 50, .cy = 14},

@@ -1,4 +1,5 @@
-// Script runs of the about box, the help, vupdate and the catalogue dialog in the host.
+// Script runs of the about box, the help and vupdate in the host (the catalogue dialog has its own
+// file).
 #include "host_runner.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,4 @@ TEST(DialogsScript, UpdateWithoutInstalledVersionSaysSo) {
     auto run = vorn::test::run_host("appload vornui.arx\nvupdate\nquit\n");
     EXPECT_FALSE(script_line_failed(run.err)) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "CHYBA: Nelze zjistit nainstalovanou verzi")) << run.out;
-}
-
-TEST(DialogsScript, CatalogueWithoutCatalogueShowsEmptyGroupsAndRefusesOk) {
-    auto run = vorn::test::run_host(
-        "appload vornui.arx\nrectang\n0,0\n2000,1000\nvfill\n1000,0\nclick 1014\n"
-        "tree 1006 VORN/Jednotlivé prvky VORN\nok\nanswer ok\ncancel\ncancel\nquit\n");
-    // Once VornUi registers the catalogue service the sample catalogue loads and OK is taken.
-    if (!has(run.out, "Katalog výrobků není k dispozici.")) GTEST_SKIP() << "the catalogue service is available";
-    EXPECT_FALSE(script_line_failed(run.err)) << run.out << run.err;
-    EXPECT_TRUE(has(run.out, "[dialog 1001 \"Katalog výrobků\"]")) << run.out;
-    EXPECT_TRUE(has(run.out, "Katalog výrobků není k dispozici.")) << run.out;
 }

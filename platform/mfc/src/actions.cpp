@@ -7,6 +7,7 @@
 #include <mfc/dialog.h>
 #include <mfc/resources.h>
 #include <mfc/wnd.h>
+#include <win/path.h>
 #include <win/text.h>
 
 #include <sstream>
@@ -208,8 +209,16 @@ ActionResult apply_dialog_action(HWND dialog, const std::string& raw) {
         transcript(form);
         return {};
     }
-    in >> id_text;
     std::string rest;
+    if (lverb == "png") {
+        std::getline(in, rest);
+        rest = unquote(trim(rest));
+        if (rest.empty()) return failure("png needs a file name");
+        if (!render_dialog_png(dialog, win::to_native_path(std::wstring_view(win::from_utf8(rest)))))
+            return failure("png: " + rest + " could not be written");
+        return {};
+    }
+    in >> id_text;
     std::getline(in, rest);
     rest = unquote(trim(rest));
     std::wstring wide = win::from_utf8(rest);
