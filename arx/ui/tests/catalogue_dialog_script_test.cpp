@@ -154,13 +154,14 @@ const std::string kFillDialog = "rectang\n0,0\n2000,1000\nvfill\n1000,0\n";
 }  // namespace
 
 // The fill dialog's "..." button: a category in the tree, a shape in the list, a colour in the
-// piece dialog; the fill lays that piece, whole and cut, with its id and colour. The next opening
-// of the catalogue comes back to the same category and element.
+// piece dialog (whose height list shows millimetres, as the descriptions do); the fill lays that
+// piece, whole and cut, with its id and colour. The next opening of the catalogue comes back to the
+// same category and element.
 TEST_F(CatalogueDialogScript, VfillWithAPieceChosenInTheCatalogue) {
     std::string folder;
     auto run = run_host("appload vornui.arx\n" + kFillDialog +
                             "click 1014\ntree 1006 VORN/Jednotlivé prvky VORN/Dlažba\nselect 1007 VORN - BOSKANI I\n"
-                            "show\nitem 1007 0 double\nselect 1008 ČERVENÁ\nok\n"
+                            "show\nitem 1007 0 double\nexpect 1017 40\nselect 1008 ČERVENÁ\nok\n"
                             "expect 2027 VORN - BOSKANI I 200x100, červená, standard, výška 40 mm\n"
                             "set 2021 0\nok\nsaveas fill.dxf\nnew\n" + kFillDialog +
                             "click 1014\nexpect 1006 Dlažba\nexpect 1007 VORN - BOSKANI I\ncancel\ncancel\n"
