@@ -1,10 +1,18 @@
 // The fill of a circle of radius 50 m (and of a 2,000-vertex polygon of the same area) with
-// 200 x 100 pieces and joint 3, from the fill to the saved DXF: seconds, peak memory, microseconds
-// per whole and per cut piece.
+// 200 x 100 pieces and joint 3, from the fill through the command's placing to the saved DXF:
+// seconds, peak memory, microseconds per whole and per cut piece.
+//
+// Each case runs in a process of its own, so that its peak memory is its own and no case inherits a
+// heap warmed by another. The cost of a whole piece comes from a square of the same area whose edges
+// run in the joints, so that it has no cut piece at all; a boundary's cost per cut piece is what its
+// fill costs beyond that many whole pieces.
+//
+// Usage: bench_fill [r=<radius mm>] [case...] with the cases whole, circle, polygon (all three by
+// default); a smaller radius makes a quick case for a profiler.
 #include "filler.h"
+#include "fillplace.h"
 
 #include "shared/blkutil.h"
-#include "shared/dbutil.h"
 
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
@@ -15,18 +23,26 @@
 #include <arx/db/text.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double g_radius = 50000.0;  // the circle's, in mm
+constexpr double kWidth = 200.0, kHeight = 100.0, kJoint = 3.0;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -36,106 +52,152 @@ double peak_mb() {
     return u.ru_maxrss / 1024.0;
 }
 
-void make_piece() {
+// The piece: its outline, inset by `inset` from the block's origin, and the attribute "ID".
+void make_piece(const ACHAR* name, double inset) {
     auto* outline = new AcDbPolyline;
-    const double pts[][2] = {{0, 0}, {200, 0}, {200, 100}, {0, 100}};
-    for (unsigned i = 0; i < 4; ++i) outline->addVertexAt(i, AcGePoint2d(pts[i][0], pts[i][1]));
+    const double pts[][2] = {{0, 0}, {kWidth, 0}, {kWidth, kHeight}, {0, kHeight}};
+    for (unsigned i = 0; i < 4; ++i) outline->addVertexAt(i, AcGePoint2d(pts[i][0] + inset, pts[i][1] + inset));
     outline->setClosed(true);
     AcDbVoidPtrArray ents;
     ents.append(outline);
-    ents.append(new AcDbAttributeDefinition(AcGePoint3d(10, 10, 0), L"P-1", L"ID", L"ID"));
+    ents.append(new AcDbAttributeDefinition(AcGePoint3d(10 + inset, 10 + inset, 0), L"P-1", L"ID", L"ID"));
     AcDbObjectId id;
-    CreateBlockDefinition(ents, L"P", id);
+    CreateBlockDefinition(ents, name, id);
 }
 
 struct Run {
-    double fill = 0, place = 0, save = 0;
+    double fill = 0, place = 0, save = 0, peak = 0;
     int whole = 0, cut = 0;
+    bool ok = true;
+    double total() const { return fill + place + save; }
 };
 
-Run run(AcDbCurve* boundary, const std::string& dxf) {
+Run run(const ACHAR* block, AcDbCurve* boundary, const std::string& dxf) {
     Run r;
     auto t0 = Clock::now();
     CBlockFiller filler;
     filler.setBoundary(boundary);
-    filler.setBlockName(L"P");
-    filler.setSizeX(200);
-    filler.setSizeY(100);
-    filler.setJointGap(3);
-    if (!filler.fill()) std::printf("fill failed\n");
+    filler.setBlockName(block);
+    filler.setSizeX(kWidth);
+    filler.setSizeY(kHeight);
+    filler.setJointGap(kJoint);
+    if (!filler.fill()) r.ok = false;
     AcDbVoidPtrArray results;
     filler.getResults(results);
     r.fill = seconds_since(t0);
-    auto t1 = Clock::now();
     for (int i = 0; i < results.length(); ++i) {
         auto* ref = AcDbBlockReference::cast(static_cast<AcRxObject*>(results[i]));
         if (!ref) continue;
         std::unique_ptr<ACHAR[]> name(GetBlockReferenceName(ref));
-        (name && std::wstring(name.get()) == L"P" ? r.whole : r.cut)++;
-        AcDbObjectId id;
-        if (AppendEntityToBlock(ref, id, ACDB_MODEL_SPACE)) ref->close();
-        else delete ref;
+        (name && std::wcscmp(name.get(), block) == 0 ? r.whole : r.cut)++;
     }
+    auto t1 = Clock::now();
+    PlaceFillResults(results, 12, L"P-1");
     r.place = seconds_since(t1);
     auto t2 = Clock::now();
     std::wstring path(dxf.begin(), dxf.end());
-    if (acdbHostApplicationServices()->workingDatabase()->dxfOut(path.c_str()) != Acad::eOk) std::printf("dxfOut failed\n");
+    if (acdbHostApplicationServices()->workingDatabase()->dxfOut(path.c_str()) != Acad::eOk) r.ok = false;
     r.save = seconds_since(t2);
+    r.peak = peak_mb();
     return r;
 }
 
-void report(const char* what, const Run& r, double wholeMicros) {
-    double total = r.fill + r.place + r.save;
-    std::printf("%s: %.2f s (fill %.2f, place %.2f, save %.2f), %d whole, %d cut, peak %.0f MB\n", what, total, r.fill,
-                r.place, r.save, r.whole, r.cut, peak_mb());
-    if (wholeMicros > 0 && r.cut > 0)
-        std::printf("  %.2f us per whole piece, %.1f us per cut piece\n", wholeMicros,
-                    (total * 1e6 - wholeMicros * r.whole) / r.cut);
+Run run_case(const std::string& name, const std::filesystem::path& dir) {
+    auto db = std::make_unique<AcDbDatabase>();
+    acdbHostApplicationServices()->setWorkingDatabase(db.get());
+    Run r;
+    if (name == "whole") {
+        // The piece's outline 1 from its cell's corner, the square's edges 0.5 beyond the last
+        // outlines: every piece lies wholly inside or wholly outside.
+        make_piece(L"Q", 1.0);
+        double side = g_radius * std::sqrt(std::numbers::pi);
+        double sx = std::round(side / (kWidth + kJoint)) * (kWidth + kJoint) - 1.5;
+        double sy = std::round(side / (kHeight + kJoint)) * (kHeight + kJoint) - 1.5;
+        AcDbPolyline square;
+        const double pts[][2] = {{0, 0}, {sx, 0}, {sx, sy}, {0, sy}};
+        for (unsigned i = 0; i < 4; ++i) square.addVertexAt(i, AcGePoint2d(pts[i][0], pts[i][1]));
+        square.setClosed(true);
+        r = run(L"Q", &square, (dir / "whole.dxf").string());
+    } else if (name == "circle") {
+        make_piece(L"P", 0.0);
+        AcDbCircle circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, g_radius);
+        r = run(L"P", &circle, (dir / "circle.dxf").string());
+    } else if (name == "polygon") {
+        make_piece(L"P", 0.0);
+        // 2,000 vertices on a circle, scaled to the circle's area.
+        const int n = 2000;
+        double radius = g_radius * std::sqrt(std::numbers::pi / (0.5 * n * std::sin(2 * std::numbers::pi / n)));
+        AcDbPolyline polygon;
+        for (int i = 0; i < n; ++i)
+            polygon.addVertexAt(i, AcGePoint2d(radius * std::cos(2 * std::numbers::pi * i / n),
+                                               radius * std::sin(2 * std::numbers::pi * i / n)));
+        polygon.setClosed(true);
+        r = run(L"P", &polygon, (dir / "polygon.dxf").string());
+    } else {
+        r.ok = false;
+    }
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    return r;
+}
+
+// Runs the case in a child process and hands its figures back through a pipe.
+bool run_isolated(const std::string& name, const std::filesystem::path& dir, Run& out) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(fds[0]);
+        Run r = run_case(name, dir);
+        ssize_t n = write(fds[1], &r, sizeof r);
+        _exit(n == static_cast<ssize_t>(sizeof r) ? 0 : 1);
+    }
+    close(fds[1]);
+    ssize_t n = read(fds[0], &out, sizeof out);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return n == static_cast<ssize_t>(sizeof out) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void report(const char* what, const Run& r) {
+    std::printf("%-20s %6.2f s (fill %.2f, place %.2f, save %.2f), %d whole, %d cut, peak %.0f MB%s\n", what,
+                r.total(), r.fill, r.place, r.save, r.whole, r.cut, r.peak, r.ok ? "" : "  FAILED");
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::vector<std::string> cases;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "r=", 2) == 0) g_radius = std::atof(argv[i] + 2);
+        else cases.emplace_back(argv[i]);
+    }
+    if (cases.empty()) cases = {"whole", "circle", "polygon"};
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn_fill_bench";
     std::filesystem::create_directories(dir);
-    const double radius = 50000.0;
-    double wholeMicros = 0.0;
-    {
-        // A square of the circle's area: nearly all whole pieces, for the cost of one whole piece.
-        auto db = std::make_unique<AcDbDatabase>();
-        acdbHostApplicationServices()->setWorkingDatabase(db.get());
-        make_piece();
-        double side = radius * std::sqrt(std::numbers::pi);
-        AcDbPolyline square;
-        const double pts[][2] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
-        for (unsigned i = 0; i < 4; ++i) square.addVertexAt(i, AcGePoint2d(pts[i][0], pts[i][1]));
-        square.setClosed(true);
-        Run r = run(&square, (dir / "square.dxf").string());
-        wholeMicros = (r.fill + r.place + r.save) * 1e6 / (r.whole + r.cut);
-        report("square", r, 0.0);
-        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    }
-    {
-        auto db = std::make_unique<AcDbDatabase>();
-        acdbHostApplicationServices()->setWorkingDatabase(db.get());
-        make_piece();
-        AcDbCircle circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, radius);
-        report("circle r=50 m", run(&circle, (dir / "circle.dxf").string()), wholeMicros);
-        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    }
-    {
-        auto db = std::make_unique<AcDbDatabase>();
-        acdbHostApplicationServices()->setWorkingDatabase(db.get());
-        make_piece();
-        // 2,000 vertices on the circle, scaled to the circle's area.
-        const int n = 2000;
-        double r = radius * std::sqrt(std::numbers::pi / (0.5 * n * std::sin(2 * std::numbers::pi / n)));
-        AcDbPolyline polygon;
-        for (int i = 0; i < n; ++i)
-            polygon.addVertexAt(i, AcGePoint2d(r * std::cos(2 * std::numbers::pi * i / n), r * std::sin(2 * std::numbers::pi * i / n)));
-        polygon.setClosed(true);
-        report("2000-vertex polygon", run(&polygon, (dir / "polygon.dxf").string()), wholeMicros);
-        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    std::printf("radius %g m, pieces %g x %g, joint %g\n", g_radius / 1000.0, kWidth, kHeight, kJoint);
+
+    double wholeMicros = 0.0, circleSeconds = 0.0;
+    for (const std::string& name : cases) {
+        Run r;
+        if (!run_isolated(name, dir, r)) {
+            std::printf("%-20s did not run\n", name.c_str());
+            continue;
+        }
+        report(name == "whole" ? "whole pieces only" : name == "circle" ? "circle" : "2000-vertex polygon", r);
+        if (name == "whole" && r.whole > 0) {
+            wholeMicros = r.total() * 1e6 / r.whole;
+            std::printf("  %.2f us per whole piece\n", wholeMicros);
+        } else if (r.cut > 0) {
+            if (wholeMicros > 0)
+                std::printf("  %.1f us per cut piece beyond %.2f us per whole piece\n",
+                            (r.total() * 1e6 - wholeMicros * r.whole) / r.cut, wholeMicros);
+            if (name == "circle") circleSeconds = r.total();
+            if (name == "polygon" && circleSeconds > 0)
+                std::printf("  %.2f times the circle's time\n", r.total() / circleSeconds);
+        }
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "../dlgfillparams.h"
 #include "../fill/filler.h"
+#include "../fill/fillplace.h"
 #include "../service/vorndatamgr.h"
 #include "../service/vornrecords.h"
 
@@ -121,23 +122,13 @@ void cmdFill() {
         return;
     }
 
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbObjectId layer = db ? db->clayer() : AcDbObjectId::kNull;
-    AcVornDataMgr* mgr = AcVornDataMgr::find();
-    for (int i = 0; i < results.length(); ++i) {
-        AcDbBlockReference* ref = AcDbBlockReference::cast(static_cast<AcRxObject*>(results[i]));
-        if (!ref) {
-            delete static_cast<AcRxObject*>(results[i]);
-            continue;
-        }
-        if (piece && piece->m_pPiece) {
-            if (mgr) ref->setColorIndex(static_cast<Adesk::UInt16>(mgr->colorToAci(piece->m_pPiece->m_nColor)));
-            SetBlockAttribute(ref, L"ID", piece->m_pPiece->m_strPiece);
-        }
-        if (!layer.isNull()) ref->setLayer(layer);
-        append_to_model_space(ref);
+    int colorIndex = -1;
+    const ACHAR* pieceId = nullptr;
+    if (piece && piece->m_pPiece) {
+        pieceId = piece->m_pPiece->m_strPiece;
+        if (AcVornDataMgr* mgr = AcVornDataMgr::find()) colorIndex = mgr->colorToAci(piece->m_pPiece->m_nColor);
     }
-    results.removeAll();
+    PlaceFillResults(results, colorIndex, pieceId);
 }
 
 void cmdTest() {

@@ -1,0 +1,10 @@
+// Putting a fill's results into model space as the fill command does.
+#pragma once
+
+#include <arx/db/types.h>
+
+// Places every block reference among the results: with a piece id, gives it the colour index (when
+// colorIndex >= 0) and writes the id into its attribute "ID"; then sets the current layer and appends
+// it to model space. Anything that is not a block reference, and any reference that cannot be
+// appended, is deleted. The array is emptied.
+void PlaceFillResults(AcDbVoidPtrArray& results, int colorIndex, const ACHAR* pieceId);
