@@ -1,6 +1,7 @@
 // The DXF filer: group formatting, reading a record by segments, kept groups, and DXF fields
 // carried through DWG filers.
 #include "dxf_filer.h"
+#include "memory_filer.h"
 
 #include <win/text.h>
 
@@ -425,17 +426,55 @@ bool read_tag_from_dwg(AcDbDwgFiler* f, Tag& t) {
 // ids become pointers of the DWG filer.
 }  // namespace
 
+namespace {
+
+// The group as filing it group by group and reading it back gives it: only what its kind files.
+void as_filed(Tag& t) {
+    Tag filed;
+    filed.code = t.code;
+    filed.isId = t.isId;
+    if (t.isId) {
+        filed.i = t.i;
+    } else {
+        switch (group_code_kind(t.code)) {
+        case ValueKind::kString:
+        case ValueKind::kHandle:
+        case ValueKind::kBinary: filed.s = std::move(t.s); break;
+        case ValueKind::kPoint:
+            filed.dims = static_cast<Adesk::Int8>(t.dims);
+            for (int k = 0; k < 3; ++k) filed.d[k] = t.d[k];
+            break;
+        case ValueKind::kDouble: filed.d[0] = t.d[0]; break;
+        default: filed.i = t.i;
+        }
+    }
+    t = std::move(filed);
+}
+
+}  // namespace
+
 Acad::ErrorStatus dwg_out_via_dxf(const AcDbObject* obj, AcDbDwgFiler* f,
                                   Acad::ErrorStatus (*own)(const AcDbObject*, AcDbDxfFiler*)) {
     std::vector<Tag> tags;
     TagFiler collect(obj->database(), &tags);
     if (Acad::ErrorStatus es = own(obj, &collect); es != Acad::eOk) return es;
+    // Copies and undo records keep the groups in memory as they are.
+    if (auto* memory = dynamic_cast<MemoryFiler*>(f)) {
+        for (Tag& t : tags) as_filed(t);
+        return memory->writeTags(std::move(tags));
+    }
     f->writeInt32(static_cast<Adesk::Int32>(tags.size()));
     for (const Tag& t : tags) write_tag_to_dwg(f, t);
     return f->filerStatus();
 }
 
 Acad::ErrorStatus dwg_in_via_dxf(AcDbObject* obj, AcDbDwgFiler* f, Acad::ErrorStatus (*own)(AcDbObject*, AcDbDxfFiler*)) {
+    if (auto* memory = dynamic_cast<MemoryFiler*>(f)) {
+        if (const std::vector<Tag>* stored = memory->readTags()) {
+            TagFiler reader(obj->database(), stored);
+            return own(obj, &reader);
+        }
+    }
     Adesk::Int32 n = 0;
     f->readInt32(&n);
     if (f->filerStatus() != Acad::eOk) return f->filerStatus();

@@ -208,4 +208,17 @@ Acad::ErrorStatus MemoryFiler::writeBytes(const void* buf, Adesk::UIntPtr count)
     return m_status;
 }
 
+Acad::ErrorStatus MemoryFiler::writeTags(std::vector<Tag>&& tags) {
+    Item it{Kind::kTags};
+    it.i = static_cast<std::int64_t>(m_tagBlocks.size());
+    m_tagBlocks.push_back(std::move(tags));
+    m_items.push_back(std::move(it));
+    return m_status;
+}
+
+const std::vector<Tag>* MemoryFiler::readTags() {
+    if (m_status != Acad::eOk || m_pos >= m_items.size() || m_items[m_pos].kind != Kind::kTags) return nullptr;
+    return &m_tagBlocks[static_cast<std::size_t>(m_items[m_pos++].i)];
+}
+
 }  // namespace vorn::db

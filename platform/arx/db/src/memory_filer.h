@@ -9,7 +9,7 @@ namespace vorn::db {
 
 class MemoryFiler : public AcDbDwgFiler {
 public:
-    enum class Kind : std::uint8_t { kId, kString, kNullString, kBytes, kInt, kDouble, kPoint2, kPoint3 };
+    enum class Kind : std::uint8_t { kId, kString, kNullString, kBytes, kInt, kDouble, kPoint2, kPoint3, kTags };
     struct Item {
         Kind kind;
         std::uint8_t idType = 0;
@@ -20,7 +20,7 @@ public:
         std::string bytes;
     };
 
-    MemoryFiler(AcDb::FilerType type, AcDbDatabase* db) : m_type(type), m_db(db) {}
+    MemoryFiler(AcDb::FilerType type, AcDbDatabase* db) : m_type(type), m_db(db) { m_items.reserve(32); }
     AcRxClass* isA() const override { return AcDbDwgFiler::desc(); }
     Acad::ErrorStatus filerStatus() const override { return m_status; }
     AcDb::FilerType filerType() const override { return m_type; }
@@ -69,6 +69,13 @@ public:
     Acad::ErrorStatus readBytes(void* buf, Adesk::UIntPtr count) override;
     Acad::ErrorStatus writeBytes(const void* buf, Adesk::UIntPtr count) override;
 
+    // The DXF-carried fields of a built-in class as one item: the groups as the group-by-group
+    // filing would give them back, without filing each group in three items.
+    Acad::ErrorStatus writeTags(std::vector<Tag>&& tags);
+    // The groups of the next item when it is such a block (it stays in the filer, which may be
+    // rewound and read again); null, with the position unchanged, when it is not.
+    const std::vector<Tag>* readTags();
+
     const std::vector<Item>& items() const { return m_items; }
     std::vector<Item>& items() { return m_items; }
 
@@ -88,6 +95,7 @@ private:
     AcDbDatabase* m_db;
     Acad::ErrorStatus m_status = Acad::eOk;
     std::vector<Item> m_items;
+    std::vector<std::vector<Tag>> m_tagBlocks;
     std::size_t m_pos = 0;
 };
 
