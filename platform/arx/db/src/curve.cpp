@@ -30,6 +30,11 @@ bool planar_curve_of(const AcDbEntity* ent, vorn::ge::PlanarCurve& out) {
     return c && c->curveForm(out);
 }
 
+std::shared_ptr<const vorn::ge::PlanarCurve> shared_curve_of(const AcDbEntity* ent) {
+    const AcDbCurve* c = AcDbCurve::cast(ent);
+    return c ? c->sharedCurveForm() : nullptr;
+}
+
 AcDbCurve* curve_entity_from(const vorn::ge::PlanarCurve& c) {
     using K = vorn::ge::PlanarCurve::Kind;
     AcDbCurve* made = nullptr;
@@ -51,6 +56,12 @@ AcDbCurve* curve_entity_from(const vorn::ge::PlanarCurve& c) {
 }  // namespace vorn::db
 
 AcDbCurve::AcDbCurve() = default;
+
+std::shared_ptr<const vorn::ge::PlanarCurve> AcDbCurve::sharedCurveForm() const {
+    auto form = std::make_shared<vorn::ge::PlanarCurve>();
+    if (!curveForm(*form)) return nullptr;
+    return form;
+}
 AcDbCurve::~AcDbCurve() = default;
 
 #define VORN_CURVE_FORM(c)             \

@@ -223,11 +223,12 @@ AcDb::Intersect swapped(AcDb::Intersect t) {
 
 Acad::ErrorStatus AcDbEntity::subIntersectWith(const AcDbEntity* other, AcDb::Intersect type, AcGePoint3dArray& points,
                                                Adesk::GsMarker, Adesk::GsMarker) const {
-    vorn::ge::PlanarCurve mine, theirs;
-    bool a = vorn::db::planar_curve_of(this, mine);
-    bool b = vorn::db::planar_curve_of(other, theirs);
+    auto mine = vorn::db::shared_curve_of(this);
+    auto theirs = vorn::db::shared_curve_of(other);
+    bool a = mine != nullptr;
+    bool b = theirs != nullptr;
     if (a && b) {
-        auto hits = mine.intersect(theirs, static_cast<vorn::ge::IntersectMode>(type), AcGeContext::gTol.equalPoint());
+        auto hits = mine->intersect(*theirs, static_cast<vorn::ge::IntersectMode>(type), AcGeContext::gTol.equalPoint());
         for (const auto& p : hits) points.append(p);
         return Acad::eOk;
     }

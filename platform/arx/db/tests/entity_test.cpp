@@ -3,6 +3,8 @@
 #include "test_support.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -60,6 +62,45 @@ TEST(Entity, IntersectionsInEveryMode) {
     pts.removeAll();
     ASSERT_EQ(a.intersectWith(&c, AcDb::kExtendThis, pts), Acad::eOk);
     EXPECT_EQ(pts.length(), 2);
+}
+
+// A long polyline keeps its geometric form between questions: every kind of edit must show in the
+// next intersection.
+TEST(Entity, IntersectionsOfALongPolylineFollowEveryEdit) {
+    // A zigzag along x: 40 vertices, up to y = 10 at x = 0, 20, 40, ...; the line y = 5.2 meets each
+    // of its 39 segments once (and the closing segment elsewhere).
+    auto make_comb = [] {
+        auto comb = std::make_unique<AcDbPolyline>();
+        for (unsigned i = 0; i < 40; ++i) comb->addVertexAt(i, AcGePoint2d(10.0 * i, (i % 2) ? 0.0 : 10.0));
+        return comb;
+    };
+    AcDbLine probe({-100, 5.2, 0}, {1000, 5.2, 0});
+    auto count = [&](const AcDbPolyline& p) {
+        AcGePoint3dArray pts;
+        EXPECT_EQ(p.intersectWith(&probe, AcDb::kOnBothOperands, pts), Acad::eOk);
+        return pts.length();
+    };
+    struct Edit {
+        const char* what;
+        std::function<void(AcDbPolyline&)> apply;
+        int hits;
+    };
+    const Edit edits[] = {
+        {"unchanged", [](AcDbPolyline&) {}, 39},
+        {"a tooth lowered", [](AcDbPolyline& p) { p.setPointAt(0, AcGePoint2d(0, 1)); }, 38},
+        {"a flank bulged", [](AcDbPolyline& p) { p.setBulgeAt(0, 1.0); }, 39},
+        {"moved up", [](AcDbPolyline& p) { p.transformBy(AcGeMatrix3d::translation({0, 20, 0})); }, 0},
+        {"closed", [](AcDbPolyline& p) { p.setClosed(true); }, 40},
+        {"a vertex removed", [](AcDbPolyline& p) { p.removeVertexAt(39); }, 38},
+        {"raised off the plane", [](AcDbPolyline& p) { p.setElevation(3.0); }, 0},
+    };
+    for (const Edit& e : edits) {
+        auto comb = make_comb();
+        EXPECT_EQ(count(*comb), 39) << e.what;  // asked twice, so that the form is kept
+        EXPECT_EQ(count(*comb), 39) << e.what;
+        e.apply(*comb);
+        EXPECT_EQ(count(*comb), e.hits) << e.what;
+    }
 }
 
 TEST(Entity, ExplodeTransformsAndKeepsNestedReferencesWithTheirAttributes) {

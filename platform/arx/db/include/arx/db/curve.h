@@ -4,6 +4,8 @@
 
 #include <arx/db/entity.h>
 
+#include <memory>
+
 class AcGeCurve3d;
 namespace vorn::ge {
 class PlanarCurve;
@@ -12,6 +14,9 @@ class AcDbCurve;
 namespace vorn::db {
 // The geometric form of a curve entity (false for curves without one, such as custom curves).
 VORN_API bool planar_curve_of(const AcDbEntity* ent, vorn::ge::PlanarCurve& out);
+// The same form shared, not copied (null for curves without one): what a caller asks of one curve
+// many times, such as a boundary intersected with many pieces.
+VORN_API std::shared_ptr<const vorn::ge::PlanarCurve> shared_curve_of(const AcDbEntity* ent);
 // A new entity for a geometric curve (line, arc, circle, polyline, ellipse, spline), not in a database.
 VORN_API AcDbCurve* curve_entity_from(const vorn::ge::PlanarCurve& curve);
 }  // namespace vorn::db
@@ -56,9 +61,12 @@ class VORN_API AcDbCurve : public AcDbEntity {
 protected:
     AcDbCurve();
     friend bool vorn::db::planar_curve_of(const AcDbEntity*, vorn::ge::PlanarCurve&);
+    friend std::shared_ptr<const vorn::ge::PlanarCurve> vorn::db::shared_curve_of(const AcDbEntity*);
     friend class vorn::db::ObjectAccess;
     // The curve protocol above answers from this form when a class gives one.
     virtual bool curveForm(vorn::ge::PlanarCurve& out) const { return false; }
+    // The form made afresh; a class whose form is costly to make may keep it while it stays valid.
+    virtual std::shared_ptr<const vorn::ge::PlanarCurve> sharedCurveForm() const;
     // Takes a geometric curve back after an edit (extend, reverse); false when the kind does not fit.
     virtual bool setCurveForm(const vorn::ge::PlanarCurve& curve) { return false; }
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;

@@ -41,6 +41,7 @@ class VORN_API AcDbPolyline : public AcDbCurve {
 
 protected:
     bool curveForm(vorn::ge::PlanarCurve& out) const override;
+    std::shared_ptr<const vorn::ge::PlanarCurve> sharedCurveForm() const override;
     bool setCurveForm(const vorn::ge::PlanarCurve& curve) override;
     bool subWorldDraw(AcGiWorldDraw* wd) override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
@@ -64,4 +65,7 @@ private:
     double m_constantWidth = 0.0;
     double m_thickness = 0.0;
     AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+    // The form of a long polyline, with what it was made from.
+    struct FormCache;
+    mutable std::shared_ptr<FormCache> m_formCache;
 };
