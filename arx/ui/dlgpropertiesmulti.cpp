@@ -264,6 +264,7 @@ void CDlgPropertiesMulti::applySettings() {
     if (m_cbColor.GetCurSel() < 0 || m_cbFinish.GetCurSel() < 0) return;
     CVornDatabase* db = VornCatalogue();
     if (!db) return;
+    HCURSOR cursor = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     LockWindowUpdate();
     DWORD color = m_cbColor.GetSelectedColor(m_cbColor.GetCurSel());
     DWORD finish = FinishIdFromName(selectedText(m_cbFinish));
@@ -286,6 +287,7 @@ void CDlgPropertiesMulti::applySettings() {
     }
     sizeColumns();
     UnlockWindowUpdate();
+    ::SetCursor(cursor);
 }
 
 void CDlgPropertiesMulti::deleteRows() {

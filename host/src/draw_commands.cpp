@@ -18,6 +18,7 @@
 #include <arx/db/open.h>
 #include <arx/db/polyline.h>
 #include <arx/db/spline.h>
+#include <arx/db/text.h>
 #include <arx/db/tables.h>
 
 #include <win/path.h>
@@ -279,6 +280,36 @@ AcDbObjectId find_or_load_block(const std::wstring& name) {
     return id;
 }
 
+// As the host does with attribute requests on: one answer per non-constant attribute definition of
+// the block, in the block's order; Enter keeps the definition's default text. False when cancelled.
+bool ask_attributes(AcDbBlockReference* ref, AcDbObjectId block) {
+    AcDbBlockTableRecord* record = nullptr;
+    if (acdbOpenObject(record, block, AcDb::kForRead) != Acad::eOk) return true;
+    AcDbObjectIdArray ids = record->entityIds();
+    record->close();
+    for (const AcDbObjectId& id : ids) {
+        AcDbAttributeDefinition* def = nullptr;
+        if (acdbOpenObject(def, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (def->isConstant()) {
+            def->close();
+            continue;
+        }
+        std::wstring label = def->promptConst() && def->promptConst()[0] ? def->promptConst() : def->tagConst();
+        std::wstring prompt = L"\nEnter attribute value " + label + L" <" + def->textStringConst() + L">: ";
+        ACHAR value[512];
+        if (acedGetString(1, prompt.c_str(), value) != RTNORM) {
+            def->close();
+            return false;
+        }
+        auto* attribute = new AcDbAttribute();
+        attribute->setAttributeFromBlock(def, ref->blockTransform());
+        if (value[0]) attribute->setTextString(value);
+        def->close();
+        ref->appendAttribute(attribute);
+    }
+    return true;
+}
+
 void cmd_insert() {
     ACHAR name[512];
     if (acedGetString(1, L"\nEnter block name: ", name) != RTNORM || !name[0]) return;
@@ -301,6 +332,10 @@ void cmd_insert() {
     auto* ref = new AcDbBlockReference(world(p), block);
     ref->setScaleFactors(AcGeScale3d(scale));
     ref->setRotation(rotation);
+    if (!ask_attributes(ref, block)) {
+        delete ref;
+        return;
+    }
     append(ref);
 }
 

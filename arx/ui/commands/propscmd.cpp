@@ -106,7 +106,9 @@ void ApplyPieceCodes(const std::vector<AcDbBlockReference*>& refs, const CString
         auto code = codes.find(id->second);
         if (code == codes.end() || code->second.IsEmpty()) continue;
         std::unique_ptr<CVornPiece> piece(mgr->getPieceByID(code->second));
-        if (piece && piece->m_pPiece) assign_piece(*mgr, refs[i], *piece);
+        if (!piece || !piece->m_pPiece) continue;
+        assign_piece(*mgr, refs[i], *piece);
+        refs[i]->recordGraphicsModified(true);
     }
     acedRestoreStatusBar();
 }

@@ -173,10 +173,12 @@ void CLabel::OnTimer(UINT_PTR id) {
 
 void CLabel::OnLButtonDown(UINT flags, CPoint point) {
     // Labels show catalogue notes: only a text that is a web or mail address is opened, so that a
-    // click never starts a program or opens a file named by the catalogue.
+    // click never starts a program or opens a file named by the catalogue. A label without the
+    // notify style takes no clicks, as on a desktop where its presses go to the dialog.
     CString text;
     GetWindowText(text);
-    if (CHyperLink::IsWebTarget(text)) ShellExecuteW(nullptr, L"open", text, nullptr, nullptr, SW_SHOWNORMAL);
+    if ((GetStyle() & SS_NOTIFY) && CHyperLink::IsWebTarget(text))
+        ShellExecuteW(nullptr, L"open", text, nullptr, nullptr, SW_SHOWNORMAL);
     CStatic::OnLButtonDown(flags, point);
 }
 

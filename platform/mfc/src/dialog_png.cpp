@@ -197,8 +197,10 @@ void draw_control(cairo_t* cr, HWND dialog, HWND c) {
         } else {
             Look look = look_of(dialog, c, WM_CTLCOLORSTATIC, font);
             if (!look.transparent) fill(cr, r, look.back);
+            // A left, centred or right static breaks its text between words, as the real one does.
+            bool wraps = (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) && !(style & SS_CENTERIMAGE);
             UINT format = (type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT) |
-                          ((style & SS_CENTERIMAGE) ? DT_VCENTER | DT_SINGLELINE : 0);
+                          ((style & SS_CENTERIMAGE) ? DT_VCENTER | DT_SINGLELINE : 0) | (wraps ? DT_WORDBREAK : 0);
             text(cr, r, t, look.font, enabled ? look.text : GetSysColor(COLOR_GRAYTEXT), format);
         }
         if (style & SS_SUNKEN) edge(cr, r, EDGE_SUNKEN);
@@ -211,6 +213,23 @@ void draw_control(cairo_t* cr, HWND dialog, HWND c) {
         fill(cr, r, enabled && !read_only ? white : GetSysColor(COLOR_3DFACE));
         edge(cr, r, EDGE_SUNKEN);
         RECT inner{r.left + 3, r.top + 1, r.right - (combo ? 18 : 3), r.bottom - 1};
+        if (is_window_class(c, L"ComboBoxEx32")) {
+            // The extended combo box shows the selected item's image before its text.
+            auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(c, CBEM_GETIMAGELIST, 0, 0));
+            COMBOBOXEXITEMW item{};
+            item.mask = CBEIF_IMAGE;
+            item.iItem = static_cast<int>(SendMessageW(c, CB_GETCURSEL, 0, 0));
+            int iw = 0, ih = 0;
+            if (images && item.iItem >= 0 && ImageList_GetIconSize(images, &iw, &ih) &&
+                SendMessageW(c, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) {
+                if (HBITMAP b = image_list_bitmap(images, item.iImage)) {
+                    int top = (r.top + r.bottom - ih) / 2;
+                    bitmap(cr, RECT{inner.left, top, inner.left + iw, top + ih}, b);
+                    DeleteObject(b);
+                }
+                inner.left += iw + 4;
+            }
+        }
         UINT format = (style & ES_MULTILINE) && !combo ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
         if (!combo) format |= (style & ES_RIGHT) ? DT_RIGHT : (style & ES_CENTER) ? DT_CENTER : DT_LEFT;
         if (!combo && (style & ES_PASSWORD)) t.assign(t.size(), L'*');

@@ -16,6 +16,14 @@
 #include <memory>
 
 namespace vorn::mfc::detail {
+
+int fixed_text_height(const LOGFONTW& font) { return std::max<int>(8, std::abs(font.lfHeight)); }
+
+int fixed_text_width(const LOGFONTW& font, std::size_t chars) {
+    int avg = std::max(1, fixed_text_height(font) * 6 / 13 + (font.lfWeight >= FW_BOLD ? 1 : 0));
+    return static_cast<int>(chars) * avg;
+}
+
 namespace {
 
 struct Dc {
@@ -663,10 +671,12 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
     Dc* d = dc_of(dc);
     if (!d || !size) return FALSE;
     GdiObject* f = gdi_object(d->font);
-    int h = f ? std::max<int>(8, std::abs(f->font.lfHeight)) : 13;
-    int n = text ? (count < 0 ? static_cast<int>(std::wcslen(text)) : count) : 0;
-    int avg = std::max(1, h * 6 / 13 + (f && f->font.lfWeight >= FW_BOLD ? 1 : 0));
-    *size = SIZE{n * avg, h};
+    std::size_t n = text ? (count < 0 ? std::wcslen(text) : static_cast<std::size_t>(count)) : 0;
+    if (!f) {
+        *size = SIZE{static_cast<LONG>(n) * 6, 13};
+        return TRUE;
+    }
+    *size = SIZE{fixed_text_width(f->font, n), fixed_text_height(f->font)};
     return TRUE;
 }
 

@@ -39,6 +39,11 @@ HBITMAP copy_bitmap(const GdiBitmap& source);
 inline std::uint32_t to_pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 inline COLORREF from_pixel(std::uint32_t p) { return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff); }
 
+// The width the stand-in's fixed text metrics give a text of `chars` characters in the font: what
+// GetTextExtentPoint32 answers, and so the room programs lay their texts out in.
+int fixed_text_width(const LOGFONTW& font, std::size_t chars);
+int fixed_text_height(const LOGFONTW& font);
+
 // Draws one operation with cairo (in device pixels).
 void render_op(cairo_t* cr, const DrawOp& op);
 // Draws the display list of one window (and only that window) at its origin.

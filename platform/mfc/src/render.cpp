@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace vorn::mfc::detail {
 namespace {
@@ -26,6 +28,38 @@ void set_pen(cairo_t* cr, const DrawOp& op) {
     else cairo_set_dash(cr, nullptr, 0, 0);
 }
 
+// Breaks a text into the lines DT_WORDBREAK gives: at line breaks, and between words where the
+// next word would pass the width (measured as GetTextExtentPoint32 measures); a word longer than
+// the width keeps a line of its own.
+std::vector<std::wstring> wrap(const std::wstring& t, const LOGFONTW& f, int width) {
+    std::vector<std::wstring> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t stop = t.find(L'\n', start);
+        std::wstring paragraph = t.substr(start, stop == std::wstring::npos ? std::wstring::npos : stop - start);
+        if (!paragraph.empty() && paragraph.back() == L'\r') paragraph.pop_back();
+        std::wstring line;
+        std::size_t at = 0;
+        while (at <= paragraph.size()) {
+            std::size_t blank = paragraph.find(L' ', at);
+            std::wstring word = paragraph.substr(at, blank == std::wstring::npos ? std::wstring::npos : blank - at);
+            std::wstring longer = line.empty() ? word : line + L" " + word;
+            if (!line.empty() && fixed_text_width(f, longer.size()) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+            if (blank == std::wstring::npos) break;
+            at = blank + 1;
+        }
+        lines.push_back(line);
+        if (stop == std::wstring::npos) break;
+        start = stop + 1;
+    }
+    return lines;
+}
+
 void text(cairo_t* cr, const DrawOp& op) {
     // cairo keeps the fonts it found for the life of the process; they are given back at its end.
     static const bool release_at_exit = [] { return std::atexit([] { cairo_debug_reset_static_data(); }) == 0; }();
@@ -35,15 +69,13 @@ void text(cairo_t* cr, const DrawOp& op) {
     cairo_select_font_face(cr, "DejaVu Sans", f.lfItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            f.lfWeight >= FW_BOLD ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
-    std::string utf8 = vorn::win::to_utf8(op.text);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, utf8.c_str(), &ext);
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
     const RECT& r = op.rect;
-    double x = r.left, y = r.top + fe.ascent;
-    if (op.format & DT_CENTER) x = (r.left + r.right - ext.x_advance) / 2.0;
-    else if (op.format & DT_RIGHT) x = r.right - ext.x_advance;
+    bool single = (op.format & DT_SINGLELINE) || !(op.format & DT_WORDBREAK);
+    std::vector<std::wstring> lines = single ? std::vector<std::wstring>{op.text} : wrap(op.text, f, r.right - r.left);
+    double step = fixed_text_height(f);
+    double y = r.top + fe.ascent;
     if ((op.format & DT_SINGLELINE) && (op.format & DT_VCENTER)) y = (r.top + r.bottom) / 2.0 + (fe.ascent - fe.descent) / 2.0;
     else if ((op.format & DT_SINGLELINE) && (op.format & DT_BOTTOM)) y = r.bottom - fe.descent;
     cairo_save(cr);
@@ -51,19 +83,37 @@ void text(cairo_t* cr, const DrawOp& op) {
         cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_clip(cr);
     }
-    if (op.filled) {
-        set_colour(cr, op.fill);
-        cairo_rectangle(cr, x, y - fe.ascent, ext.x_advance, fe.ascent + fe.descent);
-        cairo_fill(cr);
-    }
-    set_colour(cr, op.color);
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, utf8.c_str());
-    if (f.lfUnderline) {
-        cairo_set_line_width(cr, 1);
-        cairo_move_to(cr, x, y + 1.5);
-        cairo_line_to(cr, x + ext.x_advance, y + 1.5);
-        cairo_stroke(cr);
+    for (const std::wstring& line : lines) {
+        std::string utf8 = vorn::win::to_utf8(line);
+        cairo_text_extents_t ext;
+        cairo_text_extents(cr, utf8.c_str(), &ext);
+        // The glyphs are narrowed to the width the program measured for the text (never widened),
+        // so that a text laid out by its measured extent fits where it was placed.
+        double measured = fixed_text_width(f, line.size());
+        double squeeze = ext.x_advance > measured && measured > 0 ? measured / ext.x_advance : 1.0;
+        double w = ext.x_advance * squeeze;
+        double x = r.left;
+        if (op.format & DT_CENTER) x = (r.left + r.right - w) / 2.0;
+        else if (op.format & DT_RIGHT) x = r.right - w;
+        if (op.filled) {
+            set_colour(cr, op.fill);
+            cairo_rectangle(cr, x, y - fe.ascent, w, fe.ascent + fe.descent);
+            cairo_fill(cr);
+        }
+        set_colour(cr, op.color);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, squeeze, 1.0);
+        cairo_move_to(cr, 0, 0);
+        cairo_show_text(cr, utf8.c_str());
+        cairo_restore(cr);
+        if (f.lfUnderline) {
+            cairo_set_line_width(cr, 1);
+            cairo_move_to(cr, x, y + 1.5);
+            cairo_line_to(cr, x + w, y + 1.5);
+            cairo_stroke(cr);
+        }
+        y += step;
     }
     cairo_restore(cr);
 }

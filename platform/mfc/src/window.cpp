@@ -194,9 +194,9 @@ RECT dialog_units_to_pixels(HWND dialog, RECT r) {
     Window* w = find(dialog);
     LOGFONTW lf{};
     if (w && w->font && GetObjectW(w->font, sizeof lf, &lf) && lf.lfHeight != 0) {
-        int h = std::abs(lf.lfHeight);
-        by = h;
-        bx = std::max(1, h * 6 / 13);
+        // The same units as the dialog's template was laid out in (create_dialog_window).
+        by = std::abs(lf.lfHeight) * 13 / 11;
+        bx = std::max(1, by * 6 / 13);
     }
     return RECT{r.left * bx / 4, r.top * by / 8, r.right * bx / 4, r.bottom * by / 8};
 }

@@ -67,6 +67,8 @@ Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 color, bool doSubents)
     return Acad::eOk;
 }
 
+void AcDbEntity::recordGraphicsModified(bool) { assertWriteEnabled(); }
+
 ACHAR* AcDbEntity::layer() const { return copy_string(record_name(m_layer, L"0")); }
 AcDbObjectId AcDbEntity::layerId() const { return m_layer; }
 

@@ -49,6 +49,10 @@ class VORN_API AcDbEntity : public AcDbObject {
     void setDatabaseDefaults(AcDbDatabase* pDb);
     virtual void subSetDatabaseDefaults(AcDbDatabase* pDb) {}
 
+    // Marks the entity's graphics as changed; there is no display here to regenerate, so it only
+    // checks that the entity is open for write.
+    void recordGraphicsModified(bool setModified = true);
+
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform);
     Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& xform, AcDbEntity*& pEnt) const;
     Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const;

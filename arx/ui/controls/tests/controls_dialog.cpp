@@ -1,0 +1,91 @@
+// The controls dialog's template and its data exchange.
+#include "controls_dialog.h"
+
+#include <mfc/commctrl.h>
+#include <mfc/resources.h>
+#include <win/shell.h>
+
+namespace {
+
+using namespace vorn::mfc::res;
+
+const Control kControls[] = {
+    {.id = kLinkWithText, .cls = L"Static", .text = L"https://www.merkan.cz/vyrobky", .x = 7, .y = 7, .cx = 200, .cy = 8},
+    {.id = kLinkEmpty, .cls = L"Static", .text = L"", .x = 7, .y = 19, .cx = 200, .cy = 8},
+    {.id = kLinkRight, .cls = L"Static", .text = L"Ceník", .style = SS_RIGHT, .x = 7, .y = 31, .cx = 120, .cy = 8},
+    {.id = kLinkCentre, .cls = L"Static", .text = L"Katalog", .style = SS_CENTER, .x = 7, .y = 43, .cx = 120, .cy = 8},
+    {.id = kLabelNotify, .cls = L"Static", .text = L"", .style = SS_NOTIFY, .x = 7, .y = 55, .cx = 200, .cy = 8},
+    {.id = kLabelPlain, .cls = L"Static", .text = L"Poznámka", .x = 7, .y = 67, .cx = 200, .cy = 8},
+    // 52 x 48 dialog units are 78 x 78 pixels.
+    {.id = kPreview, .cls = L"Static", .text = L"", .x = 7, .y = 79, .cx = 52, .cy = 48},
+    {.id = kColours, .cls = WC_COMBOBOXEXW, .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, .x = 70, .y = 79,
+     .cx = 120, .cy = 100},
+    {.id = IDOK, .cls = L"Button", .text = L"OK", .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 100, .y = 140, .cx = 50, .cy = 14},
+    {.id = IDCANCEL, .cls = L"Button", .text = L"Storno", .style = WS_TABSTOP, .x = 154, .y = 140, .cx = 50, .cy = 14},
+};
+const Dialog kDialogs[] = {{.id = kControlsDialog, .caption = L"Ovládací prvky", .style = WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                            .cx = 214, .cy = 160, .controls = kControls}};
+const Module kResources{kDialogs, {}, {}, {}};
+
+}  // namespace
+
+VORN_MODULE_RESOURCES(kResources);
+
+void CControlsDialog::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, kLinkWithText, m_linkWithText);
+    DDX_Control(dx, kLinkEmpty, m_linkEmpty);
+    DDX_Control(dx, kLinkRight, m_linkRight);
+    DDX_Control(dx, kLinkCentre, m_linkCentre);
+    DDX_Control(dx, kLabelNotify, m_labelNotify);
+    DDX_Control(dx, kLabelPlain, m_labelPlain);
+    DDX_Control(dx, kPreview, m_preview);
+    DDX_Control(dx, kColours, m_colours);
+}
+
+void with_controls_dialog(const std::function<void(CControlsDialog&)>& check,
+                          const std::function<void(CControlsDialog&)>& prepare,
+                          std::vector<vorn::mfc::MessageBoxRequest>* boxes) {
+    vorn::mfc::TestDriver driver;
+    CControlsDialog dlg;
+    if (prepare) prepare(dlg);
+    driver.add_dialog([&](CDialog&) { check(dlg); });
+    auto* old = vorn::mfc::set_active_driver(&driver);
+    dlg.DoModal();
+    vorn::mfc::set_active_driver(old);
+    if (boxes) *boxes = driver.boxes;
+}
+
+CRect rect_in_parent(CWnd& control) {
+    CRect rect;
+    control.GetWindowRect(&rect);
+    control.GetParent()->ScreenToClient(&rect);
+    return rect;
+}
+
+std::vector<std::wstring> shell_lines() {
+    std::vector<std::wstring> lines;
+    for (const std::wstring& line : vorn::win::transcript_lines())
+        if (line.rfind(L"[shell]", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+COLORREF Pixels::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return RGB(0, 0, 0);
+    return data[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+}
+
+Pixels read_pixels(HBITMAP bitmap) {
+    Pixels p;
+    BITMAP bm{};
+    if (!GetObjectW(bitmap, sizeof(bm), &bm)) return p;
+    p.width = bm.bmWidth;
+    p.height = bm.bmHeight;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), bitmap);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) p.data.push_back(dc.GetPixel(x, y));
+    ::SelectObject(dc.GetSafeHdc(), old);
+    return p;
+}

@@ -1,0 +1,226 @@
+// Script runs of vprops in the host: catalogue pieces placed with insert (their "ID" typed at the
+// attribute prompt), changed through the piece dialog or the multi-properties dialog, the saved
+// drawing read back with ezdxf.
+#include "host_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Colour indexes of the catalogue colours used below.
+constexpr int kNatural = 253, kBrown = 27, kAnthracite = 251;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string stage() { return vorn::test::stage_dir(); }
+
+// Places a staged catalogue block with its piece id; the first reference of a block reads its drawing.
+std::string place(const std::string& block, const std::string& at, const std::string& id, bool first = true) {
+    return "insert\n" + (first ? stage() + "/dwg/" + block : block) + "\n" + at + "\n1\n0\n" + id + "\n";
+}
+
+// Each block reference of the saved drawing, by insertion point: "BLOCK COLOUR ID ID-COLOUR".
+std::string pieces(const std::string& folder, const std::string& drawing = "props.dxf") {
+    std::string out = folder + "/pieces.txt";
+    std::string cmd = "/usr/bin/python3 '" VORN_SOURCE_DIR "/arx/ui/tests/pieces_probe.py' '" + folder + "/" + drawing +
+                      "' > '" + out + "' 2>&1";
+    std::system(cmd.c_str());
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string row(const std::string& block, int colour, const std::string& id, int id_colour) {
+    return block + " " + std::to_string(colour) + " " + id + " " + std::to_string(id_colour) + "\n";
+}
+
+// A module folder of its own: VornUi copied (the module folder is where its file really is), the
+// rest of the installation linked, and the catalogue file given (a broken one when it is no XML).
+struct ModuleFolder {
+    fs::path dir;
+    explicit ModuleFolder(const std::string& catalogue) {
+        static int counter = 0;
+        dir = fs::temp_directory_path() / ("vorn_props_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        for (const auto& entry : fs::directory_iterator(stage())) {
+            std::string name = entry.path().filename().string();
+            if (name == "data") continue;
+            if (name == "vornui.arx") fs::copy_file(entry.path(), dir / name);
+            else fs::create_symlink(entry.path(), dir / name);
+        }
+        for (const auto& entry : fs::directory_iterator(fs::path(stage()) / "data"))
+            if (entry.path().filename() != "zareva.xml") fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
+        std::ofstream(dir / "data" / "zareva.xml", std::ios::binary) << catalogue;
+    }
+    ~ModuleFolder() { fs::remove_all(dir); }
+    std::string appload() const { return "appload " + (dir / "vornui.arx").string() + "\n"; }
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(PropsScript, OnePieceTakesTheColourAndHeightChosenInThePieceDialog) {
+    std::string folder;
+    auto run = vorn::test::run_host("appload vornui.arx\n" + place("cevo", "0,0", "CE00-00101-06") +
+                                        "vprops\n120,0\n\n"
+                                        // The dialog starts from the placed piece.
+                                        "expect 1008 PŘÍRODNÍ\nexpect 1009 STANDARD\nexpect 1017 60\n"
+                                        "expect 1018 VORN - CEVO 240x160, přírodní, standard, výška 60 mm\n"
+                                        "expect 1020 240 mm\nexpect 1016 60 mm\n"
+                                        "select 1008 HNĚDÁ\nexpect 1009 STANDARD\nexpect 1017 60\n"
+                                        "select 1017 1\nexpect 1017 80\n"
+                                        "expect 1018 VORN - CEVO 240x160, hnědá, standard, výška 80 mm\n"
+                                        "ok\nsaveas props.dxf\nquit\n",
+                                    "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(pieces(folder), row("cevo", kBrown, "CE00-00301-08", kBrown));
+}
+
+TEST(PropsScript, StornoInThePieceDialogLeavesThePieceAsItWas) {
+    std::string folder;
+    auto run = vorn::test::run_host("appload vornui.arx\n" + place("cevo", "0,0", "CE00-00501-08") +
+                                        "vprops\n120,0\n\nexpect 1008 ANTRACITOVÁ\nexpect 1017 80\n"
+                                        "select 1008 HNĚDÁ\nselect 1017 0\ncancel\nsaveas props.dxf\nquit\n",
+                                    "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(pieces(folder), row("cevo", 256, "CE00-00501-08", 256));
+}
+
+TEST(PropsScript, AReferenceWithoutAnIdIsNoPiece) {
+    std::string folder;
+    auto run = vorn::test::run_host("appload vornui.arx\nrectang\n0,0\n200,100\nsaveas plain.dxf\nnew\n"
+                                    "insert\nplain\n0,0\n1\n0\nvprops\n200,50\n\nsaveas props.dxf\nquit\n",
+                                    "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "Vybraná entita není VORN prvek.")) << run.out;
+    EXPECT_FALSE(has(run.out, "[dialog")) << run.out;
+    EXPECT_EQ(pieces(folder), "plain 256 - -\n");
+}
+
+// Two pieces of one code and one of another shape: two rows; both shapes have anthracite and
+// natural only in common, in the standard finish, at 60 and 80 mm.
+const std::string kThreePieces = "appload vornui.arx\n" + place("cevo", "0,0", "CE00-00101-06") +
+                                 place("cevo", "300,0", "CE00-00101-06", false) +
+                                 place("cevo_rovna", "600,0", "CR00-00101-06") + "vprops\nALL\n\n";
+
+TEST(PropsScript, ThreePiecesOfTwoShapesTakeTheCommonChoiceOfTheMultiDialog) {
+    std::string folder;
+    auto run = vorn::test::run_host(kThreePieces +
+                                        "expect 1007 \n"
+                                        "item 1007 0 right\nanswer Vybrat vše\n"
+                                        "expect 1008 ANTRACITOVÁ\nexpect 1009 STANDARD\nexpect 1016 60\n"
+                                        "select 1008 1\nexpect 1008 PŘÍRODNÍ\nselect 1008 0\n"
+                                        "select 1016 1\nexpect 1016 80\nok\nsaveas props.dxf\nquit\n",
+                                    "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "[dialog 1067 \"Vlastnosti prvku - násobně\"]")) << run.out;
+    EXPECT_EQ(pieces(folder), row("cevo", kAnthracite, "CE00-00501-08", kAnthracite) +
+                                  row("cevo", kAnthracite, "CE00-00501-08", kAnthracite) +
+                                  row("cevo_rovna", kAnthracite, "CR00-00501-08", kAnthracite));
+}
+
+TEST(PropsScript, TheMultiDialogOffersOnlyColoursEverySelectedShapeHas) {
+    auto run = vorn::test::run_host(kThreePieces + "item 1007 0 right\nanswer Vybrat vše\nselect 1008 HNĚDÁ\nquit\n");
+    EXPECT_TRUE(has(run.err, "the combo box has no item \"HNĚDÁ\"")) << run.out << run.err;
+    // One shape alone offers its own colours.
+    run = vorn::test::run_host(kThreePieces + "item 1007 0\nselect 1008 HNĚDÁ\ncancel\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
+TEST(PropsScript, ARowNeverSelectedKeepsItsPieces) {
+    std::string folder;
+    auto run = vorn::test::run_host(kThreePieces + "item 1007 0\nselect 1008 HNĚDÁ\nexpect 1016 60\nok\n"
+                                                   "saveas props.dxf\nquit\n",
+                                    "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(pieces(folder), row("cevo", kBrown, "CE00-00301-06", kBrown) + row("cevo", kBrown, "CE00-00301-06", kBrown) +
+                                  row("cevo_rovna", 256, "CR00-00101-06", 256));
+}
+
+TEST(PropsScript, StornoInTheMultiDialogLeavesEveryPiece) {
+    std::string folder;
+    auto run = vorn::test::run_host(kThreePieces + "item 1007 0 right\nanswer Vybrat vše\nselect 1016 1\ncancel\n"
+                                                   "saveas props.dxf\nquit\n",
+                                    "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(pieces(folder), row("cevo", 256, "CE00-00101-06", 256) + row("cevo", 256, "CE00-00101-06", 256) +
+                                  row("cevo_rovna", 256, "CR00-00101-06", 256));
+}
+
+// With a catalogue that does not load, both dialogs open with empty lists, refuse OK and end
+// cleanly; the drawing stays as it was.
+TEST(PropsScript, ACatalogueThatFailedToLoadLeavesTheDialogsEmptyAndRefusesOk) {
+    ModuleFolder module("<Database broken");
+    std::string folder;
+    auto run = vorn::test::run_host(
+        module.appload() + place("cevo", "0,0", "CE00-00101-06") + "vprops\n120,0\n\nanswer ok\n" +
+            "expect 1008 \nexpect 1017 \nexpect 1018 \nok\nanswer ok\ncancel\n" +
+            place("cevo_rovna", "300,0", "CR00-00101-06") + "vprops\nALL\n\nanswer ok\n" +
+            "item 1007 0\nexpect 1007 CE00-00101-06\nitem 1007 0 right\nanswer Vybrat vše\nexpect 1008 \nexpect 1016 \n"
+            "ok\nanswer ok\ncancel\nsaveas props.dxf\nquit\n",
+        "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "[message box \"Chyba\" error ok] Při inicializaci databáze došlo k následující chybě:")) << run.out;
+    EXPECT_TRUE(has(run.out, "[message box \"Neplatný vstup\" information ok] Musíte vybrat prvek v seznamu.")) << run.out;
+    EXPECT_TRUE(has(run.out, "[message box \"Chyba\" error ok] Katalog výrobků není k dispozici.")) << run.out;
+    EXPECT_EQ(pieces(folder), row("cevo", 256, "CE00-00101-06", 256) + row("cevo_rovna", 256, "CR00-00101-06", 256));
+}
+
+// Heights are told apart by their values: 6 and 6.05 are two items, and 8 is offered beside 80.
+TEST(PropsScript, ThePieceDialogListsEveryHeightByItsValue) {
+    ModuleFolder module(read_file(VORN_SOURCE_DIR "/arx/ui/tests/fixtures/heights.xml"));
+    std::string folder;
+    auto run = vorn::test::run_host(module.appload() + place("cevo", "0,0", "T-060") +
+                                        "vprops\n120,0\n\nexpect 1017 60\n"
+                                        "select 1017 1\nexpect 1017 60.5\nexpect 1018 Tvar výška 60,5 mm\n"
+                                        "select 1017 2\nexpect 1017 800\nexpect 1091 Jen na objednávku.\n"
+                                        "select 1017 3\nexpect 1017 80\nexpect 1018 Tvar výška 80 mm\nexpect 1091 \n"
+                                        "select 1017 1\nok\nsaveas props.dxf\n" +
+                                        "vprops\n120,0\n\nexpect 1017 60.5\nselect 1017 3\nok\nsaveas props2.dxf\nquit\n",
+                                    "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(pieces(folder), row("cevo", kNatural, "T-0605", kNatural));
+    EXPECT_EQ(pieces(folder, "props2.dxf"), row("cevo", kNatural, "T-080", kNatural));
+}
+
+TEST(PropsScript, TheMultiDialogProposesThePieceOfTheChosenHeightNotItsTenfold) {
+    ModuleFolder module(read_file(VORN_SOURCE_DIR "/arx/ui/tests/fixtures/heights.xml"));
+    std::string folder;
+    auto run = vorn::test::run_host(module.appload() + place("cevo", "0,0", "T-060") +
+                                        place("cevo_rovna", "300,0", "R-800") +
+                                        "vprops\nALL\n\nitem 1007 0 right\nanswer Vybrat vše\n"
+                                        "select 1016 1\nexpect 1016 800\nselect 1016 0\nexpect 1016 80\nok\n"
+                                        "saveas props.dxf\nquit\n",
+                                    "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(pieces(folder), row("cevo", kNatural, "T-080", kNatural) + row("cevo_rovna", kNatural, "R-080", kNatural));
+}
+
+// The picture of the piece dialog kept in docs/: its script runs here too, the staged drawings in
+// place of the dwg/ folder that scripts/render-dialog-picture.sh links.
+TEST(PropsScript, PiecePropertiesPictureIsDrawn) {
+    std::string script = read_file(VORN_SOURCE_DIR "/docs/piece-properties-dialog.scr");
+    std::size_t at = script.find("\ndwg/");
+    ASSERT_NE(at, std::string::npos) << script;
+    script.replace(at + 1, 3, stage() + "/dwg");
+    std::string folder;
+    auto run = vorn::test::run_host(script, "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "[dialog 1002 \"Parametry prvku\"]")) << run.out;
+    std::string png = read_file(folder + "/piece-properties-dialog.png");
+    ASSERT_GT(png.size(), 8u) << run.out;
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    fs::remove_all(folder);
+}
