@@ -64,6 +64,14 @@ struct ModuleFolder {
     std::string appload() const { return "appload " + (dir / "vornui.arx").string() + "\n"; }
 };
 
+// The folder a host run leaves its drawings in, removed when the test ends.
+struct RunFolder {
+    std::string path;
+    ~RunFolder() {
+        if (!path.empty()) fs::remove_all(path);
+    }
+};
+
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -72,7 +80,8 @@ std::string read_file(const std::string& path) {
 }  // namespace
 
 TEST(PropsScript, OnePieceTakesTheColourAndHeightChosenInThePieceDialog) {
-    std::string folder;
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host("appload vornui.arx\n" + place("cevo", "0,0", "CE00-00101-06") +
                                         "vprops\n120,0\n\n"
                                         // The dialog starts from the placed piece.
@@ -89,7 +98,8 @@ TEST(PropsScript, OnePieceTakesTheColourAndHeightChosenInThePieceDialog) {
 }
 
 TEST(PropsScript, StornoInThePieceDialogLeavesThePieceAsItWas) {
-    std::string folder;
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host("appload vornui.arx\n" + place("cevo", "0,0", "CE00-00501-08") +
                                         "vprops\n120,0\n\nexpect 1008 ANTRACITOVÁ\nexpect 1017 80\n"
                                         "select 1008 HNĚDÁ\nselect 1017 0\ncancel\nsaveas props.dxf\nquit\n",
@@ -99,7 +109,8 @@ TEST(PropsScript, StornoInThePieceDialogLeavesThePieceAsItWas) {
 }
 
 TEST(PropsScript, AReferenceWithoutAnIdIsNoPiece) {
-    std::string folder;
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host("appload vornui.arx\nrectang\n0,0\n200,100\nsaveas plain.dxf\nnew\n"
                                     "insert\nplain\n0,0\n1\n0\nvprops\n200,50\n\nsaveas props.dxf\nquit\n",
                                     "", &folder);
@@ -116,7 +127,8 @@ const std::string kThreePieces = "appload vornui.arx\n" + place("cevo", "0,0", "
                                  place("cevo_rovna", "600,0", "CR00-00101-06") + "vprops\nALL\n\n";
 
 TEST(PropsScript, ThreePiecesOfTwoShapesTakeTheCommonChoiceOfTheMultiDialog) {
-    std::string folder;
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(kThreePieces +
                                         "expect 1007 \n"
                                         "item 1007 0 right\nanswer Vybrat vše\n"
@@ -140,7 +152,8 @@ TEST(PropsScript, TheMultiDialogOffersOnlyColoursEverySelectedShapeHas) {
 }
 
 TEST(PropsScript, ARowNeverSelectedKeepsItsPieces) {
-    std::string folder;
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(kThreePieces + "item 1007 0\nselect 1008 HNĚDÁ\nexpect 1016 60\nok\n"
                                                    "saveas props.dxf\nquit\n",
                                     "", &folder);
@@ -150,7 +163,8 @@ TEST(PropsScript, ARowNeverSelectedKeepsItsPieces) {
 }
 
 TEST(PropsScript, StornoInTheMultiDialogLeavesEveryPiece) {
-    std::string folder;
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(kThreePieces + "item 1007 0 right\nanswer Vybrat vše\nselect 1016 1\ncancel\n"
                                                    "saveas props.dxf\nquit\n",
                                     "", &folder);
@@ -163,7 +177,8 @@ TEST(PropsScript, StornoInTheMultiDialogLeavesEveryPiece) {
 // cleanly; the drawing stays as it was.
 TEST(PropsScript, ACatalogueThatFailedToLoadLeavesTheDialogsEmptyAndRefusesOk) {
     ModuleFolder module("<Database broken");
-    std::string folder;
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(
         module.appload() + place("cevo", "0,0", "CE00-00101-06") + "vprops\n120,0\n\nanswer ok\n" +
             "expect 1008 \nexpect 1017 \nexpect 1018 \nok\nanswer ok\ncancel\n" +
@@ -181,7 +196,8 @@ TEST(PropsScript, ACatalogueThatFailedToLoadLeavesTheDialogsEmptyAndRefusesOk) {
 // Heights are told apart by their values: 6 and 6.05 are two items, and 8 is offered beside 80.
 TEST(PropsScript, ThePieceDialogListsEveryHeightByItsValue) {
     ModuleFolder module(read_file(VORN_SOURCE_DIR "/arx/ui/tests/fixtures/heights.xml"));
-    std::string folder;
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(module.appload() + place("cevo", "0,0", "T-060") +
                                         "vprops\n120,0\n\nexpect 1017 60\n"
                                         "select 1017 1\nexpect 1017 60.5\nexpect 1018 Tvar výška 60,5 mm\n"
@@ -197,7 +213,8 @@ TEST(PropsScript, ThePieceDialogListsEveryHeightByItsValue) {
 
 TEST(PropsScript, TheMultiDialogProposesThePieceOfTheChosenHeightNotItsTenfold) {
     ModuleFolder module(read_file(VORN_SOURCE_DIR "/arx/ui/tests/fixtures/heights.xml"));
-    std::string folder;
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(module.appload() + place("cevo", "0,0", "T-060") +
                                         place("cevo_rovna", "300,0", "R-800") +
                                         "vprops\nALL\n\nitem 1007 0 right\nanswer Vybrat vše\n"
@@ -215,12 +232,67 @@ TEST(PropsScript, PiecePropertiesPictureIsDrawn) {
     std::size_t at = script.find("\ndwg/");
     ASSERT_NE(at, std::string::npos) << script;
     script.replace(at + 1, 3, stage() + "/dwg");
-    std::string folder;
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(script, "", &folder);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "[dialog 1002 \"Parametry prvku\"]")) << run.out;
     std::string png = read_file(folder + "/piece-properties-dialog.png");
     ASSERT_GT(png.size(), 8u) << run.out;
     EXPECT_EQ(png.substr(1, 3), "PNG");
-    fs::remove_all(folder);
+}
+
+// The piece dialog's help, its link to the maker's products, and the multi-properties dialog's help.
+TEST(PropsScript, HelpAndTheProductLinkOfTheDialogs) {
+    auto run = vorn::test::run_host(kThreePieces + "help\ncancel\nvprops\n120,0\n\nhelp\nclick 1075\ncancel\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "\\vorn.chm topic 1012")) << run.out;
+    EXPECT_TRUE(has(run.out, "\\vorn.chm topic 1007")) << run.out;
+    EXPECT_TRUE(has(run.out, "[shell] open https://www.merkan.cz/vyrobky")) << run.out;
+}
+
+// A deleted row is no longer offered a new piece: its references keep theirs.
+TEST(PropsScript, ADeletedRowKeepsItsPieces) {
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
+    auto run = vorn::test::run_host(kThreePieces + "item 1007 1\nitem 1007 1 right\nanswer Vymazat\n"
+                                                   "expect 1007 VORN - CEVO 240x160, přírodní, standard, výška 60 mm\n"
+                                                   "select 1008 HNĚDÁ\nok\nsaveas props.dxf\nquit\n",
+                                    "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(pieces(folder), row("cevo", kBrown, "CE00-00301-06", kBrown) + row("cevo", kBrown, "CE00-00301-06", kBrown) +
+                                  row("cevo_rovna", 256, "CR00-00101-06", 256));
+}
+
+// References without "ID" among the selection are left out of the rows and stay as they are; a
+// selection of such references alone opens no dialog.
+TEST(PropsScript, ReferencesWithoutAnIdAreSkipped) {
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
+    const std::string plain = "rectang\n0,0\n200,100\nsaveas plain.dxf\nnew\n";
+    auto run = vorn::test::run_host("appload vornui.arx\n" + plain + "insert\nplain\n1000,0\n1\n0\n" +
+                                        "insert\nplain\n1300,0\n1\n0\nvprops\nALL\n\n" +
+                                        place("cevo", "0,0", "CE00-00101-06") + "vprops\nALL\n\n"
+                                        "item 1007 0\nselect 1008 HNĚDÁ\nok\nsaveas props.dxf\nquit\n",
+                                    "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    // The first vprops found only plain references: no dialog before the second one.
+    std::size_t first = run.out.find("[dialog 1067");
+    ASSERT_NE(first, std::string::npos) << run.out;
+    EXPECT_GT(first, run.out.find("CE00-00101-06")) << run.out;
+    EXPECT_EQ(pieces(folder),
+              row("cevo", kBrown, "CE00-00301-06", kBrown) + "plain 256 - -\n" + "plain 256 - -\n");
+}
+
+// The change is one step of the drawing's history: undo gives the piece back its old id and colour.
+TEST(PropsScript, UndoTakesTheChangeBack) {
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
+    auto run = vorn::test::run_host("appload vornui.arx\n" + place("cevo", "0,0", "CE00-00101-06") +
+                                        "vprops\n120,0\n\nselect 1008 HNĚDÁ\nok\nsaveas changed.dxf\n"
+                                        "undo\n1\nsaveas props.dxf\nquit\n",
+                                    "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(pieces(folder, "changed.dxf"), row("cevo", kBrown, "CE00-00301-06", kBrown));
+    EXPECT_EQ(pieces(folder), row("cevo", 256, "CE00-00101-06", 256));
 }
