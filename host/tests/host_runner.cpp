@@ -25,6 +25,18 @@ std::string read_all(const fs::path& p) {
 }
 }  // namespace
 
+std::string make_module_folder(const std::string& dir, const std::string& catalogue) {
+    fs::path folder = dir;
+    fs::path stage = stage_dir();
+    fs::create_directories(folder / "data");
+    for (const char* file : {"vornui.arx", "vorncore.dbx"})
+        fs::copy_file(stage / file, folder / file, fs::copy_options::overwrite_existing);
+    for (const char* link : {"lib", "dwg", "data/thumbnails"})
+        if (!fs::exists(fs::symlink_status(folder / link))) fs::create_directory_symlink(stage / link, folder / link);
+    if (!catalogue.empty()) fs::copy_file(catalogue, folder / "data" / "zareva.xml", fs::copy_options::overwrite_existing);
+    return (folder / "vornui.arx").string();
+}
+
 HostRun run_host(const std::string& script, const std::string& extra_args, std::string* folder,
                  const std::string& user_hive) {
     static std::atomic<int> counter{0};

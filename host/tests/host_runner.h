@@ -22,4 +22,10 @@ HostRun run_host(const std::string& script, const std::string& extra_args = "", 
 // The staged module folder (build/vorn).
 std::string stage_dir();
 
+// Makes `dir` a module folder of its own whose catalogue is the file `catalogue` (none when empty):
+// VornUi and VornCore are copied, because the module folder is where the module file really lies
+// (the loader resolves symbolic links); the staged libraries, block drawings and thumbnails are
+// linked. Returns the path to load (appload).
+std::string make_module_folder(const std::string& dir, const std::string& catalogue);
+
 }  // namespace vorn::test

@@ -114,16 +114,7 @@ protected:
     // and VornCore are copied, because the module folder is where the module file really lies;
     // the libraries, block drawings and thumbnails are the staged ones. Returns the path to load.
     std::string module_folder(const fs::path& catalogue) {
-        fs::path dir = root_ / "module";
-        fs::path stage = vorn::test::stage_dir();
-        fs::create_directories(dir / "data");
-        for (const char* file : {"vornui.arx", "vorncore.dbx"})
-            fs::copy_file(stage / file, dir / file, fs::copy_options::overwrite_existing);
-        fs::create_directory_symlink(stage / "lib", dir / "lib");
-        fs::create_directory_symlink(stage / "dwg", dir / "dwg");
-        fs::create_directory_symlink(stage / "data" / "thumbnails", dir / "data" / "thumbnails");
-        if (!catalogue.empty()) fs::copy_file(catalogue, dir / "data" / "zareva.xml");
-        return (dir / "vornui.arx").string();
+        return vorn::test::make_module_folder((root_ / "module").string(), catalogue.string());
     }
 
     fs::path root_;

@@ -27,41 +27,36 @@ std::string place(const std::string& block, const std::string& at, const std::st
     return "insert\n" + (first ? stage() + "/dwg/" + block : block) + "\n" + at + "\n1\n0\n" + id + "\n";
 }
 
-// Each block reference of the saved drawing, by insertion point: "BLOCK COLOUR ID ID-COLOUR".
+// The pieces of the saved drawing by block, id and colour, with their counts (check_pieces.py).
 std::string pieces(const std::string& folder, const std::string& drawing = "props.dxf") {
     std::string out = folder + "/pieces.txt";
-    std::string cmd = "/usr/bin/python3 '" VORN_SOURCE_DIR "/arx/ui/tests/pieces_probe.py' '" + folder + "/" + drawing +
+    std::string cmd = "/usr/bin/python3 '" VORN_SOURCE_DIR "/arx/ui/tests/check_pieces.py' '" + folder + "/" + drawing +
                       "' > '" + out + "' 2>&1";
     std::system(cmd.c_str());
     std::ifstream in(out);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string row(const std::string& block, int colour, const std::string& id, int id_colour) {
-    return block + " " + std::to_string(colour) + " " + id + " " + std::to_string(id_colour) + "\n";
+// One line of check_pieces.py: the references of a block with that id and colour (their "ID"
+// attribute in the same colour).
+std::string model(const std::string& block, const std::string& id, int colour, int count = 1) {
+    return "model " + block + " " + id + " " + std::to_string(colour) + " " + std::to_string(count) + "\n";
 }
 
-// A module folder of its own: VornUi copied (the module folder is where its file really is), the
-// rest of the installation linked, and the catalogue file given (a broken one when it is no XML).
+// A module folder of its own with the catalogue text given (a broken one when it is no XML).
 struct ModuleFolder {
     fs::path dir;
+    std::string module;
     explicit ModuleFolder(const std::string& catalogue) {
         static int counter = 0;
         dir = fs::temp_directory_path() / ("vorn_props_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        for (const auto& entry : fs::directory_iterator(stage())) {
-            std::string name = entry.path().filename().string();
-            if (name == "data") continue;
-            if (name == "vornui.arx") fs::copy_file(entry.path(), dir / name);
-            else fs::create_symlink(entry.path(), dir / name);
-        }
-        for (const auto& entry : fs::directory_iterator(fs::path(stage()) / "data"))
-            if (entry.path().filename() != "zareva.xml") fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
-        std::ofstream(dir / "data" / "zareva.xml", std::ios::binary) << catalogue;
+        fs::create_directories(dir);
+        std::ofstream(dir / "zareva.xml", std::ios::binary) << catalogue;
+        module = vorn::test::make_module_folder((dir / "module").string(), (dir / "zareva.xml").string());
     }
     ~ModuleFolder() { fs::remove_all(dir); }
-    std::string appload() const { return "appload " + (dir / "vornui.arx").string() + "\n"; }
+    std::string appload() const { return "appload " + module + "\n"; }
 };
 
 // The folder a host run leaves its drawings in, removed when the test ends.
@@ -94,7 +89,7 @@ TEST(PropsScript, OnePieceTakesTheColourAndHeightChosenInThePieceDialog) {
                                         "ok\nsaveas props.dxf\nquit\n",
                                     "", &folder);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(pieces(folder), row("cevo", kBrown, "CE00-00301-08", kBrown));
+    EXPECT_EQ(pieces(folder), model("cevo", "CE00-00301-08", kBrown));
 }
 
 TEST(PropsScript, StornoInThePieceDialogLeavesThePieceAsItWas) {
@@ -105,7 +100,7 @@ TEST(PropsScript, StornoInThePieceDialogLeavesThePieceAsItWas) {
                                         "select 1008 HNĚDÁ\nselect 1017 0\ncancel\nsaveas props.dxf\nquit\n",
                                     "", &folder);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(pieces(folder), row("cevo", 256, "CE00-00501-08", 256));
+    EXPECT_EQ(pieces(folder), model("cevo", "CE00-00501-08", 256));
 }
 
 TEST(PropsScript, AReferenceWithoutAnIdIsNoPiece) {
@@ -117,7 +112,7 @@ TEST(PropsScript, AReferenceWithoutAnIdIsNoPiece) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "Vybraná entita není VORN prvek.")) << run.out;
     EXPECT_FALSE(has(run.out, "[dialog")) << run.out;
-    EXPECT_EQ(pieces(folder), "plain 256 - -\n");
+    EXPECT_EQ(pieces(folder), model("plain", "-", 256));
 }
 
 // Two pieces of one code and one of another shape: two rows; both shapes have anthracite and
@@ -138,9 +133,8 @@ TEST(PropsScript, ThreePiecesOfTwoShapesTakeTheCommonChoiceOfTheMultiDialog) {
                                     "", &folder);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "[dialog 1067 \"Vlastnosti prvku - násobně\"]")) << run.out;
-    EXPECT_EQ(pieces(folder), row("cevo", kAnthracite, "CE00-00501-08", kAnthracite) +
-                                  row("cevo", kAnthracite, "CE00-00501-08", kAnthracite) +
-                                  row("cevo_rovna", kAnthracite, "CR00-00501-08", kAnthracite));
+    EXPECT_EQ(pieces(folder), model("cevo", "CE00-00501-08", kAnthracite, 2) +
+                                  model("cevo_rovna", "CR00-00501-08", kAnthracite));
 }
 
 TEST(PropsScript, TheMultiDialogOffersOnlyColoursEverySelectedShapeHas) {
@@ -158,8 +152,8 @@ TEST(PropsScript, ARowNeverSelectedKeepsItsPieces) {
                                                    "saveas props.dxf\nquit\n",
                                     "", &folder);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(pieces(folder), row("cevo", kBrown, "CE00-00301-06", kBrown) + row("cevo", kBrown, "CE00-00301-06", kBrown) +
-                                  row("cevo_rovna", 256, "CR00-00101-06", 256));
+    EXPECT_EQ(pieces(folder), model("cevo", "CE00-00301-06", kBrown, 2) +
+                                  model("cevo_rovna", "CR00-00101-06", 256));
 }
 
 TEST(PropsScript, StornoInTheMultiDialogLeavesEveryPiece) {
@@ -169,8 +163,8 @@ TEST(PropsScript, StornoInTheMultiDialogLeavesEveryPiece) {
                                                    "saveas props.dxf\nquit\n",
                                     "", &folder);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(pieces(folder), row("cevo", 256, "CE00-00101-06", 256) + row("cevo", 256, "CE00-00101-06", 256) +
-                                  row("cevo_rovna", 256, "CR00-00101-06", 256));
+    EXPECT_EQ(pieces(folder), model("cevo", "CE00-00101-06", 256, 2) +
+                                  model("cevo_rovna", "CR00-00101-06", 256));
 }
 
 // With a catalogue that does not load, both dialogs open with empty lists, refuse OK and end
@@ -190,7 +184,7 @@ TEST(PropsScript, ACatalogueThatFailedToLoadLeavesTheDialogsEmptyAndRefusesOk) {
     EXPECT_TRUE(has(run.out, "[message box \"Chyba\" error ok] Při inicializaci databáze došlo k následující chybě:")) << run.out;
     EXPECT_TRUE(has(run.out, "[message box \"Neplatný vstup\" information ok] Musíte vybrat prvek v seznamu.")) << run.out;
     EXPECT_TRUE(has(run.out, "[message box \"Chyba\" error ok] Katalog výrobků není k dispozici.")) << run.out;
-    EXPECT_EQ(pieces(folder), row("cevo", 256, "CE00-00101-06", 256) + row("cevo_rovna", 256, "CR00-00101-06", 256));
+    EXPECT_EQ(pieces(folder), model("cevo", "CE00-00101-06", 256) + model("cevo_rovna", "CR00-00101-06", 256));
 }
 
 // Heights are told apart by their values: 6 and 6.05 are two items, and 8 is offered beside 80.
@@ -207,8 +201,8 @@ TEST(PropsScript, ThePieceDialogListsEveryHeightByItsValue) {
                                         "vprops\n120,0\n\nexpect 1017 60.5\nselect 1017 3\nok\nsaveas props2.dxf\nquit\n",
                                     "", &folder);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(pieces(folder), row("cevo", kNatural, "T-0605", kNatural));
-    EXPECT_EQ(pieces(folder, "props2.dxf"), row("cevo", kNatural, "T-080", kNatural));
+    EXPECT_EQ(pieces(folder), model("cevo", "T-0605", kNatural));
+    EXPECT_EQ(pieces(folder, "props2.dxf"), model("cevo", "T-080", kNatural));
 }
 
 TEST(PropsScript, TheMultiDialogProposesThePieceOfTheChosenHeightNotItsTenfold) {
@@ -222,7 +216,7 @@ TEST(PropsScript, TheMultiDialogProposesThePieceOfTheChosenHeightNotItsTenfold) 
                                         "saveas props.dxf\nquit\n",
                                     "", &folder);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(pieces(folder), row("cevo", kNatural, "T-080", kNatural) + row("cevo_rovna", kNatural, "R-080", kNatural));
+    EXPECT_EQ(pieces(folder), model("cevo", "T-080", kNatural) + model("cevo_rovna", "R-080", kNatural));
 }
 
 // The picture of the piece dialog kept in docs/: its script runs here too, the staged drawings in
@@ -260,8 +254,8 @@ TEST(PropsScript, ADeletedRowKeepsItsPieces) {
                                                    "select 1008 HNĚDÁ\nok\nsaveas props.dxf\nquit\n",
                                     "", &folder);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(pieces(folder), row("cevo", kBrown, "CE00-00301-06", kBrown) + row("cevo", kBrown, "CE00-00301-06", kBrown) +
-                                  row("cevo_rovna", 256, "CR00-00101-06", 256));
+    EXPECT_EQ(pieces(folder), model("cevo", "CE00-00301-06", kBrown, 2) +
+                                  model("cevo_rovna", "CR00-00101-06", 256));
 }
 
 // References without "ID" among the selection are left out of the rows and stay as they are; a
@@ -281,7 +275,7 @@ TEST(PropsScript, ReferencesWithoutAnIdAreSkipped) {
     ASSERT_NE(first, std::string::npos) << run.out;
     EXPECT_GT(first, run.out.find("CE00-00101-06")) << run.out;
     EXPECT_EQ(pieces(folder),
-              row("cevo", kBrown, "CE00-00301-06", kBrown) + "plain 256 - -\n" + "plain 256 - -\n");
+              model("cevo", "CE00-00301-06", kBrown) + model("plain", "-", 256, 2));
 }
 
 // The change is one step of the drawing's history: undo gives the piece back its old id and colour.
@@ -293,6 +287,6 @@ TEST(PropsScript, UndoTakesTheChangeBack) {
                                         "undo\n1\nsaveas props.dxf\nquit\n",
                                     "", &folder);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(pieces(folder, "changed.dxf"), row("cevo", kBrown, "CE00-00301-06", kBrown));
-    EXPECT_EQ(pieces(folder), row("cevo", 256, "CE00-00101-06", 256));
+    EXPECT_EQ(pieces(folder, "changed.dxf"), model("cevo", "CE00-00301-06", kBrown));
+    EXPECT_EQ(pieces(folder), model("cevo", "CE00-00101-06", 256));
 }
