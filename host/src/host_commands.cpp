@@ -1,4 +1,4 @@
-// appload and quit: the host's own commands.
+// appload, quit, the menu commands and delay: the host's own commands.
 #include "host_commands.h"
 
 #include <arx/ed/command_stack.h>
@@ -8,6 +8,7 @@
 #include <arx/rx/dynamic_linker.h>
 #include <arx/rx/print.h>
 
+#include <mfc/winuser.h>
 #include <win/path.h>
 
 namespace vorn::host {
@@ -68,16 +69,21 @@ void cmd_menuunload() {
     }
 }
 
+// A timed pause of a script: the class library's clock moves on (delivering the timers that fall
+// due, such as a splash window's), without waiting in real time.
+void cmd_delay() {
+    int ms = 0;
+    if (acedGetInt(L"\nEnter delay time (in milliseconds): ", &ms) != RTNORM) return;
+    if (ms < 0) {
+        acutPrintf(L"\nThe delay cannot be negative.\n");
+        vorn::ed::mark_failure(L"a negative delay");
+        return;
+    }
+    vorn::mfc::advance_clock(static_cast<DWORD>(ms));
+}
+
 // Prints the menu bar with every menu's items.
 void cmd_menubar() { acutPrintf(L"%s", vorn::ed::menu_bar_text().c_str()); }
-
-void set_standard_menu_bar() {
-    std::vector<vorn::ed::PopMenu> bar;
-    for (const wchar_t* label : {L"File", L"Edit", L"View", L"Insert", L"Format", L"Tools", L"Draw", L"Dimension",
-                                 L"Modify", L"Window", L"Help"})
-        bar.push_back({L"", L"", label, {}});
-    vorn::ed::set_menu_bar(std::move(bar));
-}
 
 }  // namespace
 
@@ -89,7 +95,7 @@ void register_host_commands() {
     stack->addCommand(vorn::ed::kHostCommandGroup, L"MENULOAD", L"MENULOAD", 0, cmd_menuload);
     stack->addCommand(vorn::ed::kHostCommandGroup, L"MENUUNLOAD", L"MENUUNLOAD", 0, cmd_menuunload);
     stack->addCommand(vorn::ed::kHostCommandGroup, L"MENUBAR", L"MENUBAR", 0, cmd_menubar);
-    set_standard_menu_bar();
+    stack->addCommand(vorn::ed::kHostCommandGroup, L"DELAY", L"DELAY", 0, cmd_delay);
 }
 
 bool quit_requested() { return g_quit; }

@@ -5,6 +5,7 @@
 #include "draw_commands.h"
 #include "file_commands.h"
 #include "host_commands.h"
+#include "main_frame.h"
 #include "terminal_source.h"
 
 #include <arx/ed/command_stack.h>
@@ -74,6 +75,7 @@ void Session::start() {
     });
     vorn::rx::set_module_search_path({module_folder()});
     vorn::rx::set_module_hooks({send_load_drawing_messages, send_unload_drawing_messages});
+    create_main_frame();
     register_host_commands();
     register_draw_commands();
     register_file_commands();
@@ -87,6 +89,7 @@ void Session::finish() {
     m_finished = true;
     close_all_drawings();
     vorn::rx::unload_all_modules();
+    destroy_main_frame();
     std::fflush(stdout);
 }
 

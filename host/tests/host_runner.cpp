@@ -17,12 +17,21 @@ namespace vorn::test {
 std::string stage_dir() { return VORN_STAGE_DIR; }
 
 namespace {
+
+// A word for the shell, taken literally.
+std::string quoted(const std::string& word) {
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 std::string read_all(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
+
 }  // namespace
 
 std::string make_module_folder(const std::string& dir, const std::string& catalogue) {
@@ -38,7 +47,7 @@ std::string make_module_folder(const std::string& dir, const std::string& catalo
 }
 
 HostRun run_host(const std::string& script, const std::string& extra_args, std::string* folder,
-                 const std::string& user_hive) {
+                 const HostSetup& setup) {
     static std::atomic<int> counter{0};
     fs::path dir = fs::temp_directory_path() /
                    ("vornhost_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
@@ -47,14 +56,20 @@ HostRun run_host(const std::string& script, const std::string& extra_args, std::
         std::ofstream(dir / "script.scr", std::ios::binary) << script;
     }
     fs::create_directories(dir / "config" / "vorn");
-    if (!user_hive.empty()) std::ofstream(dir / "config" / "vorn" / "user.reg", std::ios::binary) << user_hive;
-    std::string cmd = "cd '" + dir.string() + "' && XDG_CONFIG_HOME='" + (dir / "config").string() + "' '" +
-                      stage_dir() + "/vornhost' " + extra_args + " script.scr > out.txt 2> err.txt < /dev/null";
+    if (!setup.user_hive.empty())
+        std::ofstream(dir / "config" / "vorn" / "user.reg", std::ios::binary) << setup.user_hive;
+    std::string cmd = "cd " + quoted(dir.string()) + " && XDG_CONFIG_HOME=" + quoted((dir / "config").string()) +
+                      " && export XDG_CONFIG_HOME && ";
+    if (setup.user_installed) cmd += quoted(stage_dir() + "/install-user.sh") + " > install.txt 2>&1 && ";
+    cmd += "env";
+    for (const auto& setting : setup.environment) cmd += " " + quoted(setting);
+    cmd += " " + quoted(stage_dir() + "/vornhost") + " " + extra_args + " script.scr > out.txt 2> err.txt < /dev/null";
     int raw = std::system(cmd.c_str());
     HostRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = read_all(dir / "out.txt");
     run.err = read_all(dir / "err.txt");
+    if (!fs::exists(dir / "out.txt")) run.err = "the per-user installation failed: " + read_all(dir / "install.txt");
     if (folder) *folder = dir.string();
     else fs::remove_all(dir);
     return run;

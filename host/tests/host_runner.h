@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vorn::test {
 
@@ -11,13 +12,19 @@ struct HostRun {
     std::string err;      // standard error
 };
 
+// How the run's user is set up. Each run has a user configuration of its own in its folder
+// (config/, the XDG_CONFIG_HOME of the run: application data and the user's registry hive), so that
+// what one run remembers (dialog data) never reaches another run and no run touches the real user's.
+struct HostSetup {
+    bool user_installed = true;            // the per-user installation (install-user.sh) has run
+    std::string user_hive;                 // when given, the text of config/vorn/user.reg before the run
+    std::vector<std::string> environment;  // further NAME=value settings of the host's environment
+};
+
 // Writes the script to a file in a fresh folder, runs the staged host there on it and collects
 // what it printed. `folder` receives the folder the host ran in (drawings saved there stay).
-// The run has a user configuration of its own in that folder (config/), so that what one run
-// remembers (dialog data in the user's registry hive) never reaches another run; `user_hive`, when
-// given, is the text of that hive (config/vorn/user.reg) before the run.
 HostRun run_host(const std::string& script, const std::string& extra_args = "", std::string* folder = nullptr,
-                 const std::string& user_hive = "");
+                 const HostSetup& setup = {});
 
 // The staged module folder (build/vorn).
 std::string stage_dir();

@@ -81,22 +81,56 @@ TEST_F(VornUi, WithoutVornCoreItIsRefusedAndLeavesNothing) {
 TEST_F(VornUi, TwoDrawingsAdminTwiceAndUnload) {
     auto run = vorn::test::run_host("appload vornui.arx\nnew\nvadmin\nnew\nvadmin\narxunload vornui.arx\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    // Each drawing queues the menu loading; where no menu file is installed it says so, and the
-    // run goes on. Those lines name the user's folder, so they are left out of the comparison.
-    std::string transcript;
-    std::size_t start = 0;
-    while (start < run.out.size()) {
-        std::size_t end = run.out.find('\n', start);
-        std::string line = run.out.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
-        if (line.rfind("Unable to load the menu", 0) != 0) transcript += line;
-        start = end == std::string::npos ? run.out.size() : end + 1;
-    }
-    EXPECT_EQ(transcript,
-              "\nCommand: appload\nFile to load: vornui.arx\nvornui.arx loaded.\n"
+    // The first drawing shows the splash and loads the menu; later drawings find the group loaded.
+    // The splash still shown goes with the module.
+    EXPECT_EQ(run.out,
+              "\nCommand: appload\nFile to load: vornui.arx\n[window \"\" 360x200]\nvornui.arx loaded.\n"
+              "Menu group loaded.\n"
               "\nCommand: new\n"
               "\nCommand: vadmin\n\nAdmin - Kompletn\xc3\xad zobrazen\xc3\xad..."
               "\nCommand: new\n"
               "\nCommand: vadmin\n\nAdmin - Kompletn\xc3\xad zobrazen\xc3\xad..."
-              "\nCommand: arxunload\nModule to unload: vornui.arx\nvornui.arx unloaded.\n"
+              "\nCommand: arxunload\nModule to unload: vornui.arx\n[window \"\" closed]\nvornui.arx unloaded.\n"
               "\nCommand: \n");
+}
+
+TEST_F(VornUi, MenuOfTheTwentyCommandsGoesBeforeHelp) {
+    auto run = vorn::test::run_host("appload vornui.arx\nmenubar\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::size_t window = run.out.find("\nWindow\n"), vorn = run.out.find("\nVorn\n"), help = run.out.find("\nHelp\n");
+    ASSERT_NE(vorn, std::string::npos) << run.out;
+    EXPECT_LT(window, vorn) << run.out;
+    EXPECT_LT(vorn, help) << run.out;
+    std::string pulldown = run.out.substr(vorn, help - vorn);
+    for (const char* command : {"vadmin", "vfill", "vtrim", "vprops", "vbom", "vinsert", "vupdate", "vcurve",
+                                "vsplineconvert", "vinfo", "vwallcreate", "vwalledit", "vwallview", "vcolumncreate",
+                                "vcolumnedit", "vhelp", "vring", "vpuslek", "vfola", "vtest"})
+        EXPECT_NE(pulldown.find(std::string("[^C^C_") + command + "]"), std::string::npos) << command << pulldown;
+}
+
+TEST_F(VornUi, WithoutTheUsersMenuFileTheRunGoesOn) {
+    vorn::test::HostSetup bare;
+    bare.user_installed = false;
+    auto run = vorn::test::run_host("appload vornui.arx\nvadmin\nmenubar\n", "", nullptr, bare);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Unable to load the menu: cannot read the menu file "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("/Autodesk/ApplicationPlugins/Vorn/VORNMenu/vorn.cuix"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\nVorn\n"), std::string::npos) << run.out;
+}
+
+TEST_F(VornUi, SplashOnlyWithTheFirstDrawingForItsTime) {
+    // The drawing open at the load is the first; after the splash has gone by its timer, a new
+    // drawing and an opened one follow.
+    auto run = vorn::test::run_host(
+        "appload vornui.arx\nsaveas first.dxf\ndelay 1499\ndelay 1\nnew\nopen first.dxf\nnew\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::string splash = "[window \"\" 360x200]\n";
+    std::size_t first = run.out.find(splash);
+    ASSERT_NE(first, std::string::npos) << run.out;
+    EXPECT_LT(first, run.out.find("vornui.arx loaded.")) << run.out;
+    EXPECT_EQ(run.out.find(splash, first + 1), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Command: delay\nEnter delay time (in milliseconds): 1\n[window \"\" closed]\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("[window", first + 1), run.out.find("[window \"\" closed]")) << run.out;
 }

@@ -1,8 +1,11 @@
 // The window manager: window records, classes, messages, the queue, focus and timers.
 #include "window_internal.h"
 
+#include <mfc/driver.h>
 #include <mfc/gdi.h>
+#include <mfc/menu.h>
 #include <mfc/text.h>
+#include <win/text.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -104,12 +107,39 @@ bool can_take_focus(HWND hwnd) {
     return true;
 }
 
+// There is no screen: a program's own pop-up window (a splash picture, say) is seen only through
+// the transcript. Dialogs and message boxes have lines of their own, tool tips none.
+bool is_announced(const Window& w) {
+    if ((w.style & WS_CHILD) || !(w.style & WS_POPUP)) return false;
+    std::wstring cls = lower(w.cls);
+    return cls != L"#32770" && cls != lower(TOOLTIPS_CLASSW);
+}
+
+void announce_shown(Window& w) {
+    if (w.announced || !is_announced(w)) return;
+    w.announced = true;
+    vorn::mfc::transcript("[window \"" + vorn::win::to_utf8(w.text) + "\" " + std::to_string(w.rect.right - w.rect.left) +
+                          "x" + std::to_string(w.rect.bottom - w.rect.top) + "]");
+}
+
+void announce_gone(Window& w, const char* how) {
+    if (!w.announced) return;
+    w.announced = false;
+    vorn::mfc::transcript("[window \"" + vorn::win::to_utf8(w.text) + "\" " + how + "]");
+}
+
 }  // namespace
 
 Window* find(HWND hwnd) {
     auto& m = manager();
     auto it = m.windows.find(hwnd);
     return it == m.windows.end() ? nullptr : it->second.get();
+}
+
+std::vector<HWND> all_windows() {
+    std::vector<HWND> out;
+    for (auto& [h, w] : manager().windows) out.push_back(h);
+    return out;
 }
 
 std::wstring lower(std::wstring s) {
@@ -258,6 +288,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR cls, LPCWSTR name, DWORD style, int
         w->id = static_cast<int>(reinterpret_cast<LONG_PTR>(menu_or_id));
     } else {
         w->owner = parent;
+        w->menu = IsMenu(menu_or_id) ? menu_or_id : nullptr;
     }
     w->rect = RECT{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
     m.windows.emplace(h, std::move(w));
@@ -276,6 +307,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR cls, LPCWSTR name, DWORD style, int
         SetLastError(1400);
         return nullptr;
     }
+    if (Window* made = find(h); made && (made->style & WS_VISIBLE)) announce_shown(*made);
     return h;
 }
 
@@ -306,6 +338,10 @@ BOOL DestroyWindow(HWND hwnd) {
         if (Window* p = find(w->parent)) std::erase(p->children, hwnd);
     }
     on_window_destroyed(hwnd);
+    if ((w = find(hwnd)) != nullptr) {
+        announce_gone(*w, "closed");
+        if (w->menu) DestroyMenu(w->menu);
+    }
     if (m.active == hwnd) m.active = nullptr;
     m.windows.erase(hwnd);
     {
@@ -701,11 +737,28 @@ BOOL ShowWindow(HWND hwnd, int show) {
     if (want != (was != 0)) {
         if (want) w->style |= WS_VISIBLE;
         else w->style &= ~WS_VISIBLE;
+        if (want) announce_shown(*w);
+        else announce_gone(*w, "hidden");
         SendMessageW(hwnd, WM_SHOWWINDOW, want ? TRUE : FALSE, 0);
         if (!want && manager().focus == hwnd) SetFocus(nullptr);
     }
     return was;
 }
+
+HMENU GetMenu(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w && !(w->style & WS_CHILD) ? w->menu : nullptr;
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+    Window* w = find(hwnd);
+    if (!w || (w->style & WS_CHILD) || (menu && !IsMenu(menu))) return FALSE;
+    // The menu bar that is replaced stays with the caller, as on Windows.
+    w->menu = menu;
+    return TRUE;
+}
+
+BOOL DrawMenuBar(HWND hwnd) { return find(hwnd) ? TRUE : FALSE; }
 
 BOOL IsWindowVisible(HWND hwnd) {
     for (Window* w = find(hwnd); w; w = find(w->parent)) {

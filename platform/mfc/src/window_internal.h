@@ -26,6 +26,7 @@ struct Window {
     RECT rect{};  // in the parent's client coordinates (screen coordinates for top-level windows)
     HWND parent = nullptr;
     HWND owner = nullptr;
+    HMENU menu = nullptr;  // a top-level window's menu bar, destroyed with it
     std::vector<HWND> children;  // in Z order, which is the tab order of a dialog
     HINSTANCE instance = nullptr;
     LONG_PTR user_data = 0;
@@ -35,6 +36,7 @@ struct Window {
     bool ended = false;  // a modal dialog whose EndDialog was called
     INT_PTR end_result = 0;
     bool invalid = false;  // needs painting
+    bool announced = false;  // a pop-up window whose showing went to the transcript
     std::unique_ptr<ControlState> state;
 };
 
@@ -77,6 +79,9 @@ bool pre_translate(MSG& msg);
 // The width of a text in a window's font, in pixels (fixed metrics: there is no screen).
 int text_width(HWND hwnd, const std::wstring& text);
 int text_height(HWND hwnd);
+
+// Every live window, in the order made.
+std::vector<HWND> all_windows();
 
 // Lower-case copy for class-name comparisons.
 std::wstring lower(std::wstring s);

@@ -10,6 +10,11 @@
 #include <mfc/menu.h>
 #include <mfc/resources.h>
 #include <win/clipboard.h>
+#include <win/module.h>
+
+#include <dlfcn.h>
+#include <climits>
+#include <cstdlib>
 
 #include <map>
 #include <memory>
@@ -665,7 +670,11 @@ int CWnd::MessageBox(LPCWSTR text, LPCWSTR caption, UINT type) {
     return vorn::mfc::show_message_box(m_hWnd, text ? text : L"", caption ? caption : L"Error", type);
 }
 
-CMenu* CWnd::GetMenu() const { return nullptr; }
+CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
+
+BOOL CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->GetSafeHmenu() : nullptr); }
+
+void CWnd::DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
 
 CMenu* CWnd::GetSystemMenu(BOOL revert) const {
     if (!m_hWnd || !(GetStyle() & WS_SYSMENU)) return nullptr;
@@ -770,3 +779,38 @@ extern "C" LPCWSTR AfxRegisterWndClass(UINT class_style, HCURSOR cursor, HBRUSH 
     }
     return it->c_str();
 }
+
+namespace vorn::mfc {
+namespace {
+
+std::string real_path(const std::string& p) {
+    char buf[PATH_MAX];
+    return ::realpath(p.c_str(), buf) ? std::string(buf) : p;
+}
+
+// The shared object that holds the code at the address.
+std::string code_file(const void* address) {
+    Dl_info info{};
+    if (!address || !::dladdr(address, &info) || !info.dli_fname) return {};
+    return real_path(info.dli_fname);
+}
+
+}  // namespace
+
+void destroy_windows_of(HMODULE module) {
+    std::string path = real_path(vorn::win::module_native_path(module));
+    if (path.empty()) return;
+    std::vector<HWND> doomed;
+    for (HWND h : detail::all_windows()) {
+        const detail::Window* w = detail::find(h);
+        CWnd* object = CWnd::FromHandlePermanent(h);
+        bool theirs = object && code_file(*reinterpret_cast<void* const*>(object)) == path;
+        if (!theirs && w && w->proc) theirs = code_file(reinterpret_cast<const void*>(w->proc)) == path;
+        if (theirs) doomed.push_back(h);
+    }
+    // Destroying a window takes its children and owned windows along; those are skipped.
+    for (HWND h : doomed)
+        if (::IsWindow(h)) ::DestroyWindow(h);
+}
+
+}  // namespace vorn::mfc

@@ -1,6 +1,8 @@
 // Resources compiled into modules and found along the resource chain.
 #include <mfc/mfc.h>
 
+#include "transcript_capture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,4 +127,21 @@ TEST(Bitmaps, BmpParsingRejectsCutAndLyingFiles) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(vorn::mfc::bitmap_pixel(p, 0, 0), RGB(0, 0, 0));
     DeleteObject(p);
+}
+
+TEST_F(Modules, AModuleThatGoesTakesItsWindowsAlong) {
+    TranscriptCapture transcript;
+    CWnd mine;
+    ASSERT_TRUE(mine.CreateEx(0, nullptr, L"program", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+    auto make = reinterpret_cast<HWND (*)(HWND)>(GetProcAddress(a, "make_module_popup"));
+    ASSERT_NE(make, nullptr);
+    HWND theirs = make(mine.GetSafeHwnd());
+    ASSERT_TRUE(IsWindow(theirs));
+    vorn::mfc::destroy_windows_of(b);  // none of B's
+    EXPECT_TRUE(IsWindow(theirs));
+    vorn::mfc::destroy_windows_of(a);
+    EXPECT_FALSE(IsWindow(theirs));
+    EXPECT_TRUE(IsWindow(mine.GetSafeHwnd()));
+    EXPECT_EQ(transcript.lines, (std::vector<std::string>{"[window \"z modulu A\" 30x20]", "[window \"z modulu A\" closed]"}));
+    mine.DestroyWindow();
 }

@@ -1,6 +1,8 @@
 // Windows as objects: message maps, reflection, the message queue and timers on the virtual clock.
 #include <mfc/mfc.h>
 
+#include "transcript_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -181,4 +183,53 @@ TEST_F(Windows, AWorkerThreadReportsThroughPostedAndSentMessages) {
     worker.join();
     EXPECT_EQ(host.custom, 5);
     EXPECT_EQ(sent, 42);
+}
+
+// There is no screen: a program's own pop-up window shows in the transcript, other windows do not.
+TEST(PopupWindows, ShowingHidingAndClosingArePlainLines) {
+    TranscriptCapture transcript;
+    CWnd popup, overlapped, tip;
+    ASSERT_TRUE(popup.CreateEx(0, nullptr, L"splash", WS_POPUP, 0, 0, 360, 200, nullptr, nullptr));
+    ASSERT_TRUE(overlapped.CreateEx(0, nullptr, L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    ASSERT_TRUE(tip.CreateEx(0, TOOLTIPS_CLASSW, L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr));
+    EXPECT_TRUE(transcript.lines.empty());
+    popup.ShowWindow(SW_SHOW);
+    popup.ShowWindow(SW_SHOW);
+    popup.ShowWindow(SW_HIDE);
+    popup.ShowWindow(SW_SHOWNA);
+    popup.DestroyWindow();
+    overlapped.DestroyWindow();
+    tip.DestroyWindow();
+    EXPECT_EQ(transcript.lines, (std::vector<std::string>{"[window \"splash\" 360x200]", "[window \"splash\" hidden]",
+                                                          "[window \"splash\" 360x200]", "[window \"splash\" closed]"}));
+}
+
+TEST(MenuBar, ATopLevelWindowHoldsItsMenuAndDestroysItWithIt) {
+    CWnd frame, child;
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_STRING, 1, L"&File");
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, bar));
+    ASSERT_TRUE(child.CreateEx(0, nullptr, L"child", WS_CHILD, 0, 0, 10, 10, frame.GetSafeHwnd(), nullptr));
+    EXPECT_EQ(GetMenu(frame.GetSafeHwnd()), bar);
+    ASSERT_NE(frame.GetMenu(), nullptr);
+    EXPECT_EQ(frame.GetMenu()->GetMenuItemCount(), 1);
+    EXPECT_EQ(child.GetMenu(), nullptr);  // a child's menu argument is its id
+    HMENU other = CreateMenu();
+    EXPECT_FALSE(SetMenu(child.GetSafeHwnd(), other));
+    EXPECT_TRUE(SetMenu(frame.GetSafeHwnd(), other));
+    EXPECT_TRUE(IsMenu(bar));  // a replaced bar stays with the caller
+    DestroyMenu(bar);
+    frame.DestroyWindow();
+    EXPECT_FALSE(IsMenu(other));
+}
+
+TEST(MenuBar, AFrameWindowIsAHiddenTopLevelWindowThatDeletesItself) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, L"vornhost"));
+    HWND h = frame->GetSafeHwnd();
+    EXPECT_FALSE(IsWindowVisible(h));
+    EXPECT_EQ(GetParent(h), nullptr);
+    EXPECT_EQ(frame->GetMenu(), nullptr);
+    frame->DestroyWindow();
+    EXPECT_FALSE(IsWindow(h));
 }

@@ -1,14 +1,17 @@
-// Menu groups read from menu files, and the menu bar that acedMenuCmd changes.
+// Menu groups read from menu files, and the main window's menu bar that acedMenuCmd changes.
 #include <arx/ed/menu.h>
 
 #include "prompt_core.h"
 
+#include <mfc/app.h>
+#include <mfc/menu.h>
 #include <win/text.h>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <map>
 
 namespace vorn::ed {
 namespace {
@@ -19,7 +22,10 @@ struct MenuGroup {
 };
 
 std::vector<MenuGroup> g_groups;
-std::vector<PopMenu> g_bar;
+// The pull-down menus of groups in the menu bar, and the macros of their items by command id.
+std::map<HMENU, std::wstring> g_placed;
+std::map<UINT, std::wstring> g_macros;
+UINT g_next_command = 40000;
 
 std::wstring attr(xmlNode* node, const char* name) {
     xmlChar* v = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
@@ -49,14 +55,68 @@ MenuGroup* find_group(std::wstring_view name) {
     return nullptr;
 }
 
-void print_items(std::wstring& out, const std::vector<MenuItem>& items, int depth) {
-    for (auto& i : items) {
+HMENU main_menu_bar() {
+    CWnd* main = AfxGetMainWnd();
+    return main ? ::GetMenu(main->GetSafeHwnd()) : nullptr;
+}
+
+HMENU build_popup(const std::vector<MenuItem>& items) {
+    HMENU popup = ::CreatePopupMenu();
+    for (const auto& i : items) {
+        if (!i.items.empty()) {
+            ::AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(build_popup(i.items)), i.label.c_str());
+        } else if (i.label.empty()) {
+            ::AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+        } else {
+            UINT id = g_next_command++;
+            g_macros[id] = i.macro;
+            ::AppendMenuW(popup, MF_STRING, id, i.label.c_str());
+        }
+    }
+    return popup;
+}
+
+// Drops the macros of a pull-down menu that leaves the bar.
+void forget(HMENU popup) {
+    for (int k = 0; k < ::GetMenuItemCount(popup); ++k) {
+        if (HMENU sub = ::GetSubMenu(popup, k)) forget(sub);
+        else g_macros.erase(::GetMenuItemID(popup, k));
+    }
+    g_placed.erase(popup);
+}
+
+void remove_from_bar(HMENU bar, int position) {
+    if (HMENU popup = ::GetSubMenu(bar, position)) forget(popup);
+    ::DeleteMenu(bar, static_cast<UINT>(position), MF_BYPOSITION);
+}
+
+// An item's text as the bar shows it: "&" marks the access key, "&&" is an ampersand.
+std::wstring text_of(HMENU menu, int position) {
+    wchar_t text[1024] = {};
+    ::GetMenuStringW(menu, static_cast<UINT>(position), text, 1024, MF_BYPOSITION);
+    std::wstring shown;
+    for (const wchar_t* p = text; *p; ++p) {
+        if (*p == L'&' && p[1] != L'&') continue;
+        if (*p == L'&') ++p;
+        shown += *p;
+    }
+    return shown;
+}
+
+void print_items(std::wstring& out, HMENU menu, int depth) {
+    for (int k = 0; k < ::GetMenuItemCount(menu); ++k) {
         out.append(depth * 2, L' ');
-        if (i.label.empty() && i.items.empty()) out += L"--";
-        else out += i.label;
-        if (!i.macro.empty()) out += L"  [" + i.macro + L"]";
+        HMENU sub = ::GetSubMenu(menu, k);
+        if (!sub && (::GetMenuState(menu, static_cast<UINT>(k), MF_BYPOSITION) & MF_SEPARATOR)) {
+            out += L"--\n";
+            continue;
+        }
+        out += text_of(menu, k);
+        if (!sub)
+            if (auto m = g_macros.find(::GetMenuItemID(menu, k)); m != g_macros.end() && !m->second.empty())
+                out += L"  [" + m->second + L"]";
         out += L"\n";
-        print_items(out, i.items, depth + 1);
+        if (sub) print_items(out, sub, depth + 1);
     }
 }
 
@@ -92,9 +152,11 @@ bool load_menu_group(const std::string& path, std::wstring& error) {
 bool unload_menu_group(const std::wstring& name) {
     MenuGroup* g = find_group(name);
     if (!g) return false;
-    std::wstring n = g->name;
-    g_bar.erase(std::remove_if(g_bar.begin(), g_bar.end(), [&](const PopMenu& p) { return detail::same_text(p.group, n); }),
-                g_bar.end());
+    if (HMENU bar = main_menu_bar())
+        for (int k = ::GetMenuItemCount(bar) - 1; k >= 0; --k) {
+            auto placed = g_placed.find(::GetSubMenu(bar, k));
+            if (placed != g_placed.end() && detail::same_text(placed->second, g->name)) remove_from_bar(bar, k);
+        }
     g_groups.erase(g_groups.begin() + (g - g_groups.data()));
     return true;
 }
@@ -105,15 +167,13 @@ std::vector<std::wstring> loaded_menu_groups() {
     return names;
 }
 
-const std::vector<PopMenu>& menu_bar() { return g_bar; }
-
-void set_menu_bar(std::vector<PopMenu> bar) { g_bar = std::move(bar); }
-
 std::wstring menu_bar_text() {
     std::wstring out;
-    for (auto& p : g_bar) {
-        out += p.label + L"\n";
-        print_items(out, p.items, 1);
+    HMENU bar = main_menu_bar();
+    if (!bar) return out;
+    for (int k = 0; k < ::GetMenuItemCount(bar); ++k) {
+        out += text_of(bar, k) + L"\n";
+        if (HMENU sub = ::GetSubMenu(bar, k)) print_items(out, sub, 1);
     }
     return out;
 }
@@ -133,10 +193,13 @@ int acedMenuCmd(const ACHAR* str) {
     long index;
     if (eq == std::wstring::npos || !detail::parse_integer(std::wstring_view(s).substr(1, eq - 1), index) || index < 0)
         return RTERROR;
+    HMENU bar = main_menu_bar();
+    if (!bar) return RTERROR;
+    int count = ::GetMenuItemCount(bar);
     std::wstring action = s.substr(eq + 1);
     if (action == L"-") {
-        if (index >= static_cast<long>(g_bar.size())) return RTERROR;
-        g_bar.erase(g_bar.begin() + index);
+        if (index >= count) return RTERROR;
+        remove_from_bar(bar, static_cast<int>(index));
         return RTNORM;
     }
     if (action.size() < 2 || action[0] != L'+') return RTERROR;
@@ -148,7 +211,9 @@ int acedMenuCmd(const ACHAR* str) {
     std::wstring alias = ref.substr(dot + 1);
     auto pop = std::find_if(g->pops.begin(), g->pops.end(), [&](const PopMenu& p) { return detail::same_text(p.alias, alias); });
     if (pop == g->pops.end()) return RTERROR;
-    std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(index), g_bar.size());
-    g_bar.insert(g_bar.begin() + at, *pop);
+    HMENU popup = build_popup(pop->items);
+    UINT at = static_cast<UINT>(std::min<long>(index, count));
+    ::InsertMenuW(bar, at, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), pop->label.c_str());
+    g_placed[popup] = g->name;
     return RTNORM;
 }

@@ -10,6 +10,9 @@
 #include <arx/ed/sysvar.h>
 #include <arx/rx/dynamic_linker.h>
 
+#include <mfc/app.h>
+#include <mfc/frame.h>
+#include <mfc/menu.h>
 #include <win/text.h>
 
 #include "script_input.h"
@@ -107,11 +110,22 @@ TEST(Command, EchoOffKeepsPromptsOffTheCommandLine) {
     acedRegCmds->removeGroup(L"TEST_GROUP");
 }
 
+// A main window with the menu bar File, Edit, View, Help, as a host has one.
 class Menu : public ::testing::Test {
 protected:
     void SetUp() override {
-        vorn::ed::set_menu_bar({{L"", L"", L"File", {}}, {L"", L"", L"Edit", {}}, {L"", L"", L"View", {}},
-                                {L"", L"", L"Help", {}}});
+        frame = new CFrameWnd;
+        ASSERT_TRUE(frame->Create(nullptr, L"host"));
+        CMenu bar;
+        bar.CreateMenu();
+        for (const wchar_t* label : {L"File", L"Edit", L"View", L"Help"}) {
+            CMenu pop;
+            pop.CreatePopupMenu();
+            bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(pop.Detach()), label);
+        }
+        frame->SetMenu(&bar);
+        bar.Detach();
+        app.m_pMainWnd = frame;
         path = std::filesystem::temp_directory_path() / ("vorn_menu_" + std::to_string(::getpid()) + ".cuix");
         std::ofstream(path) << "<MenuGroup name=\"Vorn\"><PopMenu alias=\"pop1\" label=\"Vorn\">"
                                "<Item label=\"Katalog...\" macro=\"^C^C_vcatalog\"/><Separator/>"
@@ -120,8 +134,18 @@ protected:
     }
     void TearDown() override {
         vorn::ed::unload_menu_group(L"Vorn");
+        app.m_pMainWnd = nullptr;
+        if (frame) frame->DestroyWindow();  // the frame deletes itself
         std::filesystem::remove(path);
     }
+    int bar_count() const { return frame->GetMenu()->GetMenuItemCount(); }
+    std::wstring bar_label(int i) const {
+        CString text;
+        frame->GetMenu()->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        return text.GetString();
+    }
+    CWinApp app;
+    CFrameWnd* frame = nullptr;
     std::filesystem::path path;
 };
 
@@ -132,15 +156,18 @@ TEST_F(Menu, LoadedGroupGoesIntoTheBarWhereTheCommandSays) {
     EXPECT_TRUE(acedIsMenuGroupLoaded(L"VORN"));
     EXPECT_FALSE(vorn::ed::load_menu_group(path.string(), error));  // loaded already
     EXPECT_EQ(acedMenuCmd(L"P3=+Vorn.pop1"), RTNORM);
-    ASSERT_EQ(vorn::ed::menu_bar().size(), 5u);
-    EXPECT_EQ(vorn::ed::menu_bar()[3].label, L"Vorn");
-    EXPECT_EQ(vorn::ed::menu_bar()[4].label, L"Help");
+    ASSERT_EQ(bar_count(), 5);
+    EXPECT_EQ(bar_label(3), L"Vorn");
+    EXPECT_EQ(bar_label(4), L"Help");
     EXPECT_EQ(vorn::ed::menu_bar_text(),
               L"File\nEdit\nView\nVorn\n  Katalog...  [^C^C_vcatalog]\n  --\n  Zdi\n    Nová zeď  [^C^C_vwallcreate]\nHelp\n");
     EXPECT_EQ(acedMenuCmd(L"P99=+Vorn.pop1"), RTNORM);  // past the end: last
-    EXPECT_EQ(vorn::ed::menu_bar().back().label, L"Vorn");
+    EXPECT_EQ(bar_label(bar_count() - 1), L"Vorn");
     EXPECT_EQ(acedMenuCmd(L"P5=-"), RTNORM);
-    EXPECT_EQ(vorn::ed::menu_bar().size(), 5u);
+    EXPECT_EQ(bar_count(), 5);
+    // Unloading the group takes its pull-down menus out of the bar; the host's stay.
+    EXPECT_TRUE(vorn::ed::unload_menu_group(L"vorn"));
+    EXPECT_EQ(vorn::ed::menu_bar_text(), L"File\nEdit\nView\nHelp\n");
 }
 
 TEST_F(Menu, BadCommandsAndFilesAreRefused) {
@@ -151,6 +178,12 @@ TEST_F(Menu, BadCommandsAndFilesAreRefused) {
         EXPECT_EQ(acedMenuCmd(cmd), RTERROR) << narrow(cmd);
     ASSERT_TRUE(vorn::ed::load_menu_group(path.string(), error));
     EXPECT_EQ(acedMenuCmd(L"P1=+Vorn.pop9"), RTERROR);
+    // A host without a menu bar has nowhere to put a menu.
+    HMENU bar = ::GetMenu(frame->GetSafeHwnd());
+    frame->SetMenu(nullptr);
+    ::DestroyMenu(bar);
+    EXPECT_EQ(acedMenuCmd(L"P1=+Vorn.pop1"), RTERROR);
+    EXPECT_EQ(vorn::ed::menu_bar_text(), L"");
 }
 
 TEST(StatusBar, MeterClampsAndLeavesLinesInTheTranscript) {

@@ -49,6 +49,10 @@ VORN_API int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT
 VORN_API HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 VORN_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 VORN_API BOOL IsMenu(HMENU menu);
+// A top-level window's menu bar; a window that is destroyed destroys its menu bar with it.
+VORN_API HMENU GetMenu(HWND window);
+VORN_API BOOL SetMenu(HWND window, HMENU menu);
+VORN_API BOOL DrawMenuBar(HWND window);
 }
 #define AppendMenu AppendMenuW
 #define InsertMenu InsertMenuW

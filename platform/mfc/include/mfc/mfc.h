@@ -10,6 +10,7 @@
 #include <mfc/dialog.h>
 #include <mfc/driver.h>
 #include <mfc/file.h>
+#include <mfc/frame.h>
 #include <mfc/gdi.h>
 #include <mfc/gdiobj.h>
 #include <mfc/geometry.h>

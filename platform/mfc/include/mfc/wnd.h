@@ -140,7 +140,10 @@ public:
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void (*proc)(HWND, UINT, UINT_PTR, DWORD));
     BOOL KillTimer(UINT_PTR id);
     int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = MB_OK);
+    // The window's menu bar (a temporary wrapper), or null.
     CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* menu);
+    void DrawMenuBar();
     // The window menu of a window with WS_SYSMENU (made on first use), or null.
     CMenu* GetSystemMenu(BOOL revert) const;
     HICON SetIcon(HICON icon, BOOL big);
@@ -201,6 +204,9 @@ protected:
 namespace vorn::mfc {
 // The window of an object that may be null (GetSafeHwnd without calling through a null pointer).
 inline HWND hwnd_of(const CWnd* w) { return w ? w->m_hWnd : nullptr; }
+// Destroys every window whose object (its CWnd class) or window procedure is code of the module,
+// so that a module that goes takes its windows with it (the host calls it before unmapping one).
+VORN_API void destroy_windows_of(HMODULE module);
 }  // namespace vorn::mfc
 
 // The window procedure of every window that a CWnd owns.

@@ -1,4 +1,4 @@
-// The host's menu bar and the menu groups loaded into it.
+// The menu groups loaded into the host, and the menu bar of the host's main window.
 //
 // A menu file here is an XML text (the real host packs its menu files; this host reads the plain form):
 //   <MenuGroup name="Vorn">
@@ -7,6 +7,8 @@
 //     </PopMenu>
 //   </MenuGroup>
 // A loaded group's pull-down menus reach the menu bar only through acedMenuCmd ("Pn=+group.alias").
+// The menu bar is the main window's (AfxGetMainWnd, its GetMenu): without one there is nothing to
+// insert into.
 #pragma once
 
 #include <arx/ed/ads.h>
@@ -17,7 +19,8 @@
 // True when a menu group of the name (ignoring case) is loaded.
 VORN_API bool acedIsMenuGroupLoaded(const ACHAR* pszGroupName);
 // "Pn=+group.alias" inserts the group's pull-down menu at index n of the menu bar (from 0; past the
-// end it goes last); "Pn=-" takes the menu at index n away. RTNORM, or RTERROR for anything else.
+// end it goes last); "Pn=-" takes the menu at index n away. RTNORM, or RTERROR for anything else
+// (a host without a menu bar among it).
 VORN_API int acedMenuCmd(const ACHAR* str);
 
 namespace vorn::ed {
@@ -29,7 +32,7 @@ struct MenuItem {
 };
 
 struct PopMenu {
-    std::wstring group;  // empty for the host's own menus
+    std::wstring group;  // the menu group it belongs to
     std::wstring alias;
     std::wstring label;
     std::vector<MenuItem> items;
@@ -41,10 +44,8 @@ VORN_API bool load_menu_group(const std::string& path, std::wstring& error);
 VORN_API bool unload_menu_group(const std::wstring& name);
 VORN_API std::vector<std::wstring> loaded_menu_groups();
 
-VORN_API const std::vector<PopMenu>& menu_bar();
-// The host's own bar at start-up (its labels only).
-VORN_API void set_menu_bar(std::vector<PopMenu> bar);
-// The bar as text, one menu a line with its items indented below it.
+// The main window's menu bar as text, one menu a line with its items indented below it (an item
+// of a menu group with its macro); empty without a menu bar.
 VORN_API std::wstring menu_bar_text();
 
 }  // namespace vorn::ed
