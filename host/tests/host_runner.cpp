@@ -75,4 +75,11 @@ HostRun run_host(const std::string& script, const std::string& extra_args, std::
     return run;
 }
 
+HostRun run_host(const std::string& script, const std::string& extra_args, std::string* folder,
+                 const std::string& user_hive) {
+    HostSetup setup;
+    setup.user_hive = user_hive;
+    return run_host(script, extra_args, folder, setup);
+}
+
 }  // namespace vorn::test

@@ -25,6 +25,9 @@ struct HostSetup {
 // what it printed. `folder` receives the folder the host ran in (drawings saved there stay).
 HostRun run_host(const std::string& script, const std::string& extra_args = "", std::string* folder = nullptr,
                  const HostSetup& setup = {});
+// The same with the text of the user's registry hive before the run (HostSetup::user_hive).
+HostRun run_host(const std::string& script, const std::string& extra_args, std::string* folder,
+                 const std::string& user_hive);
 
 // The staged module folder (build/vorn).
 std::string stage_dir();
