@@ -60,28 +60,24 @@ void set_short_var(const wchar_t* name, short value) {
 
 }  // namespace
 
-bool MenuInsertPosition(CMenu* menuBar, int& position) {
+bool MenuInsertPosition(int& position) {
+    CWnd* mainWnd = CWnd::FromHandle(adsw_acadMainWnd());
+    CMenu* menuBar = mainWnd ? mainWnd->GetMenu() : nullptr;
     if (!menuBar) return false;
     int count = menuBar->GetMenuItemCount();
     if (count <= 2) {
         position = 0;
         return true;
     }
+    auto hasText = [&](int index) {
+        wchar_t text[1024] = L"";
+        GetMenuStringW(menuBar->GetSafeHmenu(), static_cast<UINT>(index), text, 1024, MF_BYPOSITION);
+        return text[0] != L'\0';
+    };
     int index = count - 1;
-    CString text;
-    while (index >= 0) {
-        menuBar->GetMenuString(static_cast<UINT>(index), text, MF_BYPOSITION);
-        if (text.GetLength() > 1024) text = text.Left(1024);
-        if (!text.IsEmpty()) break;
-        --index;
-    }
-    if (index > 2) {
-        CString first;
-        menuBar->GetMenuString(0, first, MF_BYPOSITION);
-        position = first.IsEmpty() ? index - 1 : index;
-    } else {
-        position = 0;
-    }
+    while (index >= 0 && !hasText(index)) --index;
+    // An item without text at the start of the bar is a maximised drawing's icon, not a menu.
+    position = index > 2 ? (hasText(0) ? index : index - 1) : 0;
     return true;
 }
 
@@ -98,9 +94,8 @@ int loadMenu() {
                                           L"vorn.cuix");
     acedCommandS(RTSTR, L"_.menuload", RTSTR, path.c_str(), RTNONE);
 
-    int position = 9;
-    CWnd* mainWnd = CWnd::FromHandle(adsw_acadMainWnd());
-    if (!mainWnd || !MenuInsertPosition(mainWnd->GetMenu(), position)) position = 9;
+    int position = 0;
+    if (!MenuInsertPosition(position)) position = 9;
     std::wstring menuCmd = vorn::win::format(L"P%d=+%s.pop1", position, L"Vorn");
     acedMenuCmd(menuCmd.c_str());
 

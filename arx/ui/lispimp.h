@@ -1,8 +1,6 @@
 // CLispImp: VornUi's LISP functions, defined for each drawing and dispatched from the host.
 #pragma once
 
-class CMenu;
-
 class CLispImp {
 public:
     virtual ~CLispImp() = default;
@@ -23,6 +21,6 @@ public:
 // The body of "C:vorn_init": loads the menu "vorn.cuix" unless the group "Vorn" is loaded.
 int loadMenu();
 
-// Where the group's pull-down menu goes in the menu bar: the place of the last menu with a text;
-// false when there is no menu bar.
-bool MenuInsertPosition(CMenu* menuBar, int& position);
+// Where the group's pull-down menu goes in the menu bar of the host's main window: the place of the
+// last top-level menu with a text (the Help menu); false when there is no main window or no menu.
+bool MenuInsertPosition(int& position);
