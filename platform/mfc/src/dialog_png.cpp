@@ -378,11 +378,15 @@ bool render_dialog_png(HWND dialog, const std::string& native_path) {
     text(cr, RECT{width - 26, kBorder, width - kBorder - 4, kBorder + kCaption - 2}, L"✕", caption, RGB(0, 0, 0),
          DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     cairo_translate(cr, kBorder, kBorder + kCaption);
+    // Windows still waiting for their paint paint first, as they would on a screen before anyone
+    // looked (a control that paints from a picture of its own, such as a preview, shows it then).
+    UpdateWindow(dialog);
     detail::render_display_list(cr, dialog);
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (!IsWindowVisible(c)) continue;
         detail::Window* w = detail::find(c);
         if (!w) continue;
+        UpdateWindow(c);
         cairo_save(cr);
         cairo_translate(cr, w->rect.left, w->rect.top);
         cairo_rectangle(cr, 0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -217,6 +219,58 @@ TEST(Dialogs, RendersToPng) {
     in.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     EXPECT_GT(std::filesystem::file_size(path), 2000u);
+}
+
+namespace {
+
+// A static that paints itself red, as a preview painting from a picture of its own does.
+class CRedStatic : public CStatic {
+protected:
+    afx_msg void OnPaint() {
+        CPaintDC dc(this);
+        CRect r;
+        GetClientRect(&r);
+        dc.FillSolidRect(&r, RGB(255, 0, 0));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRedStatic, CStatic)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+// The script's "png" action: a window that waits for its paint is painted before the picture is taken.
+TEST(Dialogs, ThePngActionPaintsWindowsThatWaitForTheirPaint) {
+    Transcript t;
+    CTestDialog dlg;
+    CRedStatic note;
+    std::string path = std::string(VORN_BINARY_DIR) + "/platform/mfc/tests/painted-dialog.png";
+    std::filesystem::remove(path);
+    RECT rect{}, client{};
+    vorn::mfc::TestDriver driver;
+    driver.add_dialog([&](CDialog& d) {
+        ASSERT_TRUE(note.SubclassDlgItem(kNote, &d));
+        note.Invalidate();
+        note.GetWindowRect(&rect);
+        d.ScreenToClient(&rect);
+        d.GetClientRect(&client);
+        EXPECT_TRUE(vorn::mfc::apply_dialog_action(d.m_hWnd, "png " + path).ok);
+        EXPECT_FALSE(vorn::mfc::apply_dialog_action(d.m_hWnd, "png").ok);
+        d.EndDialog(IDCANCEL);
+    });
+    auto* old = vorn::mfc::set_active_driver(&driver);
+    dlg.DoModal();
+    vorn::mfc::set_active_driver(old);
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    // The client area lies inside an equal frame left, right and below, and below the caption.
+    int frame = (cairo_image_surface_get_width(png) - client.right) / 2;
+    int top = cairo_image_surface_get_height(png) - frame - client.bottom;
+    int x = frame + (rect.left + rect.right) / 2, y = top + (rect.top + rect.bottom) / 2;
+    const unsigned char* row = cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(row)[x] & 0xffffff, 0xff0000u);
+    cairo_surface_destroy(png);
 }
 
 TEST(Dialogs, PopupMenusAreAnsweredByTheDriver) {
