@@ -28,6 +28,17 @@ void DxfOut::flush() {
 }
 
 void DxfOut::codeLine(int code) {
+    // "%3d\n", without the formatter: this runs for every group of a drawing.
+    if (code >= 0 && code <= 999) {
+        char b[4] = {' ', ' ', ' ', '\n'};
+        int i = 2;
+        do {
+            b[i--] = static_cast<char>('0' + code % 10);
+            code /= 10;
+        } while (code > 0);
+        put(std::string_view(b, 4));
+        return;
+    }
     char b[16];
     int n = std::snprintf(b, sizeof b, "%3d\n", code);
     put(std::string_view(b, static_cast<std::size_t>(n)));
@@ -35,6 +46,21 @@ void DxfOut::codeLine(int code) {
 
 void DxfOut::str(int code, std::wstring_view value) {
     codeLine(code);
+    // Plain printable ASCII goes out as it is; anything else through the caret form and UTF-8.
+    bool plain = true;
+    for (wchar_t c : value)
+        if (c < 32 || c >= 127 || c == L'^') {
+            plain = false;
+            break;
+        }
+    if (plain) {
+        std::size_t at = m_buf.size();
+        m_buf.resize(at + value.size() + 1);
+        for (std::size_t i = 0; i < value.size(); ++i) m_buf[at + i] = static_cast<char>(value[i]);
+        m_buf[at + value.size()] = '\n';
+        if (m_buf.size() >= (1u << 20)) flush();
+        return;
+    }
     // A group value is one line: control characters are written in caret form (^J), "^" as "^ ".
     std::wstring safe;
     safe.reserve(value.size());
@@ -80,9 +106,15 @@ void DxfOut::integer(int code, std::int64_t value) {
 
 void DxfOut::handle(int code, std::uint64_t h) {
     codeLine(code);
+    // "%llX\n"
     char b[24];
-    int n = std::snprintf(b, sizeof b, "%llX\n", static_cast<unsigned long long>(h));
-    put(std::string_view(b, static_cast<std::size_t>(n)));
+    int i = static_cast<int>(sizeof b);
+    b[--i] = '\n';
+    do {
+        b[--i] = "0123456789ABCDEF"[h & 15];
+        h >>= 4;
+    } while (h != 0);
+    put(std::string_view(b + i, sizeof b - static_cast<std::size_t>(i)));
 }
 
 void DxfOut::point(int code, const double* v, int dims) {
@@ -188,6 +220,14 @@ bool TagFiler::atSubclassData(const ACHAR* name) {
     return false;
 }
 
+Acad::ErrorStatus TagFiler::writeTag(Tag&& t) {
+    if (m_collect) {
+        m_collect->push_back(std::move(t));
+        return m_status;
+    }
+    return writeTag(static_cast<const Tag&>(t));
+}
+
 Acad::ErrorStatus TagFiler::writeTag(const Tag& t) {
     if (m_collect) {
         m_collect->push_back(t);
@@ -224,7 +264,7 @@ Acad::ErrorStatus TagFiler::writeObjectId(AcDb::DxfCode code, const AcDbObjectId
     if (m_collect) {
         t.isId = true;
         t.i = reinterpret_cast<std::int64_t>(id.stub());
-        return writeTag(t);
+        return writeTag(std::move(t));
     }
     // Pointers into another database (or to nothing) are not written.
     if (id.database() != m_db && m_db) return m_status;
@@ -233,7 +273,20 @@ Acad::ErrorStatus TagFiler::writeObjectId(AcDb::DxfCode code, const AcDbObjectId
     return m_status;
 }
 
+namespace {
+bool is_string_kind(int code) {
+    ValueKind k = group_code_kind(code);
+    return k == ValueKind::kString || k == ValueKind::kHandle || k == ValueKind::kBinary;
+}
+}  // namespace
+
+// The writes below go straight to the stream when they write one, as writeTag would format them.
+
 Acad::ErrorStatus TagFiler::writeString(AcDb::DxfCode code, const ACHAR* value) {
+    if (m_out && !m_collect && is_string_kind(code)) {
+        m_out->str(code, value ? std::wstring_view(value) : std::wstring_view());
+        return m_status;
+    }
     return writeTag(Tag::str(code, value ? value : L""));
 }
 
@@ -243,27 +296,44 @@ Acad::ErrorStatus TagFiler::writeInt8(AcDb::DxfCode code, Adesk::Int8 value) { r
 Acad::ErrorStatus TagFiler::writeBool(AcDb::DxfCode code, bool value) { return writeInt64(code, value ? 1 : 0); }
 
 Acad::ErrorStatus TagFiler::writeInt64(AcDb::DxfCode code, Adesk::Int64 value) {
+    if (m_out && !m_collect) {
+        ValueKind k = group_code_kind(code);
+        if (k != ValueKind::kString && k != ValueKind::kHandle && k != ValueKind::kBinary && k != ValueKind::kPoint &&
+            k != ValueKind::kDouble) {
+            m_out->integer(code, value);
+            return m_status;
+        }
+    }
     Tag t;
     t.code = code;
     t.i = value;
-    return writeTag(t);
+    return writeTag(std::move(t));
 }
 
 Acad::ErrorStatus TagFiler::writeDouble(AcDb::DxfCode code, double value, int) {
+    if (m_out && !m_collect && group_code_kind(code) == ValueKind::kDouble) {
+        m_out->dbl(code, value);
+        return m_status;
+    }
     Tag t;
     t.code = code;
     t.d[0] = value;
-    return writeTag(t);
+    return writeTag(std::move(t));
 }
 
 Acad::ErrorStatus TagFiler::writePoint3d(AcDb::DxfCode code, const AcGePoint3d& v, int) {
+    if (m_out && !m_collect && group_code_kind(code) == ValueKind::kPoint) {
+        const double d[3] = {v.x, v.y, v.z};
+        m_out->point(code, d, 3);
+        return m_status;
+    }
     Tag t;
     t.code = code;
     t.dims = 3;
     t.d[0] = v.x;
     t.d[1] = v.y;
     t.d[2] = v.z;
-    return writeTag(t);
+    return writeTag(std::move(t));
 }
 
 Acad::ErrorStatus TagFiler::writePoint2d(AcDb::DxfCode code, const AcGePoint2d& v, int) {
@@ -272,7 +342,7 @@ Acad::ErrorStatus TagFiler::writePoint2d(AcDb::DxfCode code, const AcGePoint2d& 
     t.dims = 2;
     t.d[0] = v.x;
     t.d[1] = v.y;
-    return writeTag(t);
+    return writeTag(std::move(t));
 }
 
 Acad::ErrorStatus TagFiler::writeVector3d(AcDb::DxfCode code, const AcGeVector3d& v, int prec) {

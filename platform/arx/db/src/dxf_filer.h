@@ -68,6 +68,7 @@ public:
     Acad::ErrorStatus writeBinaryChunk(AcDb::DxfCode code, const ads_binary& value) override;
     Acad::ErrorStatus writeResBuf(const resbuf& rb) override;
     Acad::ErrorStatus writeTag(const Tag& t);
+    Acad::ErrorStatus writeTag(Tag&& t);
 
     // Reading by segment.
     struct Segment {

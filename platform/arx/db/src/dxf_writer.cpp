@@ -140,7 +140,7 @@ private:
                 c.isEntity = AcDbEntity::cast(o) != nullptr;
             } else {
                 AcRxClass* cls = o->isA();
-                if (is_builtin(cls) || !cls->dxfName()) continue;
+                if (builtin(cls) || !cls->dxfName()) continue;
                 c.dxfName = cls->dxfName();
                 c.className = cls->name();
                 c.appName = cls->appName() ? cls->appName() : L"";
@@ -199,23 +199,38 @@ private:
         for (const resbuf* rb = x->xdata; rb; rb = rb->rbnext) m_filer.writeResBuf(*rb);
     }
 
-    static std::wstring dxf_name(AcDbObject* o) {
-        if (auto* k = dynamic_cast<AcDbKeptData*>(o)) return k->originalDxfName();
+    std::wstring dxf_name(AcDbObject* o, AcDbKeptData* kept) {
+        if (kept) return kept->originalDxfName();
         if (AcDbSymbolTableRecord::cast(o))
             if (auto* t = AcDbSymbolTable::cast(object_of(o->ownerId()))) return t->dxfTableName();
         AcRxClass* c = o->isA();
-        for (AcRxClass* p = c; p; p = p->myParent())
-            if (p->dxfName()) return p->dxfName();
-        return L"ACDBPLACEHOLDER";
+        auto [it, fresh] = m_classNames.try_emplace(c);
+        if (fresh) {
+            it->second = L"ACDBPLACEHOLDER";
+            for (AcRxClass* p = c; p; p = p->myParent())
+                if (p->dxfName()) {
+                    it->second = p->dxfName();
+                    break;
+                }
+        }
+        return it->second;
+    }
+
+    // Whether the class files its own DXF, asked once per class and write.
+    bool builtin(const AcRxClass* c) {
+        auto [it, fresh] = m_builtin.try_emplace(c, false);
+        if (fresh) it->second = is_builtin(c);
+        return it->second;
     }
 
     // One object's record: built-in classes file their DXF, custom ones their DWG stream.
     void record(AcDbObject* o, int handleCode = 5) {
         ReadGuard g(o);
-        std::wstring name = dxf_name(o);
+        auto* kept = dynamic_cast<AcDbKeptData*>(o);
+        std::wstring name = dxf_name(o, kept);
         common(name, o, handleCode);
         AcRxClass* cls = o->isA();
-        if (is_builtin(cls) || dynamic_cast<AcDbKeptData*>(o)) {
+        if (builtin(cls) || kept) {
             o->dxfOutFields(&m_filer);
         } else {
             if (auto* e = AcDbEntity::cast(o)) e->AcDbEntity::dxfOutFields(&m_filer);
@@ -382,6 +397,8 @@ private:
     DxfOut m_out;
     TagFiler m_filer;
     std::unordered_map<IdStub*, bool> m_written;
+    std::unordered_map<const AcRxClass*, bool> m_builtin;
+    std::unordered_map<const AcRxClass*, std::wstring> m_classNames;
 };
 
 bool is_builtin(const AcRxClass* c) {
