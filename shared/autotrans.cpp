@@ -4,7 +4,6 @@
 #include <arx/ed/document.h>
 #include <arx/ed/frame.h>
 
-#include <mfc/driver.h>
 #include <mfc/wnd.h>
 #include <mfc/winuser.h>
 
@@ -15,13 +14,13 @@ namespace {
 void show_exception_box(const ACHAR* text, ExceptionBoxOwner owner)
 {
     if (owner == ExceptionBoxOwner::kMainWindow) {
-        vorn::mfc::show_message_box(adsw_acadMainWnd(), text, L"Chyba", MB_ICONERROR);
+        MessageBoxW(adsw_acadMainWnd(), text, L"Chyba", MB_ICONERROR);
         return;
     }
     if (CWnd* frame = acedGetAcadFrame())
         frame->MessageBox(text, L"Chyba", MB_ICONERROR);
     else
-        vorn::mfc::show_message_box(nullptr, text, L"Chyba", MB_ICONERROR);
+        MessageBoxW(nullptr, text, L"Chyba", MB_ICONERROR);
 }
 
 // A document closed while the work ran has taken its transactions with it.

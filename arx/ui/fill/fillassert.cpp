@@ -2,9 +2,9 @@
 #include "fillassert.h"
 
 #include <win/format.h>
-#include <mfc/driver.h>
+#include <mfc/winuser.h>
 
 void ShowFillAssertion(const wchar_t* module, int line, const wchar_t* condition) {
     std::wstring text = vorn::win::format(L"Module: %s\nLine: %d\nCondition: %s", module, line, condition);
-    vorn::mfc::show_message_box(nullptr, text.c_str(), L"Assertion failed", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, text.c_str(), L"Assertion failed", MB_OK | MB_ICONERROR);
 }

@@ -12,7 +12,6 @@
 #include <arx/db/host_services.h>
 #include <arx/ed/editor_reactor.h>
 #include <arx/rx/dictionary.h>
-#include <mfc/driver.h>
 #include <mfc/winuser.h>
 #include <win/format.h>
 #include <win/registry.h>
@@ -102,12 +101,7 @@ void AcVornDataMgr::reportLoadError() {
         m_bReportedInCommand = true;
     }
     CString text = CString(L"Při inicializaci databáze došlo k následující chybě:\n") + m_database.GetLastError();
-#ifdef VORN_HAVE_MESSAGE_BOX_W
     MessageBoxW(nullptr, text, L"Chyba", MB_OK | MB_ICONERROR);
-#else
-    // Until the class library declares MessageBoxW, its box function shows the same box.
-    vorn::mfc::show_message_box(nullptr, text, L"Chyba", MB_OK | MB_ICONERROR);
-#endif
 }
 
 void AcVornDataMgr::commandWillStart() {

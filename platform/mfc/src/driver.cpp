@@ -344,6 +344,10 @@ void TerminalDriver::run_modal(CDialog& dialog) {
 
 }  // namespace vorn::mfc
 
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    return vorn::mfc::show_message_box(owner, text, caption, type);
+}
+
 int AfxMessageBox(LPCWSTR text, UINT type, UINT) {
     HWND owner = GetActiveWindow();
     return vorn::mfc::show_message_box(owner, text, vorn::mfc::box_caption().c_str(), type);

@@ -296,3 +296,25 @@ TEST(Dialogs, PopupMenusAreAnsweredByTheDriver) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(t.has("[menu 32774=\"Upravit...\"]"));
 }
+
+TEST(MessageBoxes, MessageBoxWIsAnsweredByTheActiveDriver) {
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    vorn::mfc::TestDriver driver;
+    driver.add_answer(IDNO);
+    auto* old = vorn::mfc::set_active_driver(&driver);
+    EXPECT_EQ(MessageBoxW(owner.GetSafeHwnd(), L"Přepsat?", L"Chyba", MB_YESNO | MB_ICONERROR), IDNO);
+    EXPECT_EQ(MessageBoxW(nullptr, L"Bez titulku", nullptr, MB_OK), IDOK);
+    vorn::mfc::set_active_driver(old);
+    ASSERT_EQ(driver.boxes.size(), 2u);
+    EXPECT_EQ(driver.boxes[0].owner, owner.GetSafeHwnd());
+    EXPECT_EQ(driver.boxes[0].text, CString(L"Přepsat?"));
+    EXPECT_EQ(driver.boxes[0].caption, CString(L"Chyba"));
+    EXPECT_EQ(driver.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONERROR));
+    EXPECT_EQ(driver.boxes[1].caption, CString(L"Error"));
+    // Without a driver the box gives its default button and is written to the transcript.
+    Transcript t;
+    EXPECT_EQ(MessageBoxW(nullptr, L"Soubor chybí.", L"Chyba", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    EXPECT_TRUE(t.has("Soubor chybí."));
+    owner.DestroyWindow();
+}

@@ -54,7 +54,7 @@ resbuf* acutNewRb(int type) {
 
 namespace {
 bool holds_string(short type) {
-    if (type == RTSTR) return true;
+    if (type == RTSTR || type == -4) return true;  // -4: a selection filter's operator text
     if (type >= 5000) return false;
     auto k = vorn::db::group_code_kind(type);
     return k == vorn::db::ValueKind::kString || k == vorn::db::ValueKind::kHandle;

@@ -38,6 +38,24 @@ TEST(Resbuf, BuildListRefusesNullValuesAndUnknownCodes) {
     EXPECT_EQ(acutBuildList(RTSHORT, 1, 5999, 0), nullptr);
 }
 
+// A filter operator (-4) holds its text like a string does: a copy has its own, and releasing the
+// chain frees it (the sanitizer build sees one that is not).
+TEST(Resbuf, FilterOperatorTextsAreCopiedAndReleasedWithTheChain) {
+    resbuf* filter = acutBuildList(-4, L"<OR", 8, L"0", 8, L"ZDI", -4, L"OR>", 0);
+    ASSERT_NE(filter, nullptr);
+    resbuf* copy = vorn_dup_rb(filter);
+    ASSERT_NE(copy, nullptr);
+    for (resbuf *a = filter, *b = copy; a || b; a = a->rbnext, b = b->rbnext) {
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->restype, b->restype);
+        EXPECT_STREQ(a->resval.rstring, b->resval.rstring);
+        EXPECT_NE(a->resval.rstring, b->resval.rstring);
+    }
+    EXPECT_EQ(acutRelRb(filter), RTNORM);
+    EXPECT_STREQ(copy->resval.rstring, L"<OR");
+    EXPECT_EQ(acutRelRb(copy), RTNORM);
+}
+
 TEST(Resbuf, NewRbStartsEmpty) {
     resbuf* rb = acutNewRb(RTSTR);
     ASSERT_NE(rb, nullptr);

@@ -527,6 +527,9 @@ struct WINDOWPLACEMENT {
 #define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<short>(HIWORD(lp))))
 
 extern "C" {
+// A message box, answered by the active dialog driver (vorn::mfc::show_message_box); a null
+// caption is "Error", as on Windows.
+VORN_API int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 VORN_API ATOM RegisterClassW(const WNDCLASSW* cls);
 VORN_API BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR name, WNDCLASSW* cls);
 VORN_API BOOL UnregisterClassW(LPCWSTR name, HINSTANCE instance);
