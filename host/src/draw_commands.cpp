@@ -261,16 +261,18 @@ void cmd_rectang() {
 // The block of the name in the drawing, or read from NAME.dwg (or .dxf) in the current folder.
 AcDbObjectId find_or_load_block(const std::wstring& name) {
     AcDbDatabase* db = working();
-    AcDbBlockTable* table = nullptr;
-    AcDbObjectId id;
-    if (db->getBlockTable(table, AcDb::kForRead) == Acad::eOk) {
-        table->getAt(name.c_str(), id);
-        table->close();
-    }
-    if (!id.isNull()) return id;
     std::wstring file = name;
     std::wstring base = file.substr(file.find_last_of(L"\\/") + 1);
     if (auto dot = base.rfind(L'.'); dot != std::wstring::npos) base.erase(dot);
+    // A drawing named by its path becomes the block of its file name, so the next insert of the
+    // same path finds that block.
+    AcDbBlockTable* table = nullptr;
+    AcDbObjectId id;
+    if (db->getBlockTable(table, AcDb::kForRead) == Acad::eOk) {
+        if (table->getAt(name.c_str(), id) != Acad::eOk) table->getAt(base.c_str(), id);
+        table->close();
+    }
+    if (!id.isNull()) return id;
     if (file.find(L'.') == std::wstring::npos || file.rfind(L'.') < file.find_last_of(L"\\/") + 1) file += L".dwg";
     AcDbDatabase source(false);
     if (source.readDwgFile(vorn::win::to_windows_path(vorn::win::to_native_path(std::wstring_view(file))).c_str()) !=

@@ -22,9 +22,9 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 
 std::string stage() { return vorn::test::stage_dir(); }
 
-// Places a staged catalogue block with its piece id; the first reference of a block reads its drawing.
-std::string place(const std::string& block, const std::string& at, const std::string& id, bool first = true) {
-    return "insert\n" + (first ? stage() + "/dwg/" + block : block) + "\n" + at + "\n1\n0\n" + id + "\n";
+// Places a staged catalogue block with its piece id.
+std::string place(const std::string& block, const std::string& at, const std::string& id) {
+    return "insert\n" + stage() + "/dwg/" + block + "\n" + at + "\n1\n0\n" + id + "\n";
 }
 
 // The pieces of the saved drawing by block, id and colour, with their counts (check_pieces.py).
@@ -118,7 +118,7 @@ TEST(PropsScript, AReferenceWithoutAnIdIsNoPiece) {
 // Two pieces of one code and one of another shape: two rows; both shapes have anthracite and
 // natural only in common, in the standard finish, at 60 and 80 mm.
 const std::string kThreePieces = "appload vornui.arx\n" + place("cevo", "0,0", "CE00-00101-06") +
-                                 place("cevo", "300,0", "CE00-00101-06", false) +
+                                 place("cevo", "300,0", "CE00-00101-06") +
                                  place("cevo_rovna", "600,0", "CR00-00101-06") + "vprops\nALL\n\n";
 
 TEST(PropsScript, ThreePiecesOfTwoShapesTakeTheCommonChoiceOfTheMultiDialog) {
