@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 namespace {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -26,8 +30,25 @@ TEST(DialogsScript, AboutBoxShowsItsTitleAndCloses) {
     EXPECT_TRUE(has(run.out, "[dialog 1040 \"O aplikaci VORNMenu\"]")) << run.out;
 }
 
-TEST(DialogsScript, UpdateWithoutInstalledVersionSaysSo) {
+// The installation registers its version: vupdate goes on to the upgrade library, which this
+// installation does not ship.
+TEST(DialogsScript, UpdateReadsTheInstalledVersionAndLooksForTheLibrary) {
     auto run = vorn::test::run_host("appload vornui.arx\nvupdate\nquit\n");
+    EXPECT_FALSE(script_line_failed(run.err)) << run.out << run.err;
+    EXPECT_FALSE(has(run.out, "CHYBA: Nelze zjistit nainstalovanou verzi")) << run.out;
+    EXPECT_TRUE(has(run.out, "CHYBA: Nelze načíst knihovnu aktualizace: ")) << run.out;
+    EXPECT_TRUE(has(run.out, "\\vornupgrade.dll")) << run.out;
+}
+
+// A machine without the installation's registry (an installation folder without its hive).
+TEST(DialogsScript, UpdateWithoutInstalledVersionSaysSo) {
+    namespace fs = std::filesystem;
+    fs::path bare = fs::temp_directory_path() / ("vornui_no_registry_" + std::to_string(::getpid()));
+    fs::create_directories(bare);
+    vorn::test::HostSetup setup;
+    setup.environment.push_back("VORN_INSTALL_FOLDER=" + bare.string());
+    auto run = vorn::test::run_host("appload vornui.arx\nvupdate\nquit\n", "", nullptr, setup);
+    fs::remove_all(bare);
     EXPECT_FALSE(script_line_failed(run.err)) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "CHYBA: Nelze zjistit nainstalovanou verzi")) << run.out;
 }
