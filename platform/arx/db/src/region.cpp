@@ -125,27 +125,9 @@ Acad::ErrorStatus AcDbRegion::booleanOper(BoolOperType op, AcDbRegion* other) {
     vorn::ge::Region2d theirs;
     {
         vorn::db::ReadGuard g(other);
-        // The other region in this region's plane coordinates.
-        std::vector<vorn::ge::Path2d> loops;
-        for (const auto& l : other->m_data->region.loops()) {
-            vorn::ge::Path2d moved;
-            moved.closed = true;
-            for (const auto& e : l.elements) {
-                auto conv = [&](const AcGePoint2d& p) { return m_data->frame.toPlane(other->m_data->frame.toWorld(p)); };
-                if (!e.isArc()) {
-                    moved.elements.push_back(vorn::ge::Element2d::makeLine(conv(e.start), conv(e.end)));
-                } else {
-                    double sweep = other->m_data->frame.normal.dotProduct(m_data->frame.normal) < 0 ? -e.sweep : e.sweep;
-                    AcGePoint2d c = conv(e.center), a = conv(e.start);
-                    auto arc = vorn::ge::Element2d::makeArc(c, e.radius, std::atan2(a.y - c.y, a.x - c.x), sweep);
-                    arc.start = a;
-                    arc.end = conv(e.end);
-                    moved.elements.push_back(arc);
-                }
-            }
-            loops.push_back(std::move(moved));
-        }
-        theirs = vorn::ge::Region2d::fromOrientedLoops(std::move(loops));
+        // The other region in this region's plane coordinates; seen from the other side its loops
+        // turn the other way, and are turned round so that outer loops stay counter-clockwise.
+        theirs = vorn::ge::mapRegion(other->m_data->region, other->m_data->frame, m_data->frame);
     }
     using Op = vorn::ge::Region2d::BoolOp;
     Op o = op == kBoolUnite ? Op::kUnion : (op == kBoolIntersect ? Op::kIntersection : Op::kSubtraction);

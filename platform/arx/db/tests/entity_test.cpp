@@ -207,3 +207,67 @@ TEST(Entity, TransformOfAReferenceMovesItsAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A region made from one closed curve (not in a database); null when none is made.
+std::unique_ptr<AcDbRegion> region_of(AcDbCurve* curve) {
+    std::unique_ptr<AcDbCurve> owned(curve);
+    AcDbVoidPtrArray curves, regions;
+    curves.append(curve);
+    if (AcDbRegion::createFromCurves(curves, regions) != Acad::eOk || regions.length() != 1) return nullptr;
+    return std::unique_ptr<AcDbRegion>(static_cast<AcDbRegion*>(regions[0]));
+}
+
+AcDbPolyline* square(double x0, double y0, double size) {
+    auto* p = new AcDbPolyline;
+    p->addVertexAt(0, {x0, y0});
+    p->addVertexAt(1, {x0 + size, y0});
+    p->addVertexAt(2, {x0 + size, y0 + size});
+    p->addVertexAt(3, {x0, y0 + size});
+    p->setClosed(true);
+    return p;
+}
+
+}  // namespace
+
+// A region seen from below (its normal against the other's) is the same area of the plane: the
+// Booleans give what they give for two regions of one normal.
+TEST(Entity, RegionBooleansOfOppositeNormals) {
+    struct Case {
+        const char* name;
+        AcDbRegion::BoolOperType op;
+        bool circle;  // the second region: a circle of radius 5 at (10, 5), else the square 5..15
+        double area;
+    };
+    const double half_disc = M_PI * 25 / 2;
+    const Case cases[] = {
+        {"unite squares", AcDbRegion::kBoolUnite, false, 175},
+        {"intersect squares", AcDbRegion::kBoolIntersect, false, 25},
+        {"subtract square", AcDbRegion::kBoolSubtract, false, 75},
+        {"unite circle", AcDbRegion::kBoolUnite, true, 100 + half_disc},
+        {"intersect circle", AcDbRegion::kBoolIntersect, true, half_disc},
+        {"subtract circle", AcDbRegion::kBoolSubtract, true, 100 - half_disc},
+    };
+    for (const Case& c : cases) {
+        for (bool flipped : {false, true}) {
+            AcGeVector3d normal = flipped ? -AcGeVector3d::kZAxis : AcGeVector3d::kZAxis;
+            auto a = region_of(square(0, 0, 10));
+            AcDbCurve* other = nullptr;
+            if (c.circle) {
+                other = new AcDbCircle({10, 5, 0}, normal, 5);
+            } else {
+                auto* p = square(5, 5, 10);
+                if (flipped) p->transformBy(AcGeMatrix3d::mirroring(AcGePlane({0, 10, 0}, AcGeVector3d::kZAxis)));
+                other = p;
+            }
+            auto b = region_of(other);
+            ASSERT_TRUE(a && b) << c.name;
+            ASSERT_EQ(a->booleanOper(c.op, b.get()), Acad::eOk) << c.name << (flipped ? " flipped" : "");
+            double area = 0;
+            ASSERT_EQ(a->getArea(area), Acad::eOk);
+            EXPECT_NEAR(area, c.area, 1e-6) << c.name << (flipped ? " flipped" : "");
+            EXPECT_TRUE(b->isNull()) << c.name;
+        }
+    }
+}

@@ -148,3 +148,58 @@ TEST(Undo, UndoLastTakesBackTheLastCommandOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<AcGePoint3d> control_points(AcDbObjectId id) {
+    std::vector<AcGePoint3d> out;
+    AcDbObjectPointer<AcDbSpline> s(id, AcDb::kForRead);
+    if (s.openStatus() != Acad::eOk) return out;
+    for (int i = 0; i < s->numControlPoints(); ++i) {
+        AcGePoint3d p;
+        s->getControlPointAt(i, p);
+        out.push_back(p);
+    }
+    return out;
+}
+
+void move_by(AcDbObjectId id, double dx) {
+    AcDbEntityPointer e(id, AcDb::kForWrite);
+    ASSERT_EQ(e.openStatus(), Acad::eOk);
+    e->transformBy(AcGeMatrix3d::translation({dx, 0, 0}));
+}
+
+}  // namespace
+
+// An undo record of an object is read again when the object takes part in a later command.
+TEST(Undo, ASplineChangedAgainAfterAnUndoComesBackWhole) {
+    AcDbDatabase db;
+    vorn::db::UndoRecorder undo(&db);
+    AcGePoint3dArray fit;
+    for (double x : {0.0, 10.0, 20.0, 30.0}) fit.append({x, x * x / 30.0, 0});
+    undo.beginCommand();
+    AcDbObjectId id = dbtest::add(db, new AcDbSpline(fit));
+    undo.endCommand();
+    const std::vector<AcGePoint3d> drawn = control_points(id);
+    ASSERT_FALSE(drawn.empty());
+    for (int round = 0; round < 3; ++round) {
+        undo.beginCommand();
+        move_by(id, 5.0);
+        undo.endCommand();
+        ASSERT_TRUE(undo.undoLast()) << round;
+        std::vector<AcGePoint3d> back = control_points(id);
+        ASSERT_EQ(back.size(), drawn.size()) << round;
+        for (std::size_t i = 0; i < back.size(); ++i) EXPECT_TRUE(back[i].isEqualTo(drawn[i])) << round << " " << i;
+    }
+    // Two commands, then both undone.
+    undo.beginCommand();
+    move_by(id, 1.0);
+    undo.endCommand();
+    undo.beginCommand();
+    move_by(id, 2.0);
+    undo.endCommand();
+    ASSERT_TRUE(undo.undoLast());
+    ASSERT_TRUE(undo.undoLast());
+    EXPECT_EQ(control_points(id).size(), drawn.size());
+    if (!control_points(id).empty()) EXPECT_TRUE(control_points(id)[0].isEqualTo(drawn[0]));
+}
