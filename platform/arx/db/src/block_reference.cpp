@@ -343,7 +343,7 @@ Acad::ErrorStatus AcDbBlockReference::dxfOutOwn(AcDbDxfFiler* f) const {
     for (const AcDbObjectId& id : m_attributes)
         if (AcDbObject* o = vorn::db::object_of(id); o && !o->isErased()) withAttributes = true;
     if (withAttributes) f->writeInt16(66, 1);
-    f->writeString(2, vorn::db::record_name_of(m_block, L"").c_str());
+    f->writeString(2, vorn::db::record_name_ptr(m_block, L""));
     f->writePoint3d(10, vorn::db::to_ocs(m_normal, m_pos));
     if (m_scale.sx != 1) f->writeDouble(41, m_scale.sx);
     if (m_scale.sy != 1) f->writeDouble(42, m_scale.sy);

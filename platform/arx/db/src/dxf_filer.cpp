@@ -123,8 +123,8 @@ void DxfOut::point(int code, const double* v, int dims) {
 
 TagFiler::TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags) : m_db(db), m_tags(tags) {
     Segment cur;
-    cur.name = L"";
     cur.begin = 0;
+    m_segments.reserve(4);
     for (std::size_t i = 0; i < tags->size(); ++i) {
         const Tag& t = (*tags)[i];
         if (t.code == 100 || t.code == 101) {
@@ -132,7 +132,8 @@ TagFiler::TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags) : m_db(db), m
             cur.end = i;
             m_segments.push_back(cur);
             cur = Segment{};
-            cur.name = t.code == 101 ? L"101:" + t.s : t.s;
+            cur.marker = t.s;
+            cur.embedded = t.code == 101;
             cur.begin = i + 1;
         }
     }
@@ -151,7 +152,7 @@ bool TagFiler::claim(const ACHAR* name, std::size_t& begin, std::size_t& end) {
         return true;
     }
     for (Segment& s : m_segments)
-        if (!s.claimed && s.name == name) {
+        if (!s.claimed && s.isNamed(name)) {
             s.claimed = true;
             begin = s.begin;
             end = s.end;
@@ -526,6 +527,7 @@ void as_filed(Tag& t) {
 Acad::ErrorStatus dwg_out_via_dxf(const AcDbObject* obj, AcDbDwgFiler* f,
                                   Acad::ErrorStatus (*own)(const AcDbObject*, AcDbDxfFiler*)) {
     std::vector<Tag> tags;
+    tags.reserve(16);
     TagFiler collect(obj->database(), &tags);
     if (Acad::ErrorStatus es = own(obj, &collect); es != Acad::eOk) return es;
     // Copies and undo records keep the groups in memory as they are.

@@ -72,9 +72,19 @@ public:
 
     // Reading by segment.
     struct Segment {
-        std::wstring name;
+        // The marker's text, seen in the filer's groups (a record is read far more often than its
+        // segments are named, so the name is not copied).
+        std::wstring_view marker;
+        bool embedded = false;  // a 101 marker
         std::size_t begin = 0, end = 0;
         bool claimed = false;
+        // "" before the first marker, the subclass name, or "101:<name>".
+        std::wstring name() const { return embedded ? L"101:" + std::wstring(marker) : std::wstring(marker); }
+        bool isNamed(std::wstring_view name) const {
+            if (!embedded) return marker == name;
+            return name.size() == marker.size() + 4 && name.substr(0, 4) == L"101:" && name.substr(4) == marker;
+        }
+        bool isUnnamed() const { return !embedded && marker.empty(); }
     };
     bool flat() const { return m_flat; }
     // The tags of the first unclaimed segment of that name (all tags of a flat record), now claimed.

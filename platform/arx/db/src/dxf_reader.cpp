@@ -398,9 +398,9 @@ private:
         if (filer.flat()) return;
         std::vector<KeptSegment> rest;
         for (auto& s : filer.segments()) {
-            if (s.claimed || (s.name.empty() && s.begin == s.end)) continue;
+            if (s.claimed || (s.isUnnamed() && s.begin == s.end)) continue;
             KeptSegment k;
-            k.name = s.name;
+            k.name = s.name();
             for (std::size_t i = s.begin; i < s.end; ++i) k.tags.push_back(filer.tags()[i]);
             rest.push_back(std::move(k));
         }

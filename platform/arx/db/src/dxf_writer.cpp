@@ -27,6 +27,7 @@ public:
     Writer(AcDbDatabase* db, std::FILE* f) : m_db(db), m_impl(impl_of(db)), m_out(f), m_filer(db, &m_out) {}
 
     bool run() {
+        m_written.reserve(m_impl->stubs().size());
         prepare();
         header();
         classes();
@@ -199,10 +200,11 @@ private:
         for (const resbuf* rb = x->xdata; rb; rb = rb->rbnext) m_filer.writeResBuf(*rb);
     }
 
-    std::wstring dxf_name(AcDbObject* o, AcDbKeptData* kept) {
-        if (kept) return kept->originalDxfName();
+    // Valid until the next call.
+    const std::wstring& dxf_name(AcDbObject* o, AcDbKeptData* kept) {
+        if (kept) return m_name = kept->originalDxfName();
         if (AcDbSymbolTableRecord::cast(o))
-            if (auto* t = AcDbSymbolTable::cast(object_of(o->ownerId()))) return t->dxfTableName();
+            if (auto* t = AcDbSymbolTable::cast(object_of(o->ownerId()))) return m_name = t->dxfTableName();
         AcRxClass* c = o->isA();
         auto [it, fresh] = m_classNames.try_emplace(c);
         if (fresh) {
@@ -227,8 +229,7 @@ private:
     void record(AcDbObject* o, int handleCode = 5) {
         ReadGuard g(o);
         auto* kept = dynamic_cast<AcDbKeptData*>(o);
-        std::wstring name = dxf_name(o, kept);
-        common(name, o, handleCode);
+        common(dxf_name(o, kept), o, handleCode);
         AcRxClass* cls = o->isA();
         if (builtin(cls) || kept) {
             o->dxfOutFields(&m_filer);
@@ -399,6 +400,7 @@ private:
     std::unordered_map<IdStub*, bool> m_written;
     std::unordered_map<const AcRxClass*, bool> m_builtin;
     std::unordered_map<const AcRxClass*, std::wstring> m_classNames;
+    std::wstring m_name;
 };
 
 bool is_builtin(const AcRxClass* c) {

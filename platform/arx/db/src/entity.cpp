@@ -375,7 +375,7 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* f) const {
     if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(f); es != Acad::eOk) return es;
     f->writeString(100, L"AcDbEntity");
     if (vorn::db::paper_space_flag(this)) f->writeInt16(67, 1);
-    f->writeString(8, record_name(m_layer, L"0").c_str());
+    f->writeString(8, vorn::db::record_name_ptr(m_layer, L"0"));
     if (!m_linetype.isNull()) {
         std::wstring lt = record_name(m_linetype, L"ByLayer");
         if (!vorn::db::same_name(lt, L"ByLayer")) f->writeString(6, lt.c_str());

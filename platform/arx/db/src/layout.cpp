@@ -151,9 +151,9 @@ void collect_unclaimed(AcDbDxfFiler* f, KeptRecord& rec) {
     for (auto& s : tf->segments()) {
         if (s.claimed) continue;
         s.claimed = true;
-        if (!s.name.empty()) {
-            if (s.name.rfind(L"101:", 0) == 0) rec.tags.push_back(Tag::str(101, s.name.substr(4)));
-            else rec.tags.push_back(Tag::str(100, s.name));
+        if (!s.isUnnamed()) {
+            if (s.embedded) rec.tags.push_back(Tag::str(101, std::wstring(s.marker)));
+            else rec.tags.push_back(Tag::str(100, std::wstring(s.marker)));
         }
         for (std::size_t i = s.begin; i < s.end; ++i) rec.tags.push_back(tags[i]);
     }

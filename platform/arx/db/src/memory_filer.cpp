@@ -73,9 +73,10 @@ Acad::ErrorStatus MemoryFiler::readString(ACHAR** value) {
     if (!value) return m_status;
     *value = nullptr;
     if (it && it->kind == Kind::kString) {
-        auto* p = static_cast<ACHAR*>(std::malloc((it->s.size() + 1) * sizeof(ACHAR)));
+        const std::wstring& s = m_strings[static_cast<std::size_t>(it->i)];
+        auto* p = static_cast<ACHAR*>(std::malloc((s.size() + 1) * sizeof(ACHAR)));
         if (!p) return m_status = Acad::eOutOfMemory;
-        std::wmemcpy(p, it->s.c_str(), it->s.size() + 1);
+        std::wmemcpy(p, s.c_str(), s.size() + 1);
         *value = p;
     }
     return m_status;
@@ -83,25 +84,31 @@ Acad::ErrorStatus MemoryFiler::readString(ACHAR** value) {
 
 Acad::ErrorStatus MemoryFiler::writeString(const ACHAR* value) {
     Item it{value ? Kind::kString : Kind::kNullString};
-    if (value) it.s = value;
-    m_items.push_back(std::move(it));
+    if (value) {
+        it.i = static_cast<std::int64_t>(m_strings.size());
+        m_strings.emplace_back(value);
+    }
+    m_items.push_back(it);
     return m_status;
 }
 
 Acad::ErrorStatus MemoryFiler::readBChunk(ads_binary* value) {
     const Item* it = next(Kind::kBytes);
     if (it && value) {
-        value->clen = static_cast<short>(it->bytes.size());
-        value->buf = static_cast<char*>(std::malloc(it->bytes.size() + 1));
-        if (value->buf) std::memcpy(value->buf, it->bytes.data(), it->bytes.size());
+        const std::string& bytes = m_bytes[static_cast<std::size_t>(it->i)];
+        value->clen = static_cast<short>(bytes.size());
+        value->buf = static_cast<char*>(std::malloc(bytes.size() + 1));
+        if (value->buf) std::memcpy(value->buf, bytes.data(), bytes.size());
     }
     return m_status;
 }
 
 Acad::ErrorStatus MemoryFiler::writeBChunk(const ads_binary& value) {
     Item it{Kind::kBytes};
-    if (value.buf && value.clen > 0) it.bytes.assign(value.buf, static_cast<std::size_t>(value.clen));
-    m_items.push_back(std::move(it));
+    it.i = static_cast<std::int64_t>(m_bytes.size());
+    m_bytes.emplace_back();
+    if (value.buf && value.clen > 0) m_bytes.back().assign(value.buf, static_cast<std::size_t>(value.clen));
+    m_items.push_back(it);
     return m_status;
 }
 
@@ -195,16 +202,19 @@ Acad::ErrorStatus MemoryFiler::writeScale3d(const AcGeScale3d& v) { return write
 Acad::ErrorStatus MemoryFiler::readBytes(void* buf, Adesk::UIntPtr count) {
     const Item* it = next(Kind::kBytes);
     if (it) {
-        if (it->bytes.size() != count) return m_status = Acad::eInvalidInput;
-        if (buf && count) std::memcpy(buf, it->bytes.data(), count);
+        const std::string& bytes = m_bytes[static_cast<std::size_t>(it->i)];
+        if (bytes.size() != count) return m_status = Acad::eInvalidInput;
+        if (buf && count) std::memcpy(buf, bytes.data(), count);
     }
     return m_status;
 }
 
 Acad::ErrorStatus MemoryFiler::writeBytes(const void* buf, Adesk::UIntPtr count) {
     Item it{Kind::kBytes};
-    if (buf && count) it.bytes.assign(static_cast<const char*>(buf), count);
-    m_items.push_back(std::move(it));
+    it.i = static_cast<std::int64_t>(m_bytes.size());
+    m_bytes.emplace_back();
+    if (buf && count) m_bytes.back().assign(static_cast<const char*>(buf), count);
+    m_items.push_back(it);
     return m_status;
 }
 

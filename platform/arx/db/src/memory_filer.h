@@ -10,14 +10,14 @@ namespace vorn::db {
 class MemoryFiler : public AcDbDwgFiler {
 public:
     enum class Kind : std::uint8_t { kId, kString, kNullString, kBytes, kInt, kDouble, kPoint2, kPoint3, kTags };
+    // Strings, bytes and group blocks are kept beside the items, which stay small and plain; such an
+    // item's i is its index there.
     struct Item {
         Kind kind;
         std::uint8_t idType = 0;
         double d[3] = {0, 0, 0};
         std::int64_t i = 0;
         AcDbObjectId id;
-        std::wstring s;
-        std::string bytes;
     };
 
     MemoryFiler(AcDb::FilerType type, AcDbDatabase* db) : m_type(type), m_db(db) { m_items.reserve(32); }
@@ -95,6 +95,8 @@ private:
     AcDbDatabase* m_db;
     Acad::ErrorStatus m_status = Acad::eOk;
     std::vector<Item> m_items;
+    std::vector<std::wstring> m_strings;
+    std::vector<std::string> m_bytes;
     std::vector<std::vector<Tag>> m_tagBlocks;
     std::size_t m_pos = 0;
 };

@@ -51,9 +51,11 @@ using vorn::db::DxfSegment;
 using vorn::db::Tag;
 
 namespace vorn::db {
-std::wstring record_name_of(const AcDbObjectId& id, const ACHAR* fallback) {
+std::wstring record_name_of(const AcDbObjectId& id, const ACHAR* fallback) { return record_name_ptr(id, fallback); }
+
+const ACHAR* record_name_ptr(const AcDbObjectId& id, const ACHAR* fallback) {
     auto* rec = AcDbSymbolTableRecord::cast(object_of(id));
-    return rec ? std::wstring(rec->name()) : std::wstring(fallback ? fallback : L"");
+    return rec ? rec->name() : (fallback ? fallback : L"");
 }
 }  // namespace vorn::db
 

@@ -143,7 +143,7 @@ Acad::ErrorStatus AcDbText::writeTextFields(AcDbDxfFiler* f, bool) const {
     if (m_rotation != 0) f->writeDouble(50, vorn::db::deg(m_rotation));
     if (m_width != 1.0) f->writeDouble(41, m_width);
     if (m_oblique != 0) f->writeDouble(51, vorn::db::deg(m_oblique));
-    f->writeString(7, vorn::db::record_name_of(m_style, L"Standard").c_str());
+    f->writeString(7, vorn::db::record_name_ptr(m_style, L"Standard"));
     if (m_generation) f->writeInt16(71, m_generation);
     if (m_hmode) f->writeInt16(72, m_hmode);
     if (!isDefaultAlignment()) f->writePoint3d(11, vorn::db::to_ocs(m_normal, m_align));

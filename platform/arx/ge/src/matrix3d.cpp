@@ -7,13 +7,9 @@
 #include <cmath>
 #include <utility>
 
-AcGeMatrix3d::AcGeMatrix3d() { setToIdentity(); }
-
 AcGeMatrix3d& AcGeMatrix3d::setToIdentity()
 {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            entry[r][c] = r == c ? 1.0 : 0.0;
+    *this = AcGeMatrix3d();
     return *this;
 }
 

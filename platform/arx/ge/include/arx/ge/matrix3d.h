@@ -12,7 +12,8 @@ public:
 
     static const AcGeMatrix3d kIdentity;
 
-    AcGeMatrix3d();
+    // Inline: matrices are made by the million (one per placed piece and more).
+    AcGeMatrix3d() : entry{{1.0, 0.0, 0.0, 0.0}, {0.0, 1.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0}, {0.0, 0.0, 0.0, 1.0}} {}
 
     double operator()(unsigned row, unsigned col) const { return entry[row][col]; }
     double& operator()(unsigned row, unsigned col) { return entry[row][col]; }
