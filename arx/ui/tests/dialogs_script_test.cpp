@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -51,4 +52,35 @@ TEST(DialogsScript, UpdateWithoutInstalledVersionSaysSo) {
     fs::remove_all(bare);
     EXPECT_FALSE(script_line_failed(run.err)) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "CHYBA: Nelze zjistit nainstalovanou verzi")) << run.out;
+}
+
+// vupdate hands the installed version to the upgrade library beside VornUi: four numbers read from
+// the start of the registry's text; anything less calls nothing.
+TEST(DialogsScript, UpdateCallsTheUpgradeLibraryWithTheInstalledVersion) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* value;  // the "Version" value as the hive file holds it
+        const char* shown;  // what the run prints
+    };
+    const Case cases[] = {
+        {"\"4.1.0.12\"", "<upgradeVorn 4.1.0.12 https://www.merkan.cz>"},
+        {"\"4.1.0.12 beta 2\"", "<upgradeVorn 4.1.0.12 https://www.merkan.cz>"},
+        {"\"4.1.0\"", "CHYBA: Nelze zjistit nainstalovanou verzi"},
+        {"dword:00000004", "CHYBA: Nelze zjistit nainstalovanou verzi"},
+    };
+    fs::path root = fs::temp_directory_path() / ("vornui_upgrade_" + std::to_string(::getpid()));
+    std::string vornui = vorn::test::make_module_folder((root / "module").string(), "");
+    fs::copy_file(UPGRADE_LIBRARY, root / "module" / "vornupgrade.dll", fs::copy_options::overwrite_existing);
+    fs::create_directories(root / "install" / "registry");
+    vorn::test::HostSetup setup;
+    setup.environment.push_back("VORN_INSTALL_FOLDER=" + (root / "install").string());
+    for (const Case& c : cases) {
+        std::ofstream(root / "install" / "registry" / "machine.reg")
+            << "[Software\\Merkan\\Vornmenu]\n\"Version\"=" << c.value << "\n";
+        auto run = vorn::test::run_host("appload " + vornui + "\nvupdate\nquit\n", "", nullptr, setup);
+        EXPECT_FALSE(script_line_failed(run.err)) << c.value << run.out << run.err;
+        EXPECT_TRUE(has(run.out, c.shown)) << c.value << run.out;
+        EXPECT_EQ(has(run.out, "<upgradeVorn"), has(std::string(c.shown), "<upgradeVorn")) << c.value << run.out;
+    }
+    fs::remove_all(root);
 }
