@@ -84,6 +84,8 @@ struct CBlockFiller::Grid {
     double stepX = 0.0, stepY = 0.0;
     double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
     AcGeMatrix3d backTurn;
+    // False when the back-turn is the identity: the pieces are then left as they were laid.
+    bool turned = false;
     AcGeMatrix3d ucs;
     // The transform of a reference laid at the UCS origin; any other cell is that moved.
     AcGeMatrix3d protoTransform;
@@ -268,6 +270,7 @@ bool CBlockFiller::fill() {
         if (clone->getPlane(plane, planarity) == Acad::eOk && planarity != AcDb::kNonPlanar) normal = plane.normal();
         clone->transformBy(AcGeMatrix3d::rotation(-m_dRotation, normal, AcGePoint3d::kOrigin));
         grid.backTurn = AcGeMatrix3d::rotation(m_dRotation, normal, AcGePoint3d::kOrigin);
+        grid.turned = true;
     }
 
     AcDbExtents ext;
@@ -346,7 +349,7 @@ bool CBlockFiller::fill() {
     bool cut = trimCrossing(clone.get(), test, crossing, references);
     for (int i = 0; i < references.length(); ++i) {
         auto* ref = static_cast<AcDbEntity*>(references[i]);
-        ref->transformBy(grid.backTurn);
+        if (grid.turned) ref->transformBy(grid.backTurn);
         m_results.append(ref);
     }
     return cut;
@@ -466,7 +469,7 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
                     delete piece;
                     continue;
                 }
-                piece->transformBy(grid.backTurn);
+                if (grid.turned) piece->transformBy(grid.backTurn);
                 m_results.append(piece);
             }
         }

@@ -109,6 +109,7 @@ private:
 // The groups of one subclass segment while a class reads them; what it does not take is kept.
 class DxfSegment {
 public:
+    // The name must outlive the segment.
     DxfSegment(AcDbDxfFiler* filer, const ACHAR* name);
     bool found() const { return m_found; }
     const Tag* begin() const { return m_tags ? m_tags->data() + m_begin : nullptr; }
@@ -124,7 +125,7 @@ private:
     const std::vector<Tag>* m_tags = nullptr;
     std::size_t m_begin = 0, m_end = 0;
     bool m_found = false;
-    std::wstring m_name;
+    const ACHAR* m_name;  // the caller's, alive as long as the segment (a class's literal)
     std::vector<Tag> m_kept;
 };
 

@@ -407,8 +407,9 @@ bool is_builtin(const AcRxClass* c) {
     // Classes registered by this library (no module) file their own DXF; a module's classes file their
     // DWG stream.
     if (!c) return true;
-    static const std::set<std::wstring> names = [] {
-        std::set<std::wstring> s;
+    // Looked up by view: this is asked for every object added to a database.
+    static const std::set<std::wstring, std::less<>> names = [] {
+        std::set<std::wstring, std::less<>> s;
         for (const ACHAR* n : {L"AcDbLine", L"AcDbCircle", L"AcDbArc", L"AcDbPoint", L"AcDbPolyline",
                                L"AcDbSequenceEnd", L"AcDb2dVertex", L"AcDb3dPolylineVertex", L"AcDb2dPolyline",
                                L"AcDb3dPolyline", L"AcDbSpline", L"AcDbEllipse", L"AcDbText",
@@ -422,7 +423,7 @@ bool is_builtin(const AcRxClass* c) {
             s.insert(n);
         return s;
     }();
-    return names.count(c->name()) != 0;
+    return names.find(std::wstring_view(c->name())) != names.end();
 }
 
 }  // namespace

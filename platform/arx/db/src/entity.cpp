@@ -377,8 +377,8 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* f) const {
     if (vorn::db::paper_space_flag(this)) f->writeInt16(67, 1);
     f->writeString(8, vorn::db::record_name_ptr(m_layer, L"0"));
     if (!m_linetype.isNull()) {
-        std::wstring lt = record_name(m_linetype, L"ByLayer");
-        if (!vorn::db::same_name(lt, L"ByLayer")) f->writeString(6, lt.c_str());
+        const ACHAR* lt = vorn::db::record_name_ptr(m_linetype, L"ByLayer");
+        if (!vorn::db::same_name(lt, L"ByLayer")) f->writeString(6, lt);
     }
     if (m_color.isByColor()) {
         f->writeInt16(62, 7);

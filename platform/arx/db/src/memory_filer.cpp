@@ -221,6 +221,7 @@ Acad::ErrorStatus MemoryFiler::writeBytes(const void* buf, Adesk::UIntPtr count)
 Acad::ErrorStatus MemoryFiler::writeTags(std::vector<Tag>&& tags) {
     Item it{Kind::kTags};
     it.i = static_cast<std::int64_t>(m_tagBlocks.size());
+    if (m_tagBlocks.empty()) m_tagBlocks.reserve(4);
     m_tagBlocks.push_back(std::move(tags));
     m_items.push_back(std::move(it));
     return m_status;
