@@ -52,6 +52,13 @@ double peak_mb() {
     return u.ru_maxrss / 1024.0;
 }
 
+// Processor time of this process: on a loaded machine it tells the work from the waiting.
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // The piece: its outline, inset by `inset` from the block's origin, and the attribute "ID".
 void make_piece(const ACHAR* name, double inset) {
     auto* outline = new AcDbPolyline;
@@ -66,7 +73,7 @@ void make_piece(const ACHAR* name, double inset) {
 }
 
 struct Run {
-    double fill = 0, place = 0, save = 0, peak = 0;
+    double fill = 0, place = 0, save = 0, peak = 0, cpu = 0;
     int whole = 0, cut = 0;
     bool ok = true;
     double total() const { return fill + place + save; }
@@ -74,6 +81,7 @@ struct Run {
 
 Run run(const ACHAR* block, AcDbCurve* boundary, const std::string& dxf) {
     Run r;
+    double cpu0 = cpu_seconds();
     auto t0 = Clock::now();
     CBlockFiller filler;
     filler.setBoundary(boundary);
@@ -98,6 +106,7 @@ Run run(const ACHAR* block, AcDbCurve* boundary, const std::string& dxf) {
     std::wstring path(dxf.begin(), dxf.end());
     if (acdbHostApplicationServices()->workingDatabase()->dxfOut(path.c_str()) != Acad::eOk) r.ok = false;
     r.save = seconds_since(t2);
+    r.cpu = cpu_seconds() - cpu0;
     r.peak = peak_mb();
     return r;
 }
@@ -162,8 +171,8 @@ bool run_isolated(const std::string& name, const std::filesystem::path& dir, Run
 }
 
 void report(const char* what, const Run& r) {
-    std::printf("%-20s %6.2f s (fill %.2f, place %.2f, save %.2f), %d whole, %d cut, peak %.0f MB%s\n", what,
-                r.total(), r.fill, r.place, r.save, r.whole, r.cut, r.peak, r.ok ? "" : "  FAILED");
+    std::printf("%-20s %6.2f s (fill %.2f, place %.2f, save %.2f; processor %.2f s), %d whole, %d cut, peak %.0f MB%s\n",
+                what, r.total(), r.fill, r.place, r.save, r.cpu, r.whole, r.cut, r.peak, r.ok ? "" : "  FAILED");
 }
 
 }  // namespace

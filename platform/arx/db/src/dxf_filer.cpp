@@ -16,27 +16,39 @@ bool Tag::isString() const {
     return k == ValueKind::kString || k == ValueKind::kHandle || k == ValueKind::kBinary;
 }
 
+char* DxfOut::room(std::size_t n) {
+    if (m_buf.size() - m_used < n) {
+        flush();
+        // Without a file (or for a group longer than the room kept), the buffer grows.
+        if (m_buf.size() - m_used < n) m_buf.resize(m_used + n + kRoom);
+    }
+    return m_buf.data() + m_used;
+}
+
 void DxfOut::put(std::string_view s) {
-    m_buf.append(s);
-    if (m_buf.size() >= (1u << 20)) flush();
+    char* at = room(s.size());
+    std::memcpy(at, s.data(), s.size());
+    advance(at + s.size());
 }
 
 void DxfOut::flush() {
-    if (m_buf.empty() || !m_file) return;
-    if (std::fwrite(m_buf.data(), 1, m_buf.size(), m_file) != m_buf.size()) m_failed = true;
-    m_buf.clear();
+    if (m_used == 0 || !m_file) return;
+    if (std::fwrite(m_buf.data(), 1, m_used, m_file) != m_used) m_failed = true;
+    m_used = 0;
 }
 
 void DxfOut::codeLine(int code) {
     // "%3d\n", without the formatter: this runs for every group of a drawing.
     if (code >= 0 && code <= 999) {
-        char b[4] = {' ', ' ', ' ', '\n'};
+        char* b = room(4);
+        b[0] = b[1] = b[2] = ' ';
+        b[3] = '\n';
         int i = 2;
         do {
             b[i--] = static_cast<char>('0' + code % 10);
             code /= 10;
         } while (code > 0);
-        put(std::string_view(b, 4));
+        advance(b + 4);
         return;
     }
     char b[16];
@@ -54,11 +66,10 @@ void DxfOut::str(int code, std::wstring_view value) {
             break;
         }
     if (plain) {
-        std::size_t at = m_buf.size();
-        m_buf.resize(at + value.size() + 1);
-        for (std::size_t i = 0; i < value.size(); ++i) m_buf[at + i] = static_cast<char>(value[i]);
-        m_buf[at + value.size()] = '\n';
-        if (m_buf.size() >= (1u << 20)) flush();
+        char* at = room(value.size() + 1);
+        for (wchar_t c : value) *at++ = static_cast<char>(c);
+        *at++ = '\n';
+        advance(at);
         return;
     }
     // A group value is one line: control characters are written in caret form (^J), "^" as "^ ".
@@ -86,22 +97,27 @@ void DxfOut::ascii(int code, std::string_view value) {
 
 void DxfOut::dbl(int code, double value) {
     codeLine(code);
-    char b[64];
     if (value == 0.0) value = 0.0;  // no "-0"
-    auto r = std::to_chars(b, b + sizeof b, value);
+    // The shortest form fits well within the room; ".0" and the line end follow it.
+    char* b = room(64);
+    auto r = std::to_chars(b, b + 60, value);
     std::string_view s(b, static_cast<std::size_t>(r.ptr - b));
-    put(s);
+    char* at = r.ptr;
     // Every reader takes "1" for a real, but some want to see a decimal point.
-    if (s.find_first_of(".eEni") == std::string_view::npos) put(".0");
-    put("\n");
+    if (s.find_first_of(".eEni") == std::string_view::npos) {
+        *at++ = '.';
+        *at++ = '0';
+    }
+    *at++ = '\n';
+    advance(at);
 }
 
 void DxfOut::integer(int code, std::int64_t value) {
     codeLine(code);
-    char b[32];
-    auto r = std::to_chars(b, b + sizeof b, value);
-    put(std::string_view(b, static_cast<std::size_t>(r.ptr - b)));
-    put("\n");
+    char* b = room(32);
+    auto r = std::to_chars(b, b + 31, value);
+    *r.ptr = '\n';
+    advance(r.ptr + 1);
 }
 
 void DxfOut::handle(int code, std::uint64_t h) {
@@ -410,8 +426,9 @@ void DxfSegment::finish(AcDbObject* obj) {
 
 void write_kept(AcDbDxfFiler* filer, const AcDbObject* obj, const ACHAR* segment) {
     const ObjectExtras* x = ObjectAccess::extrasIfAny(obj);
+    if (!x || x->kept.empty()) return;
     TagFiler* tf = tag_filer(filer);
-    if (!x || !tf) return;
+    if (!tf) return;
     for (const auto& k : x->kept)
         if (k.name == segment)
             for (const Tag& t : k.tags) tf->writeTag(t);

@@ -14,7 +14,7 @@ namespace vorn::db {
 // Formats DXF groups into a buffered file.
 class DxfOut {
 public:
-    explicit DxfOut(std::FILE* file) : m_file(file) { m_buf.reserve(1 << 20); }
+    explicit DxfOut(std::FILE* file) : m_file(file), m_buf(kChunk + kRoom, '\0') {}
     ~DxfOut() { flush(); }
     void str(int code, std::wstring_view value);
     void ascii(int code, std::string_view value);
@@ -26,10 +26,21 @@ public:
     bool failed() const { return m_failed; }
 
 private:
+    // The buffer goes to the file once it holds a chunk; a group of up to kRoom bytes is then
+    // always written straight into it.
+    static constexpr std::size_t kChunk = 1u << 20;
+    static constexpr std::size_t kRoom = 256;
     void codeLine(int code);
     void put(std::string_view s);
+    // Room for n more bytes at the end of the buffer.
+    char* room(std::size_t n);
+    void advance(char* to) {
+        m_used = static_cast<std::size_t>(to - m_buf.data());
+        if (m_used >= kChunk) flush();
+    }
     std::FILE* m_file;
-    std::string m_buf;
+    std::string m_buf;  // sized once; m_used of it hold output
+    std::size_t m_used = 0;
     bool m_failed = false;
 };
 
