@@ -58,5 +58,10 @@ function(vorn_test name)
     VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VORN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  set(environment)
+  if(VORN_SANITIZE)
+    # The programs a test starts (the host) inherit the suppressions.
+    set(environment PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60 ${environment})
 endfunction()
