@@ -10,11 +10,14 @@
 #include <arx/db/polyline2d.h>
 #include <arx/db/proxy.h>
 #include <arx/db/tables.h>
+#include <arx/rx/dynamic_linker.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
+#include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vorn::db {
 
@@ -130,7 +133,7 @@ private:
             AcDbObject* o = s.object;
             if (!o || !written(o)) continue;
             ClassEntry c;
-            if (auto* k = dynamic_cast<AcDbKeptData*>(o)) {
+            if (auto* k = kept_of(o)) {
                 KeptRecord* r = k->keptRecord();
                 if (!r || r->className.empty()) continue;
                 c.dxfName = r->dxfName;
@@ -218,6 +221,13 @@ private:
         return it->second;
     }
 
+    // The object's kept data: whether its type has any is asked once per type and write.
+    AcDbKeptData* kept_of(AcDbObject* o) {
+        auto [it, fresh] = m_keptTypes.try_emplace(&typeid(*o), false);
+        if (fresh) it->second = dynamic_cast<AcDbKeptData*>(o) != nullptr;
+        return it->second ? dynamic_cast<AcDbKeptData*>(o) : nullptr;
+    }
+
     // Whether the class files its own DXF, asked once per class and write.
     bool builtin(const AcRxClass* c) {
         auto [it, fresh] = m_builtin.try_emplace(c, false);
@@ -228,7 +238,7 @@ private:
     // One object's record: built-in classes file their DXF, custom ones their DWG stream.
     void record(AcDbObject* o, int handleCode = 5) {
         ReadGuard g(o);
-        auto* kept = dynamic_cast<AcDbKeptData*>(o);
+        auto* kept = kept_of(o);
         common(dxf_name(o, kept), o, handleCode);
         AcRxClass* cls = o->isA();
         if (builtin(cls) || kept) {
@@ -399,15 +409,27 @@ private:
     TagFiler m_filer;
     std::unordered_map<IdStub*, bool> m_written;
     std::unordered_map<const AcRxClass*, bool> m_builtin;
+    std::unordered_map<const std::type_info*, bool> m_keptTypes;
     std::unordered_map<const AcRxClass*, std::wstring> m_classNames;
     std::wstring m_name;
 };
+
+// The classes found built-in so far, by address: this is asked for every object added to a database.
+// A class goes only with its module, so the list is forgotten whenever a module goes.
+std::unordered_set<const AcRxClass*>& known_builtin() {
+    static std::unordered_set<const AcRxClass*> known;
+    return known;
+}
+
+struct ForgetOnRelease {
+    ForgetOnRelease() { vorn::rx::on_module_release([](HMODULE) { known_builtin().clear(); }); }
+} g_forget;
 
 bool is_builtin(const AcRxClass* c) {
     // Classes registered by this library (no module) file their own DXF; a module's classes file their
     // DWG stream.
     if (!c) return true;
-    // Looked up by view: this is asked for every object added to a database.
+    if (known_builtin().count(c)) return true;
     static const std::set<std::wstring, std::less<>> names = [] {
         std::set<std::wstring, std::less<>> s;
         for (const ACHAR* n : {L"AcDbLine", L"AcDbCircle", L"AcDbArc", L"AcDbPoint", L"AcDbPolyline",
@@ -423,7 +445,9 @@ bool is_builtin(const AcRxClass* c) {
             s.insert(n);
         return s;
     }();
-    return names.find(std::wstring_view(c->name())) != names.end();
+    if (names.find(std::wstring_view(c->name())) == names.end()) return false;
+    known_builtin().insert(c);
+    return true;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <arx/db/text_style.h>
 
 #include <cwchar>
+#include <unordered_map>
+#include <vector>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbSymbolTable, AcDbObject)
@@ -90,13 +92,16 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* pName) {
     }
     assertWriteEnabled();
     m_name = pName;
-    if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
+    // Only a record in a table is in a table's name index.
+    if (!ownerId().isNull())
+        if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
     return Acad::eOk;
 }
 
 bool AcDbSymbolTableRecord::readNameOrFlags(int code, const std::wstring& s, std::int64_t i) {
     if (code == 2) {
         m_name = s;
+        if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
         return true;
     }
     if (code == 70) {
@@ -164,29 +169,68 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* f) {
     Acad::ErrorStatus es = vorn::db::dwg_in_via_dxf(
         this, f, [](AcDbObject* o, AcDbDxfFiler* x) { return static_cast<AcDbSymbolTableRecord*>(o)->recordFieldsIn(x); });
     m_name = keep;
+    if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
     m_flags = flags;
     return es;
 }
 
 // Tables.
 
+struct AcDbSymbolTable::NameIndex {
+    std::uint64_t generation = 0;  // the database's name generation it was made at
+    int count = 0;                 // the number of records it was made from
+    std::unordered_map<std::wstring, std::vector<AcDbObjectId>> ids;
+};
+
 AcDbSymbolTable::AcDbSymbolTable() = default;
 AcDbSymbolTable::~AcDbSymbolTable() = default;
+
+bool AcDbSymbolTable::nameIndexValid() const {
+    auto* impl = vorn::db::impl_of(database());
+    return m_nameIndex && impl && m_nameIndex->generation == impl->nameGeneration &&
+           m_nameIndex->count == m_records.length();
+}
+
+void AcDbSymbolTable::rebuildNameIndex() const {
+    auto* impl = vorn::db::impl_of(database());
+    if (!m_nameIndex) m_nameIndex = std::make_unique<NameIndex>();
+    m_nameIndex->ids.clear();
+    for (const AcDbObjectId& rid : m_records)
+        if (auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(rid)))
+            m_nameIndex->ids[vorn::db::fold(rec->name())].push_back(rid);
+    m_nameIndex->generation = impl ? impl->nameGeneration : 0;
+    m_nameIndex->count = m_records.length();
+}
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
     assertReadEnabled();
     id.setNull();
     if (!name) return Acad::eInvalidInput;
+    // The first record of that name that is not erased, else (when asked) the first erased one.
     AcDbObjectId erasedMatch;
-    for (const AcDbObjectId& rid : m_records) {
+    auto take = [&](const AcDbObjectId& rid) {
         auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(rid));
-        if (!rec || !vorn::db::same_name(rec->name(), name)) continue;
+        if (!rec || !vorn::db::same_name(rec->name(), name)) return false;
         if (!rec->isErased()) {
             id = rid;
-            return Acad::eOk;
+            return true;
         }
         if (getErased && erasedMatch.isNull()) erasedMatch = rid;
+        return false;
+    };
+    bool found = false;
+    if (vorn::db::impl_of(database())) {
+        // Only the records of that name, in the order of the records.
+        if (!nameIndexValid()) rebuildNameIndex();
+        auto named = m_nameIndex->ids.find(vorn::db::fold(name));
+        if (named != m_nameIndex->ids.end())
+            for (const AcDbObjectId& rid : named->second)
+                if ((found = take(rid))) break;
+    } else {
+        for (const AcDbObjectId& rid : m_records)
+            if ((found = take(rid))) break;
     }
+    if (found) return Acad::eOk;
     if (!erasedMatch.isNull()) {
         id = erasedMatch;
         return Acad::eOk;
@@ -239,8 +283,16 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
         rec->setOwnerId(objectId());
         rec->m_name = name;
     }
+    // The index (made valid by the look-up above) takes the new record rather than being rebuilt.
+    bool indexed = nameIndexValid();
     m_records.append(id);
-    ++vorn::db::impl_of(db)->nameGeneration;
+    auto* impl = vorn::db::impl_of(db);
+    ++impl->nameGeneration;
+    if (indexed) {
+        m_nameIndex->ids[vorn::db::fold(name)].push_back(id);
+        m_nameIndex->generation = impl->nameGeneration;
+        m_nameIndex->count = m_records.length();
+    }
     return Acad::eOk;
 }
 
@@ -529,4 +581,8 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::recordFieldsIn(AcDbDxfFiler* f) {
     return f->filerStatus();
 }
 
-AcDbObjectIdArray& vorn::db::ObjectAccess::tableRecords(AcDbSymbolTable* t) { return t->m_records; }
+AcDbObjectIdArray& vorn::db::ObjectAccess::tableRecords(AcDbSymbolTable* t) {
+    // The caller may change the records: the name index is made again.
+    t->m_nameIndex.reset();
+    return t->m_records;
+}

@@ -2,6 +2,8 @@
 // compare without regard to case; the table owns its records.
 #pragma once
 
+#include <memory>
+
 #include <arx/db/object.h>
 
 #include <string>
@@ -76,7 +78,14 @@ protected:
 
 private:
     friend class vorn::db::ObjectAccess;
+    // Whether the name index matches the records and their names.
+    bool nameIndexValid() const;
+    void rebuildNameIndex() const;
     AcDbObjectIdArray m_records;
+    // The records by folded name, in record order: a drawing may hold thousands of blocks, and every
+    // new one is looked up before it is added.
+    struct NameIndex;
+    mutable std::unique_ptr<NameIndex> m_nameIndex;
 };
 
 class VORN_API AcDbSymbolTableIterator {
