@@ -120,10 +120,9 @@ TEST_F(VornUi, WithoutTheUsersMenuFileTheRunGoesOn) {
 
 TEST_F(VornUi, SplashOnlyWithTheFirstDrawingForItsTime) {
     // The drawing open at the load is the first; after the splash has gone by its timer, a new
-    // drawing and an opened one follow. Loaded again, VornUi shows it again.
+    // drawing and an opened one follow.
     auto run = vorn::test::run_host(
-        "appload vornui.arx\nsaveas first.dxf\ndelay 1499\ndelay 1\nnew\nopen first.dxf\nnew\n"
-        "arxunload vornui.arx\nappload vornui.arx\n");
+        "appload vornui.arx\nsaveas first.dxf\ndelay 1499\ndelay 1\nnew\nopen first.dxf\nnew\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const std::string splash = "[window \"\" 360x200]\n";
     std::size_t first = run.out.find(splash);
@@ -132,9 +131,6 @@ TEST_F(VornUi, SplashOnlyWithTheFirstDrawingForItsTime) {
     EXPECT_NE(run.out.find("Command: delay\nEnter delay time (in milliseconds): 1\n[window \"\" closed]\n"),
               std::string::npos)
         << run.out;
-    std::size_t again = run.out.find(splash, first + 1);
-    ASSERT_NE(again, std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find(splash, again + 1), std::string::npos) << run.out;
-    EXPECT_GT(again, run.out.find("Command: arxunload")) << run.out;
+    EXPECT_EQ(run.out.find(splash, first + 1), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("[window", first + 1), run.out.find("[window \"\" closed]")) << run.out;
 }

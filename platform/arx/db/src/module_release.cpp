@@ -33,7 +33,9 @@ std::string code_file(const void* polymorphic) {
 
 AcDbObject* to_proxy(AcDbObject* o, const ClassEntry& c) {
     AcDbDatabase* db = o->database();
-    bool entity = AcDbEntity::cast(o) != nullptr;
+    // The module may have removed its classes already (at its unload message): the object's own
+    // type is asked, not its class descriptor.
+    bool entity = dynamic_cast<AcDbEntity*>(o) != nullptr;
     auto* rec = new KeptRecord;
     rec->dxfName = c.dxfName;
     rec->className = c.className;

@@ -75,7 +75,9 @@ TEST(Transaction, AbortRestoresAppendedEntitiesNewBlocksAndEditedAttributes) {
     AcDbDictionary* nod = nullptr;
     ASSERT_EQ(vorn_get_object(tm, nod, db.namedObjectsDictionaryId(), AcDb::kForWrite), Acad::eOk);
     AcDbObjectId xid;
-    nod->setAt(L"VORN_TEST", new AcDbXrecord, xid);
+    auto* xrecord = new AcDbXrecord;
+    nod->setAt(L"VORN_TEST", xrecord, xid);
+    tm->addNewlyCreatedDBRObject(xrecord);  // the transaction closes it (and takes it away on abort)
     // A nested transaction that commits belongs to the outer one.
     tm->startTransaction();
     dbtest::add(db, new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1));
