@@ -50,7 +50,7 @@ DatabaseImpl::~DatabaseImpl() {
 }
 
 IdStub* DatabaseImpl::newStub(std::uint64_t handle) {
-    m_stubs.push_back(IdStub{db, handle, nullptr});
+    m_stubs.push_back(IdStub{db, handle, nullptr, 0});
     IdStub* s = &m_stubs.back();
     m_byHandle[handle] = s;
     if (handle < m_provisionalSeed) noteHandle(handle);

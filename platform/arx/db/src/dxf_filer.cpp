@@ -16,13 +16,10 @@ bool Tag::isString() const {
     return k == ValueKind::kString || k == ValueKind::kHandle || k == ValueKind::kBinary;
 }
 
-char* DxfOut::room(std::size_t n) {
-    if (m_buf.size() - m_used < n) {
-        flush();
-        // Without a file (or for a group longer than the room kept), the buffer grows.
-        if (m_buf.size() - m_used < n) m_buf.resize(m_used + n + kRoom);
-    }
-    return m_buf.data() + m_used;
+void DxfOut::makeRoom(std::size_t n) {
+    flush();
+    // Without a file (or for a group longer than the room kept), the buffer grows.
+    if (m_buf.size() - m_used < n) m_buf.resize(m_used + n + kRoom);
 }
 
 void DxfOut::put(std::string_view s) {
@@ -518,25 +515,27 @@ namespace {
 
 // The group as filing it group by group and reading it back gives it: only what its kind files.
 void as_filed(Tag& t) {
-    Tag filed;
-    filed.code = t.code;
-    filed.isId = t.isId;
-    if (t.isId) {
-        filed.i = t.i;
-    } else {
+    t.line = 0;
+    bool text = false, point = false, real = false;
+    if (!t.isId) {
         switch (group_code_kind(t.code)) {
         case ValueKind::kString:
         case ValueKind::kHandle:
-        case ValueKind::kBinary: filed.s = std::move(t.s); break;
-        case ValueKind::kPoint:
-            filed.dims = static_cast<Adesk::Int8>(t.dims);
-            for (int k = 0; k < 3; ++k) filed.d[k] = t.d[k];
-            break;
-        case ValueKind::kDouble: filed.d[0] = t.d[0]; break;
-        default: filed.i = t.i;
+        case ValueKind::kBinary: text = true; break;
+        case ValueKind::kPoint: point = true; break;
+        case ValueKind::kDouble: real = true; break;
+        default: break;
         }
     }
-    t = std::move(filed);
+    if (!text) t.s.clear();
+    if (point) {
+        t.dims = static_cast<Adesk::Int8>(t.dims);
+    } else {
+        t.dims = 0;
+        t.d[1] = t.d[2] = 0.0;
+        if (!real) t.d[0] = 0.0;
+    }
+    if (text || point || real) t.i = 0;
 }
 
 }  // namespace
@@ -544,7 +543,7 @@ void as_filed(Tag& t) {
 Acad::ErrorStatus dwg_out_via_dxf(const AcDbObject* obj, AcDbDwgFiler* f,
                                   Acad::ErrorStatus (*own)(const AcDbObject*, AcDbDxfFiler*)) {
     std::vector<Tag> tags;
-    tags.reserve(16);
+    tags.reserve(8);
     TagFiler collect(obj->database(), &tags);
     if (Acad::ErrorStatus es = own(obj, &collect); es != Acad::eOk) return es;
     // Copies and undo records keep the groups in memory as they are.

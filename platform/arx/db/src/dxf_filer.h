@@ -33,7 +33,11 @@ private:
     void codeLine(int code);
     void put(std::string_view s);
     // Room for n more bytes at the end of the buffer.
-    char* room(std::size_t n);
+    char* room(std::size_t n) {
+        if (m_buf.size() - m_used < n) makeRoom(n);
+        return m_buf.data() + m_used;
+    }
+    void makeRoom(std::size_t n);
     void advance(char* to) {
         m_used = static_cast<std::size_t>(to - m_buf.data());
         if (m_used >= kChunk) flush();

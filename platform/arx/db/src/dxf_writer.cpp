@@ -30,7 +30,6 @@ public:
     Writer(AcDbDatabase* db, std::FILE* f) : m_db(db), m_impl(impl_of(db)), m_out(f), m_filer(db, &m_out) {}
 
     bool run() {
-        m_written.reserve(m_impl->stubs().size());
         prepare();
         header();
         classes();
@@ -48,12 +47,12 @@ private:
     bool written(AcDbObject* o) {
         if (!o) return false;
         IdStub* s = ObjectAccess::stub(o);
-        auto it = m_written.find(s);
-        if (it != m_written.end()) return it->second;
-        m_written[s] = false;  // a loop of owners writes nothing
+        if (!s) return false;  // not in the database
+        if ((s->writeMark >> 2) == m_mark) return (s->writeMark & 3) == kYes;
+        s->writeMark = (m_mark << 2) | kNo;  // a loop of owners writes nothing
         bool ok = !o->isErased();
         if (ok && !o->ownerId().isNull()) ok = written(object_of(o->ownerId()));
-        m_written[s] = ok;
+        s->writeMark = (m_mark << 2) | (ok ? kYes : kNo);
         return ok;
     }
 
@@ -407,7 +406,15 @@ private:
     DatabaseImpl* m_impl;
     DxfOut m_out;
     TagFiler m_filer;
-    std::unordered_map<IdStub*, bool> m_written;
+    // Each write marks the stubs with a number of its own: the marks of an earlier write mean nothing.
+    static constexpr std::uint32_t kNo = 1, kYes = 2;
+    static std::uint32_t next_mark() {
+        static std::uint32_t last = 0;
+        last = (last + 1) & 0x3fffffffu;
+        if (last == 0) last = 1;
+        return last;
+    }
+    std::uint32_t m_mark = next_mark();
     std::unordered_map<const AcRxClass*, bool> m_builtin;
     std::unordered_map<const std::type_info*, bool> m_keptTypes;
     std::unordered_map<const AcRxClass*, std::wstring> m_classNames;

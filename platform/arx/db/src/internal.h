@@ -27,6 +27,9 @@ struct IdStub {
     AcDbDatabase* db = nullptr;
     std::uint64_t handle = 0;
     AcDbObject* object = nullptr;
+    // What the last writing of a file found out about the object (see the DXF writer), so that a
+    // write needs no map over all objects.
+    std::uint32_t writeMark = 0;
 };
 
 // One DXF group as read or to be written.
