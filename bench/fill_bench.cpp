@@ -83,15 +83,16 @@ Run run(const ACHAR* block, AcDbCurve* boundary, const std::string& dxf) {
     Run r;
     double cpu0 = cpu_seconds();
     auto t0 = Clock::now();
-    CBlockFiller filler;
-    filler.setBoundary(boundary);
-    filler.setBlockName(block);
-    filler.setSizeX(kWidth);
-    filler.setSizeY(kHeight);
-    filler.setJointGap(kJoint);
-    if (!filler.fill()) r.ok = false;
+    // As in the command, the filler (with its own results) goes once the results are placed.
+    auto filler = std::make_unique<CBlockFiller>();
+    filler->setBoundary(boundary);
+    filler->setBlockName(block);
+    filler->setSizeX(kWidth);
+    filler->setSizeY(kHeight);
+    filler->setJointGap(kJoint);
+    if (!filler->fill()) r.ok = false;
     AcDbVoidPtrArray results;
-    filler.getResults(results);
+    filler->getResults(results);
     r.fill = seconds_since(t0);
     for (int i = 0; i < results.length(); ++i) {
         auto* ref = AcDbBlockReference::cast(static_cast<AcRxObject*>(results[i]));
@@ -101,6 +102,7 @@ Run run(const ACHAR* block, AcDbCurve* boundary, const std::string& dxf) {
     }
     auto t1 = Clock::now();
     PlaceFillResults(results, 12, L"P-1");
+    filler.reset();
     r.place = seconds_since(t1);
     auto t2 = Clock::now();
     std::wstring path(dxf.begin(), dxf.end());

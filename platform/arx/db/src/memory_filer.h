@@ -20,7 +20,10 @@ public:
         AcDbObjectId id;
     };
 
-    MemoryFiler(AcDb::FilerType type, AcDbDatabase* db) : m_type(type), m_db(db) { m_items.reserve(32); }
+    MemoryFiler(AcDb::FilerType type, AcDbDatabase* db) : m_type(type), m_db(db) {
+        // Enough for a built-in entity's copy, and small enough for the allocator's quick path.
+        m_items.reserve(16);
+    }
     AcRxClass* isA() const override { return AcDbDwgFiler::desc(); }
     Acad::ErrorStatus filerStatus() const override { return m_status; }
     AcDb::FilerType filerType() const override { return m_type; }
