@@ -49,10 +49,34 @@ DatabaseImpl::~DatabaseImpl() {
     }
 }
 
+void DatabaseImpl::HandleIndex::set(std::uint64_t handle, IdStub* stub) {
+    ++m_count;
+    std::uint64_t bound = std::max<std::uint64_t>(1u << 16, 4 * static_cast<std::uint64_t>(m_count));
+    if (handle < bound) {
+        if (handle >= m_dense.size()) m_dense.resize(std::max<std::size_t>(handle + 1, 2 * m_dense.size()), nullptr);
+        m_dense[handle] = stub;
+        if (!m_sparse.empty()) m_sparse.erase(handle);
+    } else {
+        m_sparse[handle] = stub;
+    }
+}
+
+void DatabaseImpl::HandleIndex::erase(std::uint64_t handle) {
+    if (handle < m_dense.size()) m_dense[handle] = nullptr;
+    if (!m_sparse.empty()) m_sparse.erase(handle);
+}
+
+IdStub* DatabaseImpl::HandleIndex::find(std::uint64_t handle) const {
+    if (handle < m_dense.size() && m_dense[handle]) return m_dense[handle];
+    if (m_sparse.empty()) return nullptr;
+    auto it = m_sparse.find(handle);
+    return it != m_sparse.end() ? it->second : nullptr;
+}
+
 IdStub* DatabaseImpl::newStub(std::uint64_t handle) {
     m_stubs.push_back(IdStub{db, handle, nullptr, 0});
     IdStub* s = &m_stubs.back();
-    m_byHandle[handle] = s;
+    m_byHandle.set(handle, s);
     if (handle < m_provisionalSeed) noteHandle(handle);
     return s;
 }
@@ -61,15 +85,14 @@ void DatabaseImpl::finishProvisional() {
     for (IdStub* s : m_provisional) {
         m_byHandle.erase(s->handle);
         s->handle = nextHandle();
-        m_byHandle[s->handle] = s;
+        m_byHandle.set(s->handle, s);
     }
     m_provisional.clear();
 }
 
 IdStub* DatabaseImpl::stubFor(std::uint64_t handle, bool create) {
     if (handle == 0) return nullptr;
-    auto it = m_byHandle.find(handle);
-    if (it != m_byHandle.end()) return it->second;
+    if (IdStub* s = m_byHandle.find(handle)) return s;
     return create ? newStub(handle) : nullptr;
 }
 

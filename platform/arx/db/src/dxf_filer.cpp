@@ -137,13 +137,12 @@ void DxfOut::point(int code, const double* v, int dims) {
 TagFiler::TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags) : m_db(db), m_tags(tags) {
     Segment cur;
     cur.begin = 0;
-    m_segments.reserve(4);
     for (std::size_t i = 0; i < tags->size(); ++i) {
         const Tag& t = (*tags)[i];
         if (t.code == 100 || t.code == 101) {
             m_flat = false;
             cur.end = i;
-            m_segments.push_back(cur);
+            addSegment(cur);
             cur = Segment{};
             cur.marker = t.s;
             cur.embedded = t.code == 101;
@@ -151,7 +150,16 @@ TagFiler::TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags) : m_db(db), m
         }
     }
     cur.end = tags->size();
-    m_segments.push_back(cur);
+    addSegment(cur);
+}
+
+void TagFiler::addSegment(const Segment& s) {
+    if (m_moreSegments.empty() && m_segmentCount < std::size(m_fewSegments)) {
+        m_fewSegments[m_segmentCount++] = s;
+        return;
+    }
+    if (m_moreSegments.empty()) m_moreSegments.assign(m_fewSegments, m_fewSegments + m_segmentCount);
+    m_moreSegments.push_back(s);
 }
 
 TagFiler::TagFiler(AcDbDatabase* db, DxfOut* out) : m_db(db), m_out(out) {}
@@ -164,7 +172,7 @@ bool TagFiler::claim(const ACHAR* name, std::size_t& begin, std::size_t& end) {
         end = m_tags->size();
         return true;
     }
-    for (Segment& s : m_segments)
+    for (Segment& s : segments())
         if (!s.claimed && s.isNamed(name)) {
             s.claimed = true;
             begin = s.begin;

@@ -7,6 +7,7 @@
 #include <arx/db/filer.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 namespace vorn::db {
@@ -105,7 +106,9 @@ public:
     // The tags of the first unclaimed segment of that name (all tags of a flat record), now claimed.
     bool claim(const ACHAR* name, std::size_t& begin, std::size_t& end);
     const std::vector<Tag>& tags() const { return *m_tags; }
-    std::vector<Segment>& segments() { return m_segments; }
+    std::span<Segment> segments() {
+        return m_moreSegments.empty() ? std::span<Segment>(m_fewSegments, m_segmentCount) : std::span<Segment>(m_moreSegments);
+    }
     AcDbObjectId idOf(const Tag& t);
     DxfOut* out() const { return m_out; }
 
@@ -114,7 +117,11 @@ private:
     const std::vector<Tag>* m_tags = nullptr;
     DxfOut* m_out = nullptr;
     std::vector<Tag>* m_collect = nullptr;
-    std::vector<Segment> m_segments;
+    // A record has a few segments: they are kept in place, and only more of them in a vector.
+    void addSegment(const Segment& s);
+    Segment m_fewSegments[4];
+    std::size_t m_segmentCount = 0;
+    std::vector<Segment> m_moreSegments;
     bool m_flat = true;
     std::size_t m_cursor = 0;
     Acad::ErrorStatus m_status = Acad::eOk;

@@ -180,7 +180,20 @@ public:
 
 private:
     std::deque<IdStub> m_stubs;
-    std::unordered_map<std::uint64_t, IdStub*> m_byHandle;
+    // Stubs by handle: handles are mostly handed out in sequence, so most live in a vector indexed by
+    // handle; the few far beyond the objects' count (from files) go in a map.
+    class HandleIndex {
+    public:
+        void set(std::uint64_t handle, IdStub* stub);
+        void erase(std::uint64_t handle);
+        IdStub* find(std::uint64_t handle) const;
+
+    private:
+        std::vector<IdStub*> m_dense;
+        std::unordered_map<std::uint64_t, IdStub*> m_sparse;
+        std::size_t m_count = 0;
+    };
+    HandleIndex m_byHandle;
     std::uint64_t m_seed = 1;
     std::uint64_t m_provisionalSeed = std::uint64_t(1) << 62;
     std::vector<IdStub*> m_provisional;
