@@ -1,5 +1,6 @@
 # Build helpers shared by every folder of the project.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/../platform/win/cmake/VornVersion.cmake)
 
 # Adds each listed folder that holds a CMakeLists.txt (folders grow in as their parts are built).
 function(vorn_add_subdirectories)
@@ -42,6 +43,8 @@ function(vorn_module target file_name)
     BUILD_RPATH "\$ORIGIN/${rel}")
   target_link_libraries(${target} PRIVATE ${V_LIBS})
   target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  # Every module carries the product's version, which the about box and the upgrade read from the file.
+  vorn_version_record(${target} FILE_VERSION ${VORN_PRODUCT_VERSION})
 endfunction()
 
 # vorn_test(NAME SOURCES ... [LIBS ...]): one GoogleTest executable for one library, run by CTest.

@@ -24,9 +24,10 @@ bool script_line_failed(const std::string& err) {
 
 }  // namespace
 
-TEST(DialogsScript, AboutBoxShowsItsTitleAndCloses) {
-    auto run = vorn::test::run_host(
-        "appload vornui.arx\nvinfo\nexpect 1076 VORNMenu\nexpect 1075 Merkan s.r.o.\ncancel\nvhelp\nquit\n");
+// The version shown is the one the build puts into the module file.
+TEST(DialogsScript, AboutBoxShowsItsTitleVersionAndCloses) {
+    auto run = vorn::test::run_host("appload vornui.arx\nvinfo\nexpect 1076 VORNMenu\nexpect 1048 " VORN_PRODUCT_VERSION
+                                    "\nexpect 1075 Merkan s.r.o.\ncancel\nvhelp\nquit\n");
     EXPECT_FALSE(script_line_failed(run.err)) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "[dialog 1040 \"O aplikaci VORNMenu\"]")) << run.out;
 }
