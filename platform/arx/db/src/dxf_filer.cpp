@@ -34,17 +34,30 @@ void DxfOut::flush() {
     m_used = 0;
 }
 
+namespace {
+// "%3d\n" of every group code 0 to 999, made once: this runs for every group of a drawing.
+struct CodeLines {
+    char text[1000][4];
+    CodeLines() {
+        for (int code = 0; code < 1000; ++code) {
+            char* b = text[code];
+            b[0] = b[1] = b[2] = ' ';
+            b[3] = '\n';
+            int i = 2, c = code;
+            do {
+                b[i--] = static_cast<char>('0' + c % 10);
+                c /= 10;
+            } while (c > 0);
+        }
+    }
+};
+const CodeLines g_codeLines;
+}  // namespace
+
 void DxfOut::codeLine(int code) {
-    // "%3d\n", without the formatter: this runs for every group of a drawing.
     if (code >= 0 && code <= 999) {
         char* b = room(4);
-        b[0] = b[1] = b[2] = ' ';
-        b[3] = '\n';
-        int i = 2;
-        do {
-            b[i--] = static_cast<char>('0' + code % 10);
-            code /= 10;
-        } while (code > 0);
+        std::memcpy(b, g_codeLines.text[code], 4);
         advance(b + 4);
         return;
     }
@@ -55,16 +68,19 @@ void DxfOut::codeLine(int code) {
 
 void DxfOut::str(int code, std::wstring_view value) {
     codeLine(code);
-    // Plain printable ASCII goes out as it is; anything else through the caret form and UTF-8.
+    // Plain printable ASCII goes out as it is (copied while it is checked); anything else through the
+    // caret form and UTF-8.
+    char* start = room(value.size() + 1);
+    char* at = start;
     bool plain = true;
-    for (wchar_t c : value)
+    for (wchar_t c : value) {
         if (c < 32 || c >= 127 || c == L'^') {
             plain = false;
             break;
         }
+        *at++ = static_cast<char>(c);
+    }
     if (plain) {
-        char* at = room(value.size() + 1);
-        for (wchar_t c : value) *at++ = static_cast<char>(c);
         *at++ = '\n';
         advance(at);
         return;

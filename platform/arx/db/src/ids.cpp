@@ -157,9 +157,14 @@ std::wstring& last_error_text() {
 }  // namespace
 
 std::wstring fold(std::wstring_view s) {
-    std::wstring r(s);
-    for (auto& c : r) c = fold_char(c);
+    std::wstring r;
+    fold_into(s, r);
     return r;
+}
+
+void fold_into(std::wstring_view s, std::wstring& out) {
+    out.assign(s);
+    for (auto& c : out) c = fold_char(c);
 }
 
 bool same_name(std::wstring_view a, std::wstring_view b) {

@@ -300,6 +300,8 @@ inline AcDbObject* object_of(const AcDbObjectId& id) { return id.stub() ? id.stu
 
 // Case-insensitive comparison of names (Latin letters with diacritics included).
 std::wstring fold(std::wstring_view s);
+// The same into a string the caller keeps (and so without a new allocation each time).
+void fold_into(std::wstring_view s, std::wstring& out);
 bool same_name(std::wstring_view a, std::wstring_view b);
 
 void set_last_error(std::wstring text);

@@ -222,7 +222,9 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     if (vorn::db::impl_of(database())) {
         // Only the records of that name, in the order of the records.
         if (!nameIndexValid()) rebuildNameIndex();
-        auto named = m_nameIndex->ids.find(vorn::db::fold(name));
+        thread_local std::wstring key;
+        vorn::db::fold_into(name, key);
+        auto named = m_nameIndex->ids.find(key);
         if (named != m_nameIndex->ids.end())
             for (const AcDbObjectId& rid : named->second)
                 if ((found = take(rid))) break;
