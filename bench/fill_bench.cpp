@@ -7,8 +7,9 @@
 // run in the joints, so that it has no cut piece at all; a boundary's cost per cut piece is what its
 // fill costs beyond that many whole pieces.
 //
-// Usage: bench_fill [r=<radius mm>] [case...] with the cases whole, circle, polygon (all three by
-// default); a smaller radius makes a quick case for a profiler.
+// Usage: bench_fill [r=<radius mm>] [repeat=<n>] [case...] with the cases whole, circle, polygon (all
+// three by default); a smaller radius makes a quick case for a profiler, and with repeat each case runs
+// n times and its fastest run is reported (a shared machine's noise only ever adds time).
 #include "filler.h"
 #include "fillplace.h"
 
@@ -26,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -181,19 +183,29 @@ void report(const char* what, const Run& r) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> cases;
+    int repeat = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "r=", 2) == 0) g_radius = std::atof(argv[i] + 2);
+        else if (std::strncmp(argv[i], "repeat=", 7) == 0) repeat = std::max(1, std::atoi(argv[i] + 7));
         else cases.emplace_back(argv[i]);
     }
     if (cases.empty()) cases = {"whole", "circle", "polygon"};
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn_fill_bench";
     std::filesystem::create_directories(dir);
-    std::printf("radius %g m, pieces %g x %g, joint %g\n", g_radius / 1000.0, kWidth, kHeight, kJoint);
+    std::printf("radius %g m, pieces %g x %g, joint %g, fastest of %d\n", g_radius / 1000.0, kWidth, kHeight, kJoint,
+                repeat);
 
     double wholeMicros = 0.0, circleSeconds = 0.0;
     for (const std::string& name : cases) {
         Run r;
-        if (!run_isolated(name, dir, r)) {
+        bool ran = false;
+        for (int k = 0; k < repeat; ++k) {
+            Run one;
+            if (!run_isolated(name, dir, one)) continue;
+            if (!ran || one.total() < r.total()) r = one;
+            ran = true;
+        }
+        if (!ran) {
             std::printf("%-20s did not run\n", name.c_str());
             continue;
         }
