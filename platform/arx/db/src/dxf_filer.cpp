@@ -11,10 +11,15 @@
 
 namespace vorn::db {
 
-bool Tag::isString() const {
+namespace {
+// Groups whose value is written as text (strings, handles, binary chunks).
+bool is_string_kind(int code) {
     ValueKind k = group_code_kind(code);
     return k == ValueKind::kString || k == ValueKind::kHandle || k == ValueKind::kBinary;
 }
+}  // namespace
+
+bool Tag::isString() const { return is_string_kind(code); }
 
 void DxfOut::makeRoom(std::size_t n) {
     flush();
@@ -311,13 +316,6 @@ Acad::ErrorStatus TagFiler::writeObjectId(AcDb::DxfCode code, const AcDbObjectId
     return m_status;
 }
 
-namespace {
-bool is_string_kind(int code) {
-    ValueKind k = group_code_kind(code);
-    return k == ValueKind::kString || k == ValueKind::kHandle || k == ValueKind::kBinary;
-}
-}  // namespace
-
 // The writes below go straight to the stream when they write one, as writeTag would format them.
 
 Acad::ErrorStatus TagFiler::writeString(AcDb::DxfCode code, const ACHAR* value) {
@@ -336,8 +334,7 @@ Acad::ErrorStatus TagFiler::writeBool(AcDb::DxfCode code, bool value) { return w
 Acad::ErrorStatus TagFiler::writeInt64(AcDb::DxfCode code, Adesk::Int64 value) {
     if (m_out && !m_collect) {
         ValueKind k = group_code_kind(code);
-        if (k != ValueKind::kString && k != ValueKind::kHandle && k != ValueKind::kBinary && k != ValueKind::kPoint &&
-            k != ValueKind::kDouble) {
+        if (!is_string_kind(code) && k != ValueKind::kPoint && k != ValueKind::kDouble) {
             m_out->integer(code, value);
             return m_status;
         }
