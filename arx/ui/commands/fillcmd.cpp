@@ -34,13 +34,6 @@ void delete_all(AcDbVoidPtrArray& items) {
     items.removeAll();
 }
 
-// Appends the entity to model space and closes it; one that fails is deleted.
-void append_to_model_space(AcDbEntity* ent) {
-    AcDbObjectId id;
-    if (AppendEntityToBlock(ent, id, ACDB_MODEL_SPACE)) ent->close();
-    else delete ent;
-}
-
 }  // namespace
 
 AcDbCurve* selectFillBoundary() {
@@ -167,7 +160,7 @@ void cmdTest() {
     boundary->close();
     for (int i = 0; i < results.length(); ++i) {
         AcDbEntity* ent = AcDbEntity::cast(static_cast<AcRxObject*>(results[i]));
-        if (ent) append_to_model_space(ent);
+        if (ent) AppendToModelSpace(ent);
         else delete static_cast<AcRxObject*>(results[i]);
     }
     results.removeAll();

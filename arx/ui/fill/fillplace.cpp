@@ -9,6 +9,12 @@
 #include <arx/db/database.h>
 #include <arx/db/host_services.h>
 
+void AppendToModelSpace(AcDbEntity* ent) {
+    AcDbObjectId id;
+    if (AppendEntityToBlock(ent, id, ACDB_MODEL_SPACE)) ent->close();
+    else delete ent;
+}
+
 void PlaceFillResults(AcDbVoidPtrArray& results, int colorIndex, const ACHAR* pieceId) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     AcDbObjectId layer = db ? db->clayer() : AcDbObjectId::kNull;
@@ -23,9 +29,7 @@ void PlaceFillResults(AcDbVoidPtrArray& results, int colorIndex, const ACHAR* pi
             SetBlockAttribute(ref, L"ID", pieceId);
         }
         if (!layer.isNull()) ref->setLayer(layer);
-        AcDbObjectId id;
-        if (AppendEntityToBlock(ref, id, ACDB_MODEL_SPACE)) ref->close();
-        else delete ref;
+        AppendToModelSpace(ref);
     }
     results.removeAll();
 }

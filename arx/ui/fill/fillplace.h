@@ -3,6 +3,11 @@
 
 #include <arx/db/types.h>
 
+class AcDbEntity;
+
+// Appends the entity to model space and closes it; deletes it when it cannot be appended.
+void AppendToModelSpace(AcDbEntity* ent);
+
 // Places every block reference among the results: with a piece id, gives it the colour index (when
 // colorIndex >= 0) and writes the id into its attribute "ID"; then sets the current layer and appends
 // it to model space. Anything that is not a block reference, and any reference that cannot be
