@@ -1,6 +1,8 @@
 // The twenty commands of VornUi, in the order the host lists them.
 #include "commands.h"
 
+#include "curvecmd.h"
+
 #include <arx/ed/command_stack.h>
 #include <arx/rx/print.h>
 
@@ -20,7 +22,6 @@ void notYetAvailable() {
 VORN_PENDING(vtrim)
 VORN_PENDING(vbom)
 VORN_PENDING(vinsert)
-VORN_PENDING(vcurve)
 VORN_PENDING(vsplineconvert)
 VORN_PENDING(vwallcreate)
 VORN_PENDING(vwalledit)
@@ -45,7 +46,7 @@ const Command kCommands[] = {
     {L"vbom", notYetAvailable<k_vbom>},
     {L"vinsert", notYetAvailable<k_vinsert>},
     {L"vupdate", cmdUpdate},
-    {L"vcurve", notYetAvailable<k_vcurve>},
+    {L"vcurve", cmdCurve},
     {L"vsplineconvert", notYetAvailable<k_vsplineconvert>},
     {L"vinfo", cmdInfo},
     {L"vwallcreate", notYetAvailable<k_vwallcreate>},
