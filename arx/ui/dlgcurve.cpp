@@ -234,7 +234,9 @@ CString CDlgCurve::SelectedRotation() const {
 void CDlgCurve::ApplyPalisade() {
     bool palisade = IsPalisade();
     if (palisade) m_nCreateOutline = m_nTrimAllBlocks = 0;
-    for (int id : {kCreateOutline, kTrimAll, kCornerMitre}) Enable(id, !palisade);
+    for (int id : {kCreateOutline, kTrimAll}) Enable(id, !palisade);
+    // The edging's pieces are never cut: its corner options stay off whatever the palisade rule says.
+    Enable(kCornerMitre, !palisade && !PieceIs(kPuslek));
 }
 
 void CDlgCurve::EnableOffsets() {

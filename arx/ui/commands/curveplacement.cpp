@@ -22,6 +22,8 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+// Lengths closer than this to a whole number of pieces count as that number.
+constexpr double kFitTolerance = 1e-6;
 
 void delete_entities(AcDbVoidPtrArray& items) {
     for (int i = 0; i < items.length(); ++i) delete static_cast<AcRxObject*>(items[i]);
@@ -202,10 +204,12 @@ double CCurvePlacement::GetEvenGap(double start, double end, double length) cons
     double r = end - start - length;
     if (r < 0.0) return 0.0;
     double module = m_dSpacing + length;
-    double n = std::trunc(r / module);
+    // A run that holds its pieces exactly must not lose one to the rounding of its distances.
+    double n = std::trunc((r + kFitTolerance) / module);
+    double rest = n >= 1.0 ? r - n * module : r;
     // No whole piece after the first: the run holds that piece alone, and the gap stays finite.
     if (n < 1.0) n = 1.0;
-    return m_dSpacing + std::fmod(r, module) / n;
+    return m_dSpacing + rest / n;
 }
 
 namespace {
@@ -269,7 +273,7 @@ bool CCurvePlacement::PlaceRun(AcDbCurve* curve, double start, double end, doubl
     }
     const AcDbCurve* frameCurve = copy ? copy.get() : curve;
 
-    for (double s = start + length / 2, number = 0; s <= endBound; s += step, ++number) {
+    for (double s = start + length / 2, number = 0; s <= endBound + kFitTolerance; s += step, ++number) {
         Report(total, static_cast<int>(number));
         AcGeMatrix3d frame;
         if (!GetFrameAtDistance(frameCurve, s, frame)) continue;
