@@ -52,6 +52,15 @@ void delete_all(AcDbVoidPtrArray& items) {
     items.removeAll();
 }
 
+// Entities owned by a phase of the fill, deleted whichever way it ends (an exhausted memory too).
+struct OwnedEntities {
+    AcDbVoidPtrArray items;
+    OwnedEntities() = default;
+    OwnedEntities(const OwnedEntities&) = delete;
+    OwnedEntities& operator=(const OwnedEntities&) = delete;
+    ~OwnedEntities() { delete_all(items); }
+};
+
 const wchar_t* module_folder() {
     CMkArxApp* app = CMkArxApp::GetApp();
     const wchar_t* folder = app ? app->GetModuleFolder() : nullptr;
@@ -158,6 +167,15 @@ void CBlockFiller::getResults(AcDbVoidPtrArray& results) const {
         if (AcDbEntity::cast(copy)) results.append(copy);
         else delete copy;
     }
+}
+
+void CBlockFiller::takeResults(AcDbVoidPtrArray& results) {
+    for (int i = 0; i < m_results.length(); ++i) {
+        auto* obj = static_cast<AcRxObject*>(m_results[i]);
+        if (AcDbEntity::cast(obj)) results.append(obj);
+        else delete obj;
+    }
+    m_results.removeAll();
 }
 
 AcDbObjectId CBlockFiller::loadBlock() {
@@ -415,19 +433,16 @@ bool CBlockFiller::fill() {
         return false;
     }
 
-    AcDbVoidPtrArray crossing;
-    bool laid = layGrid(clone.get(), test, grid, cells, crossing);
-    if (!laid) {
-        delete_all(crossing);
-        return false;
-    }
+    OwnedEntities crossing;
+    if (!layGrid(clone.get(), test, grid, cells, crossing.items)) return false;
 
-    AcDbVoidPtrArray references;
-    bool cut = trimCrossing(clone.get(), test, crossing, references);
-    for (int i = 0; i < references.length(); ++i) {
-        auto* ref = static_cast<AcDbEntity*>(references[i]);
+    OwnedEntities references;
+    bool cut = trimCrossing(clone.get(), test, crossing.items, references.items);
+    for (int i = 0; i < references.items.length(); ++i) {
+        auto* ref = static_cast<AcDbEntity*>(references.items[i]);
         if (grid.turned) ref->transformBy(grid.backTurn);
         m_results.append(ref);
+        references.items[i] = nullptr;
     }
     return cut;
 }

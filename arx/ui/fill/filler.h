@@ -39,6 +39,11 @@ public:
     bool fill();
     // Appends a clone of every result; the caller owns the clones.
     void getResults(AcDbVoidPtrArray& results) const;
+    // Hands the results themselves over (a fill of many pieces would hold them twice as clones);
+    // the caller owns them and the filler holds none afterwards.
+    void takeResults(AcDbVoidPtrArray& results);
+    // Deletes the results of the last fill.
+    void clearResults();
 
     // What one placed piece costs at the peak of a fill and its placing: the piece in the results,
     // its copy in the drawing with its attribute, and their share of the bookkeeping.
@@ -49,7 +54,6 @@ public:
 
 private:
     struct Grid;
-    void clearResults();
     AcDbObjectId loadBlock();
     bool blockExtents(AcDbObjectId blockId, AcDbExtents& extents);
     bool crossesBoundary(const AcDbBlockReference* pPiece, const AcDbCurve* pBoundary, const Grid& grid);
