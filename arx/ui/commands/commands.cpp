@@ -17,7 +17,6 @@ void notYetAvailable() {
 }
 
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
-VORN_PENDING(vtrim)
 VORN_PENDING(vbom)
 VORN_PENDING(vinsert)
 VORN_PENDING(vcurve)
@@ -40,7 +39,7 @@ struct Command {
 const Command kCommands[] = {
     {L"vadmin", cmdAdmin},
     {L"vfill", cmdFill},
-    {L"vtrim", notYetAvailable<k_vtrim>},
+    {L"vtrim", cmdTrim},
     {L"vprops", cmdProps},
     {L"vbom", notYetAvailable<k_vbom>},
     {L"vinsert", notYetAvailable<k_vinsert>},

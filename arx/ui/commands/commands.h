@@ -9,6 +9,8 @@ void cmdAdmin();
 // vfill and vtest: the fill of a closed boundary (fillcmd).
 void cmdFill();
 void cmdTest();
+// vtrim: pieces cut along a boundary (trimcmd).
+void cmdTrim();
 // vprops: other pieces for placed pieces (propscmd).
 void cmdProps();
 // vinfo, vhelp and vupdate (dlginfo, help, updatecmd).
