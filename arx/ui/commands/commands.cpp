@@ -19,9 +19,7 @@ void notYetAvailable() {
 }
 
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
-VORN_PENDING(vtrim)
 VORN_PENDING(vbom)
-VORN_PENDING(vinsert)
 VORN_PENDING(vsplineconvert)
 VORN_PENDING(vwallcreate)
 VORN_PENDING(vwalledit)
@@ -41,10 +39,10 @@ struct Command {
 const Command kCommands[] = {
     {L"vadmin", cmdAdmin},
     {L"vfill", cmdFill},
-    {L"vtrim", notYetAvailable<k_vtrim>},
+    {L"vtrim", cmdTrim},
     {L"vprops", cmdProps},
     {L"vbom", notYetAvailable<k_vbom>},
-    {L"vinsert", notYetAvailable<k_vinsert>},
+    {L"vinsert", cmdInsert},
     {L"vupdate", cmdUpdate},
     {L"vcurve", cmdCurve},
     {L"vsplineconvert", notYetAvailable<k_vsplineconvert>},
