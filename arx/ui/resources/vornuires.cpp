@@ -2,6 +2,7 @@
 #include "catalog_res.h"
 #include "curve_res.h"
 #include "fillparams_res.h"
+#include "insert_res.h"
 
 #include <mfc/resources.h>
 
@@ -18,7 +19,8 @@ std::vector<T> joined(std::initializer_list<std::span<const T>> parts) {
     return all;
 }
 
-const std::vector<Dialog> kDialogs = joined<Dialog>({std::span<const Dialog>(&kDlgFillParams, 1), std::span<const Dialog>(&kDlgCurve, 1), CatalogueDialogs()});
+const std::vector<Dialog> kDialogs = joined<Dialog>(
+    {std::span<const Dialog>(&kDlgFillParams, 1), std::span<const Dialog>(&kDlgCurve, 1), CatalogueDialogs(), InsertDialogs()});
 const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, kCurveBitmaps, CatalogueBitmaps()});
 const std::vector<Menu> kMenus = joined<Menu>({CatalogueMenus()});
 
