@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include "curvecmd.h"
+#include "puslekjig.h"
 
 #include <arx/ed/command_stack.h>
 #include <arx/rx/print.h>
@@ -25,7 +26,6 @@ VORN_PENDING(vwalledit)
 VORN_PENDING(vwallview)
 VORN_PENDING(vcolumncreate)
 VORN_PENDING(vcolumnedit)
-VORN_PENDING(vpuslek)
 VORN_PENDING(vfola)
 #undef VORN_PENDING
 
@@ -52,7 +52,7 @@ const Command kCommands[] = {
     {L"vcolumnedit", notYetAvailable<k_vcolumnedit>},
     {L"vhelp", cmdHelp},
     {L"vring", cmdRing},
-    {L"vpuslek", notYetAvailable<k_vpuslek>},
+    {L"vpuslek", cmdPuslek},
     {L"vfola", notYetAvailable<k_vfola>},
     {L"vtest", cmdTest},
 };
