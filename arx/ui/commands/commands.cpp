@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include "curvecmd.h"
+#include "folajig.h"
 #include "puslekjig.h"
 
 #include <arx/ed/command_stack.h>
@@ -26,7 +27,6 @@ VORN_PENDING(vwalledit)
 VORN_PENDING(vwallview)
 VORN_PENDING(vcolumncreate)
 VORN_PENDING(vcolumnedit)
-VORN_PENDING(vfola)
 #undef VORN_PENDING
 
 struct Command {
@@ -53,7 +53,7 @@ const Command kCommands[] = {
     {L"vhelp", cmdHelp},
     {L"vring", cmdRing},
     {L"vpuslek", cmdPuslek},
-    {L"vfola", notYetAvailable<k_vfola>},
+    {L"vfola", cmdFola},
     {L"vtest", cmdTest},
 };
 static_assert(std::size(kCommands) == 20);
