@@ -98,6 +98,53 @@ TEST(FillScript, TheFillDialogWantsAShapeAndCancelLeavesTheDrawingAlone) {
     EXPECT_NE(result.find("whole 0 cut 0 outside 0"), std::string::npos) << result;
 }
 
+// The entities of the saved drawing's model space by type, "TYPE N" a line, sorted.
+std::string model_space_of(const std::string& dxf) {
+    std::string out = dxf + ".types";
+    std::string cmd = "/usr/bin/python3 -c \"import ezdxf, collections, sys; d = ezdxf.readfile(sys.argv[1]); "
+                      "c = collections.Counter(e.dxftype() for e in d.modelspace()); "
+                      "print(''.join('%s %d\\n' % kv for kv in sorted(c.items())), end='')\" '" +
+                      dxf + "' > '" + out + "' 2>&1";
+    std::system(cmd.c_str());
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string kHugeRectangle = "rectang\n0,0\n400000,200000\n";
+const std::string kVtestOfHugeRectangle = "vtest\npat\n0,50000\n403\n100\n0\n0\n";
+
+// A fill of more pieces than the machine's memory holds is refused before it starts: the drawing
+// stays as it was, and the session goes on (the drawing is saved afterwards).
+TEST(FillScript, AFillTooLargeForTheMachineIsRefusedBeforeItStarts) {
+    std::string folder;
+    // 1000 x 667 m of pieces 200 x 100: some 32 million pieces.
+    auto run = run_host(kBlocks + "rectang\n0,0\n1000000,667000\nvtest\npat\n0,50000\n403\n100\n0\n0\n"
+                                  "saveas fill.dxf\nquit\n",
+                        "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nCHYBA: Výplň by měla příliš mnoho prvků ("), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Probíhá vytváření výplně"), std::string::npos) << run.out;
+    ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
+    EXPECT_EQ(model_space_of(folder + "/fill.dxf"), "LWPOLYLINE 1\n");
+    std::filesystem::remove_all(folder);
+}
+
+// A fill that runs out of memory all the same (here the host's address space is limited) ends the
+// command with a message; the drawing is as it was and can be saved.
+TEST(FillScript, AFillThatRunsOutOfMemoryEndsCleanly) {
+    std::string folder;
+    vorn::test::HostSetup setup;
+    setup.memory_limit_kb = 800000;
+    auto run = run_host(kBlocks + kHugeRectangle + kVtestOfHugeRectangle + "saveas fill.dxf\nquit\n", "", &folder,
+                        setup);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nCHYBA: Pro výplň není dost paměti, výkres zůstal beze změny."), std::string::npos)
+        << run.out;
+    ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
+    EXPECT_EQ(model_space_of(folder + "/fill.dxf"), "LWPOLYLINE 1\n");
+    std::filesystem::remove_all(folder);
+}
+
 // A catalogue element as the fill dialog gets it, and what its fill must look like.
 struct Element {
     const char* name;
@@ -108,15 +155,16 @@ struct Element {
 
 // The red piece BO01-00401-04 (shape "VORN - BOSKANI I", 200 x 100, joint 2) is the remembered
 // piece the dialog opens with; the pattern "BO-01 ŘÁDKOVÁ VAZBA" (eight of the natural piece
-// BO01-00101-04 in 806 x 202, joint 2) is typed in lower case. A single piece gets its catalogue
-// colour (red, 240) and id from the command; the pattern's pieces keep their own (by layer). All
+// BO01-00101-04 in 806 x 202, joint 2, every other row shifted by half a piece) is typed in lower
+// case. A single piece gets its catalogue colour (red, 240) and id from the command; the pattern's
+// pieces keep their own (natural, 253). All
 // pieces go on the current layer.
 const Element kElements[] = {
     {"single piece",
      "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n", "ok\n",
      "boskani1 202 102 200 100 0:0 BO01-00401-04 240 dlazba"},
     {"catalogue pattern", "", "set 2027 bo-01 řádková vazba\nok\n",
-     "boskani1 808 204 200 100 0:0,202:0,404:0,606:0,0:102,202:102,404:102,606:102 BO01-00101-04 256 dlazba"},
+     "boskani1 808 204 200 100 0:0,202:0,404:0,606:0,101:102,303:102,505:102,707:102 BO01-00101-04 253 dlazba"},
 };
 
 TEST(FillScript, VfillLaysEachCatalogueElementInsideEveryBoundary) {
