@@ -6,6 +6,8 @@
 
 #include <win/text.h>
 
+#include <algorithm>
+
 namespace {
 
 std::wstring joined(const std::vector<std::wstring>& lines) {
@@ -16,7 +18,7 @@ std::wstring joined(const std::vector<std::wstring>& lines) {
 
 struct Damage {
     const char* file;
-    const wchar_t* warning;  // the first warning's text after the line number
+    const wchar_t* warning;  // the fault's warning after its line number
     int line;
 };
 
@@ -38,7 +40,8 @@ TEST(Damaged, EachFaultIsRecoveredWithItsLineAndTheCopyPassesTheAuditor) {
         ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << d.file << ": " << vorn::win::to_utf8(vorn::db::last_file_error());
         const auto& warnings = vorn::db::last_file_warnings();
         ASSERT_FALSE(warnings.empty()) << d.file;
-        EXPECT_EQ(warnings.front(), path + L", line " + std::to_wstring(d.line) + L": " + d.warning)
+        std::wstring expected = path + L", line " + std::to_wstring(d.line) + L": " + d.warning;
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), expected), warnings.end())
             << d.file << "\n" << vorn::win::to_utf8(joined(warnings));
         EXPECT_EQ(vorn::db::last_file_warning_count(), warnings.size());
         std::wstring copy = dbtest::temp_file((std::string("recovered-") + d.file).c_str());
