@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 using vorn::test::run_host;
 
 TEST(Host, LoadsAndUnloadsVornStdSilently) {
@@ -43,4 +47,34 @@ TEST(Host, CommandsAreCaseInsensitiveAndTakePrefixes) {
     auto run = run_host("_APPLOAD vornstd.dbx\n.Quit\nappload never.reached\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("never.reached"), std::string::npos);
+}
+
+TEST(Host, AModuleFolderDeeperThanMaxPathLoadsAndFindsItsFiles) {
+    // Module file names longer than MAX_PATH (260) characters come back whole, so VornUi finds
+    // VornCore and the catalogue beside it.
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("vorn_deep_" + std::to_string(::getpid()));
+    std::filesystem::path deep = root;
+    while (deep.string().size() < 300) deep /= "hluboka_slozka_instalace";
+    std::string module = vorn::test::make_module_folder(deep.string(), vorn::test::stage_dir() + "/data/zareva.xml");
+    ASSERT_GT(module.size(), 300u);
+    auto run = run_host("appload " + module + "\nrectang\n0,0\n1000,500\nvfill\nlast\nclick 1014\ncancel\ncancel\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("Nelze načíst modul"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("[message box"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[dialog 1001 \"Katalog výrobků\"]"), std::string::npos) << run.out;
+    std::filesystem::remove_all(root);
+}
+
+TEST(Host, AFailingLoadOptionNamesTheModuleAndWhy) {
+    auto run = run_host("quit\n", "--load nowhere.arx");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("vornhost: --load nowhere.arx failed (module nowhere.arx was not loaded: file not found)"),
+              std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("line 0"), std::string::npos) << run.err;
+}
+
+TEST(Host, CtrlCAtTheCommandPromptIsNoFailingLine) {
+    auto run = run_host("^C\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Command: ^C\n*Cancel*\n"), std::string::npos) << run.out;
 }
