@@ -36,7 +36,10 @@ Acad::ErrorStatus place_copy(const AcDbObject* original, AcDbObject* copy, AcDbO
                 delete[] name;
             }
         }
-        if (dict->has(key.c_str())) key = L"*A";
+        {
+            vorn::db::ReadGuard g(dict);
+            if (dict->has(key.c_str())) key = L"*A";
+        }
         vorn::db::WriteGuard w(dict);
         AcDbObjectId id;
         return dict->setAt(key.c_str(), copy, id);
@@ -70,7 +73,10 @@ std::vector<std::pair<AcDbObjectId, int>> filed_ids(const AcDbObject* o) {
 void translate_filed_ids(AcDbObject* copy, AcDbIdMapping& map) {
     if (!files_its_ids(copy)) return;
     vorn::db::MemoryFiler f(AcDb::kIdXlateFiler, copy->database());
-    copy->dwgOutFields(&f);
+    {
+        vorn::db::ReadGuard g(copy);
+        copy->dwgOutFields(&f);
+    }
     if (f.filerStatus() != Acad::eOk) return;
     bool changed = false;
     for (auto& item : f.items()) {
