@@ -23,16 +23,22 @@ function(vorn_library name)
     INSTALL_RPATH "\$ORIGIN")
 endfunction()
 
-# vorn_module(TARGET FILE_NAME SOURCES ... [LIBS ...])
+# vorn_module(TARGET FILE_NAME SOURCES ... [LIBS ...] [LINKABLE])
 # A host module: a shared object with the system's file name (vornui.arx, ...) staged in the module
 # folder. Everything but the module's exports is hidden and bound inside the module, so each module
 # keeps its own copy of the code compiled into it (the application shell's statics among them).
+# A LINKABLE module (the object enabler) is also a library other modules link against: its file
+# name is its soname, so a module linking it finds it beside itself ($ORIGIN).
 function(vorn_module target file_name)
-  cmake_parse_arguments(V "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(V "LINKABLE" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
   if(NOT V_OUTPUT_DIR)
     set(V_OUTPUT_DIR ${VORN_STAGE_DIR})
   endif()
-  add_library(${target} MODULE ${V_SOURCES})
+  if(V_LINKABLE)
+    add_library(${target} SHARED ${V_SOURCES})
+  else()
+    add_library(${target} MODULE ${V_SOURCES})
+  endif()
   get_filename_component(base ${file_name} NAME_WE)
   get_filename_component(ext ${file_name} LAST_EXT)
   file(RELATIVE_PATH rel ${V_OUTPUT_DIR} ${VORN_LIB_DIR})
@@ -40,7 +46,7 @@ function(vorn_module target file_name)
     PREFIX "" OUTPUT_NAME ${base} SUFFIX ${ext}
     LIBRARY_OUTPUT_DIRECTORY ${V_OUTPUT_DIR}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    BUILD_RPATH "\$ORIGIN/${rel}")
+    BUILD_RPATH "\$ORIGIN/${rel};\$ORIGIN")
   target_link_libraries(${target} PRIVATE ${V_LIBS})
   target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
   # Every module carries the product's version, which the about box and the upgrade read from the file.

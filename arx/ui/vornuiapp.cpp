@@ -9,6 +9,15 @@
 
 #include "shared/mkresource.h"
 
+#include "dbx/core/vornanchor.h"
+#include "dbx/core/vorncolumn.h"
+#include "dbx/core/vornreactor.h"
+#include "dbx/core/vornstyle.h"
+#include "dbx/core/vornwall.h"
+
+#include <arx/db/block_table.h>
+#include <arx/db/host_services.h>
+
 #include <arx/ed/frame.h>
 #include <arx/ed/lisp.h>
 #include <arx/rx.h>
@@ -95,4 +104,29 @@ AcRx::AppRetCode CVornUiArxApp::OnInvkSubrMsg() {
     return AcRx::kRetOK;
 }
 
-void WatchModelSpaceWalls() {}
+bool VornCoreClassesRegistered() {
+    return AcVornWall::desc() && AcVornColumn::desc() && AcVornAnchorColumnToWall::desc() &&
+           AcVornWallStyle::desc() && AcVornColumnStyle::desc() && AcVornColumnStyleCorner::desc();
+}
+
+void WatchModelSpaceWalls() {
+    if (!VornCoreClassesRegistered()) return;
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTable* table = nullptr;
+    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return;
+    AcDbBlockTableRecord* model = nullptr;
+    Acad::ErrorStatus es = table->getAt(ACDB_MODEL_SPACE, model, AcDb::kForRead);
+    table->close();
+    if (es != Acad::eOk || !model) return;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    if (model->newIterator(it) == Acad::eOk && it) {
+        for (; !it->done(); it->step()) {
+            AcDbEntity* e = nullptr;
+            if (it->getEntity(e, AcDb::kForRead) != Acad::eOk || !e) continue;
+            if (AcVornWall::cast(e)) addObjectToWatch(e);
+            e->close();
+        }
+        delete it;
+    }
+    model->close();
+}

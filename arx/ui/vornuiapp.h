@@ -36,3 +36,7 @@ private:
 
 // Puts every wall of model space under VornCore's wall reactor.
 void WatchModelSpaceWalls();
+
+// Whether VornCore's classes are registered: VornUi is linked against VornCore, but VornCore can be
+// unloaded (arxunload) while VornUi stays, and its classes must not be used then.
+bool VornCoreClassesRegistered();

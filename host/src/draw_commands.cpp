@@ -1,4 +1,4 @@
-// line, pline (with arcs), circle, arc, spline, rectang, insert, erase, move, undo and layer.
+// line, pline (with arcs), circle, arc, spline, rectang, insert, erase, move, grip, undo and layer.
 #include "draw_commands.h"
 
 #include "documents.h"
@@ -390,6 +390,57 @@ void cmd_move() {
     acedSSFree(ss);
 }
 
+// Moves one grip of a picked entity, as dragging it would: the entity's own grip protocol decides
+// what moves (a wall vertex, a column sliding along its wall).
+void cmd_grip() {
+    ads_name en;
+    ads_point picked;
+    if (acedEntSel(L"\nSelect object: ", en, picked) != RTNORM) return;
+    AcDbObjectId id;
+    AcDbEntity* e = nullptr;
+    if (acdbGetObjectId(id, en) != Acad::eOk || acdbOpenAcDbEntity(e, id, AcDb::kForWrite) != Acad::eOk) {
+        acutPrintf(L"\nThe object cannot be opened.\n");
+        vorn::ed::mark_failure(L"the picked object cannot be opened");
+        return;
+    }
+    AcGePoint3dArray grips;
+    AcDbIntArray modes, geomIds;
+    e->getGripPoints(grips, modes, geomIds);
+    if (grips.isEmpty()) {
+        e->close();
+        acutPrintf(L"\nThe object has no grips.\n");
+        vorn::ed::mark_failure(L"the picked object has no grips");
+        return;
+    }
+    int index = 0;
+    acedInitGet(RSG_NONEG, nullptr);
+    std::wstring prompt = L"\nEnter grip index (0-" + std::to_wstring(grips.length() - 1) + L") <0>: ";
+    int rc = acedGetInt(prompt.c_str(), &index);
+    if (rc == RTNONE) index = 0;
+    else if (rc != RTNORM) {
+        e->close();
+        return;
+    }
+    if (index >= grips.length()) {
+        e->close();
+        acutPrintf(L"\nThe object has no grip %d.\n", index);
+        vorn::ed::mark_failure(L"grip index out of range");
+        return;
+    }
+    // The grip's point answers in the user coordinate system, as a picked point would.
+    AcGePoint3d grip = grips[index];
+    ads_point gripWorld = {grip.x, grip.y, grip.z}, base = {grip.x, grip.y, grip.z}, to;
+    acdbWcs2Ucs(gripWorld, base, false);
+    if (acedGetPoint(base, L"\nSpecify new point: ", to) != RTNORM) {
+        e->close();
+        return;
+    }
+    AcDbIntArray indices;
+    indices.append(index);
+    e->moveGripPointsAt(indices, world(to) - grip);
+    e->close();
+}
+
 void cmd_undo() {
     int n = 1;
     acedInitGet(RSG_NOZERO | RSG_NONEG, nullptr);
@@ -500,6 +551,7 @@ void register_draw_commands() {
     s->addCommand(g, L"INSERT", L"INSERT", 0, cmd_insert);
     s->addCommand(g, L"ERASE", L"ERASE", 0, cmd_erase);
     s->addCommand(g, L"MOVE", L"MOVE", 0, cmd_move);
+    s->addCommand(g, L"GRIP", L"GRIP", 0, cmd_grip);
     s->addCommand(g, L"UNDO", L"UNDO", 0, cmd_undo);
     s->addCommand(g, L"LAYER", L"LAYER", 0, cmd_layer);
 }

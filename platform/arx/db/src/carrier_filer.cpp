@@ -27,11 +27,12 @@ Acad::ErrorStatus CarrierFiler::readId(int code, AcDbObjectId* id) {
 }
 
 Acad::ErrorStatus CarrierFiler::writeId(int code, const AcDbObjectId& id) {
-    // A null id is written as handle 0 so that every item keeps its place.
+    // A null id is written as handle 0 so that every item keeps its place; so is an erased
+    // object's, which the file does not hold.
     Tag t;
     t.code = code;
     t.s = L"0";
-    if (!id.isNull() && id.database() == m_db && id.isValid()) {
+    if (!id.isNull() && id.database() == m_db && id.isValid() && !id.isErased()) {
         ACHAR buf[20];
         id.handle().getIntoAsciiBuffer(buf);
         t.s = buf;

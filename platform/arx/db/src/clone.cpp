@@ -1,5 +1,6 @@
 // Deep clones and the insertion of one drawing into another.
 #include "internal.h"
+#include "memory_filer.h"
 
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
@@ -10,6 +11,7 @@
 #include <arx/db/text.h>
 #include <arx/db/text_style.h>
 #include <arx/db/mtext.h>
+#include <arx/db/proxy.h>
 
 using vorn::db::ObjectAccess;
 
@@ -34,7 +36,10 @@ Acad::ErrorStatus place_copy(const AcDbObject* original, AcDbObject* copy, AcDbO
                 delete[] name;
             }
         }
-        if (dict->has(key.c_str())) key = L"*A";
+        {
+            vorn::db::ReadGuard g(dict);
+            if (dict->has(key.c_str())) key = L"*A";
+        }
         vorn::db::WriteGuard w(dict);
         AcDbObjectId id;
         return dict->setAt(key.c_str(), copy, id);
@@ -45,6 +50,50 @@ Acad::ErrorStatus place_copy(const AcDbObject* original, AcDbObject* copy, AcDbO
     vorn::db::RestoreGuard g(copy);
     ObjectAccess::owner(copy) = owner->objectId();
     return Acad::eOk;
+}
+
+// Custom classes tell their references only through what they file.
+bool files_its_ids(const AcDbObject* o) {
+    return !vorn::db::is_builtin_class(o->isA()) && !dynamic_cast<const AcDbKeptData*>(o);
+}
+
+// The ids a custom object files, each with its kind (0 hard owner, 1 soft owner, 2 hard pointer,
+// 3 soft pointer).
+std::vector<std::pair<AcDbObjectId, int>> filed_ids(const AcDbObject* o) {
+    std::vector<std::pair<AcDbObjectId, int>> ids;
+    vorn::db::MemoryFiler f(AcDb::kIdFiler, o->database());
+    o->dwgOutFields(&f);
+    for (const auto& item : f.items())
+        if (item.kind == vorn::db::MemoryFiler::Kind::kId && !item.id.isNull()) ids.emplace_back(item.id, item.idType);
+    return ids;
+}
+
+// Rewrites the ids a copy of a custom object files: copies for what was copied, nothing for an
+// owned object that was not copied or a reference into another drawing.
+void translate_filed_ids(AcDbObject* copy, AcDbIdMapping& map) {
+    if (!files_its_ids(copy)) return;
+    vorn::db::MemoryFiler f(AcDb::kIdXlateFiler, copy->database());
+    {
+        vorn::db::ReadGuard g(copy);
+        copy->dwgOutFields(&f);
+    }
+    if (f.filerStatus() != Acad::eOk) return;
+    bool changed = false;
+    for (auto& item : f.items()) {
+        if (item.kind != vorn::db::MemoryFiler::Kind::kId || item.id.isNull()) continue;
+        AcDbIdPair p(item.id, AcDbObjectId(), false);
+        AcDbObjectId to;
+        if (map.compute(p) && !p.value().isNull()) to = p.value();
+        else if (item.idType >= 2 && item.id.database() == copy->database()) to = item.id;
+        if (to != item.id) {
+            item.id = to;
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    f.rewind();
+    vorn::db::RestoreGuard r(copy);
+    copy->dwgInFields(&f);
 }
 
 void map_owned(const AcDbObject* from, const AcDbObject* to, AcDbIdMapping& map) {
@@ -71,6 +120,16 @@ Acad::ErrorStatus AcDbObject::deepClone(AcDbObject* owner, AcDbObject*& clone, A
     map.assign(AcDbIdPair(objectId(), copy->objectId(), true, isPrimary));
     // Attributes and vertices came with the copy; their pairs follow the same order.
     map_owned(this, copy, map);
+    // What a custom object owns (hard ownership) is copied with it, owned by the copy.
+    if (files_its_ids(this))
+        for (const auto& [id, kind] : filed_ids(this)) {
+            if (kind != 0) continue;
+            AcDbObject* owned = vorn::db::object_of(id);
+            if (!owned || owned->isErased()) continue;
+            vorn::db::ReadGuard g(owned);
+            AcDbObject* c = nullptr;
+            if (owned->deepClone(copy, c, map, false) == Acad::eOk && c) c->close();
+        }
     // The extension dictionary goes along, as a copy owned by the copy.
     if (auto* ext = AcDbDictionary::cast(vorn::db::object_of(extensionDictionary()))) {
         vorn::db::WriteGuard w(copy);
@@ -91,10 +150,122 @@ Acad::ErrorStatus AcDbObject::deepClone(AcDbObject* owner, AcDbObject*& clone, A
     return Acad::eOk;
 }
 
+namespace {
+
+void translate_symbols(AcDbObject* o, AcDbIdMapping& map);
+
+// Where a copy of an object owned by srcOwner goes in the destination: the copy of its owner, the
+// destination's named-object dictionary or block of the same name, or a dictionary of the same key
+// there (made when missing). Null when there is no such place.
+AcDbObject* destination_owner(const AcDbObjectId& srcOwner, AcDbDatabase* dest, AcDbIdMapping& map) {
+    AcDbIdPair p(srcOwner, AcDbObjectId(), false);
+    if (map.compute(p) && !p.value().isNull()) return vorn::db::object_of(p.value());
+    AcDbObject* owner = vorn::db::object_of(srcOwner);
+    AcDbDatabase* src = owner ? owner->database() : nullptr;
+    if (!owner || !src) return nullptr;
+    if (srcOwner == src->namedObjectsDictionaryId()) {
+        map.assign(AcDbIdPair(srcOwner, dest->namedObjectsDictionaryId(), false));
+        return vorn::db::object_of(dest->namedObjectsDictionaryId());
+    }
+    if (auto* btr = AcDbBlockTableRecord::cast(owner)) {
+        auto* bt = AcDbBlockTable::cast(vorn::db::object_of(dest->blockTableId()));
+        if (!bt) return nullptr;
+        AcDbObjectId found;
+        {
+            vorn::db::ReadGuard g(bt);
+            vorn::db::ReadGuard gb(btr);
+            bt->getAt(btr->name(), found);
+        }
+        if (found.isNull()) return nullptr;
+        map.assign(AcDbIdPair(srcOwner, found, false));
+        return vorn::db::object_of(found);
+    }
+    auto* dict = AcDbDictionary::cast(owner);
+    auto* parentSrc = dict ? AcDbDictionary::cast(vorn::db::object_of(dict->ownerId())) : nullptr;
+    if (!parentSrc) return nullptr;
+    auto* parent = AcDbDictionary::cast(destination_owner(dict->ownerId(), dest, map));
+    if (!parent) return nullptr;
+    std::wstring key;
+    {
+        vorn::db::ReadGuard g(parentSrc);
+        ACHAR* name = nullptr;
+        if (parentSrc->nameAt(srcOwner, name) != Acad::eOk) return nullptr;
+        key = name;
+        delete[] name;
+    }
+    AcDbObjectId found;
+    {
+        vorn::db::ReadGuard g(parent);
+        parent->getAt(key.c_str(), found);
+    }
+    if (found.isNull()) {
+        auto* made = new AcDbDictionary;
+        vorn::db::WriteGuard w(parent);
+        if (parent->setAt(key.c_str(), made, found) != Acad::eOk) {
+            delete made;
+            return nullptr;
+        }
+        made->close();
+        map.assign(AcDbIdPair(srcOwner, found, true));
+    } else {
+        map.assign(AcDbIdPair(srcOwner, found, false));
+    }
+    return vorn::db::object_of(found);
+}
+
+}  // namespace
+
 Acad::ErrorStatus AcDbObject::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& map, bool isPrimary) const {
     auto* o = AcDbObject::cast(owner);
     if (!o) return Acad::eWrongObjectType;
-    return deepClone(o, clone, map, isPrimary);
+    Acad::ErrorStatus es = deepClone(o, clone, map, isPrimary);
+    AcDbDatabase* dest = o->database();
+    if (es != Acad::eOk || !clone || !dest || dest == database() || !files_its_ids(this)) return es;
+    // In another drawing, what a custom object points to with hard pointers must be there too.
+    for (const auto& [id, kind] : filed_ids(this)) {
+        if (kind != 2) continue;
+        AcDbIdPair p(id, AcDbObjectId(), false);
+        if (map.compute(p)) continue;
+        AcDbObject* target = vorn::db::object_of(id);
+        if (!target || target->isErased()) continue;
+        AcDbObject* place = destination_owner(target->ownerId(), dest, map);
+        if (!place) continue;
+        vorn::db::ReadGuard g(target);
+        AcDbObject* c = nullptr;
+        if (target->wblockClone(place, c, map, false) == Acad::eOk && c) c->close();
+    }
+    return es;
+}
+
+Acad::ErrorStatus AcDbDatabase::wblockCloneObjects(const AcDbObjectIdArray& ids, const AcDbObjectId& ownerId,
+                                                   AcDbIdMapping& map, AcDb::DuplicateRecordCloning drc, bool) {
+    AcDbObject* owner = vorn::db::object_of(ownerId);
+    if (!owner || ownerId.database() != this) return Acad::eInvalidOwnerObject;
+    map.setDestDb(this);
+    map.setDeepCloneContext(AcDb::kDcWblock);
+    map.setDuplicateRecordCloning(drc);
+    std::vector<AcDbObject*> made;
+    for (const AcDbObjectId& id : ids) {
+        AcDbObject* o = vorn::db::object_of(id);
+        if (!o) return Acad::eNullObjectId;
+        if (id.database() == this) return Acad::eWrongDatabase;
+        map.setOrigDb(id.database());
+        vorn::db::ReadGuard g(o);
+        AcDbObject* c = nullptr;
+        if (Acad::ErrorStatus es = o->wblockClone(owner, c, map, true); es != Acad::eOk) return es;
+        if (c) made.push_back(c);
+    }
+    for (const AcDbIdPair& p : map.pairs()) {
+        AcDbObject* c = vorn::db::object_of(p.value());
+        if (!c || !p.isCloned() || c->database() != this) continue;
+        translate_symbols(c, map);
+        if (auto* e = AcDbEntity::cast(c)) {
+            vorn::db::RestoreGuard r(e);
+            vorn::db::adopt_entity_ids(e, this);
+        }
+    }
+    for (AcDbObject* c : made) c->close();
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, const AcDbObjectId& ownerId,
@@ -117,8 +288,11 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, c
     for (const AcDbIdPair& p : map.pairs()) {
         AcDbObject* c = vorn::db::object_of(p.value());
         if (!c || !p.isCloned()) continue;
-        vorn::db::RestoreGuard r(c);
-        ObjectAccess::translateIds(c, map);
+        {
+            vorn::db::RestoreGuard r(c);
+            ObjectAccess::translateIds(c, map);
+        }
+        translate_filed_ids(c, map);
     }
     for (AcDbObject* c : made) c->close();
     return Acad::eOk;
@@ -172,6 +346,7 @@ void translate_symbols(AcDbObject* o, AcDbIdMapping& map) {
         if (map.compute(p)) l->setLinetypeObjectId(p.value());
     }
     ObjectAccess::translateIds(o, map);
+    translate_filed_ids(o, map);
 }
 
 // Copies every entity of a source block into a destination block.

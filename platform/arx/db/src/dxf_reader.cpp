@@ -448,7 +448,11 @@ private:
         if (builtin) {
             es = o->dxfInFields(&filer);
         } else {
-            if (auto* e = AcDbEntity::cast(o)) es = e->AcDbEntity::dxfInFields(&filer);
+            if (auto* e = AcDbEntity::cast(o)) {
+                es = e->AcDbEntity::dxfInFields(&filer);
+                // A live object draws itself: the graphics saved with it are made anew at each save.
+                set_kept_proxy_graphics(e, {});
+            }
             std::size_t b = 0, e = 0;
             if (es == Acad::eOk && filer.claim(cls->name(), b, e) && b < e && r.body[b].code == 1 &&
                 r.body[b].s == kFilerMark) {

@@ -243,7 +243,11 @@ private:
         if (builtin(cls) || kept) {
             o->dxfOutFields(&m_filer);
         } else {
-            if (auto* e = AcDbEntity::cast(o)) e->AcDbEntity::dxfOutFields(&m_filer);
+            if (auto* e = AcDbEntity::cast(o)) {
+                e->AcDbEntity::dxfOutFields(&m_filer);
+                // What it draws goes with it, for a host that lacks its class.
+                for (const Tag& t : proxy_graphics_of(e)) m_filer.writeTag(t);
+            }
             m_out.str(100, cls->name());
             m_out.str(1, kFilerMark);
             CarrierFiler carrier(m_db, &m_filer);

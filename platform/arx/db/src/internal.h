@@ -343,6 +343,13 @@ resbuf* read_resbuf(AcDbDwgFiler* f);
 resbuf* tag_to_resbuf(const Tag& t);
 // Groups kept from a file travel with copies.
 void copy_kept_data(const AcDbObject* from, AcDbObject* to);
+// Proxy graphics: what a custom entity drew, filed with it (160 byte count, 310 chunks, in the
+// entity's common groups) so that a host without its class still shows it.
+std::vector<Tag> proxy_graphics_of(const AcDbEntity* e);
+// Draws the proxy graphics found among the groups (nothing when there are none or they are damaged).
+void draw_proxy_graphics(const std::vector<Tag>& tags, AcGiWorldDraw* wd);
+// Puts the groups among the entity's kept common groups, replacing any proxy graphics there.
+void set_kept_proxy_graphics(AcDbObject* o, std::vector<Tag> graphics);
 // Ends the running command: a caller broke the open protocol.
 [[noreturn]] void protocol_violation(const AcDbObject* o, Acad::ErrorStatus es);
 

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 namespace vorn::db {
 
@@ -31,7 +32,7 @@ std::string code_file(const void* polymorphic) {
     return real(info.dli_fname);
 }
 
-AcDbObject* to_proxy(AcDbObject* o, const ClassEntry& c) {
+AcDbObject* to_proxy(AcDbObject* o, const ClassEntry& c, std::vector<Tag> graphics) {
     AcDbDatabase* db = o->database();
     // The module may have removed its classes already (at its unload message): the object's own
     // type is asked, not its class descriptor.
@@ -80,6 +81,7 @@ AcDbObject* to_proxy(AcDbObject* o, const ClassEntry& c) {
     ObjectAccess::setStub(proxy, stub);
     stub->object = proxy;
     ObjectAccess::flags(proxy) = static_cast<std::uint16_t>(keep);
+    if (entity) set_kept_proxy_graphics(proxy, std::move(graphics));
     return proxy;
 }
 
@@ -88,6 +90,13 @@ void release(HMODULE module) {
     if (path.empty()) return;
     for (AcDbDatabase* db : live_databases()) {
         DatabaseImpl* impl = impl_of(db);
+        // What the module's entities draw is taken while all of them can still draw (an entity
+        // may draw through another object of the module, such as its style).
+        std::unordered_map<const IdStub*, std::vector<Tag>> graphics;
+        for (IdStub& s : impl->stubs()) {
+            auto* e = dynamic_cast<AcDbEntity*>(s.object);
+            if (e && !e->isErased() && code_file(e) == path) graphics[&s] = proxy_graphics_of(e);
+        }
         for (IdStub& s : impl->stubs()) {
             AcDbObject* o = s.object;
             if (!o) continue;
@@ -108,7 +117,8 @@ void release(HMODULE module) {
             ClassEntry entry;
             if (c != impl->classCache.end()) entry = c->second;
             else entry.dxfName = entry.className = L"ACDBPLACEHOLDER";
-            to_proxy(o, entry);
+            auto g = graphics.find(&s);
+            to_proxy(o, entry, g != graphics.end() ? std::move(g->second) : std::vector<Tag>{});
         }
     }
 }

@@ -123,6 +123,12 @@ class VORN_API AcDbDatabase : public AcRxObject {
     Acad::ErrorStatus insert(const AcGeMatrix3d& xform, AcDbDatabase* pDb, bool preserveSourceDatabase = true);
     Acad::ErrorStatus deepCloneObjects(const AcDbObjectIdArray& objectIds, const AcDbObjectId& owner,
                                        AcDbIdMapping& idMap, bool deferXlation = false);
+    // Copies objects of another drawing under an owner of this one: what they own and what they
+    // point to with hard pointers comes along (into the same dictionaries and blocks here), and the
+    // ids the copies hold are translated.
+    Acad::ErrorStatus wblockCloneObjects(const AcDbObjectIdArray& objectIds, const AcDbObjectId& owner,
+                                         AcDbIdMapping& idMap, AcDb::DuplicateRecordCloning drc,
+                                         bool deferXlation = false);
     // A new database holding copies of the objects (model space entities) relative to basePoint.
     Acad::ErrorStatus wblock(AcDbDatabase*& pOutputDb, const AcDbObjectIdArray& outObjIds,
                              const AcGePoint3d& basePoint);

@@ -52,6 +52,8 @@ class VORN_API AcDbProxyEntity : public AcDbEntity, public AcDbKeptData {
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* pFiler) const override;
 
 protected:
+    // Draws the graphics its object drew when it was saved (none for a record without them).
+    bool subWorldDraw(AcGiWorldDraw* wd) override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override { return Acad::eNotAllowedForThisProxy; }
 };
 
