@@ -18,7 +18,6 @@ void notYetAvailable() {
 
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
 VORN_PENDING(vtrim)
-VORN_PENDING(vbom)
 VORN_PENDING(vinsert)
 VORN_PENDING(vcurve)
 VORN_PENDING(vsplineconvert)
@@ -42,7 +41,7 @@ const Command kCommands[] = {
     {L"vfill", cmdFill},
     {L"vtrim", notYetAvailable<k_vtrim>},
     {L"vprops", cmdProps},
-    {L"vbom", notYetAvailable<k_vbom>},
+    {L"vbom", cmdBom},
     {L"vinsert", notYetAvailable<k_vinsert>},
     {L"vupdate", cmdUpdate},
     {L"vcurve", notYetAvailable<k_vcurve>},

@@ -1,4 +1,5 @@
 // VornUi's resource table: dialog templates, bitmaps and menus compiled into the module.
+#include "bom_res.h"
 #include "catalog_res.h"
 #include "fillparams_res.h"
 
@@ -17,8 +18,9 @@ std::vector<T> joined(std::initializer_list<std::span<const T>> parts) {
     return all;
 }
 
-const std::vector<Dialog> kDialogs = joined<Dialog>({std::span<const Dialog>(&kDlgFillParams, 1), CatalogueDialogs()});
-const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, CatalogueBitmaps()});
+const std::vector<Dialog> kDialogs =
+    joined<Dialog>({std::span<const Dialog>(&kDlgFillParams, 1), std::span<const Dialog>(&kDlgBom, 1), CatalogueDialogs()});
+const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, kBomBitmaps, CatalogueBitmaps()});
 const std::vector<Menu> kMenus = joined<Menu>({CatalogueMenus()});
 
 const Module kResources{kDialogs, kBitmaps, {}, kMenus};
