@@ -130,7 +130,10 @@ CString CDlgBom::tableText() const {
     CString text;
     int columns = static_cast<int>(std::size(kColumns));
     for (int item = 0; item < m_list.GetItemCount(); ++item) {
-        for (int c = 0; c < columns; ++c) {
+        // Empty cells at the row's end are left off, so that no line ends in a tab.
+        int used = columns;
+        while (used > 1 && m_list.GetItemText(item, used - 1).IsEmpty()) --used;
+        for (int c = 0; c < used; ++c) {
             if (c) text += L"\t";
             text += m_list.GetItemText(item, c);
         }

@@ -11,12 +11,14 @@
 
 namespace {
 
-// The ids of the selected entities, in selection order; false when the selection is not made or
-// one of its names does not give an id.
+// The ids of the selected entities, in selection order; false when the selection is cancelled or
+// one of its names does not give an id. Nothing selected is an empty bill of materials.
 bool SelectBomEntities(AcDbObjectIdArray& ids) {
     acutPrintf(L"\nVyberte entity pro vytvoření rozpisky: ");
     ads_name ss;
-    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return false;
+    int rc = acedSSGet(nullptr, nullptr, nullptr, nullptr, ss);
+    if (rc == RTERROR) return true;
+    if (rc != RTNORM) return false;
     bool ok = true;
     Adesk::Int32 length = 0;
     if (acedSSLength(ss, &length) != RTNORM) ok = false;
