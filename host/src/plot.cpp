@@ -120,7 +120,8 @@ bool plot_model_space(AcDbDatabase* db, const std::string& path, std::wstring& e
     for (AcDbObjectId id : vorn::ed::model_space_entities()) {
         AcDbEntity* e = nullptr;
         if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
-        e->worldDraw(&rec);
+        // Drawn as a host draws it: its colour, layer and lineweight set before its geometry.
+        e->draw(rec);
         e->close();
     }
     AcGePoint3d min, max;

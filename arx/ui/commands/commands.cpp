@@ -17,8 +17,6 @@ void notYetAvailable() {
 }
 
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
-VORN_PENDING(vtrim)
-VORN_PENDING(vinsert)
 VORN_PENDING(vcurve)
 VORN_PENDING(vsplineconvert)
 VORN_PENDING(vwallcreate)
@@ -39,10 +37,10 @@ struct Command {
 const Command kCommands[] = {
     {L"vadmin", cmdAdmin},
     {L"vfill", cmdFill},
-    {L"vtrim", notYetAvailable<k_vtrim>},
+    {L"vtrim", cmdTrim},
     {L"vprops", cmdProps},
     {L"vbom", cmdBom},
-    {L"vinsert", notYetAvailable<k_vinsert>},
+    {L"vinsert", cmdInsert},
     {L"vupdate", cmdUpdate},
     {L"vcurve", notYetAvailable<k_vcurve>},
     {L"vsplineconvert", notYetAvailable<k_vsplineconvert>},

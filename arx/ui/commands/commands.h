@@ -9,6 +9,10 @@ void cmdAdmin();
 // vfill and vtest: the fill of a closed boundary (fillcmd).
 void cmdFill();
 void cmdTest();
+// vtrim: pieces cut along a boundary (trimcmd).
+void cmdTrim();
+// vinsert: one catalogue piece or pattern dragged into place (insertcmd).
+void cmdInsert();
 // vprops: other pieces for placed pieces (propscmd).
 void cmdProps();
 // vbom: the bill of materials of selected pieces (bomcmd).

@@ -128,6 +128,24 @@ DWORD get_string(const wchar_t* section, const wchar_t* key, const wchar_t* defa
     return copy_value(def, buffer, size);
 }
 
+// The first section of that name, "key=value" (or the bare key of a line without '=') a string each.
+DWORD get_section(const wchar_t* section, LPWSTR buffer, DWORD size, const wchar_t* file_name) {
+    if (!file_name || !section) { SetLastError(ERROR_INVALID_PARAMETER); return 0; }
+    std::string bytes;
+    bool found_file = read_file(file_name, bytes);
+    SetLastError(found_file ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+    std::vector<std::wstring> lines;
+    if (found_file) {
+        std::wstring want_section = trim(section);
+        for (auto& s : parse_profile(bytes)) {
+            if (!same(s.name, want_section)) continue;
+            for (auto& e : s.entries) lines.push_back(e.value ? e.key + L"=" + *e.value : e.key);
+            break;
+        }
+    }
+    return copy_list(lines, buffer, size);
+}
+
 }  // namespace
 
 std::vector<ProfileSection> parse_profile(std::string_view bytes) {
@@ -208,6 +226,10 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default_value,
     buffer[size - 2] = 0;
     buffer[size - 1] = 0;
     return size - 2;
+}
+
+DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR file_name) {
+    return vorn::win::get_section(section, buffer, size, file_name);
 }
 
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT default_value, LPCWSTR file_name) {

@@ -129,3 +129,21 @@ TEST(Profile, NarrowFormAndIntegers) {
     EXPECT_EQ(GetPrivateProfileIntW(L"S", L"number", 7, file.c_str()), 42u);
     EXPECT_EQ(GetPrivateProfileIntW(L"S", L"missing", 7, file.c_str()), 7u);
 }
+
+TEST(Profile, ASectionComesWholeWithEachKeyBesideItsOwnValue) {
+    std::wstring file = write_ini("section.ini", kIdMap);
+    wchar_t buf[1024];
+    DWORD n = GetPrivateProfileSectionW(L"idmap", buf, 1024, file.c_str());
+    const std::wstring want(L"old1=new1\0OLD2=  quoted value  \0old3=single\0old4=\"unbalanced\0empty=\0"
+                            L"Dup=first\0dup=second\0no equals sign\0",
+                            104);
+    EXPECT_EQ(std::wstring(buf, n), want);
+    EXPECT_EQ(buf[n], L'\0');
+    // Cut like a list; a missing section or file gives nothing.
+    n = GetPrivateProfileSectionW(L"IDMAP", buf, 8, file.c_str());
+    EXPECT_EQ(n, 6u);
+    EXPECT_EQ(std::wstring(buf, 8), std::wstring(L"old1=n\0\0", 8));
+    EXPECT_EQ(GetPrivateProfileSectionW(L"nothing", buf, 1024, file.c_str()), 0u);
+    EXPECT_EQ(GetPrivateProfileSectionW(L"IDMAP", buf, 1024, L"Z:\\no\\such\\file.ini"), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}

@@ -414,6 +414,15 @@ Acad::ErrorStatus AcDbObject::handOverTo(AcDbObject* newObject, bool keepXData, 
     m_stub = nullptr;
     m_readers = 0;
     m_flags = 0;
+    // A new entity comes in as an append brings it: its symbol ids in this database, and the owned
+    // sub-entities (a reference's attributes) that waited for a database go in with it.
+    if (auto* entity = AcDbEntity::cast(newObject)) {
+        if (AcDbDatabase* db = newObject->database()) {
+            vorn::db::RestoreGuard g(entity);
+            vorn::db::adopt_entity_ids(entity, db);
+        }
+        vorn::db::place_pending(entity);
+    }
     return Acad::eOk;
 }
 

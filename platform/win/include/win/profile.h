@@ -18,5 +18,8 @@ VORN_API DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR de
                                         DWORD size, LPCWSTR file_name);
 VORN_API DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR buffer,
                                         DWORD size, LPCSTR file_name);
+// The entries of the first section of that name as "key=value" strings (a line without '=' as its
+// key alone), each terminated, with one more terminator after the last; cut like a list (size - 2).
+VORN_API DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR file_name);
 VORN_API UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT default_value, LPCWSTR file_name);
 }

@@ -1,0 +1,393 @@
+// vtrim: placed pieces cut along a boundary, at once inside a closed boundary or piece by piece with
+// one step back; the selection, point-chain and distance helpers it shares with other commands.
+#include "trimcmd.h"
+
+#include "../fill/trimmer.h"
+#include "../fill/trimutil.h"
+#include "../service/vorndatamgr.h"
+
+#include "shared/autotrans.h"
+#include "shared/blkutil.h"
+#include "shared/stringmap.h"
+
+#include <arx/db/block_reference.h>
+#include <arx/db/curve.h>
+#include <arx/db/database.h>
+#include <arx/db/host_services.h>
+#include <arx/db/line.h>
+#include <arx/db/open.h>
+#include <arx/db/region.h>
+#include <arx/db/text.h>
+#include <arx/db/transaction.h>
+#include <arx/ed/ads.h>
+#include <arx/ed/prompt.h>
+#include <arx/ed/selection.h>
+#include <arx/ed/status_bar.h>
+#include <arx/ge/tol.h>
+#include <arx/rx/print.h>
+#include <win/format.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+void note_status(Acad::ErrorStatus es) { (void)vorn::win::format(L"Acad::ErrorStatus = %d", static_cast<int>(es)); }
+
+void delete_all(AcDbVoidPtrArray& items) {
+    for (int i = 0; i < items.length(); ++i) delete static_cast<AcRxObject*>(items[i]);
+    items.removeAll();
+}
+
+// The progress meter of the batch cut, restored on every way out.
+class TrimProgress {
+public:
+    TrimProgress() { acedSetStatusBarProgressMeter(L"Probíhá ořezávání prvků", 0, 100); }
+    ~TrimProgress() { acedRestoreStatusBar(); }
+    TrimProgress(const TrimProgress&) = delete;
+    TrimProgress& operator=(const TrimProgress&) = delete;
+};
+
+// A cut that ends exactly on the boundary leaves a part without length: it draws nothing and only
+// clutters the new block.
+bool isZeroLength(const AcDbCurve* curve) {
+    double start = 0.0, end = 0.0, from = 0.0, to = 0.0;
+    if (curve->getStartParam(start) != Acad::eOk || curve->getEndParam(end) != Acad::eOk) return false;
+    if (curve->getDistAtParam(start, from) != Acad::eOk || curve->getDistAtParam(end, to) != Acad::eOk) return false;
+    return to - from <= AcGeContext::gTol.equalPoint();
+}
+
+// The parts of the piece as the trimmer cut them against the boundary; false when it could not be cut.
+bool cutPiece(CTrimmer& trimmer, AcDbBlockReference* ref, AcDbVoidPtrArray& parts) {
+    if (!trimmer.setEntity(ref) || !trimmer.trim()) return false;
+    trimmer.getResults(parts, 16);
+    return true;
+}
+
+// The new reference takes the old one's place (id, handle, extended data, extension dictionary);
+// the old reference's attributes go with it, since the new one brings its own.
+bool handOverPiece(AcDbBlockReference*& ref, AcDbBlockReference* rebuilt) {
+    AcDbObjectIdArray oldAttributes;
+    if (AcDbObjectIterator* it = ref->attributeIterator()) {
+        for (it->start(); !it->done(); it->step())
+            if (!it->objectId().isNull()) oldAttributes.append(it->objectId());
+        delete it;
+    }
+    Acad::ErrorStatus es = ref->handOverTo(rebuilt, true, true);
+    if (es != Acad::eOk) {
+        note_status(es);
+        delete rebuilt;
+        return false;
+    }
+    for (int i = 0; i < oldAttributes.length(); ++i) {
+        AcDbEntity* attribute = nullptr;
+        if (acdbOpenObject(attribute, oldAttributes[i], AcDb::kForWrite) != Acad::eOk) continue;
+        attribute->erase();
+        attribute->close();
+    }
+    delete ref;
+    ref = rebuilt;
+    return true;
+}
+
+// One selected piece of the batch cut; the reference is open for write and stays open.
+void trimOnePieceInside(CTrimmer& trimmer, const CRegionPointTest& region, AcDbBlockReference*& ref) {
+    if (IsInsideRegion(region, ref)) {
+        ref->erase();
+        return;
+    }
+    AcDbVoidPtrArray parts;
+    if (!cutPiece(trimmer, ref, parts)) return;
+    AcDbVoidPtrArray kept;
+    bool drawn = false;
+    for (int i = 0; i < parts.length(); ++i) {
+        auto* part = static_cast<AcDbEntity*>(parts[i]);
+        const AcDbCurve* curve = AcDbCurve::cast(part);
+        bool definition = AcDbAttributeDefinition::cast(part) != nullptr;
+        if (definition || (IsOutsideRegion(region, part) && !(curve && isZeroLength(curve)))) {
+            kept.append(part);
+            drawn = drawn || !definition;
+        } else {
+            delete part;
+        }
+    }
+    // Attribute definitions alone draw nothing: such a piece lay inside and goes.
+    if (!drawn) {
+        delete_all(kept);
+        ref->erase();
+        return;
+    }
+    AcDbBlockReference* rebuilt = rebuildTrimmedPiece(ref, kept);
+    delete_all(kept);
+    if (rebuilt) handOverPiece(ref, rebuilt);
+}
+
+// Whether the part lies on the far side of the boundary from the pick: the line from the pick to
+// one of its end points (the other one when the first lies on the boundary) crosses the boundary.
+bool liesBeyondBoundary(const AcDbCurve* boundary, const AcDbCurve* part, const AcGePoint3d& pick) {
+    AcGePoint3d point;
+    if (part->getStartPoint(point) != Acad::eOk) return false;
+    AcGePoint3d closest;
+    if (boundary->getClosestPointTo(point, closest, false) == Acad::eOk && closest.isEqualTo(point)) {
+        if (part->getEndPoint(point) != Acad::eOk) return false;
+    }
+    AcDbLine probe(pick, point);
+    AcGePoint3dArray hits;
+    if (boundary->intersectWith(&probe, AcDb::kOnBothOperands, hits) != Acad::eOk) return false;
+    return !hits.isEmpty();
+}
+
+// One pick of the step-by-step cut, inside the current transaction.
+void trimPickedPiece(AcDbCurve* boundary, CTrimmer& trimmer, const ads_name name, const ads_point picked) {
+    AcGePoint3d pick;
+    acdbUcs2Wcs(AcGePoint3d(picked[0], picked[1], picked[2]), pick, false);
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, name) != Acad::eOk) return;
+    AcDbBlockReference* ref = nullptr;
+    if (Acad::ErrorStatus es = acdbOpenObject(ref, id, AcDb::kForWrite); es != Acad::eOk) {
+        note_status(es);
+        return;
+    }
+    AcDbVoidPtrArray parts;
+    if (!cutPiece(trimmer, ref, parts)) {
+        ref->close();
+        return;
+    }
+    AcDbVoidPtrArray kept;
+    bool anyCurve = false;
+    for (int i = 0; i < parts.length(); ++i) {
+        auto* part = static_cast<AcDbEntity*>(parts[i]);
+        const AcDbCurve* curve = AcDbCurve::cast(part);
+        if (AcDbAttributeDefinition::cast(part)) {
+            kept.append(part);
+        } else if (curve && !isZeroLength(curve) && liesBeyondBoundary(boundary, curve, pick)) {
+            kept.append(part);
+            anyCurve = true;
+        } else {
+            delete part;
+        }
+    }
+    if (anyCurve) {
+        if (AcDbBlockReference* rebuilt = rebuildTrimmedPiece(ref, kept)) handOverPiece(ref, rebuilt);
+    }
+    delete_all(kept);
+    ref->close();
+}
+
+}  // namespace
+
+bool SelectionSetToIds(const ads_name ss, AcDbObjectIdArray& ids) {
+    if (ss[0] == 0 && ss[1] == 0) return false;
+    Adesk::Int32 length = 0;
+    if (acedSSLength(ss, &length) != RTNORM) return false;
+    for (Adesk::Int32 i = 0; i < length; ++i) {
+        ads_name member;
+        AcDbObjectId id;
+        if (acedSSName(ss, i, member) != RTNORM) return false;
+        if (Acad::ErrorStatus es = acdbGetObjectId(id, member); es != Acad::eOk) {
+            note_status(es);
+            return false;
+        }
+        ids.append(id);
+    }
+    return true;
+}
+
+resbuf* PointsToResbufList(const AcGePoint3dArray& points) {
+    resbuf* head = nullptr;
+    resbuf* tail = nullptr;
+    for (int i = 0; i < points.length(); ++i) {
+        resbuf* rb = acutNewRb(RT3DPOINT);
+        if (!rb) {
+            acutRelRb(head);
+            return nullptr;
+        }
+        rb->resval.rpoint[0] = points[i].x;
+        rb->resval.rpoint[1] = points[i].y;
+        rb->resval.rpoint[2] = points[i].z;
+        if (tail) tail->rbnext = rb;
+        else head = rb;
+        tail = rb;
+    }
+    return head;
+}
+
+bool StringToDistance(const ACHAR* text, double& value) {
+    value = 0.0;
+    if (!text) return false;
+    ads_real parsed = 0.0;
+    if (acdbDisToF(text, -1, &parsed) != RTNORM) return false;
+    value = parsed;
+    return true;
+}
+
+bool pickTrimBoundary(AcDbCurve*& boundary) {
+    boundary = nullptr;
+    ads_name name;
+    ads_point picked;
+    if (acedEntSel(L"\nVyberte hranici: ", name, picked) != RTNORM) return false;
+    AcDbObjectId id;
+    if (Acad::ErrorStatus es = acdbGetObjectId(id, name); es != Acad::eOk) {
+        note_status(es);
+        return false;
+    }
+    AcDbEntity* ent = nullptr;
+    if (Acad::ErrorStatus es = acdbOpenObject(ent, id, AcDb::kForRead); es != Acad::eOk) {
+        note_status(es);
+        return false;
+    }
+    boundary = AcDbCurve::cast(ent);
+    if (!boundary) {
+        ent->close();
+        return false;
+    }
+    return true;
+}
+
+bool selectTrimmedPieces(const AcDbCurve* boundary, AcDbObjectIdArray& ids, bool& batch) {
+    batch = false;
+    if (!boundary->isClosed()) return true;
+    // The crossing polygon follows the boundary; the selection takes it in user coordinates.
+    AcGePoint3dArray points;
+    GetCurveSamplePoints(boundary, 100, points);
+    for (int i = 0; i < points.length(); ++i) {
+        AcGePoint3d user;
+        acdbWcs2Ucs(points[i], user, false);
+        points[i] = user;
+    }
+    resbuf* polygon = PointsToResbufList(points);
+    if (!polygon) return false;
+    std::unique_ptr<resbuf, decltype(&acutRelRb)> polygonOwner(polygon, &acutRelRb);
+    resbuf filter{};
+    filter.restype = 0;
+    filter.resval.rstring = const_cast<ACHAR*>(L"INSERT");
+
+    ACHAR answer[132] = {};
+    acedInitGet(0, L"Ano Ne _Yes No");
+    int rc = acedGetKword(L"\nChcete ořezat entity uvnitř hranice [Ano/Ne] <Ano>: ", answer);
+    if (rc == RTNONE) {
+        wcscpy(answer, L"Yes");
+    } else if (rc != RTNORM) {
+        return false;
+    }
+    if (CString(answer).CompareNoCase(L"No") == 0) return true;
+    batch = true;
+    ads_name ss;
+    if (acedSSGet(L"_CP", polygon, nullptr, &filter, ss) != RTNORM) return false;
+    bool ok = SelectionSetToIds(ss, ids);
+    acedSSFree(ss);
+    return ok;
+}
+
+bool runTrim(AcDbCurve* boundary, const AcDbObjectIdArray& ids, bool batch) {
+    if (batch && boundary->isClosed()) return trimPiecesInside(boundary, ids);
+    return trimPiecesInteractive(boundary);
+}
+
+bool trimPiecesInside(AcDbCurve* boundary, const AcDbObjectIdArray& ids) {
+    TrimProgress progress;
+    AcDbRegion* regionMade = nullptr;
+    if (!CreateRegionFromCurve(boundary, regionMade)) {
+        acutPrintf(L"\nCHYBA: Z hranice nelze vytvořit oblast.");
+        return false;
+    }
+    std::unique_ptr<AcDbRegion> region(regionMade);
+    CRegionPointTest regionTest(region.get());
+    CTrimmer trimmer;
+    trimmer.setBoundary(boundary);
+    const int count = ids.length();
+    for (int i = 0; i < count; ++i) {
+        acedSetStatusBarProgressMeterPos(static_cast<int>(static_cast<double>(i) / count * 100.0));
+        AcDbBlockReference* ref = nullptr;
+        if (acdbOpenObject(ref, ids[i], AcDb::kForWrite) != Acad::eOk) continue;
+        trimOnePieceInside(trimmer, regionTest, ref);
+        ref->close();
+    }
+    return true;
+}
+
+bool trimPiecesInteractive(AcDbCurve* boundary) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbTransactionManager* tm = db ? db->transactionManager() : nullptr;
+    if (!tm) return false;
+    // The cut needs only the boundary's intersections; an open boundary makes no region, and none
+    // is asked for here.
+    CTrimmer trimmer;
+    trimmer.setBoundary(boundary);
+    tm->startTransaction();
+    for (;;) {
+        acedInitGet(0, L"Zpět Konec _Undo eXit");
+        ads_name name;
+        ads_point picked;
+        int rc = acedEntSel(
+            L"\nVyberte entitu k oříznutí (ukažte na stranu, která má být ořezána) [Zpět/Konec] <Konec>:", name, picked);
+        if (rc == RTKWORD) {
+            ACHAR keyword[32] = {};
+            acedGetInput(keyword);
+            if (CString(keyword).CompareNoCase(L"Undo") == 0) {
+                tm->abortTransaction();
+                tm->startTransaction();
+                continue;
+            }
+            tm->endTransaction();
+            return true;
+        }
+        if (rc == RTCAN) {
+            tm->abortTransaction();
+            return true;
+        }
+        if (rc != RTNORM) {
+            tm->endTransaction();
+            return true;
+        }
+        tm->endTransaction();
+        tm->startTransaction();
+        trimPickedPiece(boundary, trimmer, name, picked);
+    }
+}
+
+AcDbBlockReference* rebuildTrimmedPiece(const AcDbBlockReference* ref, AcDbVoidPtrArray& parts) {
+    if (parts.isEmpty()) return nullptr;
+    CStringMap attributes;
+    if (!GetBlockAttributes(ref, attributes)) return nullptr;
+    // The parts go back into block coordinates and take the reference's colour.
+    AcGeMatrix3d toBlock = ref->blockTransform().inverse();
+    for (int i = 0; i < parts.length(); ++i) {
+        auto* part = static_cast<AcDbEntity*>(parts[i]);
+        if (!part) continue;
+        part->transformBy(toBlock);
+        part->setColorIndex(0);
+    }
+    auto id = attributes.find(L"ID");
+    AcVornDataMgr* mgr = AcVornDataMgr::find();
+    if (id == attributes.end() || !mgr) return nullptr;
+    std::unique_ptr<CVornPiece> piece(mgr->getPieceByID(id->second));
+    if (!piece || !piece->m_pShape) return nullptr;
+    const CString& prefix = piece->m_pShape->m_strFileName;
+    std::vector<ACHAR> name(static_cast<std::size_t>(prefix.GetLength()) + 33);
+    if (!MakeUniqueBlockName(prefix, name.data(), name.size())) return nullptr;
+    AcDbObjectId blockId;
+    if (!CreateBlockDefinition(parts, name.data(), blockId)) return nullptr;
+    delete_all(parts);
+    AcDbBlockReference* rebuilt = nullptr;
+    if (!InsertBlockWithAttributes(blockId, AcGePoint3d::kOrigin, 1.0, 0.0, rebuilt)) return nullptr;
+    if (!attributes.empty()) SetBlockAttributesFromMap(rebuilt, attributes);
+    // Exactly the old placement, whatever the current user coordinate system.
+    AcGeMatrix3d placement = ref->blockTransform();
+    rebuilt->transformBy(placement * rebuilt->blockTransform().inverse());
+    rebuilt->setBlockTransform(placement);
+    rebuilt->setPropertiesFrom(ref);
+    return rebuilt;
+}
+
+void cmdTrim() {
+    RunWorkerCatchAll([] {
+        AcDbCurve* boundary = nullptr;
+        if (!pickTrimBoundary(boundary)) return false;
+        std::unique_ptr<AcDbCurve, void (*)(AcDbCurve*)> closeBoundary(boundary, [](AcDbCurve* c) { c->close(); });
+        AcDbObjectIdArray ids;
+        bool batch = false;
+        if (!selectTrimmedPieces(boundary, ids, batch)) return false;
+        return runTrim(boundary, ids, batch);
+    });
+}

@@ -1,0 +1,130 @@
+// Script runs of vtrim in the host on catalogue pieces: the cut in one pass inside a closed
+// boundary, the step-by-step cut with "Zpět" along an open boundary and after the answer "ne", and a
+// boundary that makes no region; the saved drawings read back with ezdxf.
+#include "placed_script.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+using namespace vorn::test;
+
+namespace {
+
+const char* const kId = "BO01-00401-04";  // a red "VORN - BOSKANI I", 200 x 100, block boskani1
+
+// The first line about the reference of that handle, or "".
+std::string insert_line(const std::vector<std::string>& lines, const std::string& handle) {
+    for (const auto& l : lines)
+        if (l.rfind("insert " + handle + " ", 0) == 0) return l;
+    return "";
+}
+
+// Gives every block reference of the drawing extended data of the application "VORNTEST".
+void add_xdata(const std::string& drawing) {
+    std::string cmd = "/usr/bin/python3 -c \"import ezdxf; d = ezdxf.readfile('" + drawing +
+                      "'); d.appids.new('VORNTEST'); [e.set_xdata('VORNTEST', [(1000, 'kept')]) for e in "
+                      "d.modelspace().query('INSERT')]; d.saveas('" + drawing + "')\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+}
+
+}  // namespace
+
+// A rectangle 0,0 - 1000,1000; a piece wholly inside, one crossing its right edge, one inside with
+// its right edge on the boundary, one far outside.
+TEST(TrimScript, OnePassErasesThePiecesInsideAndCutsTheCrossingOnes) {
+    RunFolder first, second;
+    auto run = run_host("appload vornui.arx\nrectang\n0,0\n1000,1000\n" + place_piece("boskani1", "400,400", kId) +
+                            place_piece("boskani1", "900,100", kId) + place_piece("boskani1", "800,600", kId) +
+                            place_piece("boskani1", "3000,3000", kId) + "saveas pieces.dxf\nquit\n",
+                        "", &first.path);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::string pieces = first.path + "/pieces.dxf";
+    add_xdata(pieces);
+    auto before = lines_with(placed(pieces), "insert ");
+    ASSERT_EQ(before.size(), 4u) << joined(before);
+
+    run = run_host("appload vornui.arx\nopen " + pieces + "\nvtrim\n0,500\n\nsaveas trim.dxf\nquit\n", "", &second.path);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "Chcete ořezat entity uvnitř hranice [Ano/Ne] <Ano>: \n[Probíhá ořezávání prvků]")) << run.out;
+    auto after = placed(second.path + "/trim.dxf");
+    auto inserts = lines_with(after, "insert ");
+    // Inside: erased, the one whose edge lies on the boundary too (it kept no drawn part).
+    EXPECT_EQ(insert_line(after, handle_of(before[0])), "") << joined(after);
+    EXPECT_EQ(insert_line(after, handle_of(before[2])), "") << joined(after);
+    // Crossing: the same reference (handle, extended data, "ID") with a new block of its outer part.
+    EXPECT_EQ(insert_line(after, handle_of(before[1])),
+              "insert " + handle_of(before[1]) + " boskani1+GUID ID=" + kId +
+                  " ACI=256 LAYER=0 XDATA=VORNTEST DRAWN=3 ZERO=0 BOX=1000,100,1100,200")
+        << joined(after);
+    EXPECT_EQ(insert_line(after, handle_of(before[3])), before[3]) << joined(after);
+    EXPECT_EQ(inserts.size(), 2u) << joined(after);
+    EXPECT_EQ(lines_with(after, "zero-length-lines ").at(0), "zero-length-lines 0");
+}
+
+// An open boundary: no question, the picked side of each piece goes; "Zpět" takes the last cut back
+// and a second one changes nothing more. A piece whose edges end on the boundary leaves no
+// zero-length line in its new block.
+TEST(TrimScript, StepByStepAlongAnOpenBoundaryWithUndo) {
+    RunFolder folder;
+    const std::string pieces = "appload vornui.arx\nline\n1000,-500\n1000,1500\n\n" +
+                               place_piece("boskani1", "900,100", kId) + place_piece("boskani1", "1000,300", kId);
+    auto run = run_host(pieces + "saveas pieces.dxf\nvtrim\n1000,0\n1100,150\n1200,350\nz\nz\nk\nsaveas undo.dxf\n"
+                                 "vtrim\n1000,0\n1200,350\n\nsaveas cut.dxf\nquit\n",
+                        "", &folder.path);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_FALSE(has(run.out, "Chcete ořezat")) << run.out;
+    auto before = lines_with(placed(folder.path + "/pieces.dxf"), "insert ");
+    ASSERT_EQ(before.size(), 2u);
+    auto undone = placed(folder.path + "/undo.dxf");
+    EXPECT_EQ(insert_line(undone, handle_of(before[0])),
+              "insert " + handle_of(before[0]) + " boskani1+GUID ID=" + kId +
+                  " ACI=256 LAYER=0 XDATA=- DRAWN=3 ZERO=0 BOX=900,100,1000,200")
+        << joined(undone);
+    EXPECT_EQ(insert_line(undone, handle_of(before[1])), before[1]) << joined(undone);
+
+    auto cut = placed(folder.path + "/cut.dxf");
+    // Only the edge on the boundary is left of the second piece.
+    EXPECT_EQ(insert_line(cut, handle_of(before[1])),
+              "insert " + handle_of(before[1]) + " boskani1+GUID ID=" + kId +
+                  " ACI=256 LAYER=0 XDATA=- DRAWN=1 ZERO=0 BOX=1000,300,1000,400")
+        << joined(cut);
+    EXPECT_EQ(lines_with(cut, "zero-length-lines ").at(0), "zero-length-lines 0") << joined(cut);
+}
+
+// The answer "ne" to a closed boundary: step by step, here cutting away the outer part; Esc at the
+// question changes nothing.
+TEST(TrimScript, AClosedBoundaryAnsweredNeGoesStepByStep) {
+    RunFolder folder;
+    auto run = run_host("appload vornui.arx\nrectang\n0,0\n1000,1000\n" + place_piece("boskani1", "900,100", kId) +
+                            "saveas pieces.dxf\nvtrim\n0,500\n^C\nsaveas esc.dxf\nvtrim\n0,500\nne\n1100,150\n\n"
+                            "saveas cut.dxf\nquit\n",
+                        "", &folder.path);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    auto before = lines_with(placed(folder.path + "/pieces.dxf"), "insert ");
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(lines_with(placed(folder.path + "/esc.dxf"), "insert "), before);
+    auto cut = placed(folder.path + "/cut.dxf");
+    EXPECT_EQ(insert_line(cut, handle_of(before[0])),
+              "insert " + handle_of(before[0]) + " boskani1+GUID ID=" + kId +
+                  " ACI=256 LAYER=0 XDATA=- DRAWN=3 ZERO=0 BOX=900,100,1000,200")
+        << joined(cut);
+    EXPECT_FALSE(has(run.out, "[Probíhá ořezávání prvků]")) << run.out;
+}
+
+// A closed boundary that crosses itself makes no region: the cut says so, changes nothing and gives
+// the status bar back.
+TEST(TrimScript, ABoundaryWithoutRegionChangesNothingAndRestoresTheStatusBar) {
+    RunFolder folder;
+    auto run = run_host("appload vornui.arx\npline\n0,0\n1000,1000\n1000,0\n0,1000\nC\n" +
+                            place_piece("boskani1", "900,400", kId) + "saveas pieces.dxf\nvtrim\n500,500\n\n"
+                            "saveas trim.dxf\nquit\n",
+                        "", &folder.path);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "[Probíhá ořezávání prvků]\n\nCHYBA: Z hranice nelze vytvořit oblast.")) << run.out;
+    EXPECT_TRUE(has(run.out, "[Probíhá ořezávání prvků: ")) << run.out;
+    EXPECT_EQ(lines_with(placed(folder.path + "/trim.dxf"), "insert "),
+              lines_with(placed(folder.path + "/pieces.dxf"), "insert "));
+}
