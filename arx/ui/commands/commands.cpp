@@ -18,13 +18,11 @@ void notYetAvailable() {
 
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
 VORN_PENDING(vcurve)
-VORN_PENDING(vsplineconvert)
 VORN_PENDING(vwallcreate)
 VORN_PENDING(vwalledit)
 VORN_PENDING(vwallview)
 VORN_PENDING(vcolumncreate)
 VORN_PENDING(vcolumnedit)
-VORN_PENDING(vring)
 VORN_PENDING(vpuslek)
 VORN_PENDING(vfola)
 #undef VORN_PENDING
@@ -43,7 +41,7 @@ const Command kCommands[] = {
     {L"vinsert", cmdInsert},
     {L"vupdate", cmdUpdate},
     {L"vcurve", notYetAvailable<k_vcurve>},
-    {L"vsplineconvert", notYetAvailable<k_vsplineconvert>},
+    {L"vsplineconvert", cmdSplineConvert},
     {L"vinfo", cmdInfo},
     {L"vwallcreate", notYetAvailable<k_vwallcreate>},
     {L"vwalledit", notYetAvailable<k_vwalledit>},
@@ -51,7 +49,7 @@ const Command kCommands[] = {
     {L"vcolumncreate", notYetAvailable<k_vcolumncreate>},
     {L"vcolumnedit", notYetAvailable<k_vcolumnedit>},
     {L"vhelp", cmdHelp},
-    {L"vring", notYetAvailable<k_vring>},
+    {L"vring", cmdRing},
     {L"vpuslek", notYetAvailable<k_vpuslek>},
     {L"vfola", notYetAvailable<k_vfola>},
     {L"vtest", cmdTest},

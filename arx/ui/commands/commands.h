@@ -13,6 +13,10 @@ void cmdTest();
 void cmdTrim();
 // vinsert: one catalogue piece or pattern dragged into place (insertcmd).
 void cmdInsert();
+// vring: a ready-made FOLA II ring (ringcmd).
+void cmdRing();
+// vsplineconvert: a spline replaced by a polyline of equal segments (splinecmd).
+void cmdSplineConvert();
 // vprops: other pieces for placed pieces (propscmd).
 void cmdProps();
 // vbom: the bill of materials of selected pieces (bomcmd).
