@@ -19,14 +19,9 @@ std::vector<T> joined(std::initializer_list<std::span<const T>> parts) {
     return all;
 }
 
-<<<<<<< HEAD
-const std::vector<Dialog> kDialogs =
-    joined<Dialog>({std::span<const Dialog>(&kDlgFillParams, 1), std::span<const Dialog>(&kDlgBom, 1), CatalogueDialogs()});
+const std::vector<Dialog> kDialogs = joined<Dialog>(
+    {std::span<const Dialog>(&kDlgFillParams, 1), std::span<const Dialog>(&kDlgBom, 1), CatalogueDialogs(), InsertDialogs()});
 const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, kBomBitmaps, CatalogueBitmaps()});
-=======
-const std::vector<Dialog> kDialogs = joined<Dialog>({std::span<const Dialog>(&kDlgFillParams, 1), CatalogueDialogs(), InsertDialogs()});
-const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, CatalogueBitmaps()});
->>>>>>> main
 const std::vector<Menu> kMenus = joined<Menu>({CatalogueMenus()});
 
 const Module kResources{kDialogs, kBitmaps, {}, kMenus};
