@@ -1,6 +1,8 @@
 // The twenty commands of VornUi, in the order the host lists them.
 #include "commands.h"
 
+#include "curvecmd.h"
+
 #include <arx/ed/command_stack.h>
 #include <arx/rx/print.h>
 
@@ -17,7 +19,6 @@ void notYetAvailable() {
 }
 
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
-VORN_PENDING(vcurve)
 VORN_PENDING(vwallcreate)
 VORN_PENDING(vwalledit)
 VORN_PENDING(vwallview)
@@ -40,7 +41,7 @@ const Command kCommands[] = {
     {L"vbom", cmdBom},
     {L"vinsert", cmdInsert},
     {L"vupdate", cmdUpdate},
-    {L"vcurve", notYetAvailable<k_vcurve>},
+    {L"vcurve", cmdCurve},
     {L"vsplineconvert", cmdSplineConvert},
     {L"vinfo", cmdInfo},
     {L"vwallcreate", notYetAvailable<k_vwallcreate>},
