@@ -96,6 +96,7 @@ void register_host_commands() {
     stack->addCommand(vorn::ed::kHostCommandGroup, L"MENUUNLOAD", L"MENUUNLOAD", 0, cmd_menuunload);
     stack->addCommand(vorn::ed::kHostCommandGroup, L"MENUBAR", L"MENUBAR", 0, cmd_menubar);
     stack->addCommand(vorn::ed::kHostCommandGroup, L"DELAY", L"DELAY", 0, cmd_delay);
+    stack->addCommand(vorn::ed::kHostCommandGroup, L"CLIPBOARD", L"CLIPBOARD", 0, cmd_clipboard);
 }
 
 bool quit_requested() { return g_quit; }

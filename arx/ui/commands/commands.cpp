@@ -21,7 +21,6 @@ void notYetAvailable() {
 }
 
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
-VORN_PENDING(vbom)
 VORN_PENDING(vwallcreate)
 VORN_PENDING(vwalledit)
 VORN_PENDING(vwallview)
@@ -39,7 +38,7 @@ const Command kCommands[] = {
     {L"vfill", cmdFill},
     {L"vtrim", cmdTrim},
     {L"vprops", cmdProps},
-    {L"vbom", notYetAvailable<k_vbom>},
+    {L"vbom", cmdBom},
     {L"vinsert", cmdInsert},
     {L"vupdate", cmdUpdate},
     {L"vcurve", cmdCurve},

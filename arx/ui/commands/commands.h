@@ -19,6 +19,8 @@ void cmdRing();
 void cmdSplineConvert();
 // vprops: other pieces for placed pieces (propscmd).
 void cmdProps();
+// vbom: the bill of materials of selected pieces (bomcmd).
+void cmdBom();
 // vinfo, vhelp and vupdate (dlginfo, help, updatecmd).
 void cmdInfo();
 void cmdHelp();

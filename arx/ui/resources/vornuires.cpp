@@ -1,4 +1,5 @@
 // VornUi's resource table: dialog templates, bitmaps and menus compiled into the module.
+#include "bom_res.h"
 #include "catalog_res.h"
 #include "curve_res.h"
 #include "fillparams_res.h"
@@ -20,8 +21,9 @@ std::vector<T> joined(std::initializer_list<std::span<const T>> parts) {
 }
 
 const std::vector<Dialog> kDialogs = joined<Dialog>(
-    {std::span<const Dialog>(&kDlgFillParams, 1), std::span<const Dialog>(&kDlgCurve, 1), std::span<const Dialog>(&kDlgFolaCurve, 1), CatalogueDialogs(), InsertDialogs()});
-const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, kCurveBitmaps, CatalogueBitmaps()});
+    {std::span<const Dialog>(&kDlgFillParams, 1), std::span<const Dialog>(&kDlgBom, 1), std::span<const Dialog>(&kDlgCurve, 1),
+     std::span<const Dialog>(&kDlgFolaCurve, 1), CatalogueDialogs(), InsertDialogs()});
+const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, kBomBitmaps, kCurveBitmaps, CatalogueBitmaps()});
 const std::vector<Menu> kMenus = joined<Menu>({CatalogueMenus()});
 
 const Module kResources{kDialogs, kBitmaps, {}, kMenus};

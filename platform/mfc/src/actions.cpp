@@ -213,6 +213,20 @@ ActionResult apply_dialog_action(HWND dialog, const std::string& raw) {
         return {};
     }
     std::string rest;
+    if (lverb == "keys") {
+        // The keys go to the control with the focus, through the message loop as typed keys do.
+        std::getline(in, rest);
+        if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+        rest = unquote(rest);
+        std::vector<Key> keys;
+        std::string error;
+        if (!parse_keys(win::from_utf8(rest), keys, error)) return failure("keys: " + error);
+        for (const Key& key : keys) {
+            if (dialog_has_ended(dialog)) return failure("keys: the dialog ended before every key was pressed");
+            if (!press_key(key, error)) return failure("keys: " + error);
+        }
+        return {};
+    }
     if (lverb == "png") {
         std::getline(in, rest);
         rest = unquote(trim(rest));
@@ -242,6 +256,10 @@ ActionResult apply_dialog_action(HWND dialog, const std::string& raw) {
     if (ActionResult r = find_control(dialog, id_text, c, true); !r.ok) return r;
     Kind k = kind_of(c);
 
+    if (lverb == "focus") {
+        SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c), 1);
+        return {};
+    }
     if (lverb == "set") {
         std::string error;
         if (k == Kind::kEdit) {

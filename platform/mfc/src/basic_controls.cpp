@@ -74,6 +74,70 @@ std::vector<HWND> radio_group(HWND button) {
     return out;
 }
 
+// The edit's text after a change typed at the keyboard, with its caret; reports it as typing does.
+void edit_changed(HWND hwnd, const std::wstring& text, int caret) {
+    Window* w = find(hwnd);
+    if (!w) return;
+    auto* s = static_cast<EditState*>(w->state.get());
+    w->text = text;
+    s->sel_start = s->sel_end = caret;
+    s->modified = true;
+    w->invalid = true;
+    notify_parent_command(hwnd, EN_UPDATE);
+    if (find(hwnd)) notify_parent_command(hwnd, EN_CHANGE);
+}
+
+// A character typed into an edit: it replaces the selection; Backspace takes the selection or the
+// character before the caret; other control characters are no text.
+void edit_typed(HWND hwnd, wchar_t ch) {
+    Window* w = find(hwnd);
+    auto* s = w ? static_cast<EditState*>(w->state.get()) : nullptr;
+    if (!s || (w->style & ES_READONLY)) return;
+    std::wstring t = w->text;
+    int n = static_cast<int>(t.size());
+    int a = std::min(s->sel_start, n), b = std::min(s->sel_end, n);
+    if (ch == L'\b') {
+        if (a == b && a == 0) return;
+        if (a == b) --a;
+        edit_changed(hwnd, t.substr(0, static_cast<size_t>(a)) + t.substr(static_cast<size_t>(b)), a);
+        return;
+    }
+    std::wstring add(1, ch);
+    bool multiline = (w->style & ES_MULTILINE) != 0;
+    if (ch == L'\r' && multiline) add = L"\r\n";
+    else if (ch < L' ' && !(ch == L'\t' && multiline)) return;
+    if ((w->style & ES_NUMBER) && (ch < L'0' || ch > L'9')) return;
+    if (w->style & ES_UPPERCASE) add[0] = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(add[0])));
+    if (w->style & ES_LOWERCASE) add[0] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(add[0])));
+    if (n - (b - a) + static_cast<int>(add.size()) > s->limit) {
+        notify_parent_command(hwnd, EN_MAXTEXT);
+        return;
+    }
+    edit_changed(hwnd, t.substr(0, static_cast<size_t>(a)) + add + t.substr(static_cast<size_t>(b)),
+                 a + static_cast<int>(add.size()));
+}
+
+// Keys of an edit that make no character: Delete, and the caret keys.
+void edit_key(HWND hwnd, UINT vk) {
+    Window* w = find(hwnd);
+    auto* s = w ? static_cast<EditState*>(w->state.get()) : nullptr;
+    if (!s) return;
+    int n = static_cast<int>(w->text.size());
+    int a = std::min(s->sel_start, n), b = std::min(s->sel_end, n);
+    switch (vk) {
+    case VK_DELETE:
+        if ((w->style & ES_READONLY) || (a == b && b == n)) return;
+        if (a == b) ++b;
+        edit_changed(hwnd, w->text.substr(0, static_cast<size_t>(a)) + w->text.substr(static_cast<size_t>(b)), a);
+        return;
+    case VK_LEFT: s->sel_start = s->sel_end = a == b ? std::max(0, a - 1) : a; return;
+    case VK_RIGHT: s->sel_start = s->sel_end = a == b ? std::min(n, b + 1) : b; return;
+    case VK_HOME: s->sel_start = s->sel_end = 0; return;
+    case VK_END: s->sel_start = s->sel_end = n; return;
+    default: return;
+    }
+}
+
 }  // namespace
 
 LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -121,6 +185,13 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         notify_parent_command(hwnd, BN_CLICKED);
         return 0;
+    }
+    case WM_GETDLGCODE: {
+        DWORD type = button_type(w);
+        if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        return DLGC_BUTTON;
     }
     case WM_SETFOCUS:
         if (w->style & BS_NOTIFY) notify_parent_command(hwnd, BN_SETFOCUS);
@@ -187,6 +258,13 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_SETMODIFY: s->modified = wp != 0; return 0;
     case EM_GETLINECOUNT: return 1 + std::count(w->text.begin(), w->text.end(), L'\n');
     case EM_SCROLLCARET: return TRUE;
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if ((w->style & ES_MULTILINE) && (w->style & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+    case WM_CHAR: edit_typed(hwnd, static_cast<wchar_t>(wp)); return 0;
+    case WM_KEYDOWN: edit_key(hwnd, static_cast<UINT>(wp)); return 0;
     default: return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }

@@ -205,7 +205,45 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-BOOL CDialog::PreTranslateMessage(MSG* msg) { return CWnd::PreTranslateMessage(msg); }
+BOOL CDialog::PreTranslateMessage(MSG* msg) {
+    if (CWnd::PreTranslateMessage(msg)) return TRUE;
+    return vorn::mfc::handle_dialog_key(m_hWnd, *msg) ? TRUE : FALSE;
+}
+
+namespace vorn::mfc {
+
+bool handle_dialog_key(HWND dialog, const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || (msg.hwnd != dialog && !::IsChild(dialog, msg.hwnd))) return false;
+    LRESULT wants = ::SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+    if (wants & DLGC_WANTALLKEYS) return false;
+    switch (msg.wParam) {
+    case VK_RETURN: {
+        // Enter presses the button with the focus, or else the default button.
+        int id = (wants & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) ? ::GetDlgCtrlID(msg.hwnd)
+                                                                      : LOWORD(::SendMessageW(dialog, DM_GETDEFID, 0, 0));
+        HWND button = ::GetDlgItem(dialog, id);
+        if (button && (!::IsWindowEnabled(button) || !::IsWindowVisible(button))) {
+            MessageBeep(0);
+            return true;
+        }
+        ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return true;
+    }
+    case VK_ESCAPE: {
+        HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
+        if (cancel && !::IsWindowEnabled(cancel)) return true;
+        ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+        return true;
+    }
+    case VK_TAB:
+        if (wants & DLGC_WANTTAB) return false;
+        ::SendMessageW(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace vorn::mfc
 
 void CDialog::GotoDlgCtrl(CWnd* control) {
     if (control && control->m_hWnd) ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), 1);

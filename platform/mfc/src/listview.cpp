@@ -148,6 +148,28 @@ int per_page(HWND hwnd, ListState* s) {
     return std::max(1, static_cast<int>((client.bottom - head) / kRowHeight));
 }
 
+// A scroll bar's arrow, page or thumb: pixels across, rows down, kept within the content.
+void scroll_bar(HWND hwnd, ListState* s, bool across, UINT code, int pos) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    if (across) {
+        int total = 0;
+        for (auto& c : s->columns) total += c.width;
+        int page = client.right - client.left;
+        int at = code == SB_LINEUP ? s->hscroll - 8 : code == SB_LINEDOWN ? s->hscroll + 8
+               : code == SB_PAGEUP ? s->hscroll - page : code == SB_PAGEDOWN ? s->hscroll + page
+               : code == SB_THUMBPOSITION || code == SB_THUMBTRACK ? pos : s->hscroll;
+        s->hscroll = std::clamp(at, 0, std::max(0, total - page));
+    } else {
+        int page = per_page(hwnd, s);
+        int at = code == SB_LINEUP ? s->top - 1 : code == SB_LINEDOWN ? s->top + 1
+               : code == SB_PAGEUP ? s->top - page : code == SB_PAGEDOWN ? s->top + page
+               : code == SB_THUMBPOSITION || code == SB_THUMBTRACK ? pos : s->top;
+        s->top = std::clamp(at, 0, std::max(0, static_cast<int>(s->items.size()) - page));
+    }
+    if (Window* w = find(hwnd)) w->invalid = true;
+}
+
 }  // namespace
 
 int listview_column_count(HWND list) {
@@ -428,6 +450,9 @@ LRESULT listview_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         s->top = std::clamp(s->top + static_cast<int>(lp) / kRowHeight, 0, std::max(0, n - 1));
         return TRUE;
     }
+    case WM_HSCROLL:
+    case WM_VSCROLL: scroll_bar(hwnd, s, msg == WM_HSCROLL, LOWORD(wp), static_cast<short>(HIWORD(wp))); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LVM_GETTOPINDEX: return s->top;
     case LVM_GETCOUNTPERPAGE: return per_page(hwnd, s);
     case LVM_FINDITEMW: {

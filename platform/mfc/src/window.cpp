@@ -207,7 +207,10 @@ int pump_messages() {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         if (msg.message == WM_QUIT) break;  // left in the queue for the loop that waits for it
         PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-        if (!pre_translate(msg)) DispatchMessageW(&msg);
+        if (!pre_translate(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
         ++n;
     }
     return n;
@@ -396,8 +399,6 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last) {
     }
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
-
-BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg) return 0;
@@ -967,8 +968,6 @@ int GetSystemMetrics(int index) {
     default: return 0;
     }
 }
-
-short GetKeyState(int) { return 0; }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     auto& m = manager();

@@ -409,15 +409,19 @@ BOOL CWnd::OnCommand(WPARAM wp, LPARAM lp) {
 BOOL CWnd::OnNotify(WPARAM, LPARAM lp, LRESULT* result) {
     auto* hdr = reinterpret_cast<NMHDR*>(lp);
     if (hdr->hwndFrom && ReflectLastMsg(hdr->hwndFrom, result)) return TRUE;
-    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NOTIFY, hdr->code, static_cast<UINT>(hdr->idFrom));
+    // The handler is found by the sending window's own id, as the class library does: an editor
+    // that speaks for its list (idFrom its own id) reaches the list's handlers.
+    UINT id = hdr->hwndFrom && ::IsWindow(hdr->hwndFrom) ? static_cast<UINT>(::GetDlgCtrlID(hdr->hwndFrom))
+                                                        : static_cast<UINT>(hdr->idFrom);
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NOTIFY, hdr->code, id);
     if (!e) return FALSE;
     switch (e->nSig) {
     case AfxSig_NOTIFY: (this->*member<void (CWnd::*)(NMHDR*, LRESULT*)>(e->pfn))(hdr, result); return TRUE;
     case AfxSig_vwNOTIFY:
-        (this->*member<void (CWnd::*)(UINT, NMHDR*, LRESULT*)>(e->pfn))(static_cast<UINT>(hdr->idFrom), hdr, result);
+        (this->*member<void (CWnd::*)(UINT, NMHDR*, LRESULT*)>(e->pfn))(id, hdr, result);
         return TRUE;
     case AfxSig_bwNOTIFY:
-        return (this->*member<BOOL (CWnd::*)(UINT, NMHDR*, LRESULT*)>(e->pfn))(static_cast<UINT>(hdr->idFrom), hdr, result);
+        return (this->*member<BOOL (CWnd::*)(UINT, NMHDR*, LRESULT*)>(e->pfn))(id, hdr, result);
     default: return FALSE;
     }
 }

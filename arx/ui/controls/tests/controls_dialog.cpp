@@ -20,16 +20,31 @@ const Control kControls[] = {
     {.id = kPreview, .cls = L"Static", .text = L"", .x = 7, .y = 79, .cx = 52, .cy = 48},
     {.id = kColours, .cls = WC_COMBOBOXEXW, .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, .x = 70, .y = 79,
      .cx = 120, .cy = 100},
-    {.id = IDOK, .cls = L"Button", .text = L"OK", .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 100, .y = 140, .cx = 50, .cy = 14},
-    {.id = IDCANCEL, .cls = L"Button", .text = L"Storno", .style = WS_TABSTOP, .x = 154, .y = 140, .cx = 50, .cy = 14},
+    // 200 x 60 dialog units are 300 x 97 pixels: a header and four rows.
+    {.id = kCells, .cls = WC_LISTVIEWW, .style = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, .x = 7, .y = 132,
+     .cx = 200, .cy = 60},
+    {.id = IDOK, .cls = L"Button", .text = L"OK", .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 100, .y = 200, .cx = 50, .cy = 14},
+    {.id = IDCANCEL, .cls = L"Button", .text = L"Storno", .style = WS_TABSTOP, .x = 154, .y = 200, .cx = 50, .cy = 14},
 };
 const Dialog kDialogs[] = {{.id = kControlsDialog, .caption = L"Ovládací prvky", .style = WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                            .cx = 214, .cy = 160, .controls = kControls}};
+                            .cx = 214, .cy = 220, .controls = kControls}};
 const Module kResources{kDialogs, {}, {}, {}};
 
 }  // namespace
 
 VORN_MODULE_RESOURCES(kResources);
+
+BEGIN_MESSAGE_MAP(CControlsDialog, CDialog)
+    ON_NOTIFY(LVN_ENDLABELEDITW, kCells, OnEndCellEdit)
+END_MESSAGE_MAP()
+
+void CControlsDialog::OnEndCellEdit(NMHDR* nm, LRESULT* result) {
+    auto* info = reinterpret_cast<NMLVDISPINFOW*>(nm);
+    *result = 0;
+    m_edits.push_back(CellEdit{info->item.iItem, info->item.iSubItem, info->item.pszText == nullptr,
+                               info->item.pszText ? std::wstring(info->item.pszText) : std::wstring(),
+                               static_cast<UINT>(nm->idFrom)});
+}
 
 void CControlsDialog::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
@@ -41,6 +56,7 @@ void CControlsDialog::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, kLabelPlain, m_labelPlain);
     DDX_Control(dx, kPreview, m_preview);
     DDX_Control(dx, kColours, m_colours);
+    DDX_Control(dx, kCells, m_cells);
 }
 
 void with_controls_dialog(const std::function<void(CControlsDialog&)>& check,

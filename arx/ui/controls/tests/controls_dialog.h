@@ -4,6 +4,7 @@
 
 #include "../blockpreviewctrl.h"
 #include "../colorcombo.h"
+#include "../editlistctrl.h"
 #include "../hyperlink.h"
 #include "../label.h"
 
@@ -23,6 +24,17 @@ enum : int {
     kLabelPlain = 1106,
     kPreview = 1107,
     kColours = 1108,
+    kCells = 1109,
+};
+
+// One end-of-edit notification the dialog received from the cell list.
+struct CellEdit {
+    int item;
+    int column;
+    bool cancelled;  // the text was null
+    std::wstring text;
+    UINT editorId;
+    bool operator==(const CellEdit&) const = default;
 };
 
 class CControlsDialog : public CDialog {
@@ -36,8 +48,14 @@ public:
     CLabel m_labelPlain;
     CBlockPreviewCtrl m_preview;
     CVornColorCombo m_colours;
+    CEditListCtrl m_cells;
+    std::vector<CellEdit> m_edits;
 
     void DoDataExchange(CDataExchange* dx) override;
+
+protected:
+    afx_msg void OnEndCellEdit(NMHDR* nm, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
 };
 
 // Opens the dialog, hands it to the check, then cancels it; prepare runs before DoModal. Message

@@ -72,6 +72,10 @@ namespace vorn::mfc {
 VORN_API HWND create_dialog_window(const res::Dialog& tpl, HINSTANCE resources, HWND parent, CWnd* dialog);
 // The template a dialog window was made from (null for other windows).
 VORN_API const res::Dialog* dialog_template(HWND dialog);
+// The keys a dialog takes for itself, unless the control with the focus wants them
+// (WM_GETDLGCODE): Enter presses the focused or the default button, Escape cancels, Tab moves the
+// focus. True when the key was the dialog's.
+VORN_API bool handle_dialog_key(HWND dialog, const MSG& msg);
 }  // namespace vorn::mfc
 
 // Data exchange between members and controls; on save a value that does not parse shows the

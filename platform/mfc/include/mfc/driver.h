@@ -74,8 +74,9 @@ VORN_API int default_message_box_result(UINT type);
 // One dialog action of the host's protocol applied to a live dialog: "set ID TEXT", "check ID 0|1",
 // "click ID", "select ID INDEX|TEXT", "tree ID PATH", "item ID INDEX [double|right]", "ok",
 // "cancel", "expect ID TEXT", "help" (F1 on the control with the focus), "show" (the dialog's
-// text form into the transcript) and "png PATH" (its picture from render_dialog_png into the
-// file). An action on a control the dialog lacks, or on a disabled or hidden one, fails with a
+// text form into the transcript), "png PATH" (its picture from render_dialog_png into the
+// file), "focus ID" (the keyboard focus to the control) and "keys KEYS" (keys typed at the
+// control with the focus, written as parse_keys reads them). An action on a control the dialog lacks, or on a disabled or hidden one, fails with a
 // message and changes nothing.
 struct ActionResult {
     bool ok = true;

@@ -8,6 +8,9 @@
 #include <win/message_queue.h>
 #include <win/types.h>
 
+#include <string>
+#include <vector>
+
 struct HIMAGELIST__;
 using HIMAGELIST = HIMAGELIST__*;
 struct HPALETTE__;
@@ -372,6 +375,19 @@ struct WINDOWPLACEMENT {
 // List box (only what the combo shares).
 #define LB_ERR (-1)
 
+// What a control wants of the keys a dialog would otherwise take (WM_GETDLGCODE).
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+
 // Dialog messages and commands.
 #define DM_GETDEFID (WM_USER + 0)
 #define DM_SETDEFID (WM_USER + 1)
@@ -486,8 +502,15 @@ struct WINDOWPLACEMENT {
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
+#define VK_MENU 0x12
 #define VK_F1 0x70
+#define VK_F2 0x71
+#define VK_F4 0x73
+// A typed character that has no key of its own: TranslateMessage takes it from the key message
+// (this platform carries it in bits 32 and up of lParam).
+#define VK_PACKET 0xE7
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002
 #define MK_SHIFT 0x0004
@@ -665,5 +688,24 @@ VORN_API int pump_messages();
 VORN_API bool is_window_class(HWND hwnd, const wchar_t* cls);
 // Dialog units of the dialog font to pixels.
 VORN_API RECT dialog_units_to_pixels(HWND dialog, RECT units);
+
+// One key of the keyboard: a virtual key (VK_RETURN, 'A', ...) or a typed character (VK_PACKET
+// with ch), with the modifiers held down while it is pressed.
+struct Key {
+    UINT vk = 0;
+    wchar_t ch = 0;
+    bool ctrl = false;
+    bool shift = false;
+};
+// Presses and releases the key as the keyboard does: WM_KEYDOWN to the window with the focus
+// through the message loop (the windows' PreTranslateMessage from the focus up to its top-level
+// window, then TranslateMessage, which posts the key's WM_CHAR), then WM_KEYUP. GetKeyState sees
+// the key and its modifiers down meanwhile. False (and error set) when no window has the focus.
+VORN_API bool press_key(const Key& key, std::string& error);
+// Keys written as text: characters are typed as they are; {Enter}, {Esc}, {Tab}, {Back},
+// {Delete}, {Insert}, {Left}, {Right}, {Up}, {Down}, {Home}, {End}, {PgUp}, {PgDn}, {Space},
+// {F1}..{F12} name keys, {Ctrl+X} and {Shift+Tab} hold modifiers, {{} and {}} are the braces.
+// False (and error set) for a name that is no key; nothing is pressed then.
+VORN_API bool parse_keys(const std::wstring& text, std::vector<Key>& keys, std::string& error);
 
 }  // namespace vorn::mfc
