@@ -31,6 +31,8 @@ AcGeVector3d current_ucs_z_axis()
 // The position step, then the rotation step when asked.
 bool run_drag(AcMkPreviewEntity& preview, const AcGePoint3d& startPoint, bool withRotation)
 {
+    // The entities stand at the start point: every move is measured from there.
+    preview.setLocation(startPoint);
     AcMkPartJig jig(&preview);
     jig.setMode(0);
     jig.setBasePoint(startPoint);
@@ -44,7 +46,9 @@ bool run_drag(AcMkPreviewEntity& preview, const AcGePoint3d& startPoint, bool wi
     if (!withRotation)
         return true;
     jig.setMode(1);
-    jig.setBasePoint(jig.currentPoint());
+    // The entity turns about where it stands: the dropped point, or the start point after Enter
+    // (the cursor's last position is not where the entity was left).
+    jig.setBasePoint(status == AcEdJig::kNull ? startPoint : jig.currentPoint());
     jig.setDispPrompt(ACRX_T("\nZadejte natočení <0>: "));
     status = jig.drag();
     if (status == AcEdJig::kNull)

@@ -18,6 +18,8 @@ public:
     void addEntity(AcDbEntity* entity);
     void setNormal(const AcGeVector3d& normal) { m_vNormal = normal; }
     void setRotationCenter(const AcGePoint3d& center) { m_ptRotationCenter = center; }
+    // Where the entities stand now (they are not moved).
+    void setLocation(const AcGePoint3d& point) { m_ptLocation = point; }
     // Moves the entities from where they stand now to the point.
     void moveTo(const AcGePoint3d& point);
     // Turns the entities from the current angle to the angle about the rotation centre and normal.
@@ -60,8 +62,8 @@ private:
     double m_dAngle = 0.0;
 };
 
-// Drags the entity from the start point to where the user puts it and, with rotation, lets the user
-// turn it there. Enter keeps the start point (and no turn). False when the user cancelled; the entity
+// Drags the entity, which stands at the start point, to where the user puts it and, with rotation,
+// lets the user turn it there. Enter keeps the start point (and no turn). False when the user cancelled; the entity
 // then stays where the last drag step left it. The entity is neither closed nor deleted.
 bool JigEntity(AcDbEntity* entity, const AcGePoint3d& startPoint, bool withRotation);
 // The same for several entities at once, always with both steps.

@@ -61,6 +61,7 @@ HostRun run_host(const std::string& script, const std::string& extra_args, std::
     std::string cmd = "cd " + quoted(dir.string()) + " && XDG_CONFIG_HOME=" + quoted((dir / "config").string()) +
                       " && export XDG_CONFIG_HOME && ";
     if (setup.user_installed) cmd += quoted(stage_dir() + "/install-user.sh") + " > install.txt 2>&1 && ";
+    if (setup.memory_limit_kb > 0) cmd += "ulimit -v " + std::to_string(setup.memory_limit_kb) + " && ";
     cmd += "env";
     for (const auto& setting : setup.environment) cmd += " " + quoted(setting);
     cmd += " " + quoted(stage_dir() + "/vornhost") + " " + extra_args + " script.scr > out.txt 2> err.txt < /dev/null";

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,34 @@ TEST_F(Jig, EnterKeepsTheStartPointAndNoTurn)
     ASSERT_TRUE(JigEntity(line.get(), AcGePoint3d::kOrigin, true));
     expect_near(line->startPoint(), {0, 0, 0});
     expect_near(line->endPoint(), {1, 0, 0});
+}
+
+// The final pose of the line (0,0)-(1,0) standing at the start point, for the ways the two steps
+// can be answered: the turn is always about where the line was left.
+TEST_F(Jig, FinalPoseOfEachWayOfAnswering)
+{
+    struct Case {
+        const char* what;
+        AcGePoint3d start;
+        std::vector<std::wstring> answers;
+        AcGePoint3d wantStart, wantEnd;
+    } cases[] = {
+        {"moves, Enter, an angle", {0, 0, 0}, {L"~5,5", L"", L"90"}, {0, 0, 0}, {0, 1, 0}},
+        {"Enter, Enter", {0, 0, 0}, {L"", L""}, {0, 0, 0}, {1, 0, 0}},
+        {"a pick, an angle", {0, 0, 0}, {L"~3,3", L"4,2", L"~9,9", L"90"}, {4, 2, 0}, {4, 3, 0}},
+        {"away from the origin, Enter, Enter", {10, 20, 0}, {L"~12,25", L"", L""}, {10, 20, 0}, {11, 20, 0}},
+        {"away from the origin, a pick", {10, 20, 0}, {L"~11,21", L"15,20", L""}, {15, 20, 0}, {16, 20, 0}},
+        {"away from the origin, moves, Enter, an angle", {10, 20, 0}, {L"~3,3", L"", L"90"}, {10, 20, 0}, {10, 21, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AcDbLine placed(c.start, c.start + AcGeVector3d(1, 0, 0));
+        ScriptInput input(c.answers);
+        ASSERT_TRUE(JigEntity(&placed, c.start, true));
+        EXPECT_EQ(input.consumed(), c.answers.size());
+        expect_near(placed.startPoint(), c.wantStart);
+        expect_near(placed.endPoint(), c.wantEnd);
+    }
 }
 
 TEST_F(Jig, EscAtThePositionCancelsWhereTheLastMoveLeftIt)

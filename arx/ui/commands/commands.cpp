@@ -25,7 +25,6 @@ VORN_PENDING(vwalledit)
 VORN_PENDING(vwallview)
 VORN_PENDING(vcolumncreate)
 VORN_PENDING(vcolumnedit)
-VORN_PENDING(vring)
 VORN_PENDING(vpuslek)
 VORN_PENDING(vfola)
 #undef VORN_PENDING
@@ -52,7 +51,7 @@ const Command kCommands[] = {
     {L"vcolumncreate", notYetAvailable<k_vcolumncreate>},
     {L"vcolumnedit", notYetAvailable<k_vcolumnedit>},
     {L"vhelp", cmdHelp},
-    {L"vring", notYetAvailable<k_vring>},
+    {L"vring", cmdRing},
     {L"vpuslek", notYetAvailable<k_vpuslek>},
     {L"vfola", notYetAvailable<k_vfola>},
     {L"vtest", cmdTest},

@@ -13,6 +13,8 @@ void cmdTest();
 void cmdTrim();
 // vinsert: one catalogue piece or pattern dragged into place (insertcmd).
 void cmdInsert();
+// vring: a ready-made FOLA II ring (ringcmd).
+void cmdRing();
 // vprops: other pieces for placed pieces (propscmd).
 void cmdProps();
 // vinfo, vhelp and vupdate (dlginfo, help, updatecmd).

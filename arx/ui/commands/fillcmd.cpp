@@ -34,6 +34,26 @@ void delete_all(AcDbVoidPtrArray& items) {
     items.removeAll();
 }
 
+// Closes the picked boundary once, also when the fill is left by an exception.
+class BoundaryCloser {
+public:
+    explicit BoundaryCloser(AcDbCurve* boundary) : m_boundary(boundary) {}
+    ~BoundaryCloser() { close(); }
+    void close() {
+        if (m_boundary) m_boundary->close();
+        m_boundary = nullptr;
+    }
+
+private:
+    AcDbCurve* m_boundary;
+};
+
+// Results not yet placed are deleted when the placing is left by an exception.
+struct OwnedResults {
+    AcDbVoidPtrArray& results;
+    ~OwnedResults() { delete_all(results); }
+};
+
 }  // namespace
 
 AcDbCurve* selectFillBoundary() {
@@ -105,23 +125,30 @@ void cmdFill() {
         return;
     }
     filler.setBoundary(boundary);
-    bool filled = filler.fill();
-    AcDbVoidPtrArray results;
-    if (filled) filler.getResults(results);
-    boundary->close();
-    // A fill that failed places nothing: a part of a fill would pass for the whole.
-    if (!filled) {
-        acutPrintf(L"\nCHYBA: Vyplnění se nezdařilo.");
-        return;
-    }
-
     int colorIndex = -1;
     const ACHAR* pieceId = nullptr;
     if (piece && piece->m_pPiece) {
         pieceId = piece->m_pPiece->m_strPiece;
         if (AcVornDataMgr* mgr = AcVornDataMgr::find()) colorIndex = mgr->colorToAci(piece->m_pPiece->m_nColor);
     }
-    PlaceFillResults(results, colorIndex, pieceId);
+    RunFillWork(filler, [&] {
+        BoundaryCloser closer(boundary);
+        bool filled = filler.fill();
+        closer.close();
+        // A fill that failed places nothing: a part of a fill would pass for the whole.
+        if (!filled) {
+            acutPrintf(L"\nCHYBA: Vyplnění se nezdařilo.");
+            return false;
+        }
+        AcDbVoidPtrArray results;
+        filler.takeResults(results);
+        OwnedResults owner(results);
+        if (!PlaceFillResults(results, colorIndex, pieceId)) {
+            acutPrintf(L"\nCHYBA: Výplň se nepodařilo vložit do výkresu, výkres zůstal beze změny.");
+            return false;
+        }
+        return true;
+    });
 }
 
 void cmdTest() {
@@ -154,14 +181,17 @@ void cmdTest() {
     filler.setScale(1.0);
     filler.setRotation(0.0);
     filler.setJointGap(3.0);
-    filler.fill();
-    AcDbVoidPtrArray results;
-    filler.getResults(results);
-    boundary->close();
-    for (int i = 0; i < results.length(); ++i) {
-        AcDbEntity* ent = AcDbEntity::cast(static_cast<AcRxObject*>(results[i]));
-        if (ent) AppendToModelSpace(ent);
-        else delete static_cast<AcRxObject*>(results[i]);
-    }
-    results.removeAll();
+    RunFillWork(filler, [&] {
+        BoundaryCloser closer(boundary);
+        filler.fill();
+        closer.close();
+        AcDbVoidPtrArray results;
+        filler.takeResults(results);
+        OwnedResults owner(results);
+        if (!AppendFillResults(results)) {
+            acutPrintf(L"\nCHYBA: Výplň se nepodařilo vložit do výkresu, výkres zůstal beze změny.");
+            return false;
+        }
+        return true;
+    });
 }

@@ -3,6 +3,7 @@
 #include "filler.h"
 
 #include "fillassert.h"
+#include "fillgrid.h"
 #include "trimmer.h"
 #include "trimutil.h"
 
@@ -26,6 +27,7 @@
 #include <arx/ge/region2d.h>
 #include <arx/rx/print.h>
 #include <win/format.h>
+#include <win/memory.h>
 #include <win/share.h>
 
 #include <algorithm>
@@ -50,6 +52,15 @@ void delete_all(AcDbVoidPtrArray& items) {
     items.removeAll();
 }
 
+// Entities owned by a phase of the fill, deleted whichever way it ends (an exhausted memory too).
+struct OwnedEntities {
+    AcDbVoidPtrArray items;
+    OwnedEntities() = default;
+    OwnedEntities(const OwnedEntities&) = delete;
+    OwnedEntities& operator=(const OwnedEntities&) = delete;
+    ~OwnedEntities() { delete_all(items); }
+};
+
 const wchar_t* module_folder() {
     CMkArxApp* app = CMkArxApp::GetApp();
     const wchar_t* folder = app ? app->GetModuleFolder() : nullptr;
@@ -66,14 +77,37 @@ bool is_cut_curve(const AcDbEntity* ent) {
     return AcDbLine::cast(ent) || AcDbArc::cast(ent) || AcDbCircle::cast(ent) || AcDbPolyline::cast(ent);
 }
 
-// The middle of a part that is a curve; a part bridging a concave notch of the boundary has both
-// ends on the boundary and its middle outside.
-bool mid_point(const AcDbEntity* ent, AcGePoint3d& mid) {
+// Points along a part that is a curve: its ends, quarter points and middle.
+bool points_along(const AcDbEntity* ent, AcGePoint3d (&points)[5]) {
     const AcDbCurve* curve = AcDbCurve::cast(ent);
     if (!curve) return false;
     double s = 0.0, e = 0.0;
     if (curve->getStartParam(s) != Acad::eOk || curve->getEndParam(e) != Acad::eOk) return false;
-    return curve->getPointAtParam((s + e) / 2.0, mid) == Acad::eOk;
+    for (int i = 0; i < 5; ++i)
+        if (curve->getPointAtParam(s + (e - s) * i / 4.0, points[i]) != Acad::eOk) return false;
+    return true;
+}
+
+// A part bridging a concave notch of the boundary has both ends on the boundary and its middle
+// outside.
+bool bridgesOutside(const CRegionPointTest& test, const AcDbEntity* part) {
+    AcGePoint3d points[5];
+    AcBr::Relation rel = AcBr::kUnknown;
+    return points_along(part, points) && test.relation(points[2], rel) && rel == AcBr::kOutside;
+}
+
+// True when some point of the part lies strictly inside the boundary, not on it.
+bool liesWithin(const CRegionPointTest& test, const AcDbEntity* part) {
+    AcGePoint3d points[5];
+    if (!points_along(part, points)) {
+        // Not a curve (a text, a hatch): judged by the corners of its extents.
+        return IsInsideRegion(test, part);
+    }
+    for (const AcGePoint3d& p : points) {
+        AcBr::Relation rel = AcBr::kUnknown;
+        if (test.relation(p, rel) && rel == AcBr::kInside) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -133,6 +167,15 @@ void CBlockFiller::getResults(AcDbVoidPtrArray& results) const {
         if (AcDbEntity::cast(copy)) results.append(copy);
         else delete copy;
     }
+}
+
+void CBlockFiller::takeResults(AcDbVoidPtrArray& results) {
+    for (int i = 0; i < m_results.length(); ++i) {
+        auto* obj = static_cast<AcRxObject*>(m_results[i]);
+        if (AcDbEntity::cast(obj)) results.append(obj);
+        else delete obj;
+    }
+    m_results.removeAll();
 }
 
 AcDbObjectId CBlockFiller::loadBlock() {
@@ -212,6 +255,35 @@ bool CBlockFiller::blockExtents(AcDbObjectId blockId, AcDbExtents& extents) {
     if (!add_block_geometry(blockId, geometry, any)) return false;
     if (any) extents.addExt(geometry);
     return true;
+}
+
+double CBlockFiller::PieceCap() {
+    // Kept free for the host, the drawing as it is, and the saving of the result.
+    constexpr double kReserve = 256.0 * 1024 * 1024;
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    // Without the machine's figures, a cap that a small machine still holds.
+    double avail = GlobalMemoryStatusEx(&status) ? static_cast<double>(status.ullAvailPhys) : 2e9;
+    return std::max(0.0, avail - kReserve) / kBytesPerPiece;
+}
+
+double CBlockFiller::piecesPerCell(AcDbObjectId blockId) const {
+    if (m_nType != 2) return 1.0;
+    AcDbBlockTableRecord* record = nullptr;
+    if (acdbOpenObject(record, blockId, AcDb::kForRead) != Acad::eOk) return 1.0;
+    double n = 0.0;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    if (record->newIterator(it) == Acad::eOk) {
+        for (; !it->done(); it->step()) {
+            AcDbEntity* ent = nullptr;
+            if (it->getEntity(ent, AcDb::kForRead) != Acad::eOk) continue;
+            if (AcDbBlockReference::cast(ent)) n += 1.0;
+            ent->close();
+        }
+        delete it;
+    }
+    record->close();
+    return std::max(n, 1.0);
 }
 
 bool CBlockFiller::crossesBoundary(const AcDbBlockReference* pPiece, const AcDbCurve* pBoundary, const Grid& grid) {
@@ -328,34 +400,55 @@ bool CBlockFiller::fill() {
     grid.right = hi.x + grid.stepX;
     grid.top = hi.y + grid.stepY;
 
-    // A grid too large to hold is refused before anything is laid.
-    double columns = std::floor((grid.right - grid.left) / grid.stepX + 1.0);
-    double rise = std::fabs(m_dOffsetY) > kTiny ? (grid.stepY - m_dOffsetY * m_dScale) * columns : 0.0;
-    double rows = std::floor((grid.top + std::fabs(rise) - grid.bottom) / grid.stepY + 1.0);
-    if (!(columns * rows <= kMaxCells)) {
-        acutPrintf(L"\nCHYBA: Výplň by měla příliš mnoho prvků (%.0f), zvětšete prvek nebo zmenšete hranici.",
-                   columns * rows);
+    const bool alternate = (m_nFlags & 1) != 0;
+    const bool stepped = !alternate && (m_nFlags & 2) != 0;
+    const double shiftX = std::fabs(m_dOffsetX) > kTiny ? grid.stepX - m_dOffsetX * m_dScale : 0.0;
+    const double shiftY = std::fabs(m_dOffsetY) > kTiny ? grid.stepY - m_dOffsetY * m_dScale : 0.0;
+    CFillGrid cells(grid.left, grid.bottom, grid.stepX, grid.stepY, shiftX, shiftY,
+                    alternate ? CFillGrid::Layout::kAlternate
+                              : stepped ? CFillGrid::Layout::kStepped : CFillGrid::Layout::kPlain);
+    // Only a cell whose piece can reach the boundary's extents is laid: the piece's box, scaled,
+    // placed at the cell, must meet them (without a box, a step around them is the reach).
+    AcDbExtents pieceBox;
+    bool anyGeometry = false;
+    if (!add_block_geometry(grid.blockId, pieceBox, anyGeometry)) return false;
+    if (anyGeometry) {
+        AcGePoint3d bl = pieceBox.minPoint(), bh = pieceBox.maxPoint();
+        cells.setWindow(lo.x - bh.x * m_dScale, lo.y - bh.y * m_dScale, hi.x - bl.x * m_dScale, hi.y - bl.y * m_dScale);
+    } else {
+        cells.setWindow(grid.left, grid.bottom, grid.right, grid.top);
+    }
+
+    // A fill the machine cannot hold is refused before anything is laid.
+    const double cap = PieceCap();
+    const double perCell = piecesPerCell(grid.blockId);
+    const double pieces = cells.count(cap / perCell) * perCell;
+    if (!cells.isBounded()) {
+        acutPrintf(L"\nCHYBA: Posunutí řad a sloupců nedává mřížku, výplň by neměla konce; změňte posunutí.");
+        return false;
+    }
+    if (!(pieces <= cap)) {
+        acutPrintf(L"\nCHYBA: Výplň by měla příliš mnoho prvků (%.0f, nejvýše %.0f), zvětšete prvek nebo zmenšete hranici.",
+                   pieces, std::floor(cap));
         return false;
     }
 
-    AcDbVoidPtrArray crossing;
-    bool laid = layGrid(clone.get(), test, grid, crossing);
-    if (!laid) {
-        delete_all(crossing);
-        return false;
-    }
+    OwnedEntities crossing;
+    if (!layGrid(clone.get(), test, grid, cells, crossing.items)) return false;
 
-    AcDbVoidPtrArray references;
-    bool cut = trimCrossing(clone.get(), test, crossing, references);
-    for (int i = 0; i < references.length(); ++i) {
-        auto* ref = static_cast<AcDbEntity*>(references[i]);
+    OwnedEntities references;
+    bool cut = trimCrossing(clone.get(), test, crossing.items, references.items);
+    for (int i = 0; i < references.items.length(); ++i) {
+        auto* ref = static_cast<AcDbEntity*>(references.items[i]);
         if (grid.turned) ref->transformBy(grid.backTurn);
         m_results.append(ref);
+        references.items[i] = nullptr;
     }
     return cut;
 }
 
-bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, Grid& grid, AcDbVoidPtrArray& crossing) {
+bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, Grid& grid, const CFillGrid& cells,
+                           AcDbVoidPtrArray& crossing) {
     // The reference every cell's transform derives from, and the sides its geometry can be judged by.
     AcDbBlockReference* proto = nullptr;
     if (!InsertBlockWithAttributes(grid.blockId, AcGePoint3d::kOrigin, m_dScale, 0.0, proto) || !proto) return false;
@@ -388,53 +481,15 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
     }
 
     ProgressMeter meter(L"Probíhá vytváření výplně");
-    const double shiftX = grid.stepX - m_dOffsetX * m_dScale;
-    const double shiftY = grid.stepY - m_dOffsetY * m_dScale;
-    const bool alternate = (m_nFlags & 1) != 0;
-    const bool stepped = !alternate && (m_nFlags & 2) != 0;
-    const bool offsetX = std::fabs(m_dOffsetX) > kTiny;
-    const bool offsetY = std::fabs(m_dOffsetY) > kTiny;
-    if (offsetY) {
-        double n = std::floor((grid.right - grid.left) / grid.stepX + 1.0);
-        grid.top += shiftY * n;
-    }
-
-    double rowY = grid.bottom;
-    double lastY = grid.bottom;
-    for (long long r = 0; lastY <= grid.top; ++r) {
-        acedSetStatusBarProgressMeterPos(static_cast<int>((rowY - grid.bottom) / (grid.top - grid.bottom) * 100.0));
-        double startX = grid.left;
-        double y = rowY;
-        long long c = 0;
-        if (offsetX) {
-            if (alternate) {
-                if (r % 2 == 1) startX = grid.left - shiftX;
-            } else if (stepped) {
-                startX = grid.left - shiftX * static_cast<double>(r);
-                if (startX > grid.left) {
-                    double moves = std::ceil((startX - grid.left) / grid.stepX);
-                    startX -= grid.stepX * moves;
-                    y += shiftY * moves;
-                }
-                // Cells wholly left of the grown extents hold nothing: start within a step of them,
-                // counting the columns skipped so that column shifts stay where they were.
-                double skip = std::floor((grid.left - startX) / grid.stepX) - 1.0;
-                if (skip >= 1.0) {
-                    startX += grid.stepX * skip;
-                    c = static_cast<long long>(skip);
-                }
-            }
-        }
-        for (double x = startX; x <= grid.right; x += grid.stepX, ++c) {
-            double cellY = y;
-            if (offsetY) {
-                if (alternate) {
-                    if (c % 2 == 1) cellY = y - shiftY;
-                } else if (stepped) {
-                    cellY = y - shiftY * static_cast<double>(c);
-                }
-            }
-            lastY = cellY;
+    const double rows = static_cast<double>(cells.lastRow() - cells.firstRow() + 1);
+    for (long long r = cells.firstRow(); r <= cells.lastRow(); ++r) {
+        acedSetStatusBarProgressMeterPos(static_cast<int>(static_cast<double>(r - cells.firstRow()) / rows * 100.0));
+        long long firstColumn = 0, lastColumn = -1;
+        cells.columns(r, firstColumn, lastColumn);
+        for (long long c = firstColumn; c <= lastColumn; ++c) {
+            const AcGePoint2d cell = cells.position(c, r);
+            if (!cells.inWindow(cell)) continue;
+            const double x = cell.x, cellY = cell.y;
 
             // A cell whose geometry box meets no boundary element lies wholly on one side.
             AcGeMatrix3d xform = grid.cellTransform(x, cellY);
@@ -473,7 +528,6 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
                 m_results.append(piece);
             }
         }
-        rowY += grid.stepY;
     }
     return true;
 }
@@ -499,18 +553,29 @@ bool CBlockFiller::trimCrossing(AcDbCurve* pBoundary, const CRegionPointTest& te
 
         AcDbVoidPtrArray parts, kept;
         trimmer.getResults(parts, 16);
+        bool cutAway = false, within = false;
         for (int k = 0; k < parts.length(); ++k) {
             auto* part = static_cast<AcDbEntity*>(parts[k]);
             bool keep = AcDbAttributeDefinition::cast(part) != nullptr;
-            if (!keep && !IsOutsideRegion(test, part)) {
-                AcGePoint3d mid;
-                AcBr::Relation rel = AcBr::kUnknown;
-                keep = !mid_point(part, mid) || !test.relation(mid, rel) || rel != AcBr::kOutside;
+            if (!keep) {
+                keep = !IsOutsideRegion(test, part) && !bridgesOutside(test, part);
+                cutAway = cutAway || !keep;
+                within = within || (keep && liesWithin(test, part));
             }
             if (keep) kept.append(part);
             else delete part;
         }
-        if (kept.isEmpty()) continue;
+        // Nothing cut away: the piece only touches the boundary from inside and stays as it is.
+        if (!cutAway) {
+            delete_all(kept);
+            references.append(piece.release());
+            continue;
+        }
+        // What is left lies on the boundary only (a piece outside along an edge): no piece at all.
+        if (!within) {
+            delete_all(kept);
+            continue;
+        }
 
         AcGeMatrix3d toOrigin = AcGeMatrix3d::translation(AcGePoint3d::kOrigin - position);
         for (int k = 0; k < kept.length(); ++k) {

@@ -11,6 +11,7 @@ class AcDbBlockReference;
 class AcDbCurve;
 class AcDbExtents;
 class AcDbRegion;
+class CFillGrid;
 class CRegionPointTest;
 
 class CBlockFiller {
@@ -38,19 +39,30 @@ public:
     bool fill();
     // Appends a clone of every result; the caller owns the clones.
     void getResults(AcDbVoidPtrArray& results) const;
+    // Hands the results themselves over (a fill of many pieces would hold them twice as clones);
+    // the caller owns them and the filler holds none afterwards.
+    void takeResults(AcDbVoidPtrArray& results);
+    // Deletes the results of the last fill.
+    void clearResults();
 
-    // Cell count above which a fill is refused rather than run for ever.
-    static constexpr double kMaxCells = 20e6;
+    // What one placed piece costs at the peak of a fill and its placing: the piece in the results,
+    // its copy in the drawing with its attribute, and their share of the bookkeeping.
+    static constexpr double kBytesPerPiece = 2048.0;
+    // The most pieces a fill may lay: the memory the machine has free, less a reserve for the rest
+    // of the host, over the cost of a piece.
+    static double PieceCap();
 
 private:
     struct Grid;
-    void clearResults();
     AcDbObjectId loadBlock();
     bool blockExtents(AcDbObjectId blockId, AcDbExtents& extents);
     bool crossesBoundary(const AcDbBlockReference* pPiece, const AcDbCurve* pBoundary, const Grid& grid);
     bool trimCrossing(AcDbCurve* pBoundary, const CRegionPointTest& test, AcDbVoidPtrArray& crossing,
                       AcDbVoidPtrArray& references);
-    bool layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, Grid& grid, AcDbVoidPtrArray& crossing);
+    bool layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, Grid& grid, const CFillGrid& cells,
+                 AcDbVoidPtrArray& crossing);
+    // The pieces one cell lays: the pattern's piece references, or the one piece.
+    double piecesPerCell(AcDbObjectId blockId) const;
 
     AcDbCurve* m_pBoundary = nullptr;
     AcDbVoidPtrArray m_results;

@@ -24,6 +24,8 @@ namespace {
 const wchar_t* const kModule = L"fill\\trimmer";
 constexpr double kAngleTol = 1e-5;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// Parts shorter than this are no parts: they come from crossings at an end point.
+constexpr double kLengthTol = 1e-6;
 
 void note_status(Acad::ErrorStatus es) { (void)vorn::win::format(L"Acad::ErrorStatus = %d", static_cast<int>(es)); }
 
@@ -65,25 +67,37 @@ bool cut_line(const AcDbLine* line, const AcGePoint3dArray& hits, AcDbVoidPtrArr
     });
     pts.insert(pts.begin(), start);
     pts.push_back(end);
-    for (size_t i = 0; i + 1 < pts.size(); ++i) parts.append(with_defaults(new AcDbLine(pts[i], pts[i + 1])));
+    // A crossing at an end point, or two crossings at one point, would give a part of no length.
+    std::size_t from = 0;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        if (pts[from].distanceTo(pts[i]) <= kLengthTol) continue;
+        parts.append(with_defaults(new AcDbLine(pts[from], pts[i])));
+        from = i;
+    }
+    // A line that is itself shorter than the tolerance stays one part.
+    if (parts.isEmpty()) parts.append(with_defaults(new AcDbLine(start, end)));
     return true;
 }
 
+// The crossings at the arc's own ends are dropped, measured round the circle (an arc ending at
+// 0 or 360 degrees has its end point at either angle); the others are ordered counter-clockwise
+// from the start, and crossings at one angle make one cut.
 bool cut_arc(const AcDbArc* arc, const AcGePoint3dArray& hits, AcDbVoidPtrArray& parts) {
     AcGePoint3d center = arc->center();
     double start = normalized(arc->startAngle()), end = normalized(arc->endAngle());
-    std::vector<double> before, after;  // angles not below the start first when the arc passes angle 0
+    double sweep = normalized(end - start);
+    if (sweep < kAngleTol) sweep = kTwoPi;
+    std::vector<double> along;  // counter-clockwise from the start
     for (int i = 0; i < hits.length(); ++i) {
-        double a = angle_of(center, hits[i]);
-        if (std::fabs(a - start) < kAngleTol || std::fabs(a - end) < kAngleTol) continue;
-        if (start > end && a < start) after.push_back(a);
-        else before.push_back(a);
+        double rel = normalized(angle_of(center, hits[i]) - start);
+        if (rel < kAngleTol || kTwoPi - rel < kAngleTol || std::fabs(sweep - rel) < kAngleTol || rel > sweep) continue;
+        along.push_back(rel);
     }
-    std::sort(before.begin(), before.end());
-    std::sort(after.begin(), after.end());
+    std::sort(along.begin(), along.end());
+    along.erase(std::unique(along.begin(), along.end(), [](double a, double b) { return b - a < kAngleTol; }),
+                along.end());
     std::vector<double> angles{start};
-    angles.insert(angles.end(), before.begin(), before.end());
-    angles.insert(angles.end(), after.begin(), after.end());
+    for (double rel : along) angles.push_back(normalized(start + rel));
     angles.push_back(end);
     for (size_t i = 0; i + 1 < angles.size(); ++i)
         parts.append(with_defaults(new AcDbArc(center, arc->radius(), angles[i], angles[i + 1])));
@@ -104,6 +118,8 @@ bool cut_circle(const AcDbCircle* circle, const AcGePoint3dArray& hits, AcDbVoid
     angles.erase(std::unique(angles.begin(), angles.end(),
                              [](double a, double b) { return std::fabs(a - b) < kAngleTol; }),
                  angles.end());
+    // Just below 360 degrees and just above 0 is one point.
+    if (angles.size() > 1 && angles.front() + kTwoPi - angles.back() < kAngleTol) angles.pop_back();
     if (angles.size() == 1) {
         parts.append(CopyEntity(circle));
         return true;

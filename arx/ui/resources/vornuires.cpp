@@ -1,6 +1,7 @@
 // VornUi's resource table: dialog templates, bitmaps and menus compiled into the module.
 #include "catalog_res.h"
 #include "fillparams_res.h"
+#include "insert_res.h"
 
 #include <mfc/resources.h>
 
@@ -17,7 +18,7 @@ std::vector<T> joined(std::initializer_list<std::span<const T>> parts) {
     return all;
 }
 
-const std::vector<Dialog> kDialogs = joined<Dialog>({std::span<const Dialog>(&kDlgFillParams, 1), CatalogueDialogs()});
+const std::vector<Dialog> kDialogs = joined<Dialog>({std::span<const Dialog>(&kDlgFillParams, 1), CatalogueDialogs(), InsertDialogs()});
 const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, CatalogueBitmaps()});
 const std::vector<Menu> kMenus = joined<Menu>({CatalogueMenus()});
 

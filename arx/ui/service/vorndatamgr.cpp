@@ -56,6 +56,13 @@ void import_block(AcDbObjectId& blockId, const CString& blockName, const std::ws
 
 }  // namespace
 
+AcDbObjectId GetOrImportBlock(const wchar_t* blockName, const wchar_t* path) {
+    AcDbObjectId blockId;
+    if (!blockName || !*blockName || !path) return blockId;
+    import_block(blockId, blockName, path);
+    return blockId;
+}
+
 class AcVornDataMgr::CommandWatch : public AcEditorReactor {
 public:
     explicit CommandWatch(AcVornDataMgr& mgr) : m_mgr(mgr) {}

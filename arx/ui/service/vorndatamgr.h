@@ -9,6 +9,11 @@
 
 #include <memory>
 
+// The block of that name in the working database, brought in from the drawing at the path when
+// the database has none; the null id on any failure (no working database, no name, a drawing that
+// cannot be read or inserted).
+AcDbObjectId GetOrImportBlock(const wchar_t* blockName, const wchar_t* path);
+
 class AcVornDataMgr : public AcRxService {
 public:
     ACRX_DECLARE_MEMBERS(AcVornDataMgr);

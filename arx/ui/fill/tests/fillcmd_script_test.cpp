@@ -98,6 +98,53 @@ TEST(FillScript, TheFillDialogWantsAShapeAndCancelLeavesTheDrawingAlone) {
     EXPECT_NE(result.find("whole 0 cut 0 outside 0"), std::string::npos) << result;
 }
 
+// The entities of the saved drawing's model space by type, "TYPE N" a line, sorted.
+std::string model_space_of(const std::string& dxf) {
+    std::string out = dxf + ".types";
+    std::string cmd = "/usr/bin/python3 -c \"import ezdxf, collections, sys; d = ezdxf.readfile(sys.argv[1]); "
+                      "c = collections.Counter(e.dxftype() for e in d.modelspace()); "
+                      "print(''.join('%s %d\\n' % kv for kv in sorted(c.items())), end='')\" '" +
+                      dxf + "' > '" + out + "' 2>&1";
+    std::system(cmd.c_str());
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string kHugeRectangle = "rectang\n0,0\n400000,200000\n";
+const std::string kVtestOfHugeRectangle = "vtest\npat\n0,50000\n403\n100\n0\n0\n";
+
+// A fill of more pieces than the machine's memory holds is refused before it starts: the drawing
+// stays as it was, and the session goes on (the drawing is saved afterwards).
+TEST(FillScript, AFillTooLargeForTheMachineIsRefusedBeforeItStarts) {
+    std::string folder;
+    // 1000 x 667 m of pieces 200 x 100: some 32 million pieces.
+    auto run = run_host(kBlocks + "rectang\n0,0\n1000000,667000\nvtest\npat\n0,50000\n403\n100\n0\n0\n"
+                                  "saveas fill.dxf\nquit\n",
+                        "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nCHYBA: Výplň by měla příliš mnoho prvků ("), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Probíhá vytváření výplně"), std::string::npos) << run.out;
+    ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
+    EXPECT_EQ(model_space_of(folder + "/fill.dxf"), "LWPOLYLINE 1\n");
+    std::filesystem::remove_all(folder);
+}
+
+// A fill that runs out of memory all the same (here the host's address space is limited) ends the
+// command with a message; the drawing is as it was and can be saved.
+TEST(FillScript, AFillThatRunsOutOfMemoryEndsCleanly) {
+    std::string folder;
+    vorn::test::HostSetup setup;
+    setup.memory_limit_kb = 800000;
+    auto run = run_host(kBlocks + kHugeRectangle + kVtestOfHugeRectangle + "saveas fill.dxf\nquit\n", "", &folder,
+                        setup);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nCHYBA: Pro výplň není dost paměti, výkres zůstal beze změny."), std::string::npos)
+        << run.out;
+    ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
+    EXPECT_EQ(model_space_of(folder + "/fill.dxf"), "LWPOLYLINE 1\n");
+    std::filesystem::remove_all(folder);
+}
+
 // A catalogue element as the fill dialog gets it, and what its fill must look like.
 struct Element {
     const char* name;

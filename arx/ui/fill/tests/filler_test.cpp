@@ -241,6 +241,134 @@ TEST_F(FillerTest, CutPiecesStayInPlaceUnderARotatedUcs) {
     expect_inside(boundary.get(), res);
 }
 
+// The cells of the grid the fill lays over the boundary's extents (lower left lo): row r and column c
+// of the layout, as the fill dialog's offsets shift them.
+struct Lattice {
+    double left, bottom, stepX, stepY, shiftX, shiftY;
+    bool alternate;
+    // True when p is a cell's position (within 1e-6).
+    bool holds(const AcGePoint3d& p) const {
+        auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
+        double px = p.x - left, py = p.y - bottom;
+        if (alternate) {
+            for (int pr = 0; pr < 2; ++pr)
+                for (int pc = 0; pc < 2; ++pc) {
+                    double r = (py + shiftY * pc) / stepY, c = (px + shiftX * pr) / stepX;
+                    if (whole(r) && whole(c) && std::abs(std::llround(r)) % 2 == pr && std::abs(std::llround(c)) % 2 == pc)
+                        return true;
+                }
+            return false;
+        }
+        double det = stepX * stepY - shiftX * shiftY;
+        double c = (px * stepY + shiftX * py) / det, r = (stepX * py + shiftY * px) / det;
+        return whole(c) && whole(r);
+    }
+};
+
+// Fills that must end, stepped and alternate, with offsets on both axes up to where rows and columns
+// run the same way: each lays its pieces on the cells of its grid, none outside, none that lies only on
+// the boundary, no part of no length, and every piece inside the boundary (touching it or not) whole.
+TEST_F(FillerTest, EveryAcceptedOffsetEndsWithPiecesOnTheGrid) {
+    make_piece();
+    struct Case {
+        int flags;
+        double offX, offY;
+    } cases[] = {
+        {6, -100, -50}, {6, -200, -100}, {6, 200, 100}, {6, 100, 50}, {6, -100, 30}, {6, -100, 40},
+        {6, -150, -80}, {6, 0, -50}, {6, -100, 0}, {5, -100, -50}, {5, 200, 100}, {5, -200, -100}, {5, 100, 0},
+    };
+    const double stepX = 202, stepY = 102;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << k.flags << " offsets " << k.offX << " / " << k.offY);
+        std::unique_ptr<AcDbPolyline> boundary(make_rect(0, 0, 3000, 2000));
+        FillResult res;
+        ASSERT_TRUE(run(boundary.get(), res, [&](CBlockFiller& f) {
+            f.setFlags(k.flags);
+            f.setJointGap(2);
+            f.setOffsetX(k.offX);
+            f.setOffsetY(k.offY);
+        }));
+        ASSERT_FALSE(res.whole.empty());
+        EXPECT_EQ(res.others, 0);
+        Lattice grid{-stepX, -stepY, stepX, stepY, stepX - k.offX, stepY - k.offY, k.flags == 5};
+        if (k.offX == 0) grid.shiftX = 0;
+        if (k.offY == 0) grid.shiftY = 0;
+        for (auto* r : res.whole) {
+            EXPECT_TRUE(grid.holds(r->position())) << r->position().x << ", " << r->position().y;
+        }
+        AcDbRegion* region = nullptr;
+        ASSERT_TRUE(CreateRegionFromCurve(boundary.get(), region));
+        std::unique_ptr<AcDbRegion> owner(region);
+        CRegionPointTest test(region);
+        for (auto* r : res.cut) {
+            AcGePoint3d at = r->position();
+            EXPECT_TRUE(grid.holds(at)) << at.x << ", " << at.y;
+            // A piece that lies inside, edges on the boundary included, is not cut.
+            EXPECT_FALSE(at.x >= -1e-9 && at.x + 200 <= 3000 + 1e-9 && at.y >= -1e-9 && at.y + 100 <= 2000 + 1e-9)
+                << "whole piece cut at " << at.x << ", " << at.y;
+            AcDbVoidPtrArray parts;
+            ASSERT_EQ(r->explode(parts), Acad::eOk);
+            bool within = false;
+            for (int i = 0; i < parts.length(); ++i) {
+                auto* curve = AcDbCurve::cast(static_cast<AcRxObject*>(parts[i]));
+                if (curve) {
+                    double s = 0, e = 0, len = 0;
+                    curve->getStartParam(s);
+                    curve->getEndParam(e);
+                    curve->getDistAtParam(e, len);
+                    EXPECT_GT(len, 1e-6) << "a part of no length in the piece at " << at.x << ", " << at.y;
+                    for (int q = 0; q <= 4; ++q) {
+                        AcGePoint3d p;
+                        curve->getPointAtParam(s + (e - s) * q / 4, p);
+                        AcBr::Relation rel = AcBr::kUnknown;
+                        within = within || (test.relation(p, rel) && rel == AcBr::kInside);
+                    }
+                }
+                delete static_cast<AcRxObject*>(parts[i]);
+            }
+            EXPECT_TRUE(within) << "a piece on the boundary only at " << at.x << ", " << at.y;
+        }
+        expect_inside(boundary.get(), res);
+    }
+}
+
+// Offsets for which the rows and the columns of a stepped grid run the same way: no grid, refused.
+TEST_F(FillerTest, OffsetsThatGiveNoGridAreRefused) {
+    make_piece();
+    std::unique_ptr<AcDbPolyline> boundary(make_rect(0, 0, 3000, 2000));
+    // (202 + 100) x (102 - offset Y) = 202 x 102
+    FillResult res;
+    EXPECT_FALSE(run(boundary.get(), res, [](CBlockFiller& f) {
+        f.setFlags(6);
+        f.setJointGap(2);
+        f.setOffsetX(-100);
+        f.setOffsetY(102.0 - 202.0 * 102.0 / 302.0);
+    }));
+    EXPECT_TRUE(res.all.isEmpty());
+}
+
+// A boundary that is a whole number of cells: every piece is whole, the pieces against its edges
+// included, and nothing lies beyond it (no cut piece made of the boundary's own lines).
+TEST_F(FillerTest, ABoundaryOfWholeCellsHoldsWholePiecesOnly) {
+    struct Case {
+        double w, h, joint;
+    } cases[] = {{200, 100, 2}, {225, 112.5, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.joint);
+        make_block(L"P", {make_rect(0, 0, k.w, k.h)}, true);
+        std::unique_ptr<AcDbPolyline> boundary(make_rect(0, 0, 10 * (k.w + k.joint), 10 * (k.h + k.joint)));
+        FillResult res;
+        ASSERT_TRUE(run(boundary.get(), res, [&](CBlockFiller& f) {
+            f.setSizeX(k.w), f.setSizeY(k.h), f.setJointGap(k.joint), f.setFlags(6);
+        }));
+        EXPECT_EQ(res.whole.size(), 100u);
+        EXPECT_EQ(res.cut.size(), 0u);
+        EXPECT_EQ(res.all.length(), 100);
+        db = std::make_unique<AcDbDatabase>();
+        acdbHostApplicationServices()->setWorkingDatabase(db.get());
+    }
+}
+
 TEST_F(FillerTest, ImpossibleGridsAreRefused) {
     make_piece();
     std::unique_ptr<AcDbPolyline> small(make_rect(0, 0, 1000, 1000));

@@ -77,6 +77,101 @@ TEST_F(TrimTest, ArcThroughAngleZeroIsCutInCounterClockwiseOrder) {
     free_all(out);
 }
 
+// An arc whose end lies on the boundary and which crosses it nowhere else comes back whole, as
+// one part, also when that end is at 0 or 360 degrees.
+TEST_F(TrimTest, ArcWithAnEndOnTheBoundaryIsOnePartEqualToTheArc) {
+    struct Case {
+        double from, to;  // degrees
+    } cases[] = {{300, 0}, {300, 360}, {0, 60}, {200, 270}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << ".." << c.to);
+        AcDbArc arc(AcGePoint3d(0, 0, 0), 10.0, c.from * kDeg, c.to * kDeg);
+        // A boundary whose edge runs through the centre and the arc's end point (or its start,
+        // for the arc that starts at 0), the arc lying on its inner side.
+        double at = (c.from == 0 ? c.from : c.to) * kDeg;
+        double side = c.from == 0 ? 1.0 : -1.0;
+        double ux = std::cos(at), uy = std::sin(at), nx = -uy * side, ny = ux * side;
+        std::unique_ptr<AcDbPolyline> boundary(make_polyline(
+            {{-20 * ux, -20 * uy}, {20 * ux, 20 * uy}, {20 * ux + 30 * nx, 20 * uy + 30 * ny},
+             {-20 * ux + 30 * nx, -20 * uy + 30 * ny}}));
+        CTrimmer t;
+        ASSERT_TRUE(t.setBoundary(boundary.get()));
+        ASSERT_TRUE(t.setEntity(&arc));
+        ASSERT_TRUE(t.trim());
+        AcDbVoidPtrArray out;
+        auto parts = results(t, 16, out);
+        ASSERT_EQ(parts.size(), 1u);
+        auto* a = AcDbArc::cast(parts[0]);
+        ASSERT_NE(a, nullptr);
+        AcGePoint3d s0, s1, e0, e1, m0, m1;
+        arc.getStartPoint(s0);
+        a->getStartPoint(s1);
+        arc.getEndPoint(e0);
+        a->getEndPoint(e1);
+        double p0 = 0, p1 = 0, q0 = 0, q1 = 0;
+        arc.getStartParam(p0), arc.getEndParam(q0), a->getStartParam(p1), a->getEndParam(q1);
+        arc.getPointAtParam((p0 + q0) / 2, m0);
+        a->getPointAtParam((p1 + q1) / 2, m1);
+        EXPECT_LE(s0.distanceTo(s1), 1e-9);
+        EXPECT_LE(e0.distanceTo(e1), 1e-9);
+        EXPECT_LE(m0.distanceTo(m1), 1e-9);
+        EXPECT_NEAR(q1 - p1, 60 * kDeg + (c.from == 200 ? 10 * kDeg : 0.0), 1e-9);
+        free_all(out);
+    }
+}
+
+// A crossing at a line's end point, or where the line only touches a corner, makes no part of
+// no length.
+TEST_F(TrimTest, NoPartOfZeroLength) {
+    std::unique_ptr<AcDbPolyline> boundary(make_rect(0, 0, 10, 10));
+    struct Case {
+        AcGePoint3d a, b;
+        size_t parts;
+    } cases[] = {
+        {{10, 5, 0}, {20, 5, 0}, 1},   // starts on the boundary
+        {{-5, 5, 0}, {0, 5, 0}, 1},    // ends on it
+        {{0, 5, 0}, {10, 5, 0}, 1},    // both ends on it
+        {{-5, 5, 0}, {15, 5, 0}, 3},   // crosses twice
+        {{-5, -5, 0}, {15, 15, 0}, 3}, // through two corners
+    };
+    for (const Case& c : cases) {
+        AcDbLine line(c.a, c.b);
+        CTrimmer t;
+        ASSERT_TRUE(t.setBoundary(boundary.get()));
+        ASSERT_TRUE(t.setEntity(&line));
+        ASSERT_TRUE(t.trim());
+        AcDbVoidPtrArray out;
+        auto parts = results(t, 16, out);
+        EXPECT_EQ(parts.size(), c.parts) << c.a.x << "," << c.a.y;
+        double total = 0;
+        for (auto* p : parts) {
+            auto* l = AcDbLine::cast(p);
+            ASSERT_NE(l, nullptr);
+            EXPECT_GT(l->startPoint().distanceTo(l->endPoint()), 1e-6);
+            total += l->startPoint().distanceTo(l->endPoint());
+        }
+        EXPECT_NEAR(total, c.a.distanceTo(c.b), 1e-9);
+        free_all(out);
+    }
+    // A circle through a corner of the boundary, crossing it there and at two more points.
+    AcDbCircle circle(AcGePoint3d(10, 0, 0), AcGeVector3d::kZAxis, 10.0 * std::sqrt(2.0));
+    AcDbCircle tangent(AcGePoint3d(5, 15, 0), AcGeVector3d::kZAxis, 5.0);
+    for (AcDbCircle* ci : {&circle, &tangent}) {
+        CTrimmer t;
+        ASSERT_TRUE(t.setBoundary(boundary.get()));
+        ASSERT_TRUE(t.setEntity(ci));
+        ASSERT_TRUE(t.trim());
+        AcDbVoidPtrArray out;
+        for (auto* p : results(t, 16, out)) {
+            if (auto* a = AcDbArc::cast(p)) {
+                double sweep = std::fmod(a->endAngle() - a->startAngle() + 4 * std::numbers::pi, 2 * std::numbers::pi);
+                EXPECT_GT(sweep, 1e-5);
+            }
+        }
+        free_all(out);
+    }
+}
+
 TEST_F(TrimTest, CircleCrossedByAStraightEdgeGivesTwoArcs) {
     std::unique_ptr<AcDbPolyline> boundary(make_rect(0, -20, 20, 20));
     AcDbCircle circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 5.0);
