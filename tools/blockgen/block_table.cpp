@@ -197,7 +197,13 @@ bool read_table(const std::string& path, Table& table, std::string& error) {
                 for (std::size_t i = 5; i < t.size() && ok; ++i) {
                     std::size_t eq = t[i].find('=');
                     ok = eq != std::string::npos && eq > 0;
-                    if (ok) e.attributes.push_back({t[i].substr(0, eq), t[i].substr(eq + 1)});
+                    if (ok && t[i].compare(0, eq, "color") == 0) {
+                        double aci = 0;
+                        ok = parse_number(t[i].substr(eq + 1), aci) && aci >= 0 && aci <= 256 && aci == static_cast<int>(aci);
+                        e.color = static_cast<int>(aci);
+                    } else if (ok) {
+                        e.attributes.push_back({t[i].substr(0, eq), t[i].substr(eq + 1)});
+                    }
                 }
             }
             if (!ok) return fail("malformed entry: " + text);

@@ -18,6 +18,7 @@ struct Entity {
     bool closed = false;              // pline
     std::string block;                // insert: the referenced block's file name
     std::vector<std::pair<std::string, std::string>> attributes;  // insert: tag and text, in order
+    int color = 256;                  // insert: its colour index (by layer unless given)
 };
 
 struct Block {

@@ -78,8 +78,10 @@ private:
         return m_nested[name];
     }
 
-    bool append(AcDbBlockTableRecord* owner, AcDbEntity* entity) {
+    // A piece's geometry is drawn by block, so that each reference shows its piece's colour.
+    bool append(AcDbBlockTableRecord* owner, AcDbEntity* entity, bool byBlock) {
         entity->setDatabaseDefaults(&m_db);
+        if (byBlock) entity->setColorIndex(0);
         if (owner->appendAcDbEntity(entity) != Acad::eOk) {
             delete entity;
             return false;
@@ -89,18 +91,19 @@ private:
     }
 
     bool addEntities(AcDbBlockTableRecord* owner, const Block& block) {
+        const bool byBlock = block.folder == "piece" || block.folder == "sub";
         for (const Entity& e : block.entities) {
             const auto& n = e.numbers;
             switch (e.kind) {
                 case Entity::line:
-                    if (!append(owner, new AcDbLine(AcGePoint3d(n[0], n[1], 0), AcGePoint3d(n[2], n[3], 0)))) return false;
+                    if (!append(owner, new AcDbLine(AcGePoint3d(n[0], n[1], 0), AcGePoint3d(n[2], n[3], 0)), byBlock)) return false;
                     break;
                 case Entity::line3:
-                    if (!append(owner, new AcDbLine(AcGePoint3d(n[0], n[1], n[2]), AcGePoint3d(n[3], n[4], n[5]))))
+                    if (!append(owner, new AcDbLine(AcGePoint3d(n[0], n[1], n[2]), AcGePoint3d(n[3], n[4], n[5])), byBlock))
                         return false;
                     break;
                 case Entity::circle:
-                    if (!append(owner, new AcDbCircle(AcGePoint3d(n[0], n[1], 0), AcGeVector3d::kZAxis, n[2]))) return false;
+                    if (!append(owner, new AcDbCircle(AcGePoint3d(n[0], n[1], 0), AcGeVector3d::kZAxis, n[2]), byBlock)) return false;
                     break;
                 case Entity::pline: {
                     auto* pline = new AcDbPolyline(static_cast<unsigned>(e.vertices.size()));
@@ -108,7 +111,7 @@ private:
                         pline->addVertexAt(static_cast<unsigned>(i), AcGePoint2d(e.vertices[i].x, e.vertices[i].y),
                                            e.vertices[i].bulge);
                     pline->setClosed(e.closed);
-                    if (!append(owner, pline)) return false;
+                    if (!append(owner, pline, byBlock)) return false;
                     break;
                 }
                 case Entity::insert:
@@ -121,7 +124,7 @@ private:
             attdef->setInvisible(true);
             attdef->setFieldLength(10);
             attdef->setHeight(kAttributeHeight);
-            if (!append(owner, attdef)) return false;
+            if (!append(owner, attdef, false)) return false;
         }
         return true;
     }
@@ -133,6 +136,7 @@ private:
         auto* reference = new AcDbBlockReference(AcGePoint3d(n[0], n[1], 0), blockId);
         reference->setDatabaseDefaults(&m_db);
         reference->setRotation(n[2] * M_PI / 180.0);
+        reference->setColorIndex(static_cast<Adesk::UInt16>(e.color));
         if (owner->appendAcDbEntity(reference) != Acad::eOk) {
             delete reference;
             return false;

@@ -19,7 +19,6 @@ void notYetAvailable() {
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
 VORN_PENDING(vbom)
 VORN_PENDING(vcurve)
-VORN_PENDING(vsplineconvert)
 VORN_PENDING(vwallcreate)
 VORN_PENDING(vwalledit)
 VORN_PENDING(vwallview)
@@ -43,7 +42,7 @@ const Command kCommands[] = {
     {L"vinsert", cmdInsert},
     {L"vupdate", cmdUpdate},
     {L"vcurve", notYetAvailable<k_vcurve>},
-    {L"vsplineconvert", notYetAvailable<k_vsplineconvert>},
+    {L"vsplineconvert", cmdSplineConvert},
     {L"vinfo", cmdInfo},
     {L"vwallcreate", notYetAvailable<k_vwallcreate>},
     {L"vwalledit", notYetAvailable<k_vwalledit>},

@@ -15,6 +15,8 @@ void cmdTrim();
 void cmdInsert();
 // vring: a ready-made FOLA II ring (ringcmd).
 void cmdRing();
+// vsplineconvert: a spline replaced by a polyline of equal segments (splinecmd).
+void cmdSplineConvert();
 // vprops: other pieces for placed pieces (propscmd).
 void cmdProps();
 // vinfo, vhelp and vupdate (dlginfo, help, updatecmd).

@@ -200,12 +200,12 @@ TEST_F(CatalogueDialogScript, VfillWithAPatternEditedInThePatternEditor) {
 
     std::string pieces = pieces_of(folder, "sk_bo01");
     EXPECT_EQ(pieces.substr(pieces.find("block ")),
-              "block BO01-00101-04 256\nblock BO01-00401-04 240\nblock BO01-00101-04 256\nblock BO01-00101-04 256\n"
-              "block BO01-00101-04 256\nblock BO01-00101-04 256\nblock BO01-00101-04 256\nblock BO01-00101-04 256\n")
+              "block BO01-00101-04 253\nblock BO01-00401-04 240\nblock BO01-00101-04 253\nblock BO01-00101-04 253\n"
+              "block BO01-00101-04 253\nblock BO01-00101-04 253\nblock BO01-00101-04 253\nblock BO01-00101-04 253\n")
         << pieces;
-    EXPECT_TRUE(has(pieces, "model boskani1 BO01-00101-04 256 ")) << pieces;
+    EXPECT_TRUE(has(pieces, "model boskani1 BO01-00101-04 253 ")) << pieces;
     EXPECT_TRUE(has(pieces, "model boskani1 BO01-00401-04 240 ")) << pieces;
-    std::string fill = fill_check(folder, "boskani1 808 204 200 100 0:0,202:0,404:0,606:0,0:102,202:102,404:102,606:102");
+    std::string fill = fill_check(folder, "boskani1 808 204 200 100 0:0,202:0,404:0,606:0,101:102,303:102,505:102,707:102");
     EXPECT_TRUE(has(fill, "outside 0 missing 0")) << fill;
     fs::remove_all(folder);
 }
@@ -224,7 +224,7 @@ TEST_F(CatalogueDialogScript, StornoInThePatternEditorLeavesThePatternBlockAlone
     ASSERT_TRUE(has(run.out, "Saved fill.dxf.")) << run.out;
     std::string pieces = pieces_of(folder, "sk_bo01");
     std::string block;
-    for (int i = 0; i < 8; ++i) block += "block BO01-00101-04 256\n";
+    for (int i = 0; i < 8; ++i) block += "block BO01-00101-04 253\n";
     ASSERT_NE(pieces.find("block "), std::string::npos) << pieces;
     EXPECT_EQ(pieces.substr(pieces.find("block ")), block) << pieces;
     EXPECT_FALSE(has(pieces, "model ")) << pieces;

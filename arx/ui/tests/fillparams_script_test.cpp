@@ -280,7 +280,7 @@ struct TypedCase {
 const TypedCase kTyped[] = {
     {"bo-01 řádková vazba", "BO-01 ŘÁDKOVÁ VAZBA", "2"}, {"15-02 křížová vazba", "15-02 KŘÍŽOVÁ VAZBA", "2"},
     {"jo-01 řádková vazba", "JO-01 ŘÁDKOVÁ VAZBA", "0"}, {"41-03 řady", "41-03 ŘADY", "0"},
-    {"rybina kostka", "RYBINA KOSTKA", "3"},
+    {"rybina", "RYBINA", "3"},
 };
 
 TEST(FillDialogScript, ATypedPatternIsFoundInCapitalsAndGetsItsProductsJoint) {

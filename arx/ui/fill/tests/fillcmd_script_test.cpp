@@ -155,15 +155,16 @@ struct Element {
 
 // The red piece BO01-00401-04 (shape "VORN - BOSKANI I", 200 x 100, joint 2) is the remembered
 // piece the dialog opens with; the pattern "BO-01 ŘÁDKOVÁ VAZBA" (eight of the natural piece
-// BO01-00101-04 in 806 x 202, joint 2) is typed in lower case. A single piece gets its catalogue
-// colour (red, 240) and id from the command; the pattern's pieces keep their own (by layer). All
+// BO01-00101-04 in 806 x 202, joint 2, every other row shifted by half a piece) is typed in lower
+// case. A single piece gets its catalogue colour (red, 240) and id from the command; the pattern's
+// pieces keep their own (natural, 253). All
 // pieces go on the current layer.
 const Element kElements[] = {
     {"single piece",
      "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n", "ok\n",
      "boskani1 202 102 200 100 0:0 BO01-00401-04 240 dlazba"},
     {"catalogue pattern", "", "set 2027 bo-01 řádková vazba\nok\n",
-     "boskani1 808 204 200 100 0:0,202:0,404:0,606:0,0:102,202:102,404:102,606:102 BO01-00101-04 256 dlazba"},
+     "boskani1 808 204 200 100 0:0,202:0,404:0,606:0,101:102,303:102,505:102,707:102 BO01-00101-04 253 dlazba"},
 };
 
 TEST(FillScript, VfillLaysEachCatalogueElementInsideEveryBoundary) {
