@@ -1,6 +1,8 @@
 // The twenty commands of VornUi, in the order the host lists them.
 #include "commands.h"
 
+#include "curvecmd.h"
+
 #include <arx/ed/command_stack.h>
 #include <arx/rx/print.h>
 
@@ -18,7 +20,6 @@ void notYetAvailable() {
 
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
 VORN_PENDING(vbom)
-VORN_PENDING(vcurve)
 VORN_PENDING(vwallcreate)
 VORN_PENDING(vwalledit)
 VORN_PENDING(vwallview)
@@ -41,7 +42,7 @@ const Command kCommands[] = {
     {L"vbom", notYetAvailable<k_vbom>},
     {L"vinsert", cmdInsert},
     {L"vupdate", cmdUpdate},
-    {L"vcurve", notYetAvailable<k_vcurve>},
+    {L"vcurve", cmdCurve},
     {L"vsplineconvert", cmdSplineConvert},
     {L"vinfo", cmdInfo},
     {L"vwallcreate", notYetAvailable<k_vwallcreate>},

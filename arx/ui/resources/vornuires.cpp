@@ -1,5 +1,6 @@
 // VornUi's resource table: dialog templates, bitmaps and menus compiled into the module.
 #include "catalog_res.h"
+#include "curve_res.h"
 #include "fillparams_res.h"
 #include "insert_res.h"
 
@@ -18,8 +19,9 @@ std::vector<T> joined(std::initializer_list<std::span<const T>> parts) {
     return all;
 }
 
-const std::vector<Dialog> kDialogs = joined<Dialog>({std::span<const Dialog>(&kDlgFillParams, 1), CatalogueDialogs(), InsertDialogs()});
-const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, CatalogueBitmaps()});
+const std::vector<Dialog> kDialogs = joined<Dialog>(
+    {std::span<const Dialog>(&kDlgFillParams, 1), std::span<const Dialog>(&kDlgCurve, 1), CatalogueDialogs(), InsertDialogs()});
+const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, kCurveBitmaps, CatalogueBitmaps()});
 const std::vector<Menu> kMenus = joined<Menu>({CatalogueMenus()});
 
 const Module kResources{kDialogs, kBitmaps, {}, kMenus};

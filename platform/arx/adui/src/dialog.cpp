@@ -16,7 +16,10 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr const wchar_t* kPlacement = L"Placement";  // "left top width height" of the last run
+// "left top width height" of the last run, in a key of its own below the dialog's data, so that no
+// dialog value of the same name ("Placement" of the curve dialog) is overwritten.
+constexpr const wchar_t* kPlacement = L"Placement";
+CString placement_key(const CString& dialogName) { return dialogName + L"\\Window"; }
 
 }  // namespace
 
@@ -98,7 +101,7 @@ BOOL CAdUiBaseDialog::OnInitDialog() {
     GetClientRect(&client);
     start_size_ = SIZE{client.Width(), client.Height()};
     CString placement;
-    if (!m_dialogName.IsEmpty() && vorn::adui::read_dialog_value(m_rootKey, m_dialogName, kPlacement, placement)) {
+    if (!m_dialogName.IsEmpty() && vorn::adui::read_dialog_value(m_rootKey, placement_key(m_dialogName), kPlacement, placement)) {
         int left = 0, top = 0, width = 0, height = 0;
         if (std::swscanf(placement, L"%d %d %d %d", &left, &top, &width, &height) == 4 && width > 0 && height > 0) {
             bool resizable = (GetStyle() & WS_THICKFRAME) != 0;
@@ -130,7 +133,7 @@ void CAdUiBaseDialog::OnDestroy() {
         GetWindowRect(&r);
         CString placement;
         placement.Format(L"%d %d %d %d", r.left, r.top, r.Width(), r.Height());
-        vorn::adui::write_dialog_value(m_rootKey, m_dialogName, kPlacement, placement);
+        vorn::adui::write_dialog_value(m_rootKey, placement_key(m_dialogName), kPlacement, placement);
     }
     CDialog::OnDestroy();
 }

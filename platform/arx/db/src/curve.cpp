@@ -189,6 +189,20 @@ Acad::ErrorStatus AcDbCurve::getOffsetCurves(double d, AcDbVoidPtrArray& out) co
     return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbCurve::getOffsetCurvesGivenPlaneNormal(const AcGeVector3d& planeNormal, double d,
+                                                              AcDbVoidPtrArray& out) const {
+    VORN_CURVE_FORM(c);
+    auto pieces = c.offsetGivenPlaneNormal(d, planeNormal, tol());
+    if (pieces.empty()) return Acad::eInvalidInput;
+    for (const auto& piece : pieces) {
+        AcDbCurve* e = vorn::db::curve_entity_from(piece);
+        if (!e) continue;
+        e->setPropertiesFrom(this, false);
+        out.append(e);
+    }
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& out) const {
     VORN_CURVE_FORM(c);
     auto pieces = c.splitAt(params.items(), tol());

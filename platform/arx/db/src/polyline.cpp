@@ -62,6 +62,18 @@ Acad::ErrorStatus AcDbPolyline::getBulgeAt(unsigned int i, double& b) const {
     return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbPolyline::getArcSegAt(unsigned int i, AcGeCircArc2d& arc) const {
+    assertReadEnabled();
+    std::size_t segments = m_closed ? m_verts.size() : (m_verts.empty() ? 0 : m_verts.size() - 1);
+    if (i >= segments) return Acad::eInvalidIndex;
+    const Vertex& a = m_verts[i];
+    const Vertex& b = m_verts[(i + 1) % m_verts.size()];
+    vorn::ge::Element2d e = vorn::ge::Element2d::makeBulge(a.pt, b.pt, a.bulge);
+    if (!e.isArc()) return Acad::eNotApplicable;
+    arc = AcGeCircArc2d::fromElement(e);
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int i, double b) {
     if (i >= m_verts.size()) return Acad::eInvalidIndex;
     assertWriteEnabled();

@@ -49,6 +49,10 @@ class VORN_API AcDbCurve : public AcDbEntity {
                                                 AcGePoint3d& pointOnCurve, bool extend = false) const;
     // New curves the caller owns.
     virtual Acad::ErrorStatus getOffsetCurves(double offsetDist, AcDbVoidPtrArray& offsetCurves) const;
+    // The same with the sides seen from planeNormal (a line moves to planeNormal x direction); a
+    // normal that is not the curve's plane's gives eInvalidInput.
+    virtual Acad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const AcGeVector3d& planeNormal, double offsetDist,
+                                                              AcDbVoidPtrArray& offsetCurves) const;
     virtual Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const;
     virtual Acad::ErrorStatus getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curveSegments) const;
     virtual Acad::ErrorStatus extend(double newParam);

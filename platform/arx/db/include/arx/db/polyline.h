@@ -3,6 +3,7 @@
 
 #include <arx/db/curve.h>
 #include <arx/db/filed.h>
+#include <arx/ge/circ_arc.h>
 
 class VORN_API AcDbPolyline : public AcDbCurve {
     ACRX_DECLARE_MEMBERS(AcDbPolyline);
@@ -21,6 +22,9 @@ class VORN_API AcDbPolyline : public AcDbCurve {
     Acad::ErrorStatus setPointAt(unsigned int index, const AcGePoint2d& pt);
     Acad::ErrorStatus getBulgeAt(unsigned int index, double& bulge) const;
     Acad::ErrorStatus setBulgeAt(unsigned int index, double bulge);
+    // The arc of segment index (from vertex index to the next, the closing segment last) in the
+    // polyline's plane; eInvalidIndex past the segments, eNotApplicable for a straight segment.
+    Acad::ErrorStatus getArcSegAt(unsigned int index, AcGeCircArc2d& arc) const;
     Acad::ErrorStatus getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const;
     Acad::ErrorStatus setWidthsAt(unsigned int index, double startWidth, double endWidth);
     Acad::ErrorStatus getConstantWidth(double& width) const;

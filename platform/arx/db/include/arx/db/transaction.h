@@ -5,6 +5,7 @@
 #include <arx/db/object.h>
 
 class AcTransaction;
+class AcDbTransactionManager;
 
 class VORN_API AcTransaction : public AcRxObject {
     ACRX_DECLARE_MEMBERS(AcTransaction);
