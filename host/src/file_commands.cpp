@@ -32,11 +32,28 @@ void fail(const std::wstring& what) {
     vorn::ed::mark_failure(what);
 }
 
+// What the reader repaired or skipped to open a drawing from another program: the first faults by
+// line, then one line that counts them all.
+void report_recovery(const std::wstring& file) {
+    constexpr std::size_t kShown = 20;
+    const auto& lines = vorn::db::last_file_warnings();
+    std::size_t count = vorn::db::last_file_warning_count();
+    if (count == 0) return;
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) acutPrintf(L"Warning: %s.\n", lines[i].c_str());
+    if (count > kShown) acutPrintf(L"Warning: ... and %d more.\n", static_cast<int>(count - kShown));
+    acutPrintf(L"%s was recovered: %d %s repaired or skipped.\n", file.c_str(), static_cast<int>(count),
+               count == 1 ? L"fault was" : L"faults were");
+}
+
 void cmd_open() {
     std::wstring file, error;
     if (!ask_file(L"\nEnter name of drawing to open: ", file)) return;
-    if (!open_drawing(file, error)) fail(L"Cannot open " + file + L": " + error + L".");
-    else acutPrintf(L"Opened %s.\n", curDoc()->fileName());
+    if (!open_drawing(file, error)) {
+        fail(L"Cannot open " + file + L": " + error + L".");
+        return;
+    }
+    acutPrintf(L"Opened %s.\n", curDoc()->fileName());
+    report_recovery(file);
 }
 
 void cmd_new() { new_drawing(); }

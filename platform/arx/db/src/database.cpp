@@ -77,7 +77,8 @@ IdStub* DatabaseImpl::newStub(std::uint64_t handle) {
     m_stubs.push_back(IdStub{db, handle, nullptr, 0});
     IdStub* s = &m_stubs.back();
     m_byHandle.set(handle, s);
-    if (handle < m_provisionalSeed) noteHandle(handle);
+    // A provisional handle (the argument of m_provisionalSeed++) never moves the seed.
+    if (handle < kProvisionalBase) noteHandle(handle);
     return s;
 }
 

@@ -208,8 +208,12 @@ AcDbObjectId TagFiler::idOf(const Tag& t) {
     if (!m_db) return {};
     AcDbHandle h(t.s.c_str());
     if (h.isNull()) return {};
+    DatabaseImpl* impl = impl_of(m_db);
+    bool ahead = impl->reading && !impl->stubFor(h.value(), false);
     AcDbObjectId id;
     m_db->getAcDbObjectId(id, true, h);
+    // A handle named before its record: the reader checks at the end that the record came.
+    if (ahead && !id.isNull()) impl->forwardRefs.push_back({id.stub(), t.line, t.code});
     return id;
 }
 
@@ -309,8 +313,9 @@ Acad::ErrorStatus TagFiler::writeObjectId(AcDb::DxfCode code, const AcDbObjectId
         t.i = reinterpret_cast<std::int64_t>(id.stub());
         return writeTag(std::move(t));
     }
-    // Pointers into another database (or to nothing) are not written.
+    // Pointers into another database, to nothing or to what is erased are not written.
     if (id.database() != m_db && m_db) return m_status;
+    if (!id.stub() || !id.stub()->object || id.stub()->object->isErased()) return m_status;
     if (!m_out) return m_status = Acad::eIsReading;
     m_out->handle(code, id.handle().value());
     return m_status;

@@ -1,14 +1,16 @@
 // Reading and writing a whole drawing as DXF.
 #pragma once
 
+#include "dxf_tokens.h"
 #include "internal.h"
 
 #include <cstdio>
 
 namespace vorn::db {
 
-// Reads the DXF text into the (empty) database; throws DxfError for a damaged file.
-void read_dxf(AcDbDatabase* db, std::FILE* file);
+// Reads the DXF text into the (empty) database, repairing or skipping what it cannot take (each
+// fault noted in warnings); throws DxfError for a file that is not DXF.
+void read_dxf(AcDbDatabase* db, std::FILE* file, DxfWarnings& warnings);
 // Writes the database; false when the stream failed.
 bool write_dxf(AcDbDatabase* db, std::FILE* file);
 

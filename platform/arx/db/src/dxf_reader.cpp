@@ -128,23 +128,40 @@ std::wstring trimmed(const std::wstring& s) {
 
 class Reader {
 public:
-    Reader(AcDbDatabase* db, std::FILE* f) : m_db(db), m_impl(impl_of(db)), m_tokens(f) {}
+    Reader(AcDbDatabase* db, std::FILE* f, DxfWarnings& warnings)
+        : m_db(db), m_impl(impl_of(db)), m_warnings(warnings), m_tokens(f, warnings) {}
 
     void run() {
         m_impl->reading = true;
         Tag t;
         bool sawEof = false;
+        int sections = 0;
         while (m_tokens.next(t)) {
             if (t.code == 999) continue;
-            if (t.code != 0) fail(t.line, L"a group " + std::to_wstring(t.code) + L" where a section was expected");
+            if (t.code != 0) {
+                strayGroup(t, L"where a section was expected");
+                continue;
+            }
+            m_stray = false;
             std::wstring v = trimmed(t.s);
             if (v == L"EOF") {
                 sawEof = true;
                 break;
             }
-            if (v != L"SECTION") fail(t.line, L"\"" + v + L"\" where a section was expected");
+            if (v != L"SECTION") {
+                warn(t.line, L"\"" + v + L"\" where a section was expected; skipped up to the next section");
+                skipTo({L"SECTION", L"EOF"});
+                continue;
+            }
             Tag name;
-            if (!m_tokens.next(name) || name.code != 2) fail(t.line, L"a section without a name");
+            if (!m_tokens.next(name)) break;
+            if (name.code != 2) {
+                warn(t.line, L"a section without a name; skipped");
+                m_tokens.unread(name);
+                skipSection(L"without a name");
+                continue;
+            }
+            ++sections;
             std::wstring sec = trimmed(name.s);
             if (sec == L"HEADER") header();
             else if (sec == L"CLASSES") classes();
@@ -154,13 +171,47 @@ public:
             else if (sec == L"OBJECTS") objects();
             else skipSection(sec);
         }
-        if (!sawEof) fail(m_tokens.line(), L"the file ends before its EOF record (it is truncated)");
+        if (sections == 0) fail(m_tokens.line(), L"no DXF section was found (this is not a DXF drawing)");
+        if (!sawEof) warn(m_tokens.line(), L"the file ends before its EOF record (it is truncated); what was read is kept");
         finish();
         m_impl->reading = false;
     }
 
 private:
     [[noreturn]] void fail(int line, const std::wstring& what) { throw DxfError{line, what}; }
+    void warn(int line, std::wstring what) { m_warnings.add(line, std::move(what)); }
+
+    // Groups out of place come in runs: one warning for each run.
+    void strayGroup(const Tag& t, const wchar_t* where) {
+        if (!m_stray) warn(t.line, L"group " + std::to_wstring(t.code) + L" " + where + L"; skipped up to the next record");
+        m_stray = true;
+    }
+
+    static bool oneOf(const std::wstring& v, std::initializer_list<const wchar_t*> names) {
+        for (const wchar_t* n : names)
+            if (v == n) return true;
+        return false;
+    }
+
+    // Skips groups up to a record of one of those types, which is put back (false at the end).
+    bool skipTo(std::initializer_list<const wchar_t*> names) {
+        Tag t;
+        while (m_tokens.next(t))
+            if (t.code == 0 && oneOf(trimmed(t.s), names)) {
+                m_tokens.unread(t);
+                return true;
+            }
+        return false;
+    }
+
+    // True for the start of a section or the file's end: the record before lacked its end.
+    bool lostEnd(const Tag& t, const std::wstring& what) {
+        std::wstring v = trimmed(t.s);
+        if (v != L"SECTION" && v != L"EOF") return false;
+        warn(t.line, what + L" has no end; it ends here");
+        m_tokens.unread(t);
+        return true;
+    }
 
     // The groups of one record up to the next group 0 (which is put back).
     Record read(const Tag& start) {
@@ -178,14 +229,17 @@ private:
             if (t.code == 999) continue;
             if (inXdata || t.code == 1001) {
                 inXdata = true;
-                if (t.code < 1000) fail(t.line, L"group " + std::to_wstring(t.code) + L" inside extended data");
+                if (t.code < 1000) {
+                    warn(t.line, L"group " + std::to_wstring(t.code) + L" inside extended data; the group is skipped");
+                    continue;
+                }
                 r.xdata.push_back(std::move(t));
                 continue;
             }
             if (!body) {
                 if ((t.code == 5 || t.code == 105) && r.handle == 0) {
                     r.handle = hex(t.s);
-                    if (r.handle == 0) fail(t.line, L"a record with the null handle");
+                    if (r.handle == 0) warn(t.line, L"a record with the null handle; it gets a handle of its own");
                     continue;
                 }
                 if (t.code == 102) {
@@ -207,23 +261,32 @@ private:
             }
             r.body.push_back(std::move(t));
         }
-        fail(m_tokens.line(), L"the file ends inside a " + r.type + L" record (it is truncated)");
+        warn(m_tokens.line(), L"the file ends inside a " + r.type + L" record (it is truncated)");
+        return r;
     }
 
+    // The next record's group 0; false at the end of the file.
     bool nextRecordStart(Tag& t) {
         while (m_tokens.next(t)) {
             if (t.code == 999) continue;
-            if (t.code != 0) fail(t.line, L"group " + std::to_wstring(t.code) + L" outside a record");
+            if (t.code != 0) {
+                strayGroup(t, L"outside a record");
+                continue;
+            }
+            m_stray = false;
             return true;
         }
-        fail(m_tokens.line(), L"the file ends inside a section (it is truncated)");
+        return false;
     }
 
     void skipSection(const std::wstring& name) {
         Tag t;
-        while (m_tokens.next(t))
-            if (t.code == 0 && trimmed(t.s) == L"ENDSEC") return;
-        fail(m_tokens.line(), L"the section " + name + L" has no end (the file is truncated)");
+        while (m_tokens.next(t)) {
+            if (t.code != 0) continue;
+            std::wstring v = trimmed(t.s);
+            if (v == L"ENDSEC") return;
+            if (lostEnd(t, L"the section " + name)) return;
+        }
     }
 
     void header() {
@@ -235,21 +298,30 @@ private:
             var.clear();
             values.clear();
         };
+        bool orphan = false;
         while (m_tokens.next(t)) {
+            if (t.code == 999) continue;
             if (t.code == 0) {
-                if (trimmed(t.s) != L"ENDSEC") fail(t.line, L"\"" + t.s + L"\" inside the header");
                 flush();
-                return;
+                if (trimmed(t.s) == L"ENDSEC" || lostEnd(t, L"the header")) return;
+                warn(t.line, L"\"" + trimmed(t.s) + L"\" inside the header; skipped");
+                orphan = true;
+                continue;
             }
             if (t.code == 9) {
                 flush();
+                orphan = false;
                 var = trimmed(t.s);
                 continue;
             }
-            if (var.empty()) fail(t.line, L"a header value without a variable name");
+            if (var.empty()) {
+                if (!orphan) warn(t.line, L"a header value without a variable name; skipped");
+                orphan = true;
+                continue;
+            }
             values.push_back(t);
         }
-        fail(m_tokens.line(), L"the header has no end (the file is truncated)");
+        flush();
     }
 
     void headerVar(const std::wstring& name, const std::vector<Tag>& v) {
@@ -299,12 +371,14 @@ private:
 
     void classes() {
         Tag t;
-        for (;;) {
-            nextRecordStart(t);
+        while (nextRecordStart(t)) {
             std::wstring v = trimmed(t.s);
-            if (v == L"ENDSEC") return;
-            if (v != L"CLASS") fail(t.line, L"\"" + v + L"\" inside the classes");
+            if (v == L"ENDSEC" || lostEnd(t, L"the classes section")) return;
             Record r = read(t);
+            if (v != L"CLASS") {
+                warn(t.line, L"\"" + v + L"\" inside the classes; skipped");
+                continue;
+            }
             ClassEntry c;
             for (const Tag& g : r.body) {
                 if (g.code == 1) c.dxfName = g.s;
@@ -314,7 +388,10 @@ private:
                 else if (g.code == 280) c.wasProxy = g.i != 0;
                 else if (g.code == 281) c.isEntity = g.i != 0;
             }
-            if (c.dxfName.empty()) fail(t.line, L"a class without a DXF name");
+            if (c.dxfName.empty()) {
+                warn(t.line, L"a class without a DXF name; skipped");
+                continue;
+            }
             m_classes[c.dxfName] = c;
         }
     }
@@ -323,12 +400,12 @@ private:
     void place(AcDbObject* o, const Record& r) {
         std::uint64_t h = r.handle;
         if (h && m_impl->stubFor(h, false) && m_impl->stubFor(h, false)->object) {
-            delete o;
-            fail(r.line, L"the handle " + AcDbHandleText(h) + L" is used twice");
+            warn(r.line, L"the handle " + AcDbHandleText(h) + L" is used twice; the " + r.type + L" record gets a handle of its own");
+            h = 0;
         }
         if (m_impl->add(o, h, false) != Acad::eOk) {
-            delete o;
-            fail(r.line, L"the handle " + AcDbHandleText(h) + L" cannot be used");
+            warn(r.line, L"the handle " + AcDbHandleText(h) + L" cannot be used; the " + r.type + L" record gets a handle of its own");
+            m_impl->add(o, 0, false);
         }
         ObjectAccess::flags(o) = static_cast<std::uint16_t>((ObjectAccess::flags(o) & ~ObjectAccess::kNew) | ObjectAccess::kFromFile);
         if (r.haveOwner && r.owner) ObjectAccess::owner(o) = AcDbObjectId(m_impl->stubFor(r.owner, true));
@@ -386,7 +463,11 @@ private:
             storeTrailing(o, filer);
             return o;
         }
-        if (builtin) fail(r.line, L"the " + r.type + L" record is damaged (" + status_text(es) + L")");
+        if (builtin) {
+            warn(r.line, L"the " + r.type + L" record is damaged (" + status_text(es) + L"); it is left out");
+            drop(o);
+            return nullptr;
+        }
         // A custom object that refuses its record (a newer version, a stream that does not fit) is
         // kept as a proxy with the record as it stands.
         return makeProxy(o, r, custom);
@@ -430,11 +511,10 @@ private:
             px.extDict = ext;
             px.xdata = xdata;
         }
-        fillKept(proxy, r, custom);
-        return proxy;
+        return fillKept(proxy, r, custom) ? proxy : nullptr;
     }
 
-    void fillKept(AcDbObject* o, const Record& r, const ClassEntry* custom) {
+    bool fillKept(AcDbObject* o, const Record& r, const ClassEntry* custom) {
         auto* kd = dynamic_cast<AcDbKeptData*>(o);
         auto* rec = new KeptRecord;
         rec->dxfName = r.type;
@@ -447,7 +527,52 @@ private:
         kd->setKeptRecord(rec);
         TagFiler filer(m_db, &r.body);
         RestoreGuard g(o);
-        if (o->dxfInFields(&filer) != Acad::eOk) fail(r.line, L"the " + r.type + L" record is damaged");
+        if (o->dxfInFields(&filer) == Acad::eOk) return true;
+        warn(r.line, L"the " + r.type + L" record is damaged; it is left out");
+        drop(o);
+        return false;
+    }
+
+    // A record that cannot be read stays out of the drawing: it is never written back.
+    static void drop(AcDbObject* o) { ObjectAccess::flags(o) |= ObjectAccess::kErased; }
+
+    // Groups of an entity's common part (layer, colour, linetype, ...) that a writer put after the
+    // first subclass marker are moved back to the common part, where they belong.
+    void mendCommonGroups(Record& r) {
+        static constexpr int kCommon[] = {8, 6, 62, 370, 48, 60, 420, 430, 440, 67, 410};
+        auto isCommon = [](int code) { return std::find(std::begin(kCommon), std::end(kCommon), code) != std::end(kCommon); };
+        auto& b = r.body;
+        std::size_t entity = b.size(), own = b.size();
+        for (std::size_t i = 0; i < b.size(); ++i)
+            if (b[i].code == 100) {
+                if (entity == b.size()) {
+                    if (trimmed(b[i].s) != L"AcDbEntity") return;
+                    entity = i;
+                } else {
+                    own = i;
+                    break;
+                }
+            }
+        if (own == b.size()) return;
+        std::vector<Tag> moved;
+        for (std::size_t i = own + 1; i < b.size() && b[i].code != 100 && b[i].code != 101;) {
+            bool inCommon = false;
+            for (std::size_t k = entity + 1; k < own; ++k)
+                if (b[k].code == b[i].code) inCommon = true;
+            if (isCommon(b[i].code) && !inCommon) {
+                moved.push_back(std::move(b[i]));
+                b.erase(b.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+        if (moved.empty()) return;
+        std::wstring codes;
+        for (const Tag& t : moved) codes += (codes.empty() ? L"" : L", ") + std::to_wstring(t.code);
+        warn(moved.front().line, L"the " + r.type + L" record has its common group" + (moved.size() > 1 ? L"s " : L" ") + codes +
+                                     L" after its subclass marker; read as the entity's");
+        b.insert(b.begin() + static_cast<std::ptrdiff_t>(own), std::make_move_iterator(moved.begin()),
+                 std::make_move_iterator(moved.end()));
     }
 
     // A new object for a record of this kind (null for a kind that is not an object).
@@ -504,20 +629,20 @@ private:
         const ClassEntry* custom = nullptr;
         AcDbObject* o = create(r, entitySection, custom);
         place(o, r);
-        if (dynamic_cast<AcDbKeptData*>(o)) {
-            fillKept(o, r, custom);
-            return o;
-        }
+        if (dynamic_cast<AcDbKeptData*>(o)) return fillKept(o, r, custom) ? o : nullptr;
         return fill(o, r, custom);
     }
 
     void tables() {
         Tag t;
-        for (;;) {
-            nextRecordStart(t);
+        while (nextRecordStart(t)) {
             std::wstring v = trimmed(t.s);
-            if (v == L"ENDSEC") return;
-            if (v != L"TABLE") fail(t.line, L"\"" + v + L"\" where a table was expected");
+            if (v == L"ENDSEC" || lostEnd(t, L"the tables section")) return;
+            if (v != L"TABLE") {
+                warn(t.line, L"\"" + v + L"\" where a table was expected; skipped");
+                read(t);
+                continue;
+            }
             Record head = read(t);
             std::wstring name;
             for (const Tag& g : head.body)
@@ -552,40 +677,59 @@ private:
         std::function<AcDbObject*()> makeRecord;
         AcDbObjectId tid = tableFor(name, makeRecord);
         Tag t;
-        if (!makeRecord) {
-            // A table this platform does not know: skipped whole.
-            for (;;) {
-                nextRecordStart(t);
-                if (trimmed(t.s) == L"ENDTAB") {
-                    read(t);
-                    return;
-                }
-                read(t);
-            }
-        }
-        if (!tid.isNull()) fail(head.line, L"the table " + name + L" appears twice");
-        auto* table = static_cast<AcDbSymbolTable*>(tableMaker(name));
-        Record tr = head;
-        tr.haveOwner = false;
-        // A table's name comes before its handle.
-        for (const Tag& g : head.body)
-            if (g.code == 5 && tr.handle == 0) tr.handle = hex(g.s);
-        place(table, tr);
-        setSlot(name, table->objectId());
-        for (;;) {
-            nextRecordStart(t);
-            std::wstring v = trimmed(t.s);
+        auto ended = [&](const std::wstring& v) {
             if (v == L"ENDTAB") {
                 read(t);
-                return;
+                return true;
             }
-            if (v == L"ENDSEC" || v == L"TABLE") fail(t.line, L"the table " + name + L" has no end");
+            if (v != L"ENDSEC" && v != L"TABLE" && !lostEnd(t, L"the table " + name)) return false;
+            if (v == L"ENDSEC" || v == L"TABLE") {
+                warn(t.line, L"the table " + name + L" has no end; it ends here");
+                m_tokens.unread(t);
+            }
+            return true;
+        };
+        if (!makeRecord) {
+            // A table this platform does not know: skipped whole.
+            while (nextRecordStart(t)) {
+                if (ended(trimmed(t.s))) return;
+                read(t);
+            }
+            return;
+        }
+        AcDbSymbolTable* table = nullptr;
+        if (!tid.isNull()) {
+            // A second table of one kind: its records join the first.
+            warn(head.line, L"the table " + name + L" appears twice; its records join the first");
+            table = AcDbSymbolTable::cast(object_of(tid));
+        } else {
+            table = static_cast<AcDbSymbolTable*>(tableMaker(name));
+            Record tr = head;
+            tr.haveOwner = false;
+            // A table's name comes before its handle.
+            for (const Tag& g : head.body)
+                if (g.code == 5 && tr.handle == 0) tr.handle = hex(g.s);
+            place(table, tr);
+            setSlot(name, table->objectId());
+        }
+        while (nextRecordStart(t)) {
+            std::wstring v = trimmed(t.s);
+            if (ended(v)) return;
             Record r = read(t);
+            if (v != name) {
+                warn(r.line, L"the " + v + L" record inside the table " + name + L" is left out");
+                continue;
+            }
             AcDbObject* rec = makeRecord();
             place(rec, r);
             AcDbObject* filled = fill(rec, r, nullptr);
             auto* str = AcDbSymbolTableRecord::cast(filled);
-            if (!str || std::wstring(str->name()).empty()) fail(r.line, L"a " + v + L" record without a name");
+            if (!filled) continue;
+            if (!str || std::wstring(str->name()).empty()) {
+                warn(r.line, L"the " + v + L" record without a name is left out");
+                drop(filled);
+                continue;
+            }
             std::wstring recName = str->name();
             if (name == L"BLOCK_RECORD") {
                 if (same_name(recName, L"$MODEL_SPACE")) { RestoreGuard g(str); str->setName(ACDB_MODEL_SPACE); }
@@ -665,12 +809,14 @@ private:
     void blocks() {
         ensureTables();
         Tag t;
-        for (;;) {
-            nextRecordStart(t);
+        while (nextRecordStart(t)) {
             std::wstring v = trimmed(t.s);
-            if (v == L"ENDSEC") return;
-            if (v != L"BLOCK") fail(t.line, L"\"" + v + L"\" where a block was expected");
+            if (v == L"ENDSEC" || lostEnd(t, L"the blocks section")) return;
             Record r = read(t);
+            if (v != L"BLOCK") {
+                warn(t.line, L"\"" + v + L"\" where a block was expected; it is left out");
+                continue;
+            }
             std::wstring name, comments, path;
             AcGePoint3d origin;
             for (const Tag& g : r.body) {
@@ -682,11 +828,15 @@ private:
             AcDbBlockTableRecord* btr = nullptr;
             if (r.haveOwner && r.owner)
                 if (IdStub* s = m_impl->stubFor(r.owner, false)) btr = AcDbBlockTableRecord::cast(s->object);
+            if (!btr && !name.empty()) btr = blockByName(name, true);
             if (!btr) {
-                if (name.empty()) fail(r.line, L"a block without a name");
-                btr = blockByName(name, true);
+                warn(r.line, name.empty() ? std::wstring(L"a block without a name; it is left out with its entities")
+                                          : L"the block \"" + name + L"\" cannot be defined; it is left out with its entities");
+                skipTo({L"ENDBLK", L"ENDSEC", L"SECTION", L"EOF"});
+                if (nextRecordStart(t) && trimmed(t.s) == L"ENDBLK") read(t);
+                else if (t.code == 0) m_tokens.unread(t);
+                continue;
             }
-            if (!btr) fail(r.line, L"the block \"" + name + L"\" cannot be defined");
             {
                 RestoreGuard g(btr);
                 btr->setOrigin(origin);
@@ -707,8 +857,7 @@ private:
         AcDbBlockTableRecord* ms = block ? nullptr : blockByName(ACDB_MODEL_SPACE, true);
         AcDbBlockTableRecord* ps = block ? nullptr : blockByName(ACDB_PAPER_SPACE, true);
         Tag t;
-        for (;;) {
-            nextRecordStart(t);
+        while (nextRecordStart(t)) {
             std::wstring v = trimmed(t.s);
             if (block && v == L"ENDBLK") {
                 Record r = read(t);
@@ -716,22 +865,42 @@ private:
                     block_end_handle(block) = r.handle;
                     m_impl->noteHandle(r.handle);
                 }
-                if (m_sequenceOwner) fail(r.line, L"a sequence without its SEQEND");
+                endSequence(r.line);
                 return;
             }
-            if (v == L"ENDSEC") {
-                if (block) fail(t.line, L"a block without its ENDBLK");
-                if (m_sequenceOwner) fail(t.line, L"a sequence without its SEQEND");
+            if (v == L"ENDSEC" || (block && v == L"BLOCK") || lostEnd(t, block ? L"a block" : L"the entities section")) {
+                if (v == L"ENDSEC" && block) {
+                    warn(t.line, L"a block without its ENDBLK; it ends here");
+                    m_tokens.unread(t);
+                }
+                if (v == L"BLOCK") {
+                    warn(t.line, L"a block without its ENDBLK; it ends before the next block");
+                    m_tokens.unread(t);
+                }
+                endSequence(t.line);
                 return;
             }
             Record r = read(t);
             bool child = v == L"ATTRIB" || v == L"VERTEX" || v == L"SEQEND";
-            if (child && !m_sequenceOwner) fail(r.line, L"a " + v + L" record outside a sequence");
-            if (!child && m_sequenceOwner) fail(r.line, L"a sequence without its SEQEND");
+            if (child && !m_sequenceOwner) {
+                if (!m_droppedSequence) warn(r.line, L"the " + v + L" record outside a sequence is left out");
+                continue;
+            }
+            m_droppedSequence = false;
+            if (!child) endSequence(r.line);
+            mendCommonGroups(r);
             AcDbObject* o = object(r, true);
+            if (!o) {
+                m_droppedSequence = true;  // its attributes or vertices go with it
+                continue;
+            }
             if (v == L"INSERT") m_refLines[ObjectAccess::stub(o)] = r.line;
             auto* e = AcDbEntity::cast(o);
-            if (!e) fail(r.line, L"the " + v + L" record is not an entity");
+            if (!e) {
+                warn(r.line, L"the " + v + L" record is not an entity; it is left out");
+                drop(o);
+                continue;
+            }
             if (child) {
                 adopt(e, r);
                 continue;
@@ -753,6 +922,15 @@ private:
                 if (g.code == 66 && g.i == 1) follows = true;
             if (v == L"POLYLINE" || (v == L"INSERT" && follows)) m_sequenceOwner = e;
         }
+        endSequence(m_tokens.line());
+    }
+
+    // A sequence cut short (no SEQEND before the next entity or the block's end) ends where it stops;
+    // the writer gives it its SEQEND.
+    void endSequence(int line) {
+        if (!m_sequenceOwner) return;
+        warn(line, L"a sequence without its SEQEND; it ends here");
+        m_sequenceOwner = nullptr;
     }
 
     void adopt(AcDbEntity* e, const Record& r) {
@@ -764,11 +942,19 @@ private:
             return;
         }
         if (auto* ref = AcDbBlockReference::cast(owner)) {
-            if (!AcDbAttribute::cast(e)) fail(r.line, L"a " + r.type + L" record inside a block reference's attributes");
+            if (!AcDbAttribute::cast(e)) {
+                warn(r.line, L"the " + r.type + L" record inside a block reference's attributes is left out");
+                drop(e);
+                return;
+            }
             appendOwned(ref, e->objectId());
             return;
         }
-        if (!AcDbVertex::cast(e)) fail(r.line, L"a " + r.type + L" record inside a polyline's vertices");
+        if (!AcDbVertex::cast(e)) {
+            warn(r.line, L"the " + r.type + L" record inside a polyline's vertices is left out");
+            drop(e);
+            return;
+        }
         appendOwned(owner, e->objectId());
     }
 
@@ -778,12 +964,13 @@ private:
     void objects() {
         Tag t;
         bool first = true;
-        for (;;) {
-            nextRecordStart(t);
+        while (nextRecordStart(t)) {
             std::wstring v = trimmed(t.s);
-            if (v == L"ENDSEC") return;
+            if (v == L"ENDSEC" || lostEnd(t, L"the objects section")) return;
             Record r = read(t);
             AcDbObject* o = object(r, false);
+            if (!o) continue;
+            if (v == L"LAYOUT") m_layoutLines[ObjectAccess::stub(o)] = r.line;
             if (first && AcDbDictionary::cast(o)) m_impl->nod = o->objectId();
             first = false;
         }
@@ -794,8 +981,12 @@ private:
         for (const auto& fix : m_impl->blockFixups) {
             auto* ref = AcDbBlockReference::cast(object_of(fix.ref));
             AcDbObjectId id = find_in(m_impl->blockTable, fix.name);
-            if (id.isNull()) throw DxfError{m_refLines.count(fix.ref.stub()) ? m_refLines[fix.ref.stub()] : 0,
-                                            L"a reference to the block \"" + fix.name + L"\", which is not defined"};
+            if (id.isNull()) {
+                warn(m_refLines.count(fix.ref.stub()) ? m_refLines[fix.ref.stub()] : 0,
+                     L"a reference to the block \"" + fix.name + L"\", which is not defined; the reference is left out");
+                if (ref) drop(ref);
+                continue;
+            }
             if (ref) {
                 RestoreGuard g(ref);
                 ref->setBlockTableRecord(id);
@@ -808,6 +999,12 @@ private:
             if (s.object && s.handle > maxHandle && s.handle < (std::uint64_t(1) << 62)) maxHandle = s.handle;
         // New handles continue after the highest one the file uses (its own seed is only advice).
         m_impl->noteHandle(maxHandle);
+        dropDanglingGroups();
+        for (const auto& ref : m_impl->forwardRefs)
+            if (!ref.stub->object || ref.stub->object->isErased())
+                warn(ref.line, L"group " + std::to_wstring(ref.code) + L" names the handle " + AcDbHandleText(ref.stub->handle) +
+                                   L", which is not in the drawing; the reference is dropped");
+        m_impl->forwardRefs.clear();
         repair();
         m_impl->finishProvisional();
         auto& h = m_impl->header;
@@ -819,6 +1016,40 @@ private:
         if (h.textstyle.isNull()) h.textstyle = find_in(m_impl->styleTable, L"Standard");
         for (IdStub& s : m_impl->stubs())
             if (s.object) ObjectAccess::flags(s.object) &= static_cast<std::uint16_t>(~(ObjectAccess::kModified | ObjectAccess::kWriter));
+    }
+
+    // Groups kept as read that name a handle no record of the file has would be written as dangling
+    // references: they are dropped.
+    void dropDanglingGroups() {
+        auto dangling = [&](const Tag& t) {
+            if (t.isId || group_code_kind(t.code) != ValueKind::kHandle || t.code == 5 || t.code == 105) return false;
+            std::uint64_t h = hex(t.s);
+            if (h == 0) return false;
+            IdStub* s = m_impl->stubFor(h, false);
+            return !s || !s->object || s->object->isErased();
+        };
+        auto sweep = [&](std::vector<Tag>& tags, const std::wstring& type) {
+            std::erase_if(tags, [&](const Tag& t) {
+                if (!dangling(t)) return false;
+                warn(t.line, L"group " + std::to_wstring(t.code) + L" of a " + type + L" record names the handle " + trimmed(t.s) +
+                                 L", which is not in the drawing; the group is dropped");
+                return true;
+            });
+        };
+        for (IdStub& s : m_impl->stubs()) {
+            AcDbObject* o = s.object;
+            if (!o || o->isErased()) continue;
+            const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
+            std::wstring type = dxfName ? dxfName : L"";
+            if (auto* kd = dynamic_cast<AcDbKeptData*>(o); kd && kd->keptRecord()) {
+                type = kd->keptRecord()->dxfName;
+                sweep(kd->keptRecord()->tags, type);
+            }
+            if (ObjectExtras* x = ObjectAccess::extrasIfAny(o)) {
+                for (auto& k : x->kept) sweep(k.tags, type);
+                for (auto& k : x->trailing) sweep(k.tags, type);
+            }
+        }
     }
 
     // What a drawing needs and an older or terse file may lack.
@@ -854,6 +1085,26 @@ private:
         m_impl->groupDict = sub(L"ACAD_GROUP");
         m_impl->layoutDict = sub(L"ACAD_LAYOUT");
         auto* layouts = AcDbDictionary::cast(object_of(m_impl->layoutDict));
+        if (layouts) {
+            // A layout whose block is not in the drawing lays out nothing: it goes.
+            std::vector<AcDbObjectId> orphans;
+            for (const auto& e : layouts->entries())
+                if (auto* l = AcDbLayout::cast(object_of(e.id)); l && !AcDbBlockTableRecord::cast(object_of(l->getBlockTableRecordId())))
+                    orphans.push_back(e.id);
+            for (AcDbObjectId id : orphans) {
+                auto* l = AcDbLayout::cast(object_of(id));
+                const ACHAR* name = nullptr;
+                {
+                    ReadGuard g(l);
+                    l->getLayoutName(name);
+                }
+                warn(m_layoutLines.count(id.stub()) ? m_layoutLines[id.stub()] : 0,
+                     L"the layout \"" + std::wstring(name ? name : L"") + L"\" names no block of the drawing; it is left out");
+                RestoreGuard g(layouts);
+                layouts->remove(id);
+                drop(l);
+            }
+        }
         int tab = 0;
         for (auto* b : {ms, ps}) {
             AcDbObjectId lid = b->getLayoutId();
@@ -888,18 +1139,21 @@ private:
 
     AcDbDatabase* m_db;
     DatabaseImpl* m_impl;
+    DxfWarnings& m_warnings;
     DxfTokens m_tokens;
     std::wstring m_version, m_clayer, m_celtype, m_textstyle;
     std::uint64_t m_seed = 0;
     std::map<std::wstring, ClassEntry> m_classes;
     AcDbEntity* m_sequenceOwner = nullptr;
-    std::map<IdStub*, int> m_refLines;
+    bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
+    bool m_stray = false;            // inside a run of groups out of place
+    std::map<IdStub*, int> m_refLines, m_layoutLines;  // the lines of references and layouts
 };
 
 }  // namespace
 
-void read_dxf(AcDbDatabase* db, std::FILE* file) {
-    Reader r(db, file);
+void read_dxf(AcDbDatabase* db, std::FILE* file, DxfWarnings& warnings) {
+    Reader r(db, file, warnings);
     r.run();
 }
 

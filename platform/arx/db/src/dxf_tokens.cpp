@@ -13,6 +13,7 @@ namespace vorn::db {
 
 namespace {
 constexpr std::size_t kMaxLine = 1 << 20;  // a value line longer than this is not DXF
+constexpr int kMaxSkipped = 200;          // lines in a row that are no group codes before the file is refused
 
 bool is_point_x(int code) {
     return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
@@ -63,24 +64,58 @@ bool DxfTokens::rawPair(int& code, std::string& value, int& line) {
         line = m_pendingLine;
         return true;
     }
-    std::string c;
-    do {
-        if (!readLine(c)) return false;
-    } while (m_line == 1 && c.empty());
-    line = m_line;
-    std::string t = trim(c);
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(t.c_str(), &end, 10);
-    if (t.empty() || *end != 0 || errno != 0 || v < -5 || v > 1071)
-        fail(line, L"\"" + vorn::win::from_utf8(t.substr(0, 40)) + L"\" is not a group code");
-    code = static_cast<int>(v);
-    if (!readLine(value)) fail(line, L"the file ends after a group code (it is truncated)");
+    // A line that is no group code is skipped, and the next line is tried as one: a stray line
+    // (a comment, a value of two lines) costs one warning and the groups after it stay in step.
+    int skipped = 0;
+    for (;;) {
+        std::string c;
+        do {
+            if (!readLine(c)) return false;
+        } while (m_line == 1 && c.empty());
+        line = m_line;
+        std::string t = trim(c);
+        char* end = nullptr;
+        errno = 0;
+        long v = std::strtol(t.c_str(), &end, 10);
+        if (!t.empty() && *end == 0 && errno == 0 && v >= -5 && v <= 1071) {
+            code = static_cast<int>(v);
+            break;
+        }
+        std::wstring shown = L"\"" + vorn::win::from_utf8(t.substr(0, 40)) + L"\" is not a group code";
+        if (!m_anyGroup) fail(line, shown + L" (this is not a DXF file)");
+        if (++skipped > kMaxSkipped) fail(line, shown + L", and no group follows for " + std::to_wstring(kMaxSkipped) + L" lines");
+        m_warnings.add(line, shown + L"; the line is skipped");
+    }
+    if (!readLine(value)) {
+        m_warnings.add(line, L"the file ends after a group code (it is truncated)");
+        return false;
+    }
+    m_anyGroup = true;
     return true;
 }
 
+namespace {
+// True when the text has bytes above 127 and all of them form UTF-8 sequences.
+bool looks_utf8(const std::string& s) {
+    bool multi = false;
+    for (std::size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (n < 0 || i + static_cast<std::size_t>(n) >= s.size() + (n == 0 ? 1 : 0)) return false;
+        for (int k = 1; k <= n; ++k)
+            if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) >> 6) != 2) return false;
+        multi = multi || n > 0;
+        i += static_cast<std::size_t>(n) + 1;
+    }
+    return multi;
+}
+}  // namespace
+
 std::wstring DxfTokens::decode(const std::string& s) const {
-    std::wstring w = m_utf8 ? vorn::win::from_utf8(s) : vorn::win::from_code_page(m_codePage, s);
+    // A file that names no code page and no version is taken as UTF-8 where its text is UTF-8
+    // (diagram and GIS exports write it so).
+    bool utf8 = m_utf8 || (!m_codePageGiven && looks_utf8(s));
+    std::wstring w = utf8 ? vorn::win::from_utf8(s) : vorn::win::from_code_page(m_codePage, s);
     // \U+XXXX stands for a character the code page lacks; ^J and friends for control characters.
     std::wstring r;
     r.reserve(w.size());
@@ -118,49 +153,52 @@ std::wstring DxfTokens::decode(const std::string& s) const {
     return r;
 }
 
-bool DxfTokens::next(Tag& t) {
-    if (m_haveBack) {
-        m_haveBack = false;
-        t = std::move(m_back);
-        return true;
+bool DxfTokens::number(const std::string& v, int ln, int c, double& d) {
+    std::string s = trim(v);
+    char* end = nullptr;
+    d = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end != 0 || !std::isfinite(d)) {
+        m_warnings.add(ln + 1, L"the value \"" + vorn::win::from_utf8(s.substr(0, 40)) + L"\" of group " + std::to_wstring(c) +
+                                   L" is not a number; the group is skipped");
+        return false;
     }
-    int code = 0, line = 0;
-    std::string value;
-    if (!rawPair(code, value, line)) return false;
+    return true;
+}
+
+bool DxfTokens::take(int code, const std::string& value, int line, Tag& t) {
     t = Tag{};
     t.code = code;
     t.line = line;
-    auto number = [&](const std::string& v, int ln, int c) {
-        std::string s = trim(v);
-        char* end = nullptr;
-        double d = std::strtod(s.c_str(), &end);
-        if (s.empty() || *end != 0 || !std::isfinite(d))
-            fail(ln + 1, L"the value \"" + vorn::win::from_utf8(s.substr(0, 40)) + L"\" of group " + std::to_wstring(c) +
-                             L" is not a number");
-        return d;
+    auto skip = [&](const std::wstring& why) {
+        m_warnings.add(line + 1, why + L"; the group is skipped");
+        return false;
     };
     switch (group_code_kind(code)) {
     case ValueKind::kString:
         t.s = decode(value);
-        break;
+        return true;
     case ValueKind::kHandle:
     case ValueKind::kBinary: {
         std::string s = trim(value);
         for (char ch : s)
-            if (!std::isxdigit(static_cast<unsigned char>(ch)))
-                fail(line + 1, L"the value of group " + std::to_wstring(code) + L" is not hexadecimal");
+            if (!std::isxdigit(static_cast<unsigned char>(ch))) {
+                if (group_code_kind(code) == ValueKind::kBinary)
+                    return skip(L"the value of group " + std::to_wstring(code) + L" is not hexadecimal");
+                // Some writers name a record (a text style, a linetype) where its handle belongs.
+                return skip(L"group " + std::to_wstring(code) + L" holds \"" + vorn::win::from_utf8(s.substr(0, 40)) +
+                            L"\" where a handle is expected");
+            }
         if (group_code_kind(code) == ValueKind::kHandle && s.size() > 16)
-            fail(line + 1, L"the handle of group " + std::to_wstring(code) + L" is too long");
+            return skip(L"the handle of group " + std::to_wstring(code) + L" is too long");
         t.s = vorn::win::from_utf8(s);
-        break;
+        return true;
     }
     case ValueKind::kDouble:
-        t.d[0] = number(value, line, code);
-        break;
+        return number(value, line, code, t.d[0]);
     case ValueKind::kPoint: {
-        t.d[0] = number(value, line, code);
+        bool ok = number(value, line, code, t.d[0]);
         t.dims = 1;
-        if (!is_point_x(code)) break;
+        if (!is_point_x(code)) return ok;
         // The y and z groups follow the x group directly.
         for (int k = 1; k <= 2; ++k) {
             int c2 = 0, l2 = 0;
@@ -173,25 +211,46 @@ bool DxfTokens::next(Tag& t) {
                 m_pendingLine = l2;
                 break;
             }
-            t.d[k] = number(v2, l2, c2);
+            if (!number(v2, l2, c2, t.d[k])) ok = false;
             t.dims = k + 1;
         }
-        if (t.dims < 2) fail(line, L"the point of group " + std::to_wstring(code) + L" has no y coordinate");
-        break;
+        if (!ok) return false;
+        if (t.dims < 2) {
+            // Some writers leave out a zero coordinate.
+            m_warnings.add(line, L"the point of group " + std::to_wstring(code) + L" has no y coordinate; y is taken as 0");
+            t.d[1] = 0;
+            t.dims = 2;
+        }
+        return true;
     }
     default: {
-        double d = number(value, line, code);
+        double d = 0;
+        if (!number(value, line, code, d)) return false;
         if (d != std::floor(d) || std::fabs(d) > 9.2e18)
-            fail(line + 1, L"the value of group " + std::to_wstring(code) + L" is not an integer");
+            return skip(L"the value of group " + std::to_wstring(code) + L" is not an integer");
         t.i = static_cast<std::int64_t>(d);
         // 16-bit groups must fit in 16 bits.
         if (group_code_kind(code) == ValueKind::kInt16 && (t.i < -32768 || t.i > 65535))
-            fail(line + 1, L"the value of group " + std::to_wstring(code) + L" is out of range");
+            return skip(L"the value of group " + std::to_wstring(code) + L" is out of range");
         if (group_code_kind(code) == ValueKind::kInt32 && (t.i < -2147483648LL || t.i > 4294967295LL))
-            fail(line + 1, L"the value of group " + std::to_wstring(code) + L" is out of range");
+            return skip(L"the value of group " + std::to_wstring(code) + L" is out of range");
+        return true;
     }
     }
-    return true;
+}
+
+bool DxfTokens::next(Tag& t) {
+    if (m_haveBack) {
+        m_haveBack = false;
+        t = std::move(m_back);
+        return true;
+    }
+    for (;;) {
+        int code = 0, line = 0;
+        std::string value;
+        if (!rawPair(code, value, line)) return false;
+        if (take(code, value, line, t)) return true;
+    }
 }
 
 }  // namespace vorn::db

@@ -5,19 +5,43 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace vorn::db {
 
-// Thrown for a damaged file: the text names the line.
+// Thrown for a file that is not DXF at all: the text names the line.
 struct DxfError {
     int line;
     std::wstring what;
 };
 
+// A fault the reader repaired or skipped: the line and what was done.
+struct DxfWarning {
+    int line;
+    std::wstring what;
+};
+
+// The faults of one read; only the first kMaxKept are kept in full.
+class DxfWarnings {
+public:
+    static constexpr std::size_t kMaxKept = 1000;
+    void add(int line, std::wstring what) {
+        ++m_count;
+        if (m_list.size() < kMaxKept) m_list.push_back({line, std::move(what)});
+    }
+    std::size_t count() const { return m_count; }
+    const std::vector<DxfWarning>& list() const { return m_list; }
+
+private:
+    std::vector<DxfWarning> m_list;
+    std::size_t m_count = 0;
+};
+
 class DxfTokens {
 public:
-    explicit DxfTokens(std::FILE* file) : m_file(file) {}
-    // The next group (points joined); false at the end of the file.
+    DxfTokens(std::FILE* file, DxfWarnings& warnings) : m_file(file), m_warnings(warnings) {}
+    // The next group (points joined); false at the end of the file. A group whose value does not
+    // fit its code is skipped with a warning; only a file that does not start as DXF is refused.
     bool next(Tag& t);
     // Puts a group back to be read again.
     void unread(const Tag& t) {
@@ -26,17 +50,28 @@ public:
     }
     int line() const { return m_line; }
     // Strings are read in this code page until the version says the file is in UTF-8.
-    void setCodePage(unsigned cp) { m_codePage = cp; }
-    void setUtf8(bool utf8) { m_utf8 = utf8; }
+    void setCodePage(unsigned cp) {
+        m_codePage = cp;
+        m_codePageGiven = true;
+    }
+    void setUtf8(bool utf8) {
+        m_utf8 = utf8;
+        m_codePageGiven = true;
+    }
 
 private:
     bool readLine(std::string& out);
     bool rawPair(int& code, std::string& value, int& line);
     std::wstring decode(const std::string& s) const;
+    // The group of that code and value, false (with a warning) when its value cannot be taken.
+    bool take(int code, const std::string& value, int line, Tag& t);
+    bool number(const std::string& v, int line, int code, double& d);
     [[noreturn]] void fail(int line, const std::wstring& what) const { throw DxfError{line, what}; }
 
     std::FILE* m_file;
+    DxfWarnings& m_warnings;
     int m_line = 0;
+    bool m_anyGroup = false;  // a group has been read: the file started as DXF
     bool m_haveBack = false;
     Tag m_back;
     bool m_havePending = false;
@@ -45,6 +80,7 @@ private:
     int m_pendingLine = 0;
     unsigned m_codePage = 1252;
     bool m_utf8 = false;
+    bool m_codePageGiven = false;  // the header named the code page or a version
     char m_buf[1 << 16];
     std::size_t m_pos = 0, m_len = 0;
     bool m_eof = false;

@@ -7,6 +7,7 @@
 #include <win/path.h>
 #include <win/text.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,16 @@
 
 namespace vorn::db {
 namespace {
+
+struct FileWarnings {
+    std::vector<std::wstring> lines;
+    std::size_t count = 0;
+};
+
+FileWarnings& file_warnings() {
+    static FileWarnings w;
+    return w;
+}
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -50,6 +61,7 @@ using vorn::db::set_last_error;
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const wchar_t*) {
     set_last_error(L"");
+    vorn::db::file_warnings() = {};
     if (!fileName || !*fileName) return Acad::eInvalidInput;
     std::string path = vorn::win::to_native_path(std::wstring_view(fileName));
     // "X.dwg" is read when it exists and "X.dxf" otherwise.
@@ -76,8 +88,9 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_impl = new vorn::db::DatabaseImpl(this);
     m_impl->tm = old->tm;
     Acad::ErrorStatus es = Acad::eOk;
+    vorn::db::DxfWarnings warnings;
     try {
-        vorn::db::read_dxf(this, f);
+        vorn::db::read_dxf(this, f, warnings);
     } catch (const vorn::db::DxfError& e) {
         set_last_error(vorn::db::wide(path) + L", line " + std::to_wstring(e.line) + L": " + e.what);
         es = Acad::eDxfReadAborted;
@@ -96,6 +109,13 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     m_impl->fileName = fileName;
     old->tm = nullptr;
     delete old;
+    auto& kept = vorn::db::file_warnings();
+    kept.count = warnings.count();
+    // In file order: faults found at the end (references never resolved) sit at their lines.
+    std::vector<vorn::db::DxfWarning> ordered = warnings.list();
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+    for (const auto& w : ordered)
+        kept.lines.push_back(vorn::db::wide(path) + L", line " + std::to_wstring(w.line) + L": " + w.what);
     return Acad::eOk;
 }
 
@@ -147,3 +167,8 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int, AcDb::AcDbDwg
     m_impl->fileName = keep;
     return es;
 }
+
+namespace vorn::db {
+const std::vector<std::wstring>& last_file_warnings() { return file_warnings().lines; }
+std::size_t last_file_warning_count() { return file_warnings().count; }
+}  // namespace vorn::db

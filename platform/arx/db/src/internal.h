@@ -171,6 +171,12 @@ public:
         std::wstring name;
     };
     std::vector<BlockFixup> blockFixups;
+    // Handles a record named before the record of that handle was read (the reader's check).
+    struct ForwardRef {
+        IdStub* stub;
+        int line, code;
+    };
+    std::vector<ForwardRef> forwardRefs;
     bool reading = false;
     // What a module's class was, for the proxies of its objects after the module has gone.
     std::unordered_map<AcRxClass*, ClassEntry> classCache;
@@ -195,7 +201,8 @@ private:
     };
     HandleIndex m_byHandle;
     std::uint64_t m_seed = 1;
-    std::uint64_t m_provisionalSeed = std::uint64_t(1) << 62;
+    static constexpr std::uint64_t kProvisionalBase = std::uint64_t(1) << 62;
+    std::uint64_t m_provisionalSeed = kProvisionalBase;
     std::vector<IdStub*> m_provisional;
 };
 

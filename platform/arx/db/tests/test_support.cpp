@@ -3,6 +3,7 @@
 
 #include <win/text.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -15,6 +16,15 @@ std::string temp_dir() {
         return std::string(made ? made : "/tmp");
     }();
     return dir;
+}
+
+std::string run(const std::string& command) {
+    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    if (p) ::pclose(p);
+    return out;
 }
 
 std::wstring temp_file(const char* name) { return vorn::win::from_utf8(temp_dir() + "/" + name); }

@@ -33,6 +33,8 @@ inline AcDbObjectId modelSpace(AcDbDatabase& db) {
 }
 
 std::string temp_dir();
+// Runs a shell command and gives what it printed (standard error too).
+std::string run(const std::string& command);
 std::wstring temp_file(const char* name);
 
 }  // namespace dbtest

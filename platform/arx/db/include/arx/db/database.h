@@ -102,7 +102,9 @@ class VORN_API AcDbDatabase : public AcRxObject {
 
     // Files. readDwgFile of "X.dwg" reads X.dwg when it exists (a binary DWG is refused with
     // eNotImplementedYet, the DXF inside is read) and X.dxf otherwise; neither: eFileNotFound.
-    // A failing read names the line in vorn::db::last_file_error().
+    // A failing read names the line in vorn::db::last_file_error(); only a file that is not DXF
+    // (no group code where the file starts, no section) fails: faults within it are repaired or
+    // skipped and noted in vorn::db::last_file_warnings().
     Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shmode = 0, bool bAllowCPConversion = false,
                                   const wchar_t* wszPassword = nullptr);
     // Writes the drawing as DXF under the given name (a temporary file renamed into place).
@@ -147,6 +149,11 @@ VORN_API int acdbRToS(ads_real val, int unit, int prec, ACHAR* str, size_t nChar
 namespace vorn::db {
 // The text of the last failing readDwgFile, dxfIn or saveAs ("line 12: ..."); empty after a success.
 VORN_API const std::wstring& last_file_error();
+// What the last readDwgFile repaired or skipped to open the drawing, one line for each fault
+// ("FILE, line 12: ...; the group is skipped"), at most the first thousand; empty when nothing was.
+VORN_API const std::vector<std::wstring>& last_file_warnings();
+// How many faults the last readDwgFile repaired or skipped (all of them, past the lines kept).
+VORN_API std::size_t last_file_warning_count();
 // Every database that exists now (for module release and the host).
 VORN_API std::vector<AcDbDatabase*> live_databases();
 }  // namespace vorn::db

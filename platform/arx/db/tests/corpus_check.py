@@ -1,0 +1,45 @@
+# Compares a drawing of another writer with the copy this database saved: ezdxf's recover opens the
+# original, ezdxf reads the copy and audits it. Prints "AUDIT n" (errors in the copy), then one line
+# "COUNT type original copy" for each entity type of model space and the blocks, and "SAME" when
+# "KEPT" when the copy has at least as many of each type (ezdxf's recover drops what it cannot place;
+# "SAME" when the counts are equal). A file ezdxf's recover cannot open is only audited.
+# Exit code 2 when the copy cannot be read.
+import collections
+import sys
+
+import ezdxf
+from ezdxf import recover
+
+
+def counts(doc):
+    c = collections.Counter(e.dxftype() for e in doc.modelspace())
+    for block in doc.blocks:
+        # Anonymous blocks of dimensions and hatches are the writer's own; only named blocks count.
+        if block.name.startswith("*"):
+            continue
+        c.update("block:" + e.dxftype() for e in block)
+    return c
+
+
+try:
+    original, _ = recover.readfile(sys.argv[1])
+except Exception as e:  # noqa: BLE001 - ezdxf's recover refuses it: nothing to count against
+    print("ORIGINAL", type(e).__name__, e)
+    original = None
+try:
+    copy = ezdxf.readfile(sys.argv[2])
+except Exception as e:  # noqa: BLE001 - any failure to read is the finding
+    print("READ", type(e).__name__, e)
+    sys.exit(2)
+auditor = copy.audit()
+print("AUDIT", len(auditor.errors))
+for err in auditor.errors:
+    print("ERROR", err.message)
+b = counts(copy)
+a = counts(original) if original else b
+for t in sorted(set(a) | set(b)):
+    print("COUNT", t, a[t], b[t])
+if all(b[t] >= a[t] for t in a):
+    print("KEPT")
+if a == b:
+    print("SAME")

@@ -1,0 +1,56 @@
+// Drawings of other writers and versions: each opens, is saved, and ezdxf finds the copy clean with
+// every entity of the original (as ezdxf's own recover reads it) kept.
+#include "test_support.h"
+
+#include <win/text.h>
+
+#include <filesystem>
+
+namespace {
+
+struct Written {
+    std::string name;     // the file in the test folder, or a path
+    std::string command;  // what writes it (empty: the file is there)
+};
+
+// The drawings the installed writers make from the corpus inputs, and the shared foreign fixtures.
+std::vector<Written> corpus() {
+    std::string dir = dbtest::temp_dir() + "/corpus";
+    std::filesystem::create_directories(dir);
+    std::string in = DB_FIXTURES "/corpus";
+    std::vector<Written> files = {
+        {dir + "/dxflib-R12.dxf", DXFLIB_WRITER " '" + dir + "/dxflib-R12.dxf' R12"},
+        {dir + "/dxflib-R2000.dxf", DXFLIB_WRITER " '" + dir + "/dxflib-R2000.dxf' R2000"},
+        {dir + "/dime-sphere.dxf", "dxfsphere -o '" + dir + "/dime-sphere.dxf' 2"},
+        {dir + "/dime-sphere-block.dxf", "dxfsphere -c -b -o '" + dir + "/dime-sphere-block.dxf' 1"},
+        {dir + "/dime-sphere-triangles.dxf", "dxfsphere -t -i -o '" + dir + "/dime-sphere-triangles.dxf' 1"},
+        {dir + "/ogr.dxf", "rm -f '" + dir + "/ogr.dxf' && ogr2ogr -f DXF '" + dir + "/ogr.dxf' '" + in + "/site.geojson'"},
+        {dir + "/dia.dxf", "cd '" + dir + "' && HOME='" + dir + "' dia -n -e dia.dxf -t dxf '" + in + "/site.dia'"},
+        {DB_FIXTURES "/faults/dimstyle-340-name.dxf", ""},
+        {DB_FIXTURES "/faults/ellipse-layer-after-subclass.dxf", ""},
+    };
+    for (const char* v : {"R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"})
+        files.push_back({std::string(SHARED_FIXTURES "/sample-") + v + ".dxf", ""});
+    return files;
+}
+
+TEST(Corpus, DrawingsOfOtherWritersOpenAndTheirCopiesKeepEveryEntity) {
+    for (const Written& w : corpus()) {
+        if (!w.command.empty()) {
+            std::string out = dbtest::run(w.command);
+            ASSERT_TRUE(std::filesystem::exists(w.name)) << w.command << "\n" << out;
+        }
+        std::wstring in = vorn::win::from_utf8(w.name);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(in.c_str()), Acad::eOk) << w.name << ": " << vorn::win::to_utf8(vorn::db::last_file_error());
+        std::wstring out = vorn::win::from_utf8(w.name.substr(w.name.rfind('/') + 1));
+        std::wstring copy = dbtest::temp_file(("copy-" + vorn::win::to_utf8(out)).c_str());
+        ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk) << w.name;
+        std::string report = dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/corpus_check.py '" +
+                                         w.name + "' '" + vorn::win::to_utf8(copy) + "'");
+        EXPECT_NE(report.find("AUDIT 0\n"), std::string::npos) << w.name << "\n" << report;
+        EXPECT_NE(report.find("KEPT\n"), std::string::npos) << w.name << "\n" << report;
+    }
+}
+
+}  // namespace
