@@ -2,6 +2,7 @@
 // program's resources, and the helpers the control tests share.
 #pragma once
 
+#include "../bitmappicker.h"
 #include "../blockpreviewctrl.h"
 #include "../colorcombo.h"
 #include "../hyperlink.h"
@@ -23,6 +24,12 @@ enum : int {
     kLabelPlain = 1106,
     kPreview = 1107,
     kColours = 1108,
+    kPicker = 1109,
+    // The picker's bitmaps: small ones (16 x 12) from kPickerSmall on, a large one (24 x 18), and
+    // an id that no bitmap has.
+    kPickerSmall = 1201,
+    kPickerLarge = 1250,
+    kPickerMissing = 1299,
 };
 
 class CControlsDialog : public CDialog {
@@ -36,6 +43,7 @@ public:
     CLabel m_labelPlain;
     CBlockPreviewCtrl m_preview;
     CVornColorCombo m_colours;
+    CMkBitmapPicker m_picker;
 
     void DoDataExchange(CDataExchange* dx) override;
 };
