@@ -12,8 +12,11 @@
 #include <win/thread.h>
 #include <win/text.h>
 
+#include <win/handle.h>
+
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 namespace vorn::mfc {
 namespace {
@@ -197,6 +200,53 @@ UINT TestDriver::popup_menu(const PopupMenuRequest&) {
     return id;
 }
 
+// --- worker threads of dialogs ---
+
+namespace {
+struct WatchedThreads {
+    std::mutex lock;
+    std::vector<HANDLE> threads;
+};
+WatchedThreads& watched() {
+    static WatchedThreads w;
+    return w;
+}
+}  // namespace
+
+void watch_worker_thread(HANDLE thread) {
+    if (!thread) return;
+    std::lock_guard guard(watched().lock);
+    watched().threads.push_back(thread);
+}
+
+void unwatch_worker_thread(HANDLE thread) {
+    std::lock_guard guard(watched().lock);
+    std::erase(watched().threads, thread);
+}
+
+void wait_for_thread_running_sent_calls(HANDLE thread) {
+    if (!thread) return;
+    while (WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) vorn::win::wait_message(10);
+}
+
+void settle_worker_threads() {
+    for (;;) {
+        HANDLE running = nullptr;
+        {
+            std::lock_guard guard(watched().lock);
+            for (HANDLE h : watched().threads)
+                if (WaitForSingleObject(h, 0) == WAIT_TIMEOUT) {
+                    running = h;
+                    break;
+                }
+        }
+        if (!running) break;
+        // The handle stays valid: its dialog unwatches it on its own thread, which is this one.
+        wait_for_thread_running_sent_calls(running);
+    }
+    pump_messages();
+}
+
 // --- the script driver ---
 
 ScriptDriver::ScriptDriver(LineSource next_line, ErrorSink on_error)
@@ -247,7 +297,7 @@ void ScriptDriver::run_modal(CDialog& dialog) {
             if (!dialog_has_ended(h)) ::EndDialog(h, IDCANCEL);
             break;
         }
-        pump_messages();
+        settle_worker_threads();
     }
     --open_dialogs_;
     transcript("[dialog closed]");
@@ -376,7 +426,7 @@ void TerminalDriver::run_modal(CDialog& dialog) {
         ActionResult r = apply_dialog_action(h, trim(*line));
         // At a terminal a mistake is reported and the dialog stays open for the next try.
         if (!r.ok && out_) out_("ERROR: " + r.message + "\n");
-        pump_messages();
+        settle_worker_threads();
     }
 }
 

@@ -1,6 +1,11 @@
 // Version resources: a bounds-checked reader of PE resources, our modules' records, VerQueryValue.
 #include <win/version_reader.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <win/codepage.h>
 #include <win/module.h>
 #include <win/path.h>
@@ -159,12 +164,40 @@ bool resource_entry(const Bytes& b, std::size_t base, std::size_t limit, std::ui
     return false;
 }
 
-std::string read_all(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+// The file mapped for reading: the readers touch only the headers and the parts they point to, so a
+// file of many gigabytes costs no more than a small one.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            ok_ = true;
+            size_ = static_cast<std::size_t>(st.st_size);
+            if (size_ > 0) {
+                data_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+                if (data_ == MAP_FAILED) {
+                    data_ = nullptr;
+                    ok_ = false;
+                }
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_) ::munmap(data_, size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    bool ok() const { return ok_; }
+    std::string_view bytes() const { return data_ ? std::string_view(static_cast<const char*>(data_), size_) : std::string_view(); }
+
+private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool ok_ = false;
+};
 
 bool parse_four(const std::wstring& text, DWORD& ms, DWORD& ls) {
     unsigned a = 0, b = 0, c = 0, d = 0;
@@ -176,12 +209,12 @@ bool parse_four(const std::wstring& text, DWORD& ms, DWORD& ls) {
 }
 
 bool read_file_version(const std::wstring& file_name, VersionInfo& info) {
-    bool ok = false;
-    std::string bytes = read_all(to_native_path(std::wstring_view(file_name)), ok);
-    if (!ok) {
+    MappedFile file(to_native_path(std::wstring_view(file_name)));
+    if (!file.ok()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
     }
+    std::string_view bytes = file.bytes();
     if (read_pe_version(bytes, info) || read_module_version(bytes, info)) return true;
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return false;

@@ -23,12 +23,36 @@ const Control kControls[] = {
     // 200 x 60 dialog units are 300 x 97 pixels: a header and four rows.
     {.id = kCells, .cls = WC_LISTVIEWW, .style = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, .x = 7, .y = 132,
      .cx = 200, .cy = 60},
+    {.id = kPicker, .cls = L"Button", .text = L"", .style = WS_TABSTOP, .x = 7, .y = 200, .cx = 20, .cy = 14},
     {.id = IDOK, .cls = L"Button", .text = L"OK", .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 100, .y = 200, .cx = 50, .cy = 14},
     {.id = IDCANCEL, .cls = L"Button", .text = L"Storno", .style = WS_TABSTOP, .x = 154, .y = 200, .cx = 50, .cy = 14},
 };
 const Dialog kDialogs[] = {{.id = kControlsDialog, .caption = L"Ovládací prvky", .style = WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                             .cx = 214, .cy = 220, .controls = kControls}};
-const Module kResources{kDialogs, {}, {}, {}};
+
+// The picker's bitmaps, each of one colour.
+const COLORREF kPickerColours[] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 200), RGB(200, 200, 0), RGB(0, 160, 160),
+                                   RGB(160, 0, 160), RGB(90, 90, 90), RGB(250, 130, 0), RGB(120, 60, 0), RGB(0, 0, 0)};
+const char* const kSmallRows[12] = {"################", "################", "################", "################",
+                                    "################", "################", "################", "################",
+                                    "################", "################", "################", "################"};
+const char* const kLargeRows[18] = {
+    "########################", "########################", "########################", "########################",
+    "########################", "########################", "########################", "########################",
+    "########################", "########################", "########################", "########################",
+    "########################", "########################", "########################", "########################",
+    "########################", "########################"};
+constexpr Bitmap small(int i) {
+    return {.name = kPickerSmall + i, .bmp = {}, .pixmap = {.width = 16, .height = 12, .keys = "#",
+                                                            .colors = std::span<const COLORREF>(&kPickerColours[i], 1),
+                                                            .rows = kSmallRows}};
+}
+const Bitmap kBitmaps[] = {small(0), small(1), small(2), small(3), small(4), small(5), small(6), small(7), small(8),
+                           small(9),
+                           {.name = kPickerLarge, .bmp = {}, .pixmap = {.width = 24, .height = 18, .keys = "#",
+                                                                       .colors = std::span<const COLORREF>(&kPickerColours[2], 1),
+                                                                       .rows = kLargeRows}}};
+const Module kResources{kDialogs, kBitmaps, {}, {}};
 
 }  // namespace
 
@@ -57,6 +81,7 @@ void CControlsDialog::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, kPreview, m_preview);
     DDX_Control(dx, kColours, m_colours);
     DDX_Control(dx, kCells, m_cells);
+    DDX_Control(dx, kPicker, m_picker);
 }
 
 void with_controls_dialog(const std::function<void(CControlsDialog&)>& check,

@@ -2,6 +2,7 @@
 // program's resources, and the helpers the control tests share.
 #pragma once
 
+#include "../bitmappicker.h"
 #include "../blockpreviewctrl.h"
 #include "../colorcombo.h"
 #include "../editlistctrl.h"
@@ -25,6 +26,12 @@ enum : int {
     kPreview = 1107,
     kColours = 1108,
     kCells = 1109,
+    kPicker = 1110,
+    // The picker's bitmaps: small ones (16 x 12) from kPickerSmall on, a large one (24 x 18), and
+    // an id that no bitmap has.
+    kPickerSmall = 1201,
+    kPickerLarge = 1250,
+    kPickerMissing = 1299,
 };
 
 // One end-of-edit notification the dialog received from the cell list.
@@ -50,6 +57,7 @@ public:
     CVornColorCombo m_colours;
     CEditListCtrl m_cells;
     std::vector<CellEdit> m_edits;
+    CMkBitmapPicker m_picker;
 
     void DoDataExchange(CDataExchange* dx) override;
 

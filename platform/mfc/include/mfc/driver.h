@@ -64,6 +64,18 @@ VORN_API DialogDriver* set_active_driver(DialogDriver* driver);
 VORN_API void set_transcript(std::function<void(const std::string& line)> sink);
 VORN_API void transcript(const std::string& line);
 
+// Work that a dialog runs on a thread of its own (a scan that fills a list). The script and terminal
+// drivers let each action settle: they wait until every watched thread has ended, running what the
+// threads send to the dialog's thread meanwhile, so a box such a thread opens is answered by the
+// next line. The dialog unwatches its thread before it closes the handle.
+VORN_API void watch_worker_thread(HANDLE thread);
+VORN_API void unwatch_worker_thread(HANDLE thread);
+// Waits until the thread has ended, running the calls other threads send to this one (a thread that
+// sends to a window of this thread would otherwise wait for ever).
+VORN_API void wait_for_thread_running_sent_calls(HANDLE thread);
+// Waits for every watched thread (the drivers' settling), then delivers what is queued.
+VORN_API void settle_worker_threads();
+
 // True once EndDialog was called for the dialog (or it is gone).
 VORN_API bool dialog_has_ended(HWND dialog);
 
