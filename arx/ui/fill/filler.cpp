@@ -110,6 +110,39 @@ bool liesWithin(const CRegionPointTest& test, const AcDbEntity* part) {
     return false;
 }
 
+// The prototype (laid at the grid's origin) moved by the translation, with copies of its attributes:
+// what laying the block at the cell would give, made from the prototype's fields without opening the
+// block, looking at its attribute definitions or copying through a filer for every cell.
+AcDbBlockReference* copy_moved(const AcDbBlockReference* proto, const AcGeMatrix3d& move) {
+    auto ref = std::make_unique<AcDbBlockReference>();
+    if (ref->setBlockTableRecord(proto->blockTableRecord()) != Acad::eOk) return nullptr;
+    ref->setPropertiesFrom(proto);
+    ref->setNormal(proto->normal());
+    ref->setScaleFactors(proto->scaleFactors());
+    ref->setRotation(proto->rotation());
+    ref->setPosition(move * proto->position());
+    bool ok = true;
+    std::unique_ptr<AcDbObjectIterator> it(proto->attributeIterator());
+    for (it->start(); ok && !it->done(); it->step()) {
+        const AcDbAttribute* from = AcDbAttribute::cast(it->entity());
+        if (!from) continue;
+        auto to = std::make_unique<AcDbAttribute>();
+        ok = to->setPropertiesFrom(from) == Acad::eOk && to->setTextStyle(from->textStyle()) == Acad::eOk &&
+             to->setInvisible(from->isInvisible()) == Acad::eOk &&
+             to->setHorizontalMode(from->horizontalMode()) == Acad::eOk &&
+             to->setVerticalMode(from->verticalMode()) == Acad::eOk && to->setNormal(from->normal()) == Acad::eOk &&
+             to->setPosition(move * from->position()) == Acad::eOk &&
+             to->setAlignmentPoint(move * from->alignmentPoint()) == Acad::eOk &&
+             to->setHeight(from->height()) == Acad::eOk && to->setRotation(from->rotation()) == Acad::eOk &&
+             to->setWidthFactor(from->widthFactor()) == Acad::eOk && to->setOblique(from->oblique()) == Acad::eOk &&
+             to->setTag(from->tagConst()) == Acad::eOk && to->setFieldLength(from->fieldLength()) == Acad::eOk &&
+             to->setTextString(from->textStringConst() ? from->textStringConst() : L"") == Acad::eOk &&
+             ref->appendAttribute(to.get()) == Acad::eOk;
+        if (ok) to.release();
+    }
+    return ok ? ref.release() : nullptr;
+}
+
 }  // namespace
 
 // What a fill prepares once and asks for every cell.
@@ -497,9 +530,9 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
             bool inside = away && grid.boxInside(test, xform);
             if (away && !inside) continue;
 
-            AcDbBlockReference* ref = nullptr;
-            if (!InsertBlockWithAttributes(grid.blockId, AcGePoint3d(x, cellY, 0.0), m_dScale, 0.0, ref) || !ref)
-                return false;
+            AcDbBlockReference* ref = copy_moved(proto, AcGeMatrix3d::translation(grid.ucs * AcGePoint3d(x, cellY, 0.0) -
+                                                                                   grid.protoPosition));
+            if (!ref) return false;
             AcDbVoidPtrArray pieces;
             if (m_nType == 2) {
                 AcDbVoidPtrArray exploded;
