@@ -20,10 +20,21 @@ std::vector<T> joined(std::initializer_list<std::span<const T>> parts) {
     return all;
 }
 
-const std::vector<Dialog> kDialogs = joined<Dialog>(
-    {std::span<const Dialog>(&kDlgFillParams, 1), std::span<const Dialog>(&kDlgBom, 1), std::span<const Dialog>(&kDlgCurve, 1),
-     std::span<const Dialog>(&kDlgFolaCurve, 1), CatalogueDialogs(), InsertDialogs()});
-const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, kBomBitmaps, kCurveBitmaps, CatalogueBitmaps()});
+// One part a line, so that each dialog's owner adds a line of its own.
+const std::vector<Dialog> kDialogs = joined<Dialog>({
+    std::span<const Dialog>(&kDlgFillParams, 1),
+    std::span<const Dialog>(&kDlgBom, 1),
+    std::span<const Dialog>(&kDlgCurve, 1),
+    std::span<const Dialog>(&kDlgFolaCurve, 1),
+    CatalogueDialogs(),
+    InsertDialogs(),
+});
+const std::vector<Bitmap> kBitmaps = joined<Bitmap>({
+    kFillBitmaps,
+    kBomBitmaps,
+    kCurveBitmaps,
+    CatalogueBitmaps(),
+});
 const std::vector<Menu> kMenus = joined<Menu>({CatalogueMenus()});
 
 const Module kResources{kDialogs, kBitmaps, {}, kMenus};
