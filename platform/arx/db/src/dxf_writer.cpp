@@ -30,6 +30,8 @@ public:
     Writer(AcDbDatabase* db, std::FILE* f) : m_db(db), m_impl(impl_of(db)), m_out(f), m_filer(db, &m_out) {}
 
     bool run() {
+        // The header's extents say what the drawing holds now, not what the file it came from held.
+        m_db->updateExt();
         prepare();
         header();
         classes();
