@@ -207,6 +207,8 @@ void CDlgPatternEdit::editSelected() {
         if (!piece || !piece->m_pPiece) continue;
         m_blocks[index].value = it->second;
         m_list.SetItemText(row, 1, piece->m_pPiece->m_strDescription);
+        // The preview shows the pending piece; the block gets it on OK.
+        m_preview.SetEntityColor(m_blocks[index].id, mgr->colorToAci(piece->m_pPiece->m_nColor));
     }
     m_preview.Redraw();
 }

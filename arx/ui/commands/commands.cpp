@@ -2,6 +2,8 @@
 #include "commands.h"
 
 #include "curvecmd.h"
+#include "folajig.h"
+#include "puslekjig.h"
 
 #include <arx/ed/command_stack.h>
 #include <arx/rx/print.h>
@@ -25,8 +27,6 @@ VORN_PENDING(vwalledit)
 VORN_PENDING(vwallview)
 VORN_PENDING(vcolumncreate)
 VORN_PENDING(vcolumnedit)
-VORN_PENDING(vpuslek)
-VORN_PENDING(vfola)
 #undef VORN_PENDING
 
 struct Command {
@@ -52,8 +52,8 @@ const Command kCommands[] = {
     {L"vcolumnedit", notYetAvailable<k_vcolumnedit>},
     {L"vhelp", cmdHelp},
     {L"vring", cmdRing},
-    {L"vpuslek", notYetAvailable<k_vpuslek>},
-    {L"vfola", notYetAvailable<k_vfola>},
+    {L"vpuslek", cmdPuslek},
+    {L"vfola", cmdFola},
     {L"vtest", cmdTest},
 };
 static_assert(std::size(kCommands) == 20);

@@ -23,7 +23,6 @@
 #include <arx/ed/prompt.h>
 #include <arx/ed/selection.h>
 #include <arx/ed/status_bar.h>
-#include <arx/ge/tol.h>
 #include <arx/rx/print.h>
 #include <win/format.h>
 
@@ -47,15 +46,6 @@ public:
     TrimProgress(const TrimProgress&) = delete;
     TrimProgress& operator=(const TrimProgress&) = delete;
 };
-
-// A cut that ends exactly on the boundary leaves a part without length: it draws nothing and only
-// clutters the new block.
-bool isZeroLength(const AcDbCurve* curve) {
-    double start = 0.0, end = 0.0, from = 0.0, to = 0.0;
-    if (curve->getStartParam(start) != Acad::eOk || curve->getEndParam(end) != Acad::eOk) return false;
-    if (curve->getDistAtParam(start, from) != Acad::eOk || curve->getDistAtParam(end, to) != Acad::eOk) return false;
-    return to - from <= AcGeContext::gTol.equalPoint();
-}
 
 // The parts of the piece as the trimmer cut them against the boundary; false when it could not be cut.
 bool cutPiece(CTrimmer& trimmer, AcDbBlockReference* ref, AcDbVoidPtrArray& parts) {
@@ -102,9 +92,8 @@ void trimOnePieceInside(CTrimmer& trimmer, const CRegionPointTest& region, AcDbB
     bool drawn = false;
     for (int i = 0; i < parts.length(); ++i) {
         auto* part = static_cast<AcDbEntity*>(parts[i]);
-        const AcDbCurve* curve = AcDbCurve::cast(part);
         bool definition = AcDbAttributeDefinition::cast(part) != nullptr;
-        if (definition || (IsOutsideRegion(region, part) && !(curve && isZeroLength(curve)))) {
+        if (definition || IsOutsideRegion(region, part)) {
             kept.append(part);
             drawn = drawn || !definition;
         } else {
@@ -160,7 +149,7 @@ void trimPickedPiece(AcDbCurve* boundary, CTrimmer& trimmer, const ads_name name
         const AcDbCurve* curve = AcDbCurve::cast(part);
         if (AcDbAttributeDefinition::cast(part)) {
             kept.append(part);
-        } else if (curve && !isZeroLength(curve) && liesBeyondBoundary(boundary, curve, pick)) {
+        } else if (curve && liesBeyondBoundary(boundary, curve, pick)) {
             kept.append(part);
             anyCurve = true;
         } else {
@@ -342,7 +331,13 @@ bool trimPiecesInteractive(AcDbCurve* boundary) {
         }
         tm->endTransaction();
         tm->startTransaction();
-        trimPickedPiece(boundary, trimmer, name, picked);
+        try {
+            trimPickedPiece(boundary, trimmer, name, picked);
+        } catch (...) {
+            // The cuts made so far stay; no transaction is left open behind the command.
+            tm->endTransaction();
+            throw;
+        }
     }
 }
 

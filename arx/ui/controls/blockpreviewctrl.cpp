@@ -67,6 +67,7 @@ void CBlockPreviewCtrl::OnPaint() {
 void CBlockPreviewCtrl::SetBlock(AcDbObjectId blockId) {
     if (blockId == m_idBlock) return;
     m_idBlock = blockId;
+    m_colors.clear();
     ComputeFit();
     Redraw();
 }
@@ -76,6 +77,8 @@ void CBlockPreviewCtrl::SetHighlight(AcDbObjectId entityId) {
     m_idHighlight = entityId;
     Redraw();
 }
+
+void CBlockPreviewCtrl::SetEntityColor(AcDbObjectId entityId, int colorIndex) { m_colors[entityId] = colorIndex; }
 
 void CBlockPreviewCtrl::Redraw() {
     if (m_dcMemory.GetSafeHdc()) Draw(&m_dcMemory);
@@ -134,7 +137,9 @@ void CBlockPreviewCtrl::Draw(CDC* dc) {
                 dc->SelectObject(&highlightPen);
                 DrawEntity(dc, ent);
             } else {
-                CPen pen(PS_SOLID, 1, acedGetRGB(ent->colorIndex()));
+                auto pending = m_colors.find(id);
+                int colorIndex = pending != m_colors.end() ? pending->second : ent->colorIndex();
+                CPen pen(PS_SOLID, 1, acedGetRGB(colorIndex));
                 dc->SelectObject(&pen);
                 DrawEntity(dc, ent);
                 dc->SelectObject(&defaultPen);

@@ -6,6 +6,8 @@
 #include <arx/ge/matrix3d.h>
 #include <mfc/mfc.h>
 
+#include <map>
+
 class AcDbEntity;
 class AcDbBlockReference;
 class AcDbCurve;
@@ -17,6 +19,9 @@ public:
 
     void SetBlock(AcDbObjectId blockId);
     void SetHighlight(AcDbObjectId entityId);
+    // Draws the entity of the block in this colour index instead of its own (a change not yet
+    // written into the drawing), until another block is set.
+    void SetEntityColor(AcDbObjectId entityId, int colorIndex);
     AcDbObjectId GetHighlight() const { return m_idHighlight; }
     // Draws the picture anew and invalidates the control.
     void Redraw();
@@ -41,6 +46,7 @@ private:
 
     AcDbObjectId m_idBlock;
     AcDbObjectId m_idHighlight;
+    std::map<AcDbObjectId, int> m_colors;
     AcGeMatrix3d m_matScale;
     AcGeMatrix3d m_matMove;
     CFont m_font;

@@ -1,4 +1,5 @@
-// The curve dialog's template (1030) and its five corner pictures (1036-1039, 1042).
+// The curve dialog's template (1030) and its five corner pictures (1036-1039, 1042); the kerb dialog's
+// template (1065).
 #include "curve_res.h"
 
 #include <mfc/commctrl.h>
@@ -51,6 +52,18 @@ const Control kControls[] = {
     {.id = 2028, .cls = L"Button", .text = L"Ořezat vzájemně všechny protínající se prvky", .style = kCheck, .x = 7, .y = 216, .cx = 190, .cy = 10},
     {.id = IDOK, .cls = L"Button", .text = L"OK", .style = BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, .x = 204, .y = 214, .cx = 50, .cy = 14},
     {.id = IDCANCEL, .cls = L"Button", .text = L"Storno", .style = WS_TABSTOP, .x = 258, .y = 214, .cx = 50, .cy = 14},
+};
+
+const Control kFolaControls[] = {
+    {.id = -1, .cls = L"Button", .text = L"Parametry", .style = BS_GROUPBOX, .x = 7, .y = 5, .cx = 196, .cy = 66},
+    {.id = -1, .cls = L"Static", .text = L"Typ", .x = 14, .y = 19, .cx = 60, .cy = 8},
+    {.id = 1001, .cls = L"ComboBox", .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 80, .y = 17, .cx = 116, .cy = 80},
+    {.id = -1, .cls = L"Static", .text = L"Barva", .x = 14, .y = 35, .cx = 60, .cy = 8},
+    {.id = 1008, .cls = WC_COMBOBOXEXW, .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 80, .y = 33, .cx = 116, .cy = 120},
+    {.id = -1, .cls = L"Static", .text = L"Povrchová úprava", .x = 14, .y = 51, .cx = 64, .cy = 8},
+    {.id = 1009, .cls = L"ComboBox", .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 80, .y = 49, .cx = 116, .cy = 80},
+    {.id = IDOK, .cls = L"Button", .text = L"OK", .style = BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, .x = 99, .y = 77, .cx = 50, .cy = 14},
+    {.id = IDCANCEL, .cls = L"Button", .text = L"Cancel", .style = WS_TABSTOP, .x = 153, .y = 77, .cx = 50, .cy = 14},
 };
 
 // 48 x 48 line drawings, black on white.
@@ -325,3 +338,9 @@ const vorn::mfc::res::Dialog kDlgCurve{.id = 1030,
                                        .cy = 236,
                                        .controls = kControls};
 const std::span<const vorn::mfc::res::Bitmap> kCurveBitmaps{kBitmaps};
+const vorn::mfc::res::Dialog kDlgFolaCurve{.id = 1065,
+                                           .caption = L"Obrubník FOLA",
+                                           .style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                           .cx = 210,
+                                           .cy = 97,
+                                           .controls = kFolaControls};

@@ -1,4 +1,5 @@
-// The curve dialog's template (1030) and its five corner pictures (1036-1039, 1042).
+// The curve dialog's template (1030) and its five corner pictures (1036-1039, 1042); the kerb dialog's
+// template (1065).
 #pragma once
 
 #include <mfc/resources.h>
@@ -6,4 +7,5 @@
 #include <span>
 
 extern const vorn::mfc::res::Dialog kDlgCurve;
+extern const vorn::mfc::res::Dialog kDlgFolaCurve;
 extern const std::span<const vorn::mfc::res::Bitmap> kCurveBitmaps;

@@ -20,7 +20,7 @@ std::vector<T> joined(std::initializer_list<std::span<const T>> parts) {
 }
 
 const std::vector<Dialog> kDialogs = joined<Dialog>(
-    {std::span<const Dialog>(&kDlgFillParams, 1), std::span<const Dialog>(&kDlgCurve, 1), CatalogueDialogs(), InsertDialogs()});
+    {std::span<const Dialog>(&kDlgFillParams, 1), std::span<const Dialog>(&kDlgCurve, 1), std::span<const Dialog>(&kDlgFolaCurve, 1), CatalogueDialogs(), InsertDialogs()});
 const std::vector<Bitmap> kBitmaps = joined<Bitmap>({kFillBitmaps, kCurveBitmaps, CatalogueBitmaps()});
 const std::vector<Menu> kMenus = joined<Menu>({CatalogueMenus()});
 

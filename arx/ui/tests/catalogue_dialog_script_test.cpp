@@ -4,8 +4,13 @@
 // editor, a catalogue that does not load, and the picture of the dialog kept in docs/.
 #include "host_runner.h"
 
+#include <arx/ed/color.h>
+
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -207,6 +212,42 @@ TEST_F(CatalogueDialogScript, VfillWithAPatternEditedInThePatternEditor) {
     EXPECT_TRUE(has(pieces, "model boskani1 BO01-00401-04 240 ")) << pieces;
     std::string fill = fill_check(folder, "boskani1 808 204 200 100 0:0,202:0,404:0,606:0,101:102,303:102,505:102,707:102");
     EXPECT_TRUE(has(fill, "outside 0 missing 0")) << fill;
+    fs::remove_all(folder);
+}
+
+// The pixels of a picture that have the colour of the colour index.
+int pixels_of_colour(const std::string& png, int colorIndex) {
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
+    int n = -1;
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        COLORREF want = acedGetRGB(colorIndex);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        n = 0;
+        for (int y = 0; y < cairo_image_surface_get_height(surface); ++y)
+            for (int x = 0; x < cairo_image_surface_get_width(surface); ++x) {
+                auto px = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+                COLORREF got = RGB((px >> 16) & 0xff, (px >> 8) & 0xff, px & 0xff);
+                if (got == want) ++n;
+            }
+    }
+    cairo_surface_destroy(surface);
+    return n;
+}
+
+// A row given a red piece in the pattern editor is drawn red in the preview before OK writes it
+// (another row highlighted, so that the changed one is drawn in its own colour).
+TEST_F(CatalogueDialogScript, ThePatternEditorsPreviewShowsThePendingPiece) {
+    std::string folder;
+    auto run = run_host("appload vornui.arx\n" + kFillDialog +
+                            "click 1014\ntree 1006 VORN/Vzorové skladby/Skladby dlažby\nselect 1007 BO-01 ŘÁDKOVÁ VAZBA\n"
+                            "item 1007 2 double\nselect 1007 0\npng before.png\nitem 1007 1 right\nanswer Upravit...\n"
+                            "select 1008 ČERVENÁ\nok\nselect 1007 0\npng pending.png\ncancel\ncancel\ncancel\nquit\n",
+                        "", &folder);
+    ASSERT_FALSE(script_line_failed(run.err)) << run.out << run.err;
+    EXPECT_EQ(pixels_of_colour(folder + "/before.png", 240), 0);
+    // The outline of one piece, 200 x 100 in a preview some 300 pixels wide.
+    EXPECT_GT(pixels_of_colour(folder + "/pending.png", 240), 100);
     fs::remove_all(folder);
 }
 

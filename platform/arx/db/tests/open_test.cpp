@@ -117,4 +117,28 @@ TEST(Open, HandOverKeepsIdXdataAndExtensionDictionary) {
     c->close();
 }
 
+// A block reference that takes another's place brings its attributes into the database with it.
+TEST(Open, HandOverBringsANewReferencesAttributesIn) {
+    AcDbDatabase db;
+    AcDbObjectId id = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    AcDbEntity* old = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(old, id, AcDb::kForWrite), Acad::eOk);
+    auto* ref = new AcDbBlockReference({0, 0, 0}, dbtest::modelSpace(db));
+    auto* attribute = new AcDbAttribute(AcGePoint3d(0, 0, 0), L"P-1", L"ID");
+    ASSERT_EQ(ref->appendAttribute(attribute), Acad::eOk);
+    ASSERT_EQ(old->handOverTo(ref), Acad::eOk);
+    delete old;
+    AcDbObjectIterator* it = ref->attributeIterator();
+    ASSERT_FALSE(it->done());
+    AcDbObjectId attributeId = it->objectId();
+    delete it;
+    ref->close();
+    ASSERT_FALSE(attributeId.isNull());
+    AcDbAttribute* stored = nullptr;
+    ASSERT_EQ(acdbOpenObject(stored, attributeId, AcDb::kForRead), Acad::eOk);
+    EXPECT_STREQ(stored->textStringConst(), L"P-1");
+    EXPECT_EQ(stored->ownerId(), id);
+    stored->close();
+}
+
 }  // namespace

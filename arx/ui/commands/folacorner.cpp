@@ -1,0 +1,191 @@
+// The kerb jig's cut pieces and mitred corners: pieces drawn as their outline and inner line, made
+// blocks of their own ("fola" and a GUID), and the two pieces of a corner cut at its bisector.
+#include "folajig.h"
+
+#include "../service/vornrecords.h"
+
+#include "shared/blkutil.h"
+#include "shared/dbutil.h"
+#include "shared/geomutil.h"
+
+#include <arx/db/block_reference.h>
+#include <arx/db/block_table.h>
+#include <arx/db/extents.h>
+#include <arx/db/line.h>
+#include <arx/db/open.h>
+#include <arx/db/text.h>
+#include <arx/ge/linear_ent.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+void delete_entities(AcDbVoidPtrArray& items) {
+    for (int i = 0; i < items.length(); ++i) delete static_cast<AcRxObject*>(items[i]);
+    items.removeAll();
+}
+
+bool line_meets_line(const AcGePoint3d& a, const AcGeVector3d& u, const AcGePoint3d& b, const AcGeVector3d& v,
+                     AcGePoint3d& at) {
+    double det = u.x * v.y - u.y * v.x;
+    if (std::fabs(det) < 1e-12 * std::max(1.0, u.length() * v.length())) return false;
+    double t = ((b.x - a.x) * v.y - (b.y - a.y) * v.x) / det;
+    at = a + u * t;
+    return true;
+}
+
+// Where the unbounded line through a along u meets the segment from p to q.
+bool meets_segment(const AcGePoint3d& a, const AcGeVector3d& u, const AcGePoint3d& p, const AcGePoint3d& q,
+                   AcGePoint3d& at) {
+    AcGeVector3d v = q - p;
+    if (v.isZeroLength() || !line_meets_line(a, u, p, v, at)) return false;
+    double s = (at - p).dotProduct(v) / v.dotProduct(v);
+    return s >= -1e-10 && s <= 1 + 1e-10;
+}
+
+}  // namespace
+
+void AcVornFolaPreviewEnt::outlineLines(const AcGePoint3d* pts, int count, AcDbVoidPtrArray& lines) const {
+    for (int i = 0; i < count; ++i) {
+        auto* line = new AcDbLine(pts[i], pts[(i + 1) % count]);
+        line->setDatabaseDefaults();
+        lines.append(line);
+    }
+}
+
+bool AcVornFolaPreviewEnt::innerLine(const AcGePoint3d& q0, const AcGePoint3d& q1, const AcGePoint3d& q2,
+                                     const AcGePoint3d& q3, AcDbVoidPtrArray& lines) const {
+    AcGePoint3d mid = midPoint(q0, q1);
+    AcGeVector3d u = (q1 - q0).normal();
+    AcGeVector3d across = u.perpVector() * m_dInnerOffset;
+    AcGePoint3d m = m_nSide == 1 ? mid - across : mid + across;
+    AcGePoint3d a, b;
+    if (!line_meets_line(m, u, q0, q3 - q0, a) || !line_meets_line(m, u, q1, q2 - q1, b)) return false;
+    AcDbLine* line = lineFromSegment(AcGeLineSeg3d(a, b));
+    if (!line) return false;
+    lines.append(line);
+    return true;
+}
+
+AcDbBlockReference* AcVornFolaPreviewEnt::makeCutPiece(AcDbVoidPtrArray& lines, const AcGePoint3d& c0,
+                                                       const AcGePoint3d& c1) {
+    auto* id = new AcDbAttributeDefinition(AcGePoint3d::kOrigin, L"", L"ID", L"ID");
+    id->setDatabaseDefaults();
+    id->setInvisible(true);
+    id->setFieldLength(10);
+    lines.append(id);
+    AcGeVector3d u = (c1 - c0).normal();
+    AcGeVector3d p = u.perpVector();
+    AcGeMatrix3d frame;
+    frame.setCoordSystem(c0, u, p, u.crossProduct(p));
+    const AcGeMatrix3d toPiece = frame.inverse();
+    for (int i = 0; i < lines.length(); ++i) {
+        auto* ent = static_cast<AcDbEntity*>(lines[i]);
+        ent->setColorIndex(0, true);
+        ent->transformBy(toPiece);
+    }
+    ACHAR name[64];
+    AcDbObjectId blockId;
+    bool made = MakeUniqueBlockName(L"fola", name) && CreateBlockDefinition(lines, name, blockId);
+    delete_entities(lines);
+    AcDbBlockReference* ref = nullptr;
+    if (!made || !InsertBlockWithAttributes(blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) return nullptr;
+    if (!m_pPiece || !m_pPiece->m_pPiece) return ref;
+    CString text = m_pPiece->m_pPiece->m_strPiece;
+    AcDbExtents ext;
+    // A cut piece no longer than half a piece counts as a half piece.
+    if (!m_strHalfPieceId.IsEmpty() && ref->getGeomExtents(ext) == Acad::eOk &&
+        m_dLength / 2 >= ext.maxPoint().x - ext.minPoint().x)
+        text = m_strHalfPieceId;
+    ref->transformBy(frame);
+    markPiece(ref, m_pPiece->m_pPiece->m_nColor, text);
+    return ref;
+}
+
+AcDbBlockReference* AcVornFolaPreviewEnt::cutPiece(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c,
+                                                   const AcGePoint3d& d) {
+    AcGePoint3d outline[4] = {a, b, c, d};
+    AcDbVoidPtrArray lines;
+    outlineLines(outline, 4, lines);
+    innerLine(a, b, c, d, lines);
+    return makeCutPiece(lines, a, b);
+}
+
+bool AcVornFolaPreviewEnt::outlineCorners(AcDbObjectId pieceId, AcGePoint3d corners[4]) const {
+    AcDbBlockReference* ref = nullptr;
+    if (acdbOpenObject(ref, pieceId, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbVoidPtrArray parts;
+    bool ok = ref->explode(parts) == Acad::eOk;
+    ref->close();
+    int found = 0;
+    for (int i = 0; ok && i < parts.length() && found < 4; ++i)
+        if (auto* line = AcDbLine::cast(static_cast<AcRxObject*>(parts[i]))) corners[found++] = line->startPoint();
+    delete_entities(parts);
+    return found == 4;
+}
+
+bool AcVornFolaPreviewEnt::joinCorner(const AcGePoint3d& P) {
+    const AcGeVector3d g = m_previousDir.isZeroLength() ? m_previousDir : m_previousDir.normal();
+    const AcGeVector3d h = m_currentDir.isZeroLength() ? m_currentDir : m_currentDir.normal();
+    if (g.isZeroLength() || h.isZeroLength()) return false;
+    // Two runs in the same direction meet square: there is no corner to mitre.
+    if (std::fabs(g.crossProduct(h).z) < 1e-9 && g.dotProduct(h) > 0) return false;
+    const AcGeVector3d k = (g - h) * 0.5;
+    const double W = m_dDepth, L = m_dLength;
+    AcGeVector3d nA = g.perpVector().normal();
+    if (m_nSide == 1) nA = -nA;
+
+    // The last piece's start on the run line, from its own outline where it has one.
+    AcGePoint3d A = m_lastPiecePos;
+    AcGePoint3d corners[4];
+    if (outlineCorners(m_lastPieceId, corners)) {
+        bool any = false;
+        for (const AcGePoint3d& q : corners) {
+            if (std::fabs((q - P).crossProduct(g).z) > 1e-6) continue;
+            if (!any || (q - A).dotProduct(g) < 0) A = q;
+            any = true;
+        }
+    }
+    AcGePoint3d B = P, C = P + nA * W, D = A + nA * W;
+    AcGePoint3d Y;
+    bool farEdge = meets_segment(P, k, D, C, C);
+    if (!farEdge) {
+        if (!meets_segment(P, k, D, D + g * (4 * L), Y)) return false;
+        B = Y - nA * W;
+        AcGePoint3d onRun;
+        if (meets_segment(P, k, A, B, onRun)) B = onRun;
+        C = Y;
+    }
+    AcGeVector3d nB = h.perpVector().normal();
+    if (m_nSide == 1) nB = -nB;
+    AcGePoint3d A2, B2 = P + h * L, C2 = B2 + nB * W, D2;
+    AcGePoint3d hit;
+    if (farEdge) {
+        A2 = P;
+        D2 = P + nB * W;
+        if (meets_segment(P, k, C2, D2, hit)) D2 = hit;
+    } else {
+        A2 = Y - nB * W;
+        D2 = Y;
+        if (meets_segment(P, k, A2, B2, hit)) A2 = hit;
+    }
+
+    // Both replacements exist before either piece goes: a block that cannot be made leaves the kerb whole.
+    std::unique_ptr<AcDbBlockReference> last(cutPiece(A, B, C, D));
+    std::unique_ptr<AcDbBlockReference> next(last ? cutPiece(A2, B2, C2, D2) : nullptr);
+    if (!last || !next) return false;
+    for (AcDbObjectId old : {m_lastPieceId, m_newPieceId}) {
+        AcDbEntity* ent = nullptr;
+        if (acdbOpenObject(ent, old, AcDb::kForWrite) != Acad::eOk) continue;
+        ent->erase();
+        ent->close();
+    }
+    AcDbObjectId id;
+    if (AppendEntityToBlock(last.get(), id, ACDB_MODEL_SPACE)) last.release()->close();
+    if (AppendEntityToBlock(next.get(), id, ACDB_MODEL_SPACE)) {
+        next.release()->close();
+        m_lastPieceId = id;
+    }
+    return true;
+}

@@ -1,0 +1,168 @@
+// Script runs of the hand-laid edging and kerb (vpuslek, vfola): the jigs driven by "~x,y" moves and
+// picked vertices, the pieces of each run checked with ezdxf after save.
+#include "host_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using vorn::test::run_host;
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One line per placed reference: block name (or "cut" for a block of a cut piece), insertion point,
+// rotation, colour and "ID".
+std::string pieces(const std::string& folder, const std::string& drawing) {
+    std::string out = folder + "/pieces.txt";
+    std::string cmd = "/usr/bin/python3 -c \"import ezdxf\n"
+                      "d = ezdxf.readfile('" + folder + "/" + drawing + "')\n"
+                      "for i in d.modelspace().query('INSERT'):\n"
+                      "    n = 'cut' if i.dxf.name.startswith('fola') and len(i.dxf.name) > 30 else i.dxf.name\n"
+                      "    print('%s %.1f,%.1f %g %d %s' % (n, i.dxf.insert.x, i.dxf.insert.y, round(i.dxf.rotation, 6) % 360,"
+                      " i.dxf.color, ','.join(a.dxf.text for a in i.attribs)))\n\" > '" + out + "' 2>&1";
+    std::system(cmd.c_str());
+    return read_file(out);
+}
+
+// A first run dragged 1000 long holds 3 pieces from the start vertex; the next run starts 99.3 past
+// its end and, turning up, lays its first piece a further 99.3 along; a run dragged 10 long still
+// holds one piece. "Dolů" turns every piece by 180 degrees, shifted by its length, and the runs to
+// the other side.
+TEST(KerbJigScript, PuslekRunsOfWholePieces) {
+    struct Case {
+        const char* side;
+        const char* expect;
+    } cases[] = {
+        {"",
+         "puslek 0.0,0.0 0 253 PU00-00101-20\npuslek 283.0,0.0 0 253 PU00-00101-20\n"
+         "puslek 566.0,0.0 0 253 PU00-00101-20\npuslek 945.3,99.3 90 253 PU00-00101-20\n"},
+        {"Nahoru\nDolů\n",
+         "puslek 280.0,0.0 180 253 PU00-00101-20\npuslek 563.0,0.0 180 253 PU00-00101-20\n"
+         "puslek 846.0,0.0 180 253 PU00-00101-20\npuslek 945.3,-379.3 90 253 PU00-00101-20\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        std::string folder;
+        auto run = run_host(std::string("appload vornui.arx\nvpuslek\nok\n0,0\n") + c.side +
+                                "~500,0\n1000,0\n~945.3,-5\n945.3,-10\nkOnec\nsaveas puslek.dxf\nquit\n",
+                            "", &folder);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(pieces(folder, "puslek.dxf"), c.expect) << run.out;
+        if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+    }
+}
+
+TEST(KerbJigScript, PuslekEscAtTheStartPlacesNothingAndCancelAddsNothing) {
+    std::string folder;
+    auto run = run_host("appload vornui.arx\nvpuslek\nok\n\nvpuslek\ncancel\nsaveas puslek.dxf\nquit\n", "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Zadejte počáteční vrchol: "), std::string::npos) << run.out;
+    EXPECT_EQ(pieces(folder, "puslek.dxf"), "");
+}
+
+std::string kerb(const std::string& folder, const std::string& args = "") {
+    std::string out = folder + "/kerb.txt";
+    std::string cmd = "/usr/bin/python3 '" KERB_CHECK_SCRIPT "' '" + folder + "/fola.dxf' " + args + " > '" + out + "' 2>&1";
+    std::system(cmd.c_str());
+    return read_file(out);
+}
+
+const std::string kFolaII = "select 1001 VORN - FOLA II\nselect 1008 PŘÍRODNÍ\nok\n";
+
+// First use: FOLA I in its first colour by name (anthracite) and its first finish. A 2500 run gives
+// pieces at 0 and 1003 and a cut piece of 494 at 2006; a right-angle turn replaces the cut piece and
+// the next run's first piece by pieces mitred on the bisector through the corner.
+TEST(KerbJigScript, FolaStraightRunsCutPiecesAndAMitre) {
+    std::string folder;
+    auto run = run_host("appload vornui.arx\nvfola\nshow\nok\n0,0\n~1000,0\n2500,0\n~2500,500\n2500,2000\nkOnec\n"
+                        "saveas fola.dxf\nquit\n",
+                        "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* shown : {"1001 combo \"Typ\": = \"VORN - FOLA I\"", "1008 combo \"Barva\": = \"ANTRACITOVÁ\"",
+                              "1009 combo \"Povrchová úprava\": = \"STANDARD\""})
+        EXPECT_NE(run.out.find(shown), std::string::npos) << shown << "\n" << run.out;
+    EXPECT_EQ(kerb(folder, "2500,0,1,-1"),
+              "fola1 0.0,0.0 0 251 FO01-00501-25 1000.0x150.0\n"
+              "fola1 1003.0,0.0 0 251 FO01-00501-25 1000.0x150.0\n"
+              "cut 2006.0,0.0 0 251 FO01-00501-25 494.0x150.0\n"
+              "cut 2500.0,0.0 90 251 FO01-00501-25 150.0x1000.0\n"
+              "cut 2500.0,1003.0 90 251 FO01-00501-25 150.0x997.0\n"
+              "mitre 2\n");
+}
+
+// FOLA II: a rest of 400 is a half piece and carries the half piece's id, a rest of 600 the full
+// piece's; straight on through a vertex loses no piece and cuts none.
+TEST(KerbJigScript, FolaHalfPieceIdsAndStraightOn) {
+    std::string folder;
+    auto run = run_host("appload vornui.arx\nvfola\n" + kFolaII + "0,0\n1403,0\n3006,0\nkOnec\nsaveas fola.dxf\nquit\n", "",
+                        &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(kerb(folder),
+              "fola2 0.0,0.0 0 253 FO02-00101-25 1000.0x150.0\n"
+              "cut 1003.0,0.0 0 253 FO03-00101-25 400.0x150.0\n"
+              "fola2 1403.0,0.0 0 253 FO02-00101-25 1000.0x150.0\n"
+              "cut 2406.0,0.0 0 253 FO02-00101-25 600.0x150.0\n");
+}
+
+// "Dolů" turns straight pieces by 180 degrees, shifted by their length; "kOnec" ends the jig; an arc
+// or a ring piece before the first run is refused.
+TEST(KerbJigScript, FolaSideKeywordsAndRefusals) {
+    std::string folder;
+    auto run = run_host("appload vornui.arx\nvfola\n" + kFolaII + "0,0\noBlouk\nVložit\nDolů\n1003,0\nkOnec\n"
+                        "line\n0,-500\n10,-500\n\nsaveas fola.dxf\nquit\n",
+                        "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::size_t refused = run.out.find("Nejprve zadejte první úsek obrubníku.");
+    ASSERT_NE(refused, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Nejprve zadejte první úsek obrubníku.", refused + 1), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("[dialog 1066"), std::string::npos) << run.out;
+    // The line after kOnec was drawn by the host: the jig had ended.
+    EXPECT_NE(run.out.find("Command: line"), std::string::npos) << run.out;
+    EXPECT_EQ(kerb(folder), "fola2 1000.0,0.0 180 253 FO02-00101-25 1000.0x150.0\n");
+}
+
+// An arc after a straight run is laid in chords of whole pieces, each mitred against the one before;
+// then the jig is back at straight runs.
+TEST(KerbJigScript, FolaArcChords) {
+    std::string folder;
+    auto run = run_host("appload vornui.arx\nvfola\n" + kFolaII + "0,0\n2006,0\noBlouk\n~4000,1000\n4006,2000\n"
+                        "2006,4000\nkOnec\nsaveas fola.dxf\nquit\n",
+                        "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Zadejte koncový bod oblouku nebo zvolte typ kamene [Celý - (VORN - FOLA II)/Poloviční"),
+              std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("4006,2000\nZadejte vrchol nebo [oBlouk/Vložit prvek/kOnec] <kOnec>: "), std::string::npos)
+        << run.out;
+    std::string listed = kerb(folder);
+    // A half circle of radius 2000 (6283 long) in seven chords: six of a whole piece, one shorter.
+    int cuts = 0;
+    for (std::size_t at = listed.find("cut "); at != std::string::npos; at = listed.find("cut ", at + 1)) ++cuts;
+    EXPECT_GE(cuts, 7) << listed;
+}
+
+// Ring pieces: an outer piece curves to the left of the run, an inner one to the right, also one
+// after the other; each carries its own id.
+TEST(KerbJigScript, FolaRingPiecesCurveToTheirSide) {
+    std::string folder;
+    auto run = run_host("appload vornui.arx\nvfola\n" + kFolaII + "0,0\n1003,0\nVložit\nitem 1007 0\nok\n"
+                        "Vložit\nitem 1007 1\nok\nkOnec\nsaveas fola.dxf\nquit\n",
+                        "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    // The outer R0,5 piece turns about (1003, 500), left of the run along +x, with its outer edge on the
+    // run line; the inner one after it turns about a centre to the right of its way up.
+    EXPECT_EQ(kerb(folder),
+              "fola2 0.0,0.0 0 253 FO02-00101-25 1000.0x150.0\n"
+              "fola2_r05_vnejsi 1003.0,500.0 224.507 253 FR05-00101-25 499.9x494.0\n"
+              "fola2_r05_vnitrni 2002.9,482.8 44.5073 253 FR06-00101-25 649.9x641.4\n");
+}
+
+}  // namespace
