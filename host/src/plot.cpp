@@ -1,4 +1,4 @@
-// Model space to SVG and PNG through cairo.
+// Model space to SVG and PNG through cairo, text through pango.
 #include "plot.h"
 
 #include <arx/ed/color.h>
@@ -12,9 +12,11 @@
 
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace vorn::host {
@@ -22,6 +24,11 @@ namespace {
 
 constexpr double kLongSide = 1600.0;  // pixels (PNG) or points (SVG) of the longer side
 constexpr double kMargin = 0.04;      // of the longer side, on each edge
+constexpr double kPixelsPerMm = 4.0;  // a lineweight's width on the page
+constexpr double kThinnest = 1.5;     // pixels: lines without a lineweight, and the default 0.25 mm
+// The height of a DXF text is its capital letters' height; the font's em is this much larger.
+constexpr double kEmPerCapHeight = 1.0 / 0.729;
+constexpr const char* kFont = "DejaVu Sans";
 
 struct Frame {
     double min_x, min_y, scale, height;
@@ -29,29 +36,51 @@ struct Frame {
     double y(double wy) const { return height - ((wy - min_y) * scale + kMargin * kLongSide); }
 };
 
-int color_of(const vorn::gi::Traits& t) {
-    int c = t.resolvedColor;
-    if (c == 0 || c == 256) {
-        // By layer (and by block at the top level): the layer's colour.
-        c = 7;
+struct Rgb {
+    double r, g, b;
+};
+
+// What a layer gives its entities: colour and lineweight (read once per plot).
+class Layers {
+public:
+    struct Look {
+        int color = 7;
+        int weight = -3;
+    };
+    const Look& of(const AcDbObjectId& id) {
+        auto it = m_looks.find(id);
+        if (it != m_looks.end()) return it->second;
+        Look look;
         AcDbLayerTableRecord* layer = nullptr;
-        if (!t.layer.isNull() && acdbOpenObject(layer, t.layer, AcDb::kForRead) == Acad::eOk) {
-            c = static_cast<int>(layer->color().colorIndex());
+        if (!id.isNull() && acdbOpenObject(layer, id, AcDb::kForRead) == Acad::eOk) {
+            look.color = std::abs(static_cast<int>(layer->color().colorIndex()));
+            look.weight = static_cast<int>(layer->lineWeight());
             layer->close();
         }
+        return m_looks.emplace(id, look).first->second;
     }
+
+private:
+    std::map<AcDbObjectId, Look> m_looks;
+};
+
+Rgb colour_of(const vorn::gi::Traits& t, Layers& layers) {
+    if (t.resolvedTrueColor >= 0)
+        return {((t.resolvedTrueColor >> 16) & 255) / 255.0, ((t.resolvedTrueColor >> 8) & 255) / 255.0,
+                (t.resolvedTrueColor & 255) / 255.0};
+    int c = t.resolvedColor;
+    if (c == 0 || c == 256) c = layers.of(t.colorLayer).color;
     // Index 7 is black on paper.
-    if (c == 7 || c < 1 || c > 255) return -1;
-    return c;
+    if (c == 7 || c < 1 || c > 255) return {0, 0, 0};
+    vorn::ed::Rgb rgb = vorn::ed::color_index_rgb(c);
+    return {rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0};
 }
 
-void set_color(cairo_t* cr, int index) {
-    if (index < 0) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        return;
-    }
-    vorn::ed::Rgb rgb = vorn::ed::color_index_rgb(index);
-    cairo_set_source_rgb(cr, rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0);
+double width_of(const vorn::gi::Traits& t, Layers& layers, double unit) {
+    int w = t.resolvedLineWeight;
+    if (w == -1) w = layers.of(t.weightLayer).weight;
+    if (w < 0) return kThinnest * unit;
+    return std::max(kThinnest, w / 100.0 * kPixelsPerMm) * unit;
 }
 
 void arc_path(cairo_t* cr, const Frame& f, const AcGePoint3d& c, double r, const AcGeVector3d& normal,
@@ -66,34 +95,100 @@ void arc_path(cairo_t* cr, const Frame& f, const AcGePoint3d& c, double r, const
     }
 }
 
-void draw(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
+void points_path(cairo_t* cr, const Frame& f, const std::vector<AcGePoint3d>& pts, bool closed) {
+    cairo_move_to(cr, f.x(pts[0].x), f.y(pts[0].y));
+    for (std::size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, f.x(pts[i].x), f.y(pts[i].y));
+    if (pts.size() == 1) cairo_line_to(cr, f.x(pts[0].x) + 0.5, f.y(pts[0].y));
+    if (closed) cairo_close_path(cr);
+}
+
+// Text laid out by pango, so that every script measures right, and placed by its alignment.
+void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
+    if (p.points.empty() || p.text.empty() || p.height <= 0) return;
+    std::string utf8 = vorn::win::to_utf8(p.text);
+    double cap = p.height * f.scale;  // capital height on the page
+    if (cap < 0.3) return;            // too small to show
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string(kFont);
+    pango_font_description_set_absolute_size(font, cap * kEmPerCapHeight * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    pango_layout_set_text(layout, utf8.c_str(), -1);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    double width = logical.width * p.widthFactor;
+    double baseline = pango_layout_get_baseline(layout) / static_cast<double>(PANGO_SCALE);
+
+    AcGePoint3d at = p.points[0];
+    double angle = std::atan2(p.direction.y, p.direction.x);
+    double stretch = p.widthFactor;
+    // Aligned and fit text runs from its start to its alignment point.
+    if ((p.hMode == 3 || p.hMode == 5) && p.points.size() > 1) {
+        AcGePoint3d start = p.points[1];
+        double run = std::hypot(at.x - start.x, at.y - start.y) * f.scale;
+        if (run > 0 && logical.width > 0) {
+            angle = std::atan2(at.y - start.y, at.x - start.x);
+            stretch = run / logical.width;
+            width = run;
+            at = start;
+        }
+    }
+    double dx = 0;
+    if (p.hMode == 1 || p.hMode == 4) dx = -width / 2;
+    else if (p.hMode == 2) dx = -width;
+    // From the baseline to where the layout's top must go.
+    double dy = -baseline;
+    if (p.hMode == 4) dy += cap / 2;  // middle: the centre of the capitals
+    else if (p.vMode == 1) dy -= (logical.height - baseline);
+    else if (p.vMode == 2) dy += cap / 2;
+    else if (p.vMode == 3) dy += cap;
+
+    cairo_save(cr);
+    cairo_translate(cr, f.x(at.x), f.y(at.y));
+    cairo_rotate(cr, -angle);
+    cairo_translate(cr, dx, dy);
+    cairo_scale(cr, stretch, 1.0);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+// Draws the primitives from `i`; filled polygons of one drawable (a hatch's loops) are one path, so
+// that loops inside others are holes. Returns the index after what was drawn.
+std::size_t draw(cairo_t* cr, const Frame& f, const std::vector<vorn::gi::Primitive>& all, std::size_t i, Layers& layers,
+                 double unit) {
     using vorn::gi::Primitive;
-    set_color(cr, color_of(p.traits));
+    const Primitive& p = all[i];
+    Rgb rgb = colour_of(p.traits, layers);
+    cairo_set_source_rgb(cr, rgb.r, rgb.g, rgb.b);
+    cairo_set_line_width(cr, width_of(p.traits, layers, unit));
+    bool filled = p.kind == Primitive::kPolygon && p.traits.fillType == kAcGiFillAlways;
+    if (filled) {
+        std::size_t j = i;
+        for (; j < all.size() && all[j].kind == Primitive::kPolygon && all[j].traits.fillType == kAcGiFillAlways &&
+               all[j].drawable == p.drawable;
+             ++j)
+            if (!all[j].points.empty()) points_path(cr, f, all[j].points, true);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        // The outline too, so that a fill thinner than a pixel still shows.
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, kThinnest * unit * 0.5);
+        cairo_stroke(cr);
+        return j;
+    }
     switch (p.kind) {
     case Primitive::kPolyline:
     case Primitive::kPolygon:
-        if (p.points.empty()) return;
-        cairo_move_to(cr, f.x(p.points[0].x), f.y(p.points[0].y));
-        for (std::size_t i = 1; i < p.points.size(); ++i) cairo_line_to(cr, f.x(p.points[i].x), f.y(p.points[i].y));
-        if (p.points.size() == 1) cairo_line_to(cr, f.x(p.points[0].x) + 0.5, f.y(p.points[0].y));
-        if (p.kind == Primitive::kPolygon) cairo_close_path(cr);
+        if (p.points.empty()) return i + 1;
+        points_path(cr, f, p.points, p.kind == Primitive::kPolygon);
         break;
     case Primitive::kCircle: arc_path(cr, f, p.center, p.radius, p.normal, p.normal.perpVector(), 2 * std::numbers::pi); break;
     case Primitive::kArc: arc_path(cr, f, p.center, p.radius, p.normal, p.startVector, p.sweep); break;
-    case Primitive::kText: {
-        if (p.points.empty() || p.text.empty()) return;
-        std::string utf8 = vorn::win::to_utf8(p.text);
-        cairo_save(cr);
-        cairo_move_to(cr, f.x(p.points[0].x), f.y(p.points[0].y));
-        cairo_rotate(cr, -std::atan2(p.direction.y, p.direction.x));
-        cairo_set_font_size(cr, std::max(1.0, p.height * f.scale * 1.4));
-        cairo_show_text(cr, utf8.c_str());
-        cairo_restore(cr);
-        return;
-    }
-    default: return;  // construction lines have no extent to plot
+    case Primitive::kText: draw_text(cr, f, p); return i + 1;
+    default: return i + 1;  // construction lines have no extent to plot
     }
     cairo_stroke(cr);
+    return i + 1;
 }
 
 bool ends_with(const std::string& s, const char* ext) {
@@ -102,6 +197,16 @@ bool ends_with(const std::string& s, const char* ext) {
     std::string tail = s.substr(s.size() - e.size());
     std::transform(tail.begin(), tail.end(), tail.begin(), ::tolower);
     return tail == e;
+}
+
+AcDbObjectId layer_zero(AcDbDatabase* db) {
+    AcDbLayerTable* table = nullptr;
+    AcDbObjectId id;
+    if (db->getLayerTable(table) == Acad::eOk) {
+        table->getAt(L"0", id);
+        table->close();
+    }
+    return id;
 }
 
 }  // namespace
@@ -117,6 +222,7 @@ bool plot_model_space(AcDbDatabase* db, const std::string& path, std::wstring& e
         return false;
     }
     vorn::gi::Recorder rec;
+    rec.setLayerZero(layer_zero(db));
     for (AcDbObjectId id : vorn::ed::model_space_entities()) {
         AcDbEntity* e = nullptr;
         if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
@@ -145,10 +251,13 @@ bool plot_model_space(AcDbDatabase* db, const std::string& path, std::wstring& e
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_set_line_width(cr, png ? 1.5 : 0.75);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (auto& p : rec.primitives()) draw(cr, frame, p);
+    // Widths are in pixels on a PNG; an SVG's points are drawn half as wide.
+    double unit = png ? 1.0 : 0.5;
+    Layers layers;
+    const auto& prims = rec.primitives();
+    for (std::size_t i = 0; i < prims.size();) i = draw(cr, frame, prims, i, layers, unit);
     cairo_destroy(cr);
     bool ok = true;
     if (png) ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;

@@ -1,5 +1,7 @@
-// Plotting model space to SVG or PNG: everything drawn (block references through their blocks) in the
-// standard colours on white, fitted to the drawing's extents.
+// Plotting model space to SVG or PNG as a CAD host shows it: everything drawn (block references and
+// dimensions through their blocks) in each entity's colour (by layer, by block, true colour) and
+// lineweight, solids and solid hatches filled, text laid out and aligned, on white, fitted to the
+// drawing's extents.
 #pragma once
 
 #include <arx/db/database.h>

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -74,6 +75,58 @@ TEST(Plot, EachEntityInItsOwnColour) {
     for (auto& p : probes)
         EXPECT_TRUE(colour_near(plot.png, px(p.x), py(p.y, plot.height), p.colour)) << p.what;
     EXPECT_FALSE(colour_near(plot.png, px(100), py(0, plot.height), kBlack, 0)) << "the red line is not black";
+}
+
+// The leftmost and rightmost pixel of about this colour in the band of world rows y0..y1 and
+// columns x0..x1; false when there is none.
+bool span_of(cairo_surface_t* s, int height, double x0, double x1, double y0, double y1, Rgb c, int& left, int& right) {
+    left = 1 << 30;
+    right = -1;
+    for (int y = py(y1, height); y <= py(y0, height); ++y)
+        for (int x = px(x0); x <= px(x1); ++x)
+            if (colour_near(s, x, y, c, 0)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right >= 0;
+}
+
+TEST(Plot, FillsFacesBlocksLineweightsAndAlignedText) {
+    Plot plot;
+    ASSERT_NO_FATAL_FAILURE(plot_demo(plot));
+    constexpr Rgb kYellow{255, 255, 0}, kMagenta{255, 0, 255}, kCyan{0, 255, 255}, kOrange{255, 128, 0}, kWhite{255, 255, 255};
+    struct Probe {
+        double x, y;
+        Rgb colour;
+        const char* what;
+    } probes[] = {
+        {35, 25, kYellow, "inside the solid hatch of colour 2"},
+        {90, 25, kMagenta, "inside the SOLID of colour 6"},
+        {135, 10, kCyan, "the 3DFACE's lower edge"},
+        {125, 30, kWhite, "inside the 3DFACE: not filled"},
+        {80, 70, kRed, "a layer-0 line in a block, referenced on the red layer"},
+        {110, 70, kBlue, "a layer-0 line in a block, referenced on the blue layer"},
+        {160, 90, kOrange, "a line in a true colour"},
+        {35, -15, kBlack, "the dimension's line, drawn through its block"},
+    };
+    for (auto& p : probes)
+        EXPECT_TRUE(colour_near(plot.png, px(p.x), py(p.y, plot.height), p.colour, p.colour.r == 255 && p.colour.g == 255 && p.colour.b == 255 ? 0 : 3))
+            << p.what;
+    // A 1 mm lineweight is 4 pixels wide; a line without one is thinner.
+    int thick = 0, thin = 0;
+    for (int dy = -6; dy <= 6; ++dy) {
+        thick += colour_near(plot.png, px(160), py(60, plot.height) + dy, kBlack, 0);
+        thin += colour_near(plot.png, px(100), py(-30, plot.height) + dy, kBlack, 0);
+    }
+    EXPECT_GE(thick, 3);
+    EXPECT_GT(thick, thin);
+    // Centred text is centred on its point; right-aligned text ends at its point.
+    int left = 0, right = 0;
+    ASSERT_TRUE(span_of(plot.png, plot.height, 50, 150, 106, 116, kRed, left, right));
+    EXPECT_NEAR((left + right) / 2.0, px(100), 4) << left << " " << right;
+    EXPECT_GT(right - left, 6 * 6 * kScale) << "thirteen letters of height 6";
+    ASSERT_TRUE(span_of(plot.png, plot.height, 128, 175, 20.5, 27, kBlack, left, right));
+    EXPECT_NEAR(right, px(160), 4);
 }
 
 }  // namespace

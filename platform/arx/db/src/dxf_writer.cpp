@@ -6,6 +6,7 @@
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
 #include <arx/db/dictionary.h>
+#include <arx/db/extents.h>
 #include <arx/db/layer.h>
 #include <arx/db/polyline2d.h>
 #include <arx/db/proxy.h>
@@ -30,6 +31,7 @@ public:
     Writer(AcDbDatabase* db, std::FILE* f) : m_db(db), m_impl(impl_of(db)), m_out(f), m_filer(db, &m_out) {}
 
     bool run() {
+        updateExtents();
         prepare();
         header();
         classes();
@@ -54,6 +56,49 @@ private:
         if (ok && !o->ownerId().isNull()) ok = written(object_of(o->ownerId()));
         s->writeMark = (m_mark << 2) | (ok ? kYes : kNo);
         return ok;
+    }
+
+    // The header's extents say what model space holds now, not what the file it came from held. An
+    // entity that cannot tell its extents (a proxy) keeps the extents known before.
+    void updateExtents() {
+        auto* bt = AcDbBlockTable::cast(object_of(m_impl->blockTable));
+        if (!bt) return;
+        AcDbObjectId msId;
+        {
+            ReadGuard g(bt);
+            bt->getAt(ACDB_MODEL_SPACE, msId);
+        }
+        auto* ms = AcDbBlockTableRecord::cast(object_of(msId));
+        if (!ms) return;
+        ReadGuard g(ms);
+        AcDbExtents ext;
+        bool any = false, unknown = false;
+        for (const AcDbObjectId& id : ms->entityIds()) {
+            auto* e = AcDbEntity::cast(object_of(id));
+            if (!e || e->isErased()) continue;
+            ReadGuard ge(e);
+            AcDbExtents one;
+            if (e->getGeomExtents(one) != Acad::eOk) {
+                unknown = true;
+                continue;
+            }
+            ext.addExt(one);
+            any = true;
+        }
+        auto& h = m_impl->header;
+        bool known = h.extmin.x <= h.extmax.x && h.extmin.y <= h.extmax.y;
+        if (unknown && known) {
+            ext.addPoint(h.extmin);
+            ext.addPoint(h.extmax);
+            any = true;
+        }
+        if (!any) {
+            h.extmin.set(1e20, 1e20, 1e20);
+            h.extmax.set(-1e20, -1e20, -1e20);
+            return;
+        }
+        h.extmin = ext.minPoint();
+        h.extmax = ext.maxPoint();
     }
 
     void prepare() {

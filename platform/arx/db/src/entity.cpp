@@ -310,6 +310,7 @@ void AcDbEntity::list() const {
 Adesk::UInt32 AcDbEntity::subSetAttributes(AcGiDrawableTraits* t) {
     if (!t) return 0;
     t->setColor(colorIndex());
+    t->setTrueColor(m_color.isByColor() ? static_cast<Adesk::Int32>(m_color.rgb() & 0xFFFFFF) : -1);
     t->setLayer(m_layer);
     t->setLineType(m_linetype);
     t->setLineWeight(m_lineWeight);

@@ -310,10 +310,21 @@ void AcDbHatch::parseLoops() {
 }
 
 bool AcDbHatch::subWorldDraw(AcGiWorldDraw* wd) {
+    // A solid hatch is its filled loops (one drawable: the loops inside others are holes); a
+    // pattern hatch shows its boundary.
+    bool solid = isSolidFill();
+    int fill = wd->subEntityTraits().fillType();
+    if (solid) wd->subEntityTraits().setFillType(kAcGiFillAlways);
     for (auto pts : loopOutlines()) {
+        if (pts.empty()) continue;
+        if (solid) {
+            wd->geometry().polygon(static_cast<Adesk::UInt32>(pts.size()), pts.data());
+            continue;
+        }
         pts.push_back(pts.front());
         wd->geometry().polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data());
     }
+    wd->subEntityTraits().setFillType(fill);
     return true;
 }
 
@@ -388,7 +399,10 @@ AcGeVector3d AcDbSolid::normal() const { assertReadEnabled(); return m_normal; }
 bool AcDbSolid::subWorldDraw(AcGiWorldDraw* wd) {
     // Corners in the order 1 2 4 3 go round the filled quadrilateral.
     AcGePoint3d pts[5] = {m_pts[0], m_pts[1], m_pts[3], m_pts[2], m_pts[0]};
-    wd->geometry().polyline(5, pts);
+    int fill = wd->subEntityTraits().fillType();
+    wd->subEntityTraits().setFillType(kAcGiFillAlways);
+    wd->geometry().polygon(4, pts);
+    wd->subEntityTraits().setFillType(fill);
     return true;
 }
 

@@ -96,8 +96,8 @@ void AcDbText::subSetDatabaseDefaults(AcDbDatabase* db) {
 
 bool AcDbText::subWorldDraw(AcGiWorldDraw* wd) {
     AcGePoint3d at = (m_hmode == 0 && m_vmode == 0) ? m_pos : m_align;
-    wd->geometry().text(at, m_normal, vorn::db::ocs_direction(m_normal, m_rotation), m_height, m_width, m_oblique,
-                        m_text.c_str());
+    wd->geometry().alignedText(at, m_pos, m_normal, vorn::db::ocs_direction(m_normal, m_rotation), m_height, m_width,
+                               m_oblique, m_text.c_str(), m_hmode, m_vmode);
     return true;
 }
 
@@ -272,8 +272,8 @@ Acad::ErrorStatus AcDbAttributeDefinition::setFieldLength(Adesk::UInt16 l) { ass
 bool AcDbAttributeDefinition::subWorldDraw(AcGiWorldDraw* wd) {
     // A definition shows its tag in the block; inside a reference the attributes stand for it.
     AcGePoint3d at = (m_hmode == 0 && m_vmode == 0) ? m_pos : m_align;
-    wd->geometry().text(at, m_normal, vorn::db::ocs_direction(m_normal, m_rotation), m_height, m_width, m_oblique,
-                        m_tag.c_str());
+    wd->geometry().alignedText(at, m_pos, m_normal, vorn::db::ocs_direction(m_normal, m_rotation), m_height, m_width,
+                               m_oblique, m_tag.c_str(), m_hmode, m_vmode);
     return true;
 }
 

@@ -26,6 +26,7 @@ public:
     void setLineTypeScale(double s) override { m_r.m_traits.linetypeScale = s; }
     double lineTypeScale() const override { return m_r.m_traits.linetypeScale; }
     void setFillType(int f) override { m_r.m_traits.fillType = f; }
+    void setTrueColor(Adesk::Int32 rgb) override { m_r.m_traits.trueColor = rgb; }
     int fillType() const override { return m_r.m_traits.fillType; }
 
 private:
@@ -71,7 +72,7 @@ public:
         return points(Primitive::kPolygon, n, pts);
     }
     bool text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
-              double height, double, double, const ACHAR* msg) const override {
+              double height, double width, double, const ACHAR* msg) const override {
         AcGeMatrix3d m = xf();
         Primitive p;
         p.kind = Primitive::kText;
@@ -80,8 +81,21 @@ public:
         AcGeVector3d d = m * direction.normal();
         p.direction = d.normal();
         p.height = height * (m * AcGeVector3d(normal.perpVector().normal())).length();
+        p.widthFactor = width > 0 ? width : 1.0;
         p.text = msg ? msg : L"";
         m_r.record(std::move(p));
+        return true;
+    }
+    bool alignedText(const AcGePoint3d& at, const AcGePoint3d& start, const AcGeVector3d& normal,
+                     const AcGeVector3d& direction, double height, double width, double oblique, const ACHAR* msg,
+                     int hMode, int vMode) const override {
+        std::size_t before = m_r.m_primitives.size();
+        text(at, normal, direction, height, width, oblique, msg);
+        if (m_r.m_primitives.size() == before) return false;
+        Primitive& p = m_r.m_primitives.back();
+        p.hMode = hMode;
+        p.vMode = vMode;
+        p.points.push_back(xf() * start);
         return true;
     }
     bool xline(const AcGePoint3d& a, const AcGePoint3d& b) const override {
@@ -105,11 +119,16 @@ public:
     AcGeMatrix3d getModelToWorldTransform() const override { return xf(); }
     bool draw(AcGiDrawable* d) const override {
         if (!d) return false;
+        // The enclosing drawable's traits, resolved, are what this one's by-block values take.
+        m_r.resolve(m_r.m_traits);
         m_r.m_blockTraits.push_back(m_r.m_traits);
+        int outer = m_r.m_current;
+        m_r.m_current = ++m_r.m_drawable;
         d->setAttributes(m_r.m_subTraits);
         d->worldDraw(&m_r);
         m_r.m_traits = m_r.m_blockTraits.back();
         m_r.m_blockTraits.pop_back();
+        m_r.m_current = outer;
         return true;
     }
 
@@ -141,8 +160,27 @@ AcGiSubEntityTraits& Recorder::subEntityTraits() const { return *m_subTraits; }
 AcGiGeometry* Recorder::rawGeometry() const { return m_geometry; }
 AcGiWorldGeometry& Recorder::geometry() const { return *m_geometry; }
 
+void Recorder::resolve(Traits& t) const {
+    // The enclosing drawable's traits: the reference this one is drawn inside (the outermost
+    // entry of the stack stands for the drawing itself and resolves nothing).
+    const Traits* outer = m_blockTraits.size() > 1 ? &m_blockTraits.back() : nullptr;
+    t.effectiveLayer = (outer && !m_layerZero.isNull() && t.layer == m_layerZero) ? outer->effectiveLayer : t.layer;
+    bool byBlock = t.color == 0 && outer;
+    t.colorLayer = byBlock ? outer->colorLayer : t.effectiveLayer;
+    t.resolvedTrueColor = byBlock ? outer->resolvedTrueColor : (t.color == 0 ? -1 : t.trueColor);
+    if (t.lineWeight == -2 && outer) {
+        t.resolvedLineWeight = outer->resolvedLineWeight;
+        t.weightLayer = outer->weightLayer;
+    } else {
+        t.resolvedLineWeight = t.lineWeight == -2 ? -3 : t.lineWeight;
+        t.weightLayer = t.effectiveLayer;
+    }
+}
+
 void Recorder::record(Primitive p) {
+    resolve(m_traits);
     p.traits = m_traits;
+    p.drawable = m_current;
     // Nested drawables start at depth 1; a primitive drawn directly is at depth 0.
     p.depth = static_cast<int>(m_blockTraits.size()) - 1;
     if (p.depth < 0) p.depth = 0;

@@ -69,7 +69,8 @@ class VORN_API AcDbKeptObject : public AcDbObject, public AcDbKeptData {
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* pFiler) const override;
 };
 
-// A standard entity kind kept as read (dimensions, viewports, faces, ...): not drawn, not editable.
+// A standard entity kind kept as read (dimensions, viewports, faces, ...): not editable; faces,
+// traces, leaders and dimensions (through their blocks) are drawn.
 class VORN_API AcDbKeptEntity : public AcDbEntity, public AcDbKeptData {
     ACRX_DECLARE_MEMBERS(AcDbKeptEntity);
 
@@ -82,4 +83,5 @@ class VORN_API AcDbKeptEntity : public AcDbEntity, public AcDbKeptData {
 
 protected:
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override { return Acad::eNotApplicable; }
+    bool subWorldDraw(AcGiWorldDraw* mode) override;
 };

@@ -23,6 +23,18 @@ class VORN_API AcGiGeometry : public AcRxObject {
     virtual bool polygon(Adesk::UInt32 nbPoints, const AcGePoint3d* pVertexList) const = 0;
     virtual bool text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
                       double height, double width, double oblique, const ACHAR* pMsg) const = 0;
+    // Text placed by its alignment: hMode 0 left, 1 centre, 2 right, 3 aligned, 4 middle, 5 fit;
+    // vMode 0 baseline, 1 bottom, 2 middle, 3 top. `at` is the alignment point (the start for left
+    // on the baseline); aligned and fit run from `start` to `at`. A context that cannot measure
+    // text draws it from `at`.
+    virtual bool alignedText(const AcGePoint3d& at, const AcGePoint3d& start, const AcGeVector3d& normal,
+                             const AcGeVector3d& direction, double height, double width, double oblique,
+                             const ACHAR* pMsg, int hMode, int vMode) const {
+        (void)start;
+        (void)hMode;
+        (void)vMode;
+        return text(at, normal, direction, height, width, oblique, pMsg);
+    }
     virtual bool xline(const AcGePoint3d& p1, const AcGePoint3d& p2) const = 0;
     virtual bool ray(const AcGePoint3d& origin, const AcGePoint3d& point) const = 0;
     virtual bool worldLine(const AcGePoint3d pnts[2]) { return polyline(2, pnts); }

@@ -19,6 +19,18 @@ struct Traits {
     int lineWeight = -1;
     double linetypeScale = 1.0;
     int fillType = 0;
+    Adesk::Int32 trueColor = -1;  // 0xRRGGBB, or -1
+
+    // Resolved through the enclosing drawables (the recorder fills these in):
+    // the layer the entity shows on (an entity on layer "0" inside a block takes the reference's),
+    AcDbObjectId effectiveLayer;
+    // the layer whose colour "by layer" stands for (by block: the reference's),
+    AcDbObjectId colorLayer;
+    // the true colour after "by block" (-1: none),
+    Adesk::Int32 resolvedTrueColor = -1;
+    // and the lineweight after "by block" (-1 by layer of weightLayer, -3 the default).
+    int resolvedLineWeight = -3;
+    AcDbObjectId weightLayer;
 };
 
 struct Primitive {
@@ -32,7 +44,10 @@ struct Primitive {
     double sweep = 0.0;
     std::wstring text;
     double height = 0.0;
+    double widthFactor = 1.0;
     AcGeVector3d direction = AcGeVector3d::kXAxis;
+    int hMode = 0, vMode = 0;  // text: the alignment (see AcGiGeometry::alignedText); points[1] the start
+    int drawable = 0;          // the serial of the drawable (each draw() call) the primitive came from
     int depth = 0;  // how many nested draw() calls the primitive was drawn in
     Traits traits;
 };
@@ -46,6 +61,8 @@ public:
     void clear() { m_primitives.clear(); }
     void setDragging(bool dragging) { m_dragging = dragging; }
     void setRegenType(AcGiRegenType type) { m_regenType = type; }
+    // The drawing's layer "0": an entity on it inside a block shows on the reference's layer.
+    void setLayerZero(const AcDbObjectId& id) { m_layerZero = id; }
     // Bounding box of everything recorded (arcs exactly; xlines and rays are left out); false when empty.
     bool extents(AcGePoint3d& min, AcGePoint3d& max) const;
 
@@ -61,11 +78,15 @@ private:
     friend class Geometry;
     friend class SubTraits;
     void record(Primitive p);
+    // Fills in the resolved traits from the enclosing drawable's.
+    void resolve(Traits& t) const;
 
     std::vector<Primitive> m_primitives;
     std::vector<AcGeMatrix3d> m_transforms;
     std::vector<Traits> m_blockTraits;  // traits of each enclosing drawable of draw()
     Traits m_traits;
+    AcDbObjectId m_layerZero;
+    int m_drawable = 0, m_current = 0;
     Geometry* m_geometry;
     SubTraits* m_subTraits;
     bool m_dragging = false;

@@ -4,6 +4,9 @@
 #include <arx/gi/object_id.h>
 #include <arx/rx/object.h>
 
+// What setFillType takes: closed shapes filled, or outlined only.
+enum AcGiFillType { kAcGiFillAlways = 1, kAcGiFillNever = 2 };
+
 class VORN_API AcGiSubEntityTraits : public AcRxObject {
     ACRX_DECLARE_MEMBERS(AcGiSubEntityTraits);
 
@@ -22,6 +25,8 @@ class VORN_API AcGiSubEntityTraits : public AcRxObject {
     virtual double lineTypeScale() const = 0;
     virtual void setFillType(int fillType) = 0;
     virtual int fillType() const = 0;
+    // A true colour (0xRRGGBB) in place of the colour index; -1: none.
+    virtual void setTrueColor(Adesk::Int32 rgb) { (void)rgb; }
 };
 
 class VORN_API AcGiDrawableTraits : public AcGiSubEntityTraits {
