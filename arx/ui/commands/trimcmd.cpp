@@ -331,7 +331,13 @@ bool trimPiecesInteractive(AcDbCurve* boundary) {
         }
         tm->endTransaction();
         tm->startTransaction();
-        trimPickedPiece(boundary, trimmer, name, picked);
+        try {
+            trimPickedPiece(boundary, trimmer, name, picked);
+        } catch (...) {
+            // The cuts made so far stay; no transaction is left open behind the command.
+            tm->endTransaction();
+            throw;
+        }
     }
 }
 

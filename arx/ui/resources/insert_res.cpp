@@ -30,7 +30,7 @@ const Control kSplineConvert[] = {
     {.id = 1040, .cls = L"Static", .text = L"", .x = 40, .y = 23, .cx = 166, .cy = 8},
     {.id = -1, .cls = L"Button", .text = L"Parametry", .style = BS_GROUPBOX, .x = 7, .y = 48, .cx = 206, .cy = 86},
     {.id = -1, .cls = L"Static", .text = L"Hladina", .x = 15, .y = 62, .cx = 70, .cy = 8},
-    {.id = 1001, .cls = L"ComboBox", .style = kDropList | CBS_SORT, .x = 90, .y = 60, .cx = 115, .cy = 120},
+    {.id = 1001, .cls = L"ComboBox", .style = kDropList, .x = 90, .y = 60, .cx = 115, .cy = 120},
     {.id = -1, .cls = L"Static", .text = L"Počet segmentů", .x = 15, .y = 80, .cx = 70, .cy = 8},
     {.id = 1002, .cls = L"Edit", .style = ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP, .x = 90, .y = 78, .cx = 50, .cy = 12},
     {.id = 1003, .cls = L"msctls_updown32", .style = UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,

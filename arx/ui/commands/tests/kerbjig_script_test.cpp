@@ -165,4 +165,57 @@ TEST(KerbJigScript, FolaRingPiecesCurveToTheirSide) {
               "fola2_r05_vnitrni 2002.9,482.8 44.5073 253 FR06-00101-25 649.9x641.4\n");
 }
 
+// A run of 1002 holds no whole piece and joint: its one cut piece is 1002 long, longer than a piece,
+// as the run's arithmetic gives it. An arc ending on the tangent line has no centre: that run is laid
+// straight on.
+TEST(KerbJigScript, FolaShortRunAndAnArcWithoutCentre) {
+    std::string folder;
+    auto run = run_host("appload vornui.arx\nvfola\nok\n0,0\n1002,0\noBlouk\n3008,0\nkOnec\nsaveas fola.dxf\nquit\n", "",
+                        &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(kerb(folder),
+              "cut 0.0,0.0 0 251 FO01-00501-25 1002.0x150.0\n"
+              "fola1 1002.0,0.0 0 251 FO01-00501-25 1000.0x150.0\n"
+              "fola1 2005.0,0.0 0 251 FO01-00501-25 1000.0x150.0\n");
+}
+
+// The kerb dialog opens on the remembered type with that type's colours and finishes, keeps the
+// colour when the type changes to one that has it, and remembers what OK found.
+TEST(KerbJigScript, TheKerbDialogRefillsForTheRememberedType) {
+    std::string folder;
+    auto run = run_host("appload vornui.arx\nvfola\nshow\nselect 1001 VORN - FOLA II\nshow\nok\n\nquit\n", "", &folder,
+                        vorn::test::HostSetup{.user_hive = "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFolaCurve]\n"
+                                                           "\"Type\"=\"VORN - FOLA půlka\"\n\"Color\"=\"HNĚDÁ\"\n"
+                                                           "\"Finish\"=\"VYMÝVANÝ\"\n"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string& out = run.out;
+    std::size_t first = out.find("1001 combo \"Typ\": = \"VORN - FOLA půlka\"");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("1008 combo \"Barva\": = \"HNĚDÁ\"", first), std::string::npos) << out;
+    EXPECT_NE(out.find("1009 combo \"Povrchová úprava\": = \"VYMÝVANÝ\"", first), std::string::npos) << out;
+    std::size_t second = out.find("1001 combo \"Typ\": = \"VORN - FOLA II\"");
+    ASSERT_NE(second, std::string::npos) << out;
+    EXPECT_NE(out.find("1008 combo \"Barva\": = \"HNĚDÁ\"", second), std::string::npos) << out;
+    std::string stored = read_file(folder + "/config/vorn/user.reg");
+    for (const char* value : {"\"Type\"=\"VORN - FOLA II\"", "\"Color\"=\"HNĚDÁ\"", "\"Finish\"=\"VYMÝVANÝ\""})
+        EXPECT_NE(stored.find(value), std::string::npos) << value << "\n" << stored;
+}
+
+// docs/kerb-jig.png: a FOLA II kerb dragged with "~x,y" moves: a straight run with its cut half piece,
+// a mitred right angle, an arc in chords and an outer ring piece (docs/kerb-jig.scr).
+TEST(KerbJigScript, KerbJigPictureIsDrawn) {
+    std::string script = read_file(VORN_SOURCE_DIR "/docs/kerb-jig.scr");
+    ASSERT_FALSE(script.empty());
+    std::string folder;
+    auto run = run_host(script, "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/kerb-jig.png"));
+    std::string listed = kerb(folder);
+    EXPECT_NE(listed.find("cut 3009.0,0.0 0 253 FO03-00101-25 391.0x150.0\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("fola2_r1_vnejsi "), std::string::npos) << listed;
+    int lines = 0;
+    for (char ch : listed) lines += ch == '\n';
+    EXPECT_EQ(lines, 15) << listed;
+}
+
 }  // namespace
