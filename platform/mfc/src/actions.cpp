@@ -235,10 +235,10 @@ ActionResult apply_dialog_action(HWND dialog, const std::string& raw) {
             return failure("png: " + rest + " could not be written");
         return {};
     }
-    static const char* const kControlActions[] = {"expect", "set", "check", "click", "select", "tree", "item"};
+    static const char* const kControlActions[] = {"expect", "set", "check", "click", "select", "tree", "item", "focus"};
     if (std::find(std::begin(kControlActions), std::end(kControlActions), lverb) == std::end(kControlActions))
         return failure("unknown dialog action \"" + verb +
-                       "\" (set, check, click, select, tree, item, expect, ok, cancel, help, show or png)");
+                       "\" (set, check, click, select, tree, item, expect, focus, keys, ok, cancel, help, show or png)");
     in >> id_text;
     if (id_text.empty()) return failure(lverb + " needs a control id");
     std::getline(in, rest);
