@@ -11,9 +11,26 @@
 
 namespace {
 CMkArxApp* g_app = nullptr;
-wchar_t g_moduleName[MAX_PATH];
-wchar_t g_moduleFolder[MAX_PATH];
+// Grown to the module's path: an installation folder may be deeper than MAX_PATH characters.
+std::wstring g_moduleName;
+std::wstring g_moduleFolder;
 }  // namespace
+
+std::wstring MkModuleFileName(HMODULE module) {
+    // A path that does not fit comes back cut to the buffer, with the buffer's size: ask again with more.
+    constexpr DWORD kLongestPath = 32768;
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        if (path.size() >= kLongestPath) return {};
+        path.resize(path.size() * 2);
+    }
+}
 
 AcRxDynamicLinker* MkDynamicLinker() {
     AcRxObject* linker = acrxSysRegistry()->at(ACRX_DYNAMIC_LINKER);
@@ -71,19 +88,19 @@ AcRx::AppRetCode CMkArxApp::DoUnloadApp() {
 }
 
 const wchar_t* CMkArxApp::GetModuleFolder() {
-    if (GetModuleFileNameW(m_hInstance, g_moduleFolder, MAX_PATH) == 0) return nullptr;
-    wchar_t* slash = std::wcsrchr(g_moduleFolder, L'\\');
-    if (!slash) return nullptr;
-    *slash = L'\0';
-    return g_moduleFolder;
+    g_moduleFolder = MkModuleFileName(m_hInstance);
+    std::size_t slash = g_moduleFolder.rfind(L'\\');
+    if (slash == std::wstring::npos) return nullptr;
+    g_moduleFolder.resize(slash);
+    return g_moduleFolder.c_str();
 }
 
 const wchar_t* CMkArxApp::GetModuleName() {
-    if (GetModuleFileNameW(m_hInstance, g_moduleName, MAX_PATH) == 0) return nullptr;
-    wchar_t* slash = std::wcsrchr(g_moduleName, L'\\');
-    if (!slash) return nullptr;
-    std::wmemmove(g_moduleName, slash, std::wcslen(slash) + 1);
-    return g_moduleName;
+    g_moduleName = MkModuleFileName(m_hInstance);
+    std::size_t slash = g_moduleName.rfind(L'\\');
+    if (slash == std::wstring::npos) return nullptr;
+    g_moduleName.erase(0, slash);
+    return g_moduleName.c_str();
 }
 
 VORN_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {

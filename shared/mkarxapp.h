@@ -5,10 +5,16 @@
 
 #include <win/types.h>
 
+#include <string>
+
 class AcRxDynamicLinker;
 
 // The host's "DynamicLinker" from its system registry, accepted only when it is one; null otherwise.
 AcRxDynamicLinker* MkDynamicLinker();
+
+// The module's whole file path (GetModuleFileNameW asked again with a larger buffer while the path
+// does not fit); empty when the module has none.
+std::wstring MkModuleFileName(HMODULE module);
 
 class CMkArxApp {
 public:

@@ -1,6 +1,8 @@
 // CFileVersion: the fixed version information as "%u.%u.%u.%u" and a named string entry.
 #include "fileversion.h"
 
+#include "shared/mkarxapp.h"
+
 #include <win/format.h>
 #include <win/module.h>
 #include <win/version.h>
@@ -15,9 +17,9 @@ CString version_text(DWORD ms, DWORD ls) {
 
 void CFileVersion::ReadFromModule(HMODULE module, const wchar_t* block, const wchar_t* name) {
     if (!module) return;
-    wchar_t path[260] = {};
-    if (!GetModuleFileNameW(module, path, 260)) return;
-    ReadFromFile(path, block, name);
+    std::wstring path = MkModuleFileName(module);
+    if (path.empty()) return;
+    ReadFromFile(path.c_str(), block, name);
 }
 
 void CFileVersion::ReadFromFile(const wchar_t* path, const wchar_t* block, const wchar_t* name) {

@@ -27,7 +27,7 @@ void cmd_appload() {
     if (acrxLoadModule(answer->text.c_str(), true)) {
         acutPrintf(L"%s loaded.\n", answer->text.c_str());
     } else {
-        vorn::ed::mark_failure(L"module " + answer->text + L" was not loaded");
+        vorn::ed::mark_failure(L"module " + answer->text + L" was not loaded: " + vorn::rx::last_load_failure());
     }
 }
 

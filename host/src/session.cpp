@@ -80,7 +80,9 @@ void Session::start() {
     register_draw_commands();
     register_file_commands();
     for (auto& m : m_options.modules)
-        if (!acrxLoadModule(m.c_str(), true)) vorn::ed::mark_failure(L"module " + m + L" was not loaded");
+        if (!acrxLoadModule(m.c_str(), true))
+            vorn::ed::mark_failure(vorn::ed::InputLine{L"--load " + m, 0},
+                                   L"module " + m + L" was not loaded: " + vorn::rx::last_load_failure());
     open_first_drawing();
 }
 
@@ -135,6 +137,13 @@ void Session::command_loop(vorn::ed::InputSource& source) {
             continue;
         }
         text.erase(0, first);
+        if (text.substr(0, text.find_last_not_of(L" \t") + 1) == L"^C") {
+            // Nothing runs at the command prompt to be cancelled: the line is dropped.
+            if (echo) vorn::rx::write_command_line(text + L"\n");
+            if (!vorn::ed::command_line_at_line_start()) vorn::rx::write_command_line(L"\n");
+            vorn::rx::write_command_line(L"*Cancel*\n");
+            continue;
+        }
         if (text[0] == L'(') {
             if (echo) vorn::rx::write_command_line(text + L"\n");
             run_lisp(text);
@@ -209,8 +218,13 @@ int Session::run() {
     acutPrintf(L"\n");
     finish();
     if (const auto& f = vorn::ed::first_failure()) {
-        std::fprintf(stderr, "vornhost: line %d failed: %s (%s)\n", f->line_number,
-                     vorn::win::to_utf8(f->line).c_str(), vorn::win::to_utf8(f->reason).c_str());
+        if (f->line_number > 0)
+            std::fprintf(stderr, "vornhost: line %d failed: %s (%s)\n", f->line_number,
+                         vorn::win::to_utf8(f->line).c_str(), vorn::win::to_utf8(f->reason).c_str());
+        else  // not a line of the input: the host's own command line, or its start
+            std::fprintf(stderr, "vornhost: %s failed (%s)\n",
+                         f->line.empty() ? "the start" : vorn::win::to_utf8(f->line).c_str(),
+                         vorn::win::to_utf8(f->reason).c_str());
         return 1;
     }
     return 0;

@@ -1,4 +1,4 @@
-// Terminal input through libedit's line editor, with history.
+// Terminal input through libedit's line editor, with history, the terminal's characters and Ctrl-C.
 #include "terminal_source.h"
 
 #include <arx/ed/prompt.h>
@@ -6,18 +6,88 @@
 #include <win/text.h>
 
 #include <editline/readline.h>
+#include <langinfo.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace vorn::host {
 namespace {
 
 std::string g_partial;  // printed text after the last line end, not shown yet
 
+// Ctrl-C: the terminal turns it into SIGINT, which is taken only where input is read (a command that
+// works on is not disturbed): while a command works, the next read hands it on as "^C"; at the line
+// editor it ends the line being typed, which then is "^C".
+volatile std::sig_atomic_t g_interrupted = 0;
+bool g_line_cancelled = false;
+sigset_t g_reading_mask;  // the signal mask while waiting for a key: SIGINT let through
+
 void write_out(const std::string& s) {
     std::fwrite(s.data(), 1, s.size(), stdout);
     std::fflush(stdout);
+}
+
+void on_interrupt(int) { g_interrupted = 1; }
+
+bool read_byte(unsigned char& byte) {
+    for (;;) {
+        if (g_interrupted) return false;
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        int ready = ppoll(&in, 1, nullptr, &g_reading_mask);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return false;
+        ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+        if (n == 1) return true;
+        if (n < 0 && errno == EINTR) continue;
+        return false;  // end of input
+    }
+}
+
+// The line editor's keys: one character of the terminal's UTF-8 each, decoded here, so that what is
+// typed reaches the editor whole whatever the process's locale is. -1 ends the line (end of input or
+// Ctrl-C).
+int read_key(FILE*) {
+    unsigned char byte = 0;
+    for (;;) {
+        if (!read_byte(byte)) break;
+        if (byte < 0x80) return byte;
+        int more = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : -1;
+        if (more < 0) continue;  // a stray continuation byte
+        char32_t code = byte & (0x3F >> more);
+        bool whole = true;
+        for (int i = 0; i < more && whole; ++i) {
+            if (!read_byte(byte)) break;
+            whole = (byte & 0xC0) == 0x80;
+            code = (code << 6) | (byte & 0x3F);
+        }
+        if (g_interrupted) break;
+        if (whole) return static_cast<int>(code);
+    }
+    if (g_interrupted) {
+        g_interrupted = 0;
+        g_line_cancelled = true;
+    }
+    return -1;
+}
+
+// The terminal's character set: the environment's locale when it is UTF-8 (every text the host writes
+// is UTF-8), otherwise the C library's UTF-8 locale.
+locale_t terminal_locale() {
+    locale_t env = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (env) {
+        const char* codeset = nl_langinfo_l(CODESET, env);
+        if (codeset && std::strcmp(codeset, "UTF-8") == 0) return env;
+        freelocale(env);
+    }
+    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return utf8 ? utf8 : newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
 }
 
 }  // namespace
@@ -35,20 +105,59 @@ void install_terminal_command_line() {
     });
 }
 
-TerminalSource::TerminalSource() {
+TerminalSource::TerminalSource() : m_locale(terminal_locale()) {
+    // The line editor shows and hands back what is typed in the thread's locale, which is its own
+    // while it reads: a module that changes the process's locale (every module's start-up does) cannot
+    // reach it.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    locale_t previous = m_locale ? uselocale(m_locale) : nullptr;
     rl_readline_name = "vornhost";
+    rl_catch_signals = 0;
+    rl_getc_function = read_key;
+    rl_initialize();
     using_history();
+    if (previous) uselocale(previous);
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &m_previous_interrupt);
 }
 
 TerminalSource::~TerminalSource() {
+    sigaction(SIGINT, &m_previous_interrupt, nullptr);
     if (!g_partial.empty()) write_out(g_partial + "\n");
     g_partial.clear();
+    if (m_locale) freelocale(m_locale);
 }
 
 std::optional<vorn::ed::InputLine> TerminalSource::next() {
     std::string prompt = std::move(g_partial);
     g_partial.clear();
+    ++m_line;
+    if (g_interrupted) {
+        // Ctrl-C while the command worked cancels it at its next question.
+        g_interrupted = 0;
+        write_out(prompt + "^C");
+        return vorn::ed::InputLine{L"^C", m_line};
+    }
+    g_line_cancelled = false;
+    // SIGINT waits while the editor works and arrives only where it waits for a key.
+    sigset_t interrupt, outside;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, &outside);
+    g_reading_mask = outside;
+    sigdelset(&g_reading_mask, SIGINT);
+    locale_t previous = m_locale ? uselocale(m_locale) : nullptr;
     char* raw = readline(prompt.c_str());
+    if (previous) uselocale(previous);
+    sigprocmask(SIG_SETMASK, &outside, nullptr);
+    if (g_line_cancelled) {
+        std::free(raw);
+        write_out("^C");  // the cancel's message ends the line
+        return vorn::ed::InputLine{L"^C", m_line};
+    }
     if (!raw) {
         write_out("\n");  // end of input (Ctrl-D): leave the prompt's line
         return std::nullopt;
@@ -56,7 +165,7 @@ std::optional<vorn::ed::InputLine> TerminalSource::next() {
     std::string line(raw);
     std::free(raw);
     if (!line.empty()) add_history(line.c_str());
-    return vorn::ed::InputLine{vorn::win::from_utf8(line), 0};
+    return vorn::ed::InputLine{vorn::win::from_utf8(line), m_line};
 }
 
 }  // namespace vorn::host

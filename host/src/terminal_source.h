@@ -1,8 +1,11 @@
 // The terminal front end: line editing and history (libedit), the prompt shown by the line editor.
+// Ctrl-C is "^C": at a prompt or in a dialog it cancels, as in a script.
 #pragma once
 
 #include <arx/ed/input.h>
 
+#include <clocale>
+#include <csignal>
 #include <string>
 
 namespace vorn::host {
@@ -17,6 +20,11 @@ public:
     ~TerminalSource() override;
     std::optional<vorn::ed::InputLine> next() override;
     bool interactive() const override { return true; }
+
+private:
+    locale_t m_locale;  // the terminal's character set, the line editor's while it reads
+    int m_line = 0;     // lines are numbered as typed, for the report of a failing one
+    struct sigaction m_previous_interrupt {};
 };
 
 }  // namespace vorn::host

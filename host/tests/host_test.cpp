@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 using vorn::test::run_host;
 
 TEST(Host, LoadsAndUnloadsVornStdSilently) {
@@ -43,4 +49,61 @@ TEST(Host, CommandsAreCaseInsensitiveAndTakePrefixes) {
     auto run = run_host("_APPLOAD vornstd.dbx\n.Quit\nappload never.reached\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("never.reached"), std::string::npos);
+}
+
+TEST(Host, AModuleFolderDeeperThanMaxPathLoadsAndFindsItsFiles) {
+    // Module file names longer than MAX_PATH (260) characters come back whole, so VornUi finds
+    // VornCore and the catalogue beside it.
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("vorn_deep_" + std::to_string(::getpid()));
+    std::filesystem::path deep = root;
+    while (deep.string().size() < 300) deep /= "hluboka_slozka_instalace";
+    std::string module = vorn::test::make_module_folder(deep.string(), vorn::test::stage_dir() + "/data/zareva.xml");
+    ASSERT_GT(module.size(), 300u);
+    auto run = run_host("appload " + module + "\nrectang\n0,0\n1000,500\nvfill\nlast\nclick 1014\ncancel\ncancel\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("Nelze načíst modul"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("[message box"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[dialog 1001 \"Katalog výrobků\"]"), std::string::npos) << run.out;
+    std::filesystem::remove_all(root);
+}
+
+TEST(Host, AFailingLoadOptionNamesTheModuleAndWhy) {
+    auto run = run_host("quit\n", "--load nowhere.arx");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("vornhost: --load nowhere.arx failed (module nowhere.arx was not loaded: file not found)"),
+              std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("line 0"), std::string::npos) << run.err;
+}
+
+TEST(Host, CtrlCAtTheCommandPromptIsNoFailingLine) {
+    auto run = run_host("^C\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Command: ^C\n*Cancel*\n"), std::string::npos) << run.out;
+}
+
+TEST(Host, SaveasAsksBeforeReplacingAnotherDrawingsFile) {
+    std::string folder;
+    auto run = run_host("line\n0,0\n10,0\n\nsaveas first.dxf\nnew\ncircle\n0,0\n5\n"
+                        "saveas first.dwg\n\n"         // Enter: No
+                        "saveas first.dwg\nNo\n"
+                        "saveas second.dxf\nsaveas second.dxf\n"  // its own file: no question
+                        "saveas first.dwg\nYes\nquit\n",
+                        "", &folder);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::string question = "first.dxf already exists. Replace it? [Yes/No] <No>: ";
+    std::size_t asked = 0;
+    for (std::size_t at = run.out.find(question); at != std::string::npos; at = run.out.find(question, at + 1)) ++asked;
+    EXPECT_EQ(asked, 3u) << run.out;
+    EXPECT_NE(run.out.find("The drawing was not saved."), std::string::npos) << run.out;
+    std::ifstream in(folder + "/first.dxf", std::ios::binary);
+    std::string dxf((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(dxf.find("\nCIRCLE"), std::string::npos);  // replaced at the last, after "Yes"
+    EXPECT_EQ(dxf.find("\nLINE"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Host, CtrlCInAScriptCancelsADialogAsItsCancelButtonDoes) {
+    auto run = run_host("appload vornui.arx\nrectang\n0,0\n1000,500\nvfill\nlast\nset 2024 45\n^C\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("> ^C\n[dialog closed]"), std::string::npos) << run.out;
 }

@@ -25,7 +25,6 @@ ACRX_CONS_DEFINE_MEMBERS(AcVornDataMgr, AcRxService, 1)
 
 namespace {
 
-constexpr std::size_t kPathBuffer = 260;  // the model path's buffer, terminator included
 constexpr int kVersionChars = 511;
 
 const wchar_t* module_folder() {
@@ -167,15 +166,12 @@ void AcVornDataMgr::modelBlock(AcDbObjectId& blockId, const CVornShapeRec* shape
 
 bool AcVornDataMgr::modelFile(const CVornShapeRec* shape) {
     if (!shape) return false;
-    wchar_t path[kPathBuffer];
-    // A path that does not fit the buffer names no file that the block import could read.
-    int length = swprintf_s(path, kPathBuffer, L"%s\\dwg\\models\\%s.dwg", module_folder(),
-                            shape->m_strFileName.GetString());
-    if (length < 0) return false;
-    if (fileExists(path)) return true;
+    // As long as the module folder's path is: the block import reads the same path.
+    std::wstring path = vorn::win::format(L"%s\\dwg\\models\\%s.dwg", module_folder(), shape->m_strFileName.GetString());
+    if (fileExists(path.c_str())) return true;
     // The drawings ship as DXF, which the import reads in place of a missing .dwg; the test follows it.
-    std::wmemcpy(path + length - 3, L"dxf", 3);
-    return fileExists(path);
+    path.replace(path.size() - 3, 3, L"dxf");
+    return fileExists(path.c_str());
 }
 
 void AcVornDataMgr::getShapeBlock(AcDbObjectId& blockId, const CVornPiece* piece) { shapeBlock(blockId, shapeOf(piece)); }

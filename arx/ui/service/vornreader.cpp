@@ -189,6 +189,8 @@ bool CVornDatabase::ReadFileAndPlacement(IXMLDOMNode* element, CString& fileName
     CVornComPtr<IXMLDOMNode> child;
     if (const wchar_t* error = walk_error(find_child(element, L"FileName", child))) return Fail(error, true);
     if (!child || !vorn::ui::get_node_text(child.Get(), fileName)) return Fail(L"ErrorGet: filename", true);
+    // The name becomes a block's name and a file's in the module folder: it must be fit for both.
+    if (!vorn::ui::is_block_file_name(fileName)) return Fail(L"ErrorGet: filename", true);
 
     if (const wchar_t* error = walk_error(find_child(element, L"Placement", child))) return Fail(error, true);
     if (!child) {
@@ -205,6 +207,11 @@ bool CVornDatabase::ReadFileAndPlacement(IXMLDOMNode* element, CString& fileName
     placement.m_dHeight = vorn::ui::read_xml_double(height);
     placement.m_dVerticalOffset = vorn::ui::read_xml_double(vertical);
     placement.m_dHorizontalOffset = vorn::ui::read_xml_double(horizontal);
+    // The sizes are the steps of a fill's grid: a piece has some size, and not more than a kilometre.
+    if (!vorn::ui::is_catalogue_size(placement.m_dWidth) || !vorn::ui::is_catalogue_size(placement.m_dHeight) ||
+        !vorn::ui::is_catalogue_offset(placement.m_dVerticalOffset) ||
+        !vorn::ui::is_catalogue_offset(placement.m_dHorizontalOffset))
+        return Fail(L"ErrorGet: placement", true);
     return true;
 }
 
@@ -229,6 +236,7 @@ bool CVornDatabase::ReadShape(IXMLDOMNode* element) {
         return Fail(L"ErrorGet: unit", true);
     if (!GetXmlAttribute(element, L"Coefficient", text)) return Fail(L"ErrorGet: coefficient", true);
     shape->m_dCoefficient = vorn::ui::read_xml_double(text);
+    if (!vorn::ui::is_catalogue_amount(shape->m_dCoefficient)) return Fail(L"ErrorGet: coefficient", true);
     if (!GetXmlAttribute(element, L"Flags", text)) return Fail(L"ErrorGet: flags", true);
     shape->m_nFlags = text.IsEmpty() ? 0 : static_cast<DWORD>(vorn::ui::read_xml_integer(text));
     const TextField notes[] = {
@@ -271,10 +279,13 @@ bool CVornDatabase::ReadPiece(const CString& shape, IXMLDOMNode* element) {
     if (!FinishIdFromXml(element, piece->m_nFinish)) return Fail(L"ErrorGet: finish", true);
     if (!GetXmlAttribute(element, L"Price", text)) return Fail(L"ErrorGet: price", true);
     piece->m_dPrice = vorn::ui::read_xml_double(text);
+    if (!vorn::ui::is_catalogue_amount(piece->m_dPrice)) return Fail(L"ErrorGet: price", true);
     if (!GetXmlAttribute(element, L"Height", text)) return Fail(L"ErrorGet: height", true);
     piece->m_dHeight = vorn::ui::read_xml_double(text);
+    if (!vorn::ui::is_catalogue_amount(piece->m_dHeight)) return Fail(L"ErrorGet: height", true);
     if (!GetXmlAttribute(element, L"Weight", text)) return Fail(L"ErrorGet: weight", true);
     piece->m_dWeight = vorn::ui::read_xml_double(text);
+    if (!vorn::ui::is_catalogue_amount(piece->m_dWeight)) return Fail(L"ErrorGet: weight", true);
     if (!vorn::ui::get_node_text(element, piece->m_strDescription)) return Fail(L"ErrorGet: description", true);
     if (!GetXmlAttribute(element, L"Notice", piece->m_strNotice)) return Fail(L"ErrorGet: note", true);
     try {

@@ -1,9 +1,11 @@
 // Field readers of the catalogue file over the XML DOM.
 #include "vornxml.h"
 
+#include <arx/db/symbol_table.h>
 #include <win/codepage.h>
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -61,6 +63,22 @@ double read_xml_double(const wchar_t* text) {
 DWORD read_xml_category(const wchar_t* text) {
     if (!text || text[0] != L'c') return 0;
     return static_cast<DWORD>(read_xml_integer(text + 1));
+}
+
+namespace {
+constexpr double kLargestSize = 1e6;
+constexpr double kLargestAmount = 1e9;
+}  // namespace
+
+bool is_catalogue_size(double value) { return std::isfinite(value) && value > 0.0 && value <= kLargestSize; }
+
+bool is_catalogue_offset(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestSize; }
+
+bool is_catalogue_amount(double value) { return std::isfinite(value) && value >= 0.0 && value <= kLargestAmount; }
+
+bool is_block_file_name(const wchar_t* name) {
+    if (!name || !*name) return true;
+    return acdbSNValid(name, false) == Acad::eOk && !std::wcsstr(name, L"..");
 }
 
 bool get_node_name(IXMLDOMNode* node, CString& name) {

@@ -45,6 +45,18 @@ double read_xml_double(const wchar_t* text);
 // A category id "c<number>": 0 unless the text starts with a lower-case 'c'.
 DWORD read_xml_category(const wchar_t* text);
 
+// Numbers the catalogue can hold. A size (a placement's width or height, the step of a fill's grid):
+// finite, above 0, at most a kilometre (1e6 mm). An offset: finite, at most that far either way. An
+// amount (a price, weight, piece height or coefficient; 0 when the file gives no number): finite, not
+// negative, at most 1e9.
+bool is_catalogue_size(double value);
+bool is_catalogue_offset(double value);
+bool is_catalogue_amount(double value);
+
+// A catalogue file name, which names a block and its drawing in the module folder: a valid block name
+// (no path separator, drive, "*" or "|") holding no ".."; or empty, naming no drawing.
+bool is_block_file_name(const wchar_t* name);
+
 // The node's name and text; false when the parser cannot give them.
 bool get_node_name(IXMLDOMNode* node, CString& name);
 bool get_node_text(IXMLDOMNode* node, CString& text);

@@ -10,6 +10,8 @@
 #include <win/path.h>
 #include <win/text.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
 namespace vorn::mfc {
@@ -189,7 +191,8 @@ ActionResult apply_dialog_action(HWND dialog, const std::string& raw) {
     std::string lverb = verb;
     for (auto& c : lverb) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lverb == "ok") return press(dialog, IDOK, "ok");
-    if (lverb == "cancel") return press(dialog, IDCANCEL, "cancel");
+    // Ctrl-C (a script's "^C") is the user giving up, as the Cancel button is.
+    if (lverb == "cancel" || line == "^C") return press(dialog, IDCANCEL, "cancel");
     if (lverb == "answer") return failure("no message box, file dialog or menu is open");
     if (lverb == "help") {
         // F1: the request goes to the control with the focus, which hands it on to its dialog.
@@ -218,7 +221,12 @@ ActionResult apply_dialog_action(HWND dialog, const std::string& raw) {
             return failure("png: " + rest + " could not be written");
         return {};
     }
+    static const char* const kControlActions[] = {"expect", "set", "check", "click", "select", "tree", "item"};
+    if (std::find(std::begin(kControlActions), std::end(kControlActions), lverb) == std::end(kControlActions))
+        return failure("unknown dialog action \"" + verb +
+                       "\" (set, check, click, select, tree, item, expect, ok, cancel, help, show or png)");
     in >> id_text;
+    if (id_text.empty()) return failure(lverb + " needs a control id");
     std::getline(in, rest);
     rest = unquote(trim(rest));
     std::wstring wide = win::from_utf8(rest);

@@ -204,6 +204,11 @@ ScriptDriver::ScriptDriver(LineSource next_line, ErrorSink on_error)
 
 std::optional<std::string> ScriptDriver::next(const char*) { return next_line_ ? next_line_() : std::nullopt; }
 
+bool ScriptDriver::asks_again(const std::string& line, const std::string& message) {
+    fail(line, message);
+    return false;
+}
+
 void ScriptDriver::fail(const std::string& line, const std::string& message) {
     failed_ = true;
     transcript("ERROR: " + message);
@@ -212,8 +217,16 @@ void ScriptDriver::fail(const std::string& line, const std::string& message) {
 
 void ScriptDriver::show(HWND dialog) { transcript(dialog_title(dialog)); }
 
+void ScriptDriver::begin_box() {
+    // A mistake belongs to the box or dialog it was made in; only a dialog that is still closing
+    // because of one keeps it for what it shows meanwhile.
+    if (open_dialogs_ == 0) failed_ = false;
+}
+
 void ScriptDriver::run_modal(CDialog& dialog) {
     HWND h = dialog.m_hWnd;
+    begin_box();
+    ++open_dialogs_;
     show(h);
     while (!dialog_has_ended(h)) {
         if (failed_) {
@@ -236,6 +249,7 @@ void ScriptDriver::run_modal(CDialog& dialog) {
         }
         pump_messages();
     }
+    --open_dialogs_;
     transcript("[dialog closed]");
 }
 
@@ -248,9 +262,13 @@ std::optional<std::string> answer_of(const std::string& line) {
     return trim(t.substr(6));
 }
 
+// Ctrl-C, as a script writes it and as the terminal hands it on.
+bool is_cancel_key(const std::string& line) { return trim(line) == "^C"; }
+
 }  // namespace
 
 int ScriptDriver::message_box(const MessageBoxRequest& request) {
+    begin_box();
     transcript(describe(request));
     int fallback = default_message_box_result(request.type);
     if (failed_) return fallback;
@@ -261,63 +279,83 @@ int ScriptDriver::message_box(const MessageBoxRequest& request) {
             return fallback;
         }
         transcript("> " + trim(*line));
-        auto a = answer_of(*line);
-        if (!a) {
-            fail(*line, "a message box is open: it takes \"answer ...\"");
-            return fallback;
+        auto buttons = buttons_of(request.type);
+        std::string mistake;
+        if (is_cancel_key(*line)) {
+            // Ctrl-C closes a box as Escape does: by its Cancel button, or the one button of an OK box.
+            for (auto& b : buttons)
+                if (b.id == IDCANCEL) return b.id;
+            if (buttons.size() == 1) return buttons.front().id;
+            mistake = "the message box has no Cancel button";
+        } else if (auto a = answer_of(*line); !a) {
+            mistake = "a message box is open: it takes \"answer ...\"";
+        } else {
+            std::string word = lower_ascii(*a);
+            for (auto& b : buttons)
+                if (word == b.word) return b.id;
+            mistake = "the message box has no button \"" + *a + "\"";
         }
-        std::string word = lower_ascii(*a);
-        for (auto& b : buttons_of(request.type))
-            if (word == b.word) return b.id;
-        fail(*line, "the message box has no button \"" + *a + "\"");
-        return fallback;
+        if (!asks_again(*line, mistake)) return fallback;
     }
 }
 
 std::optional<CString> ScriptDriver::file_dialog(const FileDialogRequest& request) {
+    begin_box();
     transcript(std::string("[file dialog ") + (request.open ? "open" : "save") + " \"" + win::to_utf8(request.file_name.str()) +
                "\" filter \"" + win::to_utf8(request.filter.str()) + "\"]");
     if (failed_) return std::nullopt;
-    auto line = next("answer");
-    if (!line) {
-        fail("", "the script ended while a file dialog was open");
-        return std::nullopt;
+    for (;;) {
+        auto line = next("answer");
+        if (!line) {
+            fail("", "the script ended while a file dialog was open");
+            return std::nullopt;
+        }
+        transcript("> " + trim(*line));
+        if (is_cancel_key(*line)) return std::nullopt;
+        auto a = answer_of(*line);
+        if (a && !a->empty()) {
+            if (lower_ascii(*a) == "cancel") return std::nullopt;
+            return CString(win::from_utf8(*a));
+        }
+        if (!asks_again(*line, "a file dialog is open: it takes \"answer PATH\" or \"answer cancel\"")) return std::nullopt;
     }
-    transcript("> " + trim(*line));
-    auto a = answer_of(*line);
-    if (!a || a->empty()) {
-        fail(*line, "a file dialog is open: it takes \"answer PATH\" or \"answer cancel\"");
-        return std::nullopt;
-    }
-    if (lower_ascii(*a) == "cancel") return std::nullopt;
-    return CString(win::from_utf8(*a));
 }
 
 UINT ScriptDriver::popup_menu(const PopupMenuRequest& request) {
+    begin_box();
     std::string items;
     for (auto& [id, text] : request.items) items += " " + std::to_string(id) + "=\"" + win::to_utf8(text.str()) + "\"";
     transcript("[menu" + items + "]");
     if (failed_) return 0;
-    auto line = next("answer");
-    if (!line) {
-        fail("", "the script ended while a menu was open");
-        return 0;
+    for (;;) {
+        auto line = next("answer");
+        if (!line) {
+            fail("", "the script ended while a menu was open");
+            return 0;
+        }
+        transcript("> " + trim(*line));
+        if (is_cancel_key(*line)) return 0;
+        std::string mistake;
+        if (auto a = answer_of(*line); !a) {
+            mistake = "a menu is open: it takes \"answer ID|TEXT|cancel\"";
+        } else {
+            if (lower_ascii(*a) == "cancel") return 0;
+            std::wstring w = win::from_utf8(*a);
+            for (auto& [id, text] : request.items)
+                if (std::to_wstring(id) == w || text.str() == w) return id;
+            mistake = "the menu has no item \"" + *a + "\"";
+        }
+        if (!asks_again(*line, mistake)) return 0;
     }
-    transcript("> " + trim(*line));
-    auto a = answer_of(*line);
-    if (!a) {
-        fail(*line, "a menu is open: it takes \"answer ID|TEXT|cancel\"");
-        return 0;
-    }
-    if (lower_ascii(*a) == "cancel") return 0;
-    std::wstring w = win::from_utf8(*a);
-    for (auto& [id, text] : request.items)
-        if (std::to_wstring(id) == w || text.str() == w) return id;
-    fail(*line, "the menu has no item \"" + *a + "\"");
-    return 0;
 }
 
 // --- the terminal driver ---
+
+bool TerminalDriver::asks_again(const std::string&, const std::string& message) {
+    // At a terminal a wrong answer is reported and the box waits for the next one.
+    if (out_) out_("ERROR: " + message + "\n");
+    return true;
+}
 
 TerminalDriver::TerminalDriver(LineSource next_line, std::function<void(const std::string& text)> out)
     : ScriptDriver(std::move(next_line), nullptr), out_(std::move(out)) {}

@@ -142,6 +142,8 @@ TEST(Dialogs, ScriptErrorsFailTheScriptAndCancelTheDialog) {
     } cases[] = {
         {{"set 4711 x"}, "the dialog has no control 4711"},
         {{"frobnicate 1001"}, "unknown dialog action \"frobnicate\""},
+        {{"frobnicate"}, "unknown dialog action \"frobnicate\" (set, check"},
+        {{"set"}, "set needs a control id"},
         {{"ok", "ok"}, "a message box is open: it takes \"answer ...\""},
         {{"ok", "answer yes"}, "the message box has no button \"yes\""},
         {{"set 1001 a"}, "the script ended while [dialog 500 \"Zkušební dialog\"] was open"},
@@ -155,6 +157,63 @@ TEST(Dialogs, ScriptErrorsFailTheScriptAndCancelTheDialog) {
         ASSERT_EQ(errors.size(), 1u) << c.message;
         EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
     }
+}
+
+TEST(Dialogs, CtrlCCancelsADialogAndAnOkBoxWithoutFailingTheScript) {
+    Transcript t;
+    CTestDialog dlg;
+    std::vector<std::string> errors;
+    EXPECT_EQ(run_script(dlg, {"set 1001 x", "^C"}, &errors), IDCANCEL);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    CTestDialog again;
+    // The box of an empty name has one button, which Ctrl-C gives as Escape would; then ^C again.
+    EXPECT_EQ(run_script(again, {"ok", "^C", "^C"}, &errors), IDCANCEL);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(again.ok_attempts, 1);
+}
+
+TEST(Dialogs, AWrongAnswerFailsOnlyItsOwnBox) {
+    // Boxes outside a dialog, one driver: the wrong answer fails the first; the next waits for its own.
+    std::deque<std::string> lines = {"answer maybe", "answer no", "answer cancel"};
+    std::vector<std::string> errors;
+    vorn::mfc::ScriptDriver driver(
+        [&]() -> std::optional<std::string> {
+            if (lines.empty()) return std::nullopt;
+            std::string l = lines.front();
+            lines.pop_front();
+            return l;
+        },
+        [&](const std::string& line, const std::string& message) { errors.push_back(line + ": " + message); });
+    Transcript t;
+    auto* old = vorn::mfc::set_active_driver(&driver);
+    EXPECT_EQ(MessageBoxW(nullptr, L"Uložit?", L"Chyba", MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBoxW(nullptr, L"Uložit?", L"Chyba", MB_YESNO), IDNO);
+    vorn::mfc::FileDialogRequest request;
+    EXPECT_FALSE(driver.file_dialog(request).has_value());
+    vorn::mfc::set_active_driver(old);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no button \"maybe\""), std::string::npos) << errors[0];
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(Dialogs, AtATerminalAWrongAnswerIsToldAndTheBoxWaits) {
+    std::deque<std::string> lines = {"answer maybe", "ok", "answer no"};
+    std::string shown;
+    vorn::mfc::TerminalDriver driver(
+        [&]() -> std::optional<std::string> {
+            if (lines.empty()) return std::nullopt;
+            std::string l = lines.front();
+            lines.pop_front();
+            return l;
+        },
+        [&](const std::string& text) { shown += text; });
+    Transcript t;
+    auto* old = vorn::mfc::set_active_driver(&driver);
+    EXPECT_EQ(MessageBoxW(nullptr, L"Uložit?", L"Chyba", MB_YESNO), IDNO);
+    vorn::mfc::set_active_driver(old);
+    EXPECT_NE(shown.find("ERROR: the message box has no button \"maybe\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("ERROR: a message box is open"), std::string::npos) << shown;
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST(Dialogs, WithoutADriverADialogIsCancelledAndSaysSo) {

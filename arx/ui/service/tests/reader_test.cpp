@@ -3,7 +3,14 @@
 #include "catalogue_fixture.h"
 #include "vornqueries.h"
 
+#include <win/text.h>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace catalogue_test;
 
@@ -181,4 +188,95 @@ TEST(Reader, ReadsTheCzechCodePage) {
     ASSERT_EQ(db.Shapes().count(L"ŠTĚRK"), 1u);
     EXPECT_STREQ(db.Shapes().at(L"ŠTĚRK")->m_strNotice.GetString(), L"Žluťoučký kůň");
     EXPECT_STREQ(db.CategoryName(1).GetString(), L"Dlažba");
+}
+
+namespace {
+
+// One shape with a piece and one pattern; each case puts one value of its own in place of one of
+// this catalogue's.
+const char* const kOneOfEach =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Database xmlns=\"x-schema:.\\schema\\schema.xml\">\n"
+    "<Categories><Category Category=\"c1\">Dlažba</Category></Categories>\n"
+    "<Shapes><Shape Shape=\"DESKA\" Category=\"c1\" Unit=\"m2\" Coefficient=\"25\" Flags=\"3\" NoteHeight=\"\" "
+    "NoteLength=\"\" NoteWidth=\"\" Notice=\"\" Hidden=\"False\"><FileName>deska</FileName>"
+    "<Placement Width=\"200\" Height=\"100\" VerticalOffset=\"0\" HorizontalOffset=\"100\"/><Pieces>"
+    "<Piece Piece=\"D-01\" Color=\"kNatural\" Finish=\"kStandard\" Price=\"310.5\" Height=\"6\" Weight=\"12\" "
+    "Notice=\"\">Deska</Piece></Pieces></Shape></Shapes>\n"
+    "<Patterns><Pattern Pattern=\"ŘADA\" Category=\"c1\" Flags=\"2\" Hidden=\"False\"><FileName>rada</FileName>"
+    "<Placement Width=\"400\" Height=\"200\" VerticalOffset=\"0\" HorizontalOffset=\"0\"/></Pattern></Patterns>\n"
+    "</Database>\n";
+
+// A catalogue file of the test's own, removed with it.
+struct CatalogueFile {
+    explicit CatalogueFile(const std::string& text)
+        : native(std::filesystem::temp_directory_path() / ("vorn_reader_" + std::to_string(::getpid()) + ".xml")) {
+        std::ofstream(native, std::ios::binary) << text;
+    }
+    ~CatalogueFile() { std::filesystem::remove(native); }
+    std::wstring path() const { return vorn::win::from_utf8(native.string()); }
+    std::filesystem::path native;
+};
+
+std::string with(std::string text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+TEST(Reader, RefusesValuesThatCannotBeTrue) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const wchar_t* error;
+    } cases[] = {
+        // File names become block names and paths in the module folder.
+        {"<FileName>deska<", "<FileName>*Model_Space<", L"\"ErrorGet: filename\""},
+        {"<FileName>deska<", "<FileName>..<", L"\"ErrorGet: filename\""},
+        {"<FileName>deska<", "<FileName>../../etc/passwd<", L"\"ErrorGet: filename\""},
+        {"<FileName>deska<", "<FileName>..\\..\\deska<", L"\"ErrorGet: filename\""},
+        {"<FileName>deska<", "<FileName>patterns\\rada<", L"\"ErrorGet: filename\""},
+        {"<FileName>deska<", "<FileName>/tmp/deska<", L"\"ErrorGet: filename\""},
+        {"<FileName>deska<", "<FileName>Z:\\tmp\\deska<", L"\"ErrorGet: filename\""},
+        {"<FileName>deska<", "<FileName>a|b<", L"\"ErrorGet: filename\""},
+        {"<FileName>deska<", "<FileName>de?ka<", L"\"ErrorGet: filename\""},
+        {"<FileName>rada<", "<FileName>*U1<", L"\"ErrorGet: filename\""},
+        // Sizes: finite, above 0, at most a kilometre.
+        {"Width=\"200\"", "Width=\"0\"", L"\"ErrorGet: placement\""},
+        {"Width=\"200\"", "Width=\"-200\"", L"\"ErrorGet: placement\""},
+        {"Width=\"200\"", "Width=\"abc\"", L"\"ErrorGet: placement\""},
+        {"Width=\"200\"", "Width=\"NaN\"", L"\"ErrorGet: placement\""},
+        {"Width=\"200\"", "Width=\"inf\"", L"\"ErrorGet: placement\""},
+        {"Width=\"200\"", "Width=\"1e20\"", L"\"ErrorGet: placement\""},
+        {"Height=\"100\"", "Height=\"1e999\"", L"\"ErrorGet: placement\""},
+        {"Height=\"100\"", "Height=\"-0.5\"", L"\"ErrorGet: placement\""},
+        {"Width=\"400\"", "Width=\"0\"", L"\"ErrorGet: placement\""},
+        {"HorizontalOffset=\"100\"", "HorizontalOffset=\"nan\"", L"\"ErrorGet: placement\""},
+        {"VerticalOffset=\"0\" HorizontalOffset=\"100\"", "VerticalOffset=\"-1e20\" HorizontalOffset=\"100\"",
+         L"\"ErrorGet: placement\""},
+        // Amounts: finite, not negative.
+        {"Coefficient=\"25\"", "Coefficient=\"-1\"", L"\"ErrorGet: coefficient\""},
+        {"Coefficient=\"25\"", "Coefficient=\"inf\"", L"\"ErrorGet: coefficient\""},
+        {"Price=\"310.5\"", "Price=\"nan\"", L"\"ErrorGet: price\""},
+        {"Price=\"310.5\"", "Price=\"-310.5\"", L"\"ErrorGet: price\""},
+        {"Height=\"6\"", "Height=\"-6\"", L"\"ErrorGet: height\""},
+        {"Height=\"6\"", "Height=\"1e300\"", L"\"ErrorGet: height\""},
+        {"Weight=\"12\"", "Weight=\"INF\"", L"\"ErrorGet: weight\""},
+    };
+    for (const Case& c : cases) {
+        CatalogueFile file(with(kOneOfEach, c.from, c.to));
+        CVornDatabase db;
+        EXPECT_FALSE(db.Load(file.path().c_str())) << c.to;
+        EXPECT_STREQ(db.GetLastError().GetString(), c.error) << c.to;
+    }
+    // The same catalogue as it stands, and with the values that are plain, loads.
+    for (auto [from, to] : {std::pair{"", ""}, {"<FileName>deska<", "<FileName><"}, {"Price=\"310.5\"", "Price=\"abc\""},
+                            {"HorizontalOffset=\"100\"", "HorizontalOffset=\"-100\""}, {"Weight=\"12\"", "Weight=\"\""}}) {
+        CatalogueFile file(*from ? with(kOneOfEach, from, to) : std::string(kOneOfEach));
+        CVornDatabase db;
+        EXPECT_TRUE(db.Load(file.path().c_str())) << to << ": " << vorn::win::to_utf8(db.GetLastError().str());
+    }
 }

@@ -79,11 +79,18 @@ Acad::ErrorStatus AcDbSymbolTableRecord::getName(const ACHAR*& pName) const {
     return Acad::eOk;
 }
 
+Acad::ErrorStatus acdbSNValid(const ACHAR* name, bool pipeAllowed) {
+    if (!name || !*name) return Acad::eInvalidSymbolTableName;
+    for (const ACHAR* p = name; *p; ++p)
+        if (std::wcschr(L"<>/\\\":;?*,=`", *p) || *p < 32 || (*p == L'|' && !pipeAllowed))
+            return Acad::eInvalidSymbolTableName;
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* pName) {
     if (!pName || !*pName) return Acad::eInvalidSymbolTableName;
-    for (const ACHAR* p = pName; *p; ++p)
-        if (std::wcschr(L"<>/\\\":;?,=`", *p) || (*p == L'*' && p != pName) || *p < 32)
-            return Acad::eInvalidSymbolTableName;
+    const ACHAR* rest = pName[0] == L'*' ? pName + 1 : pName;
+    if (*rest && acdbSNValid(rest, true) != Acad::eOk) return Acad::eInvalidSymbolTableName;
     // A record in a table keeps the table's names unique.
     if (auto* t = AcDbSymbolTable::cast(vorn::db::object_of(ownerId()))) {
         AcDbObjectId other;

@@ -34,6 +34,10 @@ void mark_failure(const std::wstring& reason) {
     if (!g_failure) g_failure = Failure{g_last.line_number, g_last.text, reason};
 }
 
+void mark_failure(const InputLine& line, const std::wstring& reason) {
+    if (!g_failure) g_failure = Failure{line.line_number, line.text, reason};
+}
+
 const std::optional<Failure>& first_failure() { return g_failure; }
 
 void clear_failures() { g_failure.reset(); }

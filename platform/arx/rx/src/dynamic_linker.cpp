@@ -93,6 +93,18 @@ void say(bool printit, const std::wstring& text) {
     if (printit) write_command_line(text);
 }
 
+std::wstring& load_failure() {
+    static auto* why = new std::wstring;
+    return *why;
+}
+
+// A module that cannot be loaded: why is kept for the caller and shown when asked to.
+bool refuse(bool printit, const std::wstring& shown, const std::wstring& why, const wchar_t* end = L".") {
+    load_failure() = why;
+    say(printit, L"\nUnable to load " + shown + L": " + why + end + L"\n");
+    return false;
+}
+
 // Runs one message through the module's entry point; an abort or exception counts as kRetError.
 AcRx::AppRetCode deliver(Module& m, AcRx::AppMsgCode msg, void* packet) {
     ModuleScope scope(m.handle);
@@ -119,6 +131,8 @@ void drop(Module* m) {
 }  // namespace
 
 HMODULE current_module() { return state().current; }
+
+const std::wstring& last_load_failure() { return load_failure(); }
 
 ModuleScope::ModuleScope(HMODULE module) : m_previous(state().current) { state().current = module; }
 ModuleScope::~ModuleScope() { state().current = m_previous; }
@@ -163,20 +177,18 @@ void broadcast(AcRx::AppMsgCode msg, void* packet) {
 }
 
 bool load_module(const ACHAR* fileName, bool printit) {
-    if (!fileName || !*fileName) return false;
+    load_failure().clear();
+    if (!fileName || !*fileName) {
+        load_failure() = L"no file was named";
+        return false;
+    }
     std::wstring shown = fileName;
     if (find_by_name(fileName)) return true;
     std::string native = resolve(fileName);
     std::wstring name = vorn::win::from_utf8(base_name(native));
-    if (!file_exists(native)) {
-        say(printit, L"\nUnable to load " + shown + L": file not found.\n");
-        return false;
-    }
+    if (!file_exists(native)) return refuse(printit, shown, L"file not found");
     HMODULE h = LoadLibraryW(vorn::win::to_windows_path(native).c_str());
-    if (!h) {
-        say(printit, L"\nUnable to load " + shown + L": " + vorn::win::from_utf8(vorn::win::last_load_error()) + L"\n");
-        return false;
-    }
+    if (!h) return refuse(printit, shown, vorn::win::from_utf8(vorn::win::last_load_error()), L"");
     if (Module* same = find_by_handle(h)) {  // the same file under another name
         FreeLibrary(h);
         return same != nullptr;
@@ -185,14 +197,11 @@ bool load_module(const ACHAR* fileName, bool printit) {
     auto version = reinterpret_cast<AcRxApiVersionProc>(GetProcAddress(h, "acrxGetApiVersion"));
     if (!entry || !version) {
         FreeLibrary(h);
-        say(printit, L"\nUnable to load " + shown + L": it is not a host module.\n");
-        return false;
+        return refuse(printit, shown, L"it is not a host module");
     }
     if (int v = version(); v != ACRX_API_VERSION) {
         FreeLibrary(h);
-        say(printit, L"\nUnable to load " + shown + L": it was built for interface version " +
-                         std::to_wstring(v) + L".\n");
-        return false;
+        return refuse(printit, shown, L"it was built for interface version " + std::to_wstring(v));
     }
     auto m = std::make_unique<Module>();
     m->handle = h;
@@ -206,6 +215,7 @@ bool load_module(const ACHAR* fileName, bool printit) {
         drop(raw);
         // A refusal is always reported: the module was found and started, and it failed.
         write_command_line(L"\nModule " + name + L" refused to load.\n");
+        load_failure() = L"its start-up failed";
         return false;
     }
     raw->initialised = true;

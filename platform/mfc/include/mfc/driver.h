@@ -114,7 +114,8 @@ private:
 
 // The host's script driver: it reads one action per line from next_line while a dialog is shown.
 // "answer ..." lines answer message boxes (ok, cancel, yes, no, retry, ...), file dialogs (a path,
-// or cancel) and pop-up menus (the item's id or text, or cancel). A failing action is reported
+// or cancel) and pop-up menus (the item's id or text, or cancel); "^C" cancels any of them, and a
+// dialog as its Cancel button does. A failing action is reported
 // through on_error with the line and fails the script; the dialog is then cancelled.
 class VORN_API ScriptDriver : public DialogDriver {
 public:
@@ -133,11 +134,16 @@ protected:
     virtual void show(HWND dialog);
     std::optional<std::string> next(const char* prompt);
     void fail(const std::string& line, const std::string& message);
+    // A wrong answer to a message box, file dialog or menu: the script driver fails it (false, the
+    // box gives its default); the terminal driver reports it and asks again (true).
+    virtual bool asks_again(const std::string& line, const std::string& message);
 
 private:
+    void begin_box();
     LineSource next_line_;
     ErrorSink on_error_;
     bool failed_ = false;
+    int open_dialogs_ = 0;
 };
 
 // The terminal driver: the same actions, typed at a prompt, with the dialog shown as a text form
@@ -149,6 +155,7 @@ public:
 
 protected:
     void show(HWND dialog) override;
+    bool asks_again(const std::string& line, const std::string& message) override;
 
 private:
     std::function<void(const std::string& text)> out_;

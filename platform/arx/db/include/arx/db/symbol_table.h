@@ -11,6 +11,11 @@
 class AcDbSymbolTableRecord;
 class AcDbSymbolTableIterator;
 
+// Whether the text may be a symbol name (a block's, a layer's, ...): not empty, none of
+// <>/\":;?*,=` nor a control character, and a '|' (an external reference's name) only when allowed.
+// eOk or eInvalidSymbolTableName.
+VORN_API Acad::ErrorStatus acdbSNValid(const ACHAR* name, bool pipeAllowed);
+
 class VORN_API AcDbSymbolTableRecord : public AcDbObject {
     ACRX_DECLARE_MEMBERS(AcDbSymbolTableRecord);
 
@@ -19,7 +24,7 @@ class VORN_API AcDbSymbolTableRecord : public AcDbObject {
     Acad::ErrorStatus getName(ACHAR*& pName) const;
     Acad::ErrorStatus getName(const ACHAR*& pName) const;
     const ACHAR* name() const { return m_name.c_str(); }
-    // Names may not be empty nor hold any of <>/\":;?*|,=`
+    // A valid symbol name (acdbSNValid, '|' allowed), or '*' and one (an anonymous block's).
     Acad::ErrorStatus setName(const ACHAR* pName);
     bool isDependent() const { return m_name.find(L'|') != std::wstring::npos; }
     bool isResolved() const { return true; }

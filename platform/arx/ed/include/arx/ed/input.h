@@ -39,6 +39,8 @@ VORN_API const InputLine& last_line();
 
 // Marks the current line as failed, with the reason; the host reports it and fails the run.
 VORN_API void mark_failure(const std::wstring& reason);
+// The same for something that is no line of the input (a module named on the host's command line).
+VORN_API void mark_failure(const InputLine& line, const std::wstring& reason);
 struct Failure {
     int line_number;
     std::wstring line;

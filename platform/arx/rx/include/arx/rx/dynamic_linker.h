@@ -53,6 +53,9 @@ struct ModuleInfo {
 
 VORN_API std::vector<ModuleInfo> loaded_modules();
 
+// Why the last load that failed did (empty after one that succeeded): "file not found", ...
+VORN_API const std::wstring& last_load_failure();
+
 // Where bare module names are looked for (native folders, first first).
 VORN_API void set_module_search_path(std::vector<std::string> folders);
 

@@ -1,0 +1,238 @@
+// vornhost at a terminal, as a person uses it: typed Czech text, Ctrl-C at prompts and in dialogs,
+// message boxes answered wrongly; through a real pseudo-terminal.
+#include "host_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The staged host on a pseudo-terminal of its own, in a fresh folder with a user of its own.
+class Terminal {
+public:
+    explicit Terminal(const std::vector<std::string>& args) {
+        static int counter = 0;
+        folder_ = fs::temp_directory_path() / ("vornhost_tty_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::create_directories(folder_ / "config");
+        std::string config = (folder_ / "config").string();
+        std::string install = "XDG_CONFIG_HOME='" + config + "' '" + vorn::test::stage_dir() + "/install-user.sh' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(install.c_str()), 0);
+        std::vector<std::string> argv = {vorn::test::stage_dir() + "/vornhost"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        winsize size{};
+        size.ws_row = 50;
+        size.ws_col = 200;
+        pid_ = forkpty(&fd_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            if (::chdir(folder_.c_str()) != 0) _exit(126);
+            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            ::setenv("TERM", "xterm", 1);
+            // The environment's character set says nothing of UTF-8 here: the host must keep it anyway.
+            ::unsetenv("LC_ALL");
+            ::unsetenv("LC_CTYPE");
+            ::setenv("LANG", "C", 1);
+            std::vector<char*> raw;
+            for (auto& a : argv) raw.push_back(a.data());
+            raw.push_back(nullptr);
+            ::execv(raw[0], raw.data());
+            _exit(127);
+        }
+    }
+    ~Terminal() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0) ::close(fd_);
+        fs::remove_all(folder_);
+    }
+
+    // Reads until the output after what was waited for last holds the text; false after the timeout.
+    bool wait_for(const std::string& text, int ms = 20000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            if (std::size_t at = out_.find(text, seen_); at != std::string::npos) {
+                seen_ = at + text.size();
+                return true;
+            }
+            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            if (left <= 0 || !read_some(left)) return false;
+        }
+    }
+    // What arrives within the time, without waiting for anything in particular.
+    std::string read_for(int ms) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        std::size_t from = out_.size();
+        for (;;) {
+            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            if (left <= 0 || !read_some(left)) break;
+        }
+        return out_.substr(from);
+    }
+    void type(const std::string& keys) { ASSERT_EQ(::write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    // Waits for the host to end; its exit status, -1 when it did not end in time or was killed.
+    int status(int ms = 20000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            int st = 0;
+            if (::waitpid(pid_, &st, WNOHANG) == pid_) {
+                exited_ = true;
+                read_some(100);
+                return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            }
+            if (std::chrono::steady_clock::now() > end) return -1;
+            read_some(50);
+        }
+    }
+    const std::string& output() const { return out_; }
+    fs::path file(const std::string& name) const { return folder_ / name; }
+
+private:
+    bool read_some(int ms) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return false;
+        char buf[4096];
+        ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n <= 0) return false;
+        out_.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+    fs::path folder_;
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    bool exited_ = false;
+    std::string out_;
+    std::size_t seen_ = 0;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string vornui() { return vorn::test::stage_dir() + "/vornui.arx"; }
+
+}  // namespace
+
+TEST(Terminal, CzechTextTypedIsKeptWithAndWithoutAModule) {
+    const std::vector<std::vector<std::string>> runs = {{}, {"--load", vornui()}};
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args.empty() ? "no module" : "with VornUi");
+        Terminal t(args);
+        ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+        t.type("layer\r");
+        ASSERT_TRUE(t.wait_for("[?/Make/Set/New/Color]: ")) << t.output();
+        t.type("Make\r");
+        ASSERT_TRUE(t.wait_for("Enter name for layer: ")) << t.output();
+        t.type("Dlažba PŘÍRODNÍ é\r");
+        ASSERT_TRUE(t.wait_for("[?/Make/Set/New/Color]: ")) << t.output();
+        t.type("?\r");
+        EXPECT_TRUE(t.wait_for("Dlažba PŘÍRODNÍ é  colour 7")) << t.output();
+        ASSERT_TRUE(t.wait_for("[?/Make/Set/New/Color]: ")) << t.output();
+        t.type("\r");
+        ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+        t.type("ŽLUŤOUČKÝ\r");
+        EXPECT_TRUE(t.wait_for("Unknown command \"ŽLUŤOUČKÝ\".")) << t.output();
+        t.type("saveas czech.dxf\r");
+        ASSERT_TRUE(t.wait_for("Saved czech.dxf.")) << t.output();
+        t.type("quit\r");
+        EXPECT_EQ(t.status(), 1);
+        // The failing line is named by its number as typed.
+        EXPECT_NE(t.output().find("line 6 failed: ŽLUŤOUČKÝ (unknown command ŽLUŤOUČKÝ)"), std::string::npos) << t.output();
+        EXPECT_NE(slurp(t.file("czech.dxf")).find("Dlažba PŘÍRODNÍ é"), std::string::npos);
+    }
+}
+
+TEST(Terminal, CtrlCCancelsTheCommandAndKeepsTheDrawing) {
+    Terminal t({"--load", vornui()});
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("rectang\r");
+    ASSERT_TRUE(t.wait_for("Specify first corner point: "));
+    t.type("0,0\r");
+    ASSERT_TRUE(t.wait_for("Specify other corner point: "));
+    t.type("1000,500\r");
+    ASSERT_TRUE(t.wait_for("Command: "));
+    // At a prompt of the host's own command.
+    t.type("circle\r");
+    ASSERT_TRUE(t.wait_for("Specify center point for circle: "));
+    t.type("0,0\r");
+    ASSERT_TRUE(t.wait_for("Specify radius of circle: "));
+    t.type("12\x03");
+    ASSERT_TRUE(t.wait_for("*Cancel*")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    // At a prompt of a module's command, and in its dialog.
+    t.type("vfill\r");
+    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
+    t.type("\x03");
+    ASSERT_TRUE(t.wait_for("*Cancel*")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("vfill\r");
+    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
+    t.type("last\r");
+    ASSERT_TRUE(t.wait_for("Parametry vyplnění")) << t.output();
+    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    t.read_for(300);
+    t.type("\x03");
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    // At the command prompt it clears what was typed.
+    t.type("qui\x03");
+    ASSERT_TRUE(t.wait_for("*Cancel*")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("saveas kept.dxf\r");
+    ASSERT_TRUE(t.wait_for("Saved kept.dxf.")) << t.output();
+    t.type("quit\r");
+    EXPECT_EQ(t.status(), 0) << t.output();
+    std::string dxf = slurp(t.file("kept.dxf"));
+    EXPECT_NE(dxf.find("LWPOLYLINE"), std::string::npos);
+    EXPECT_EQ(dxf.find("\nCIRCLE"), std::string::npos);
+    EXPECT_EQ(dxf.find("\nINSERT"), std::string::npos);
+}
+
+TEST(Terminal, AWrongAnswerToAMessageBoxIsToldAndTheNextBoxWaits) {
+    Terminal t({"--load", vornui()});
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("rectang\r");
+    ASSERT_TRUE(t.wait_for("Specify first corner point: "));
+    t.type("0,0\r");
+    ASSERT_TRUE(t.wait_for("Specify other corner point: "));
+    t.type("1000,500\r");
+    ASSERT_TRUE(t.wait_for("Command: "));
+    t.type("vfill\r");
+    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: "));
+    t.type("last\r");
+    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    const std::string box = "[message box \"Chyba\" information ok] Musíte vybrat tvar pro vyplnění !";
+    t.type("ok\r");
+    ASSERT_TRUE(t.wait_for(box)) << t.output();
+    t.type("answer maybe\r");
+    ASSERT_TRUE(t.wait_for("ERROR: the message box has no button \"maybe\"")) << t.output();
+    t.type("answer ok\r");
+    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    t.type("ok\r");
+    ASSERT_TRUE(t.wait_for(box)) << t.output();
+    // The second box waits for its answer: the dialog is not shown again meanwhile.
+    EXPECT_EQ(t.read_for(700).find("Storno"), std::string::npos) << t.output();
+    t.type("answer ok\r");
+    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    t.type("cancel\r");
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("quit\r");
+    EXPECT_EQ(t.status(), 0) << t.output();
+}
