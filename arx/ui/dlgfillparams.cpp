@@ -139,6 +139,13 @@ BOOL CDlgFillParams::OnInitDialog() {
     if (GetDialogData(L"OffsetX", value) && !value.IsEmpty()) m_dOffsetX = text_to_double(value);
     if (GetDialogData(L"OffsetY", value) && !value.IsEmpty()) m_dOffsetY = text_to_double(value);
     if (GetDialogData(L"Method", value) && !value.IsEmpty()) m_nMethod = text_to_int(value);
+    UpdatePieceSize();
+    // A remembered value that OK would refuse (a store edited by hand or damaged) gives way to the
+    // default, so that the dialog can be confirmed as it opens.
+    if (!std::isfinite(m_dRotation) || m_dRotation < 0.0 || m_dRotation > 360.0) m_dRotation = 0.0;
+    bool piece = m_nKind == 1 && m_pPiece;
+    if (!std::isfinite(m_dOffsetX) || (piece && std::fabs(m_dOffsetX) > m_dPieceWidth)) m_dOffsetX = 0.0;
+    if (!std::isfinite(m_dOffsetY) || (piece && std::fabs(m_dOffsetY) > m_dPieceHeight)) m_dOffsetY = 0.0;
 
     m_nLayout = (m_nMethod & 2) ? 1 : 0;
     if (m_nMethod & 4) m_nDirection = 0;
@@ -151,7 +158,6 @@ BOOL CDlgFillParams::OnInitDialog() {
     m_dSpacing = GetDefaultJoint(m_strCurrent);
     m_strJoint = number_text(m_dSpacing);
 
-    UpdatePieceSize();
     InitSpinButtons();
     UpdateData(FALSE);
     UpdateShiftControls();

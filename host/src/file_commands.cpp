@@ -14,6 +14,7 @@
 #include <win/text.h>
 
 #include <cwctype>
+#include <filesystem>
 
 namespace vorn::host {
 namespace {
@@ -71,13 +72,35 @@ std::wstring dxf_name(std::wstring file) {
     return file;
 }
 
-bool save_to(const std::wstring& file) {
+// The same file, also through links and other spellings of its path.
+bool same_file(const std::wstring& a, const std::wstring& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(vorn::win::to_native_path(std::wstring_view(a)),
+                                       vorn::win::to_native_path(std::wstring_view(b)), ec);
+}
+
+// A file other than the drawing's own is replaced only when the person says so.
+bool may_replace(AcApDocument* doc, const std::wstring& target) {
+    std::string native = vorn::win::to_native_path(std::wstring_view(target));
+    std::error_code ec;
+    if (!std::filesystem::exists(native, ec)) return true;
+    if (same_file(target, dxf_name(doc->fileName()))) return true;
+    ACHAR answer[32] = {};
+    acedInitGet(0, L"Yes No");
+    std::wstring prompt = L"\n" + target + L" already exists. Replace it? [Yes/No] <No>: ";
+    if (acedGetKword(prompt.c_str(), answer) == RTNORM && std::wstring(answer) == L"Yes") return true;
+    acutPrintf(L"The drawing was not saved.\n");
+    return false;
+}
+
+bool save_to(const std::wstring& file, bool ask) {
     AcApDocument* doc = curDoc();
     if (!doc) {
         fail(L"No drawing is open.");
         return false;
     }
     std::wstring target = dxf_name(file);
+    if (ask && !may_replace(doc, target)) return false;
     std::wstring windows = vorn::win::to_windows_path(vorn::win::to_native_path(std::wstring_view(target)));
     Acad::ErrorStatus es = doc->database()->saveAs(windows.c_str());
     if (es != Acad::eOk) {
@@ -92,7 +115,7 @@ bool save_to(const std::wstring& file) {
 
 void cmd_saveas() {
     std::wstring file;
-    if (ask_file(L"\nEnter file name: ", file)) save_to(file);
+    if (ask_file(L"\nEnter file name: ", file)) save_to(file, true);
 }
 
 void cmd_save() {
@@ -103,7 +126,7 @@ void cmd_save() {
         cmd_saveas();
         return;
     }
-    save_to(name);
+    save_to(name, false);
 }
 
 void cmd_plot() {

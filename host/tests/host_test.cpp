@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using vorn::test::run_host;
 
@@ -77,4 +79,31 @@ TEST(Host, CtrlCAtTheCommandPromptIsNoFailingLine) {
     auto run = run_host("^C\nquit\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("Command: ^C\n*Cancel*\n"), std::string::npos) << run.out;
+}
+
+TEST(Host, SaveasAsksBeforeReplacingAnotherDrawingsFile) {
+    std::string folder;
+    auto run = run_host("line\n0,0\n10,0\n\nsaveas first.dxf\nnew\ncircle\n0,0\n5\n"
+                        "saveas first.dwg\n\n"         // Enter: No
+                        "saveas first.dwg\nNo\n"
+                        "saveas second.dxf\nsaveas second.dxf\n"  // its own file: no question
+                        "saveas first.dwg\nYes\nquit\n",
+                        "", &folder);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::string question = "first.dxf already exists. Replace it? [Yes/No] <No>: ";
+    std::size_t asked = 0;
+    for (std::size_t at = run.out.find(question); at != std::string::npos; at = run.out.find(question, at + 1)) ++asked;
+    EXPECT_EQ(asked, 3u) << run.out;
+    EXPECT_NE(run.out.find("The drawing was not saved."), std::string::npos) << run.out;
+    std::ifstream in(folder + "/first.dxf", std::ios::binary);
+    std::string dxf((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(dxf.find("\nCIRCLE"), std::string::npos);  // replaced at the last, after "Yes"
+    EXPECT_EQ(dxf.find("\nLINE"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Host, CtrlCInAScriptCancelsADialogAsItsCancelButtonDoes) {
+    auto run = run_host("appload vornui.arx\nrectang\n0,0\n1000,500\nvfill\nlast\nset 2024 45\n^C\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("> ^C\n[dialog closed]"), std::string::npos) << run.out;
 }

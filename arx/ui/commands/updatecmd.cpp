@@ -12,6 +12,7 @@
 #include <win/module.h>
 #include <win/registry.h>
 
+#include <cerrno>
 #include <cwchar>
 
 namespace {
@@ -34,9 +35,20 @@ bool ReadInstalledVersion(VornUpgradeVersion& version) {
     // The data must end with its terminator (two for a multi-string).
     if (chars == 0 || buffer[chars - 1] != L'\0') return false;
     if (type == REG_MULTI_SZ && (chars < 2 || buffer[chars - 2] != L'\0')) return false;
-    VornUpgradeVersion read;
-    if (std::swscanf(buffer, L"%d.%d.%d.%d", &read.major, &read.minor, &read.build, &read.revision) != 4) return false;
-    version = read;
+    // "%d.%d.%d.%d", each part a version word (0 to 65535): a part out of range, which the scan would
+    // overflow or hand on negative, is no version.
+    int parts[4] = {};
+    const wchar_t* at = buffer;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0 && *at++ != L'.') return false;
+        wchar_t* end = nullptr;
+        errno = 0;
+        long part = std::wcstol(at, &end, 10);
+        if (end == at || errno == ERANGE || part < 0 || part > 65535) return false;
+        parts[i] = static_cast<int>(part);
+        at = end;
+    }
+    version = VornUpgradeVersion{parts[0], parts[1], parts[2], parts[3]};
     return true;
 }
 

@@ -68,6 +68,11 @@ TEST(DialogsScript, UpdateCallsTheUpgradeLibraryWithTheInstalledVersion) {
         {"\"4.1.0.12 beta 2\"", "<upgradeVorn 4.1.0.12 https://www.merkan.cz>"},
         {"\"4.1.0\"", "CHYBA: Nelze zjistit nainstalovanou verzi"},
         {"dword:00000004", "CHYBA: Nelze zjistit nainstalovanou verzi"},
+        // Parts out of a version word's range are no version (nor a number the scan overflows).
+        {"\"99999999999.1.0.12\"", "CHYBA: Nelze zjistit nainstalovanou verzi"},
+        {"\"4.-1.0.12\"", "CHYBA: Nelze zjistit nainstalovanou verzi"},
+        {"\"4.1.0.70000\"", "CHYBA: Nelze zjistit nainstalovanou verzi"},
+        {"\"65535.0.0.0\"", "<upgradeVorn 65535.0.0.0 https://www.merkan.cz>"},
     };
     fs::path root = fs::temp_directory_path() / ("vornui_upgrade_" + std::to_string(::getpid()));
     std::string vornui = vorn::test::make_module_folder((root / "module").string(), "");

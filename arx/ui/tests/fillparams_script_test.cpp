@@ -176,6 +176,18 @@ const CheckCase kChecks[] = {
     {"rotation before joint", true, "set 2024 400\nset 2023 9\n", kRotation, 2024},
 };
 
+TEST(FillDialogScript, RememberedValuesOutOfRangeGiveWayToTheDefaults) {
+    // A damaged store: OK takes the dialog as it opens, instead of refusing it at every OK.
+    auto run = run_fill_dialog({{"Piece", kRedBoskani}, {"Rotation", "inf"}, {"OffsetX", "nan"}, {"OffsetY", "1e300"},
+                                {"Method", "6"}},
+                               "expect 2024 0\nexpect 2021 0\nexpect 1000 0\nok\n");
+    EXPECT_EQ(run.host.status, 0) << run.host.out << run.host.err;
+    EXPECT_FALSE(has(run.host.out, kRotation)) << run.host.out;
+    EXPECT_EQ(run.stored["Rotation"], "0");
+    EXPECT_EQ(run.stored["OffsetX"], "0");
+    EXPECT_EQ(run.stored["OffsetY"], "0");
+}
+
 TEST(FillDialogScript, OkRefusesWhatItChecksInOrderAndKeepsTheDialogOpen) {
     for (const auto& c : kChecks) {
         SCOPED_TRACE(c.name);

@@ -12,12 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -169,44 +171,120 @@ bool parse_value(const std::wstring& line, std::size_t pos, Value& v) {
     return unquote(line, pos, v.text) && pos == line.size();
 }
 
-// Lines that do not parse are passed over: a damaged hive must not stop the host.
-Hive read_hive(const std::string& file) {
-    Hive hive;
+// A hive file line by line: what each line means to the registry, and its text as the file has it,
+// so that a rewrite changes only the lines of the values it changes and keeps every other line
+// (comments, value kinds it does not know, lines that do not parse, a text it cannot decode).
+struct HiveLine {
+    enum class Kind { other, key, value };
+    std::string raw;  // as in the file, without the line end
+    Kind kind = Kind::other;
+    bool section = false;  // begins a section ("[...]", even one that does not parse)
+    bool note = false;     // blank or a comment
+    std::wstring key;  // the key of a key line, or of the section a value line is in
+    std::wstring name;
+    Value value;
+};
+
+struct HiveFile {
+    bool exists = false;
+    bool unreadable = false;  // there, but not a text that can be read (or not readable at all)
+    std::vector<HiveLine> lines;
+};
+
+bool same_name(const std::wstring& a, const std::wstring& b) {
+    NoCase less;
+    return !less(a, b) && !less(b, a);
+}
+
+bool valid_utf8(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (more < 0) return false;
+        if (more > 0 && i + static_cast<std::size_t>(more) >= s.size()) return false;
+        for (int k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// Lines that do not parse mean nothing to the registry: a damaged hive must not stop the host.
+HiveFile read_hive_file(const std::string& file) {
+    HiveFile hive;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return hive;
+    hive.exists = true;
     std::ifstream in(file, std::ios::binary);
-    if (!in) return hive;
-    std::string raw;
+    if (!in || !S_ISREG(st.st_mode)) {
+        hive.unreadable = true;
+        return hive;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (in.bad() || text.find('\0') != std::string::npos) {
+        hive.unreadable = true;
+        return hive;
+    }
     std::wstring key;
     bool in_key = false;
-    while (std::getline(in, raw)) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        HiveLine entry;
+        entry.raw = text.substr(at, end - at);
+        at = end + 1;
+        std::string raw = entry.raw;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
+        if (!valid_utf8(raw)) {
+            hive.lines.push_back(std::move(entry));
+            continue;
+        }
         std::wstring line = from_utf8(raw);
         std::size_t b = line.find_first_not_of(L" \t");
-        if (b == std::wstring::npos || line[b] == L';' || line[b] == L'#') continue;
+        if (b == std::wstring::npos || line[b] == L';' || line[b] == L'#') {
+            entry.note = true;
+            hive.lines.push_back(std::move(entry));
+            continue;
+        }
         line = line.substr(b);
         while (!line.empty() && (line.back() == L' ' || line.back() == L'\t')) line.pop_back();
         if (line.front() == L'[') {
+            entry.section = true;
             in_key = line.back() == L']';
             if (in_key) {
                 key = normalise(line.substr(1, line.size() - 2));
-                hive[key];
+                entry.kind = HiveLine::Kind::key;
+                entry.key = key;
             }
+            hive.lines.push_back(std::move(entry));
             continue;
         }
-        if (!in_key) continue;
         std::wstring name;
         std::size_t pos = 0;
-        if (line[0] == L'@') {
-            pos = 1;
-        } else if (!unquote(line, pos, name)) {
-            continue;
+        bool named = in_key && (line[0] == L'@' ? (pos = 1, true) : unquote(line, pos, name));
+        if (named && pos < line.size() && line[pos] == L'=' && parse_value(line, pos + 1, entry.value)) {
+            entry.kind = HiveLine::Kind::value;
+            entry.key = key;
+            entry.name = name;
         }
-        if (pos >= line.size() || line[pos] != L'=') continue;
-        Value v;
-        if (parse_value(line, pos + 1, v)) hive[key][name] = v;
+        hive.lines.push_back(std::move(entry));
     }
     return hive;
 }
+
+// What the lines say: the keys and, for each value, its last line.
+Hive values_of(const HiveFile& file) {
+    Hive hive;
+    for (const HiveLine& l : file.lines) {
+        if (l.kind == HiveLine::Kind::key) hive[l.key];
+        if (l.kind == HiveLine::Kind::value) hive[l.key][l.name] = l.value;
+    }
+    return hive;
+}
+
+Hive read_hive(const std::string& file) { return values_of(read_hive_file(file)); }
 
 std::wstring hex_bytes(const std::string& bytes) {
     std::wstring out;
@@ -242,29 +320,89 @@ std::wstring write_value(const Value& v) {
     }
 }
 
-bool write_hive(const std::string& file, const Hive& hive) {
+std::string value_line(const std::wstring& name, const Value& v) {
+    return to_utf8((name.empty() ? L"@" : quote(name)) + L"=" + write_value(v));
+}
+
+void add_key_line(HiveFile& file, const std::wstring& key) {
+    HiveLine header;
+    header.raw = to_utf8(L"[" + key + L"]");
+    header.kind = HiveLine::Kind::key;
+    header.section = true;
+    header.key = key;
+    if (!file.lines.empty() && !file.lines.back().raw.empty()) file.lines.push_back(HiveLine{});
+    file.lines.push_back(std::move(header));
+}
+
+// The value's line takes the place of the line that held it, or joins its key's last section, or a new
+// section at the end.
+void set_line(HiveFile& file, const std::wstring& key, const std::wstring& name, const Value& v) {
+    HiveLine line;
+    line.raw = value_line(name, v);
+    line.kind = HiveLine::Kind::value;
+    line.key = key;
+    line.name = name;
+    line.value = v;
+    auto& lines = file.lines;
+    for (std::size_t i = lines.size(); i-- > 0;)
+        if (lines[i].kind == HiveLine::Kind::value && same_name(lines[i].key, key) && same_name(lines[i].name, name)) {
+            lines[i] = std::move(line);
+            return;
+        }
+    // The end of the key's last section, before the blank lines and comments that lead to the next.
+    std::size_t header = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].kind == HiveLine::Kind::key && same_name(lines[i].key, key)) header = i;
+    if (header < lines.size()) {
+        std::size_t after = header + 1;
+        while (after < lines.size() && !lines[after].section) ++after;
+        while (after > header + 1 && lines[after - 1].note) --after;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), std::move(line));
+        return;
+    }
+    add_key_line(file, key);
+    lines.push_back(std::move(line));
+}
+
+// A hive that could not be read is kept beside the new one ("user.reg.unreadable", then ".1", ...).
+bool keep_unreadable(const std::string& file) {
+    std::string backup = file + ".unreadable";
+    for (int n = 1; ::access(backup.c_str(), F_OK) == 0; ++n) backup = file + ".unreadable." + std::to_string(n);
+    return std::rename(file.c_str(), backup.c_str()) == 0;
+}
+
+bool write_hive(const std::string& file, HiveFile& hive) {
     std::string folder = file.substr(0, file.rfind('/'));
     if (!folder.empty()) {
         for (std::size_t i = 1; i <= folder.size(); ++i)
             if (i == folder.size() || folder[i] == '/') mkdir(folder.substr(0, i).c_str(), 0755);
     }
-    std::wstring text = L"; Registry hive of the Windows stand-in (format: docs/PLATFORM.md).\n";
-    for (auto& [key, values] : hive) {
-        text += L"\n[" + key + L"]\n";
-        for (auto& [name, v] : values) text += (name.empty() ? L"@" : quote(name)) + L"=" + write_value(v) + L"\n";
+    if (hive.unreadable) {
+        if (!keep_unreadable(file)) return false;
+        hive.unreadable = false;
+        hive.exists = false;
     }
+    std::string text;
+    if (!hive.exists && (hive.lines.empty() || hive.lines.front().raw.rfind(";", 0) != 0))
+        text = "; Registry hive of the Windows stand-in (format: docs/PLATFORM.md).\n";
+    for (const HiveLine& l : hive.lines) text += l.raw + "\n";
     // Written to a neighbour and renamed, so that a reader never sees half a hive.
     std::string temp = file + ".tmp" + std::to_string(getpid());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        out << to_utf8(text);
-        if (!out.flush()) return false;
+        out << text;
+        if (!out.flush()) {
+            out.close();
+            std::remove(temp.c_str());
+            return false;
+        }
     }
     if (std::rename(temp.c_str(), file.c_str()) != 0) {
         std::remove(temp.c_str());
         return false;
     }
+    hive.exists = true;
     return true;
 }
 
@@ -475,10 +613,10 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGSAM,
     OpenKey k{base.hive, join(base.path, normalise(sub_key ? sub_key : L""))};
     std::string file = hive_file(s, k.hive);
     HiveLock hive_lock(file);
-    Hive hive = read_hive(file);
-    bool existed = key_exists(hive, k.path);
+    HiveFile hive = read_hive_file(file);
+    bool existed = key_exists(values_of(hive), k.path);
     if (!existed) {
-        hive[k.path];
+        add_key_line(hive, k.path);
         if (!write_hive(file, hive)) return ERROR_ACCESS_DENIED;
     }
     if (disposition) *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
@@ -562,8 +700,8 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR value_name, DWORD, DWORD type, const BY
     if (!resolve(s, key, k)) return ERROR_INVALID_HANDLE;
     std::string file = hive_file(s, k.hive);
     HiveLock hive_lock(file);
-    Hive hive = read_hive(file);
-    hive[k.path][value_name ? value_name : L""] = v;
+    HiveFile hive = read_hive_file(file);
+    set_line(hive, k.path, value_name ? value_name : L"", v);
     return write_hive(file, hive) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
@@ -574,9 +712,14 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR value_name) {
     if (!resolve(s, key, k)) return ERROR_INVALID_HANDLE;
     std::string file = hive_file(s, k.hive);
     HiveLock hive_lock(file);
-    Hive hive = read_hive(file);
-    auto it = hive.find(k.path);
-    if (it == hive.end() || !it->second.erase(value_name ? value_name : L"")) return ERROR_FILE_NOT_FOUND;
+    HiveFile hive = read_hive_file(file);
+    std::wstring name = value_name ? value_name : L"";
+    auto& lines = hive.lines;
+    auto gone = std::remove_if(lines.begin(), lines.end(), [&](const HiveLine& l) {
+        return l.kind == HiveLine::Kind::value && same_name(l.key, k.path) && same_name(l.name, name);
+    });
+    if (gone == lines.end()) return ERROR_FILE_NOT_FOUND;
+    lines.erase(gone, lines.end());
     return write_hive(file, hive) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -190,4 +191,93 @@ TEST_F(Registry, ProcessesWritingOneHiveLoseNothing) {
         }
     }
     RegCloseKey(key);
+}
+
+namespace {
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void set_text(HKEY key, const wchar_t* name, const std::wstring& text) {
+    ASSERT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+}
+
+}  // namespace
+
+TEST_F(Registry, ARewriteKeepsCommentsUnknownKindsAndLinesItCannotRead) {
+    const std::string user = folder_ + "/user/user.reg";
+    std::system(("mkdir -p '" + folder_ + "/user'").c_str());
+    const std::string before =
+        "; my notes on the settings\r\n"
+        "[Software\\Vorn\\vornhost\\VornMenu:DlgFillParams]\r\n"
+        "# kept by hand\r\n"
+        "\"Rotation\"=\"15\"\r\n"
+        "\"Wide\"=qword:0000000000000001\r\n"
+        "a line no program wrote\r\n"
+        "\"Stary\"=\"\xe8\xed\x73\x6c\x6f\"\r\n"  // another code page than UTF-8
+        "\r\n"
+        "; the next dialog\r\n"
+        "[Software\\Vorn\\vornhost\\VornMenu:DlgCurve]\r\n"
+        "\"Joint\"=\"3\"\r\n";
+    std::ofstream(user, std::ios::binary) << before;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vorn\\vornhost\\VornMenu:DlgFillParams", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    set_text(key, L"Rotation", L"30");
+    set_text(key, L"OffsetX", L"-100");
+    RegCloseKey(key);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vorn\\vornhost\\VornMenu:DlgWallProps", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    set_text(key, L"Height", L"1200");
+    RegCloseKey(key);
+    // Every line stays where it was; the changed value's line is replaced, the new ones join their key.
+    EXPECT_EQ(file_text(user),
+              "; my notes on the settings\r\n"
+              "[Software\\Vorn\\vornhost\\VornMenu:DlgFillParams]\r\n"
+              "# kept by hand\r\n"
+              "\"Rotation\"=\"30\"\n"
+              "\"Wide\"=qword:0000000000000001\r\n"
+              "a line no program wrote\r\n"
+              "\"Stary\"=\"\xe8\xed\x73\x6c\x6f\"\r\n"
+              "\"OffsetX\"=\"-100\"\n"
+              "\r\n"
+              "; the next dialog\r\n"
+              "[Software\\Vorn\\vornhost\\VornMenu:DlgCurve]\r\n"
+              "\"Joint\"=\"3\"\r\n"
+              "\n"
+              "[Software\\Vorn\\vornhost\\VornMenu:DlgWallProps]\n"
+              "\"Height\"=\"1200\"\n");
+    key = open(HKEY_CURRENT_USER, L"Software\\Vorn\\vornhost\\VornMenu:DlgFillParams");
+    EXPECT_EQ(RegDeleteValueW(key, L"OffsetX"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_NE(file_text(user).find("a line no program wrote\r\n\"Stary\""), std::string::npos);
+    EXPECT_EQ(file_text(user).find("OffsetX"), std::string::npos);
+}
+
+TEST_F(Registry, AnUnreadableHiveIsKeptBeforeANewOneIsWritten) {
+    const std::string user = folder_ + "/user/user.reg";
+    std::system(("mkdir -p '" + folder_ + "/user'").c_str());
+    const std::string damaged("[Software\\Vorn]\n\"A\"=\"1\"\n\0\0\0\x7f garbage", 35);
+    std::ofstream(user, std::ios::binary) << damaged;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vorn", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    set_text(key, L"B", L"2");
+    RegCloseKey(key);
+    EXPECT_EQ(file_text(user + ".unreadable"), damaged);
+    EXPECT_NE(file_text(user).find("\"B\"=\"2\""), std::string::npos);
+    // A second damaged hive does not overwrite the first one's copy.
+    std::ofstream(user, std::ios::binary) << std::string("\0\0", 2);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vorn", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    set_text(key, L"C", L"3");
+    RegCloseKey(key);
+    EXPECT_EQ(file_text(user + ".unreadable"), damaged);
+    EXPECT_EQ(file_text(user + ".unreadable.1"), std::string("\0\0", 2));
 }

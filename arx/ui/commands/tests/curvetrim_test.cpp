@@ -134,6 +134,30 @@ TEST_F(CurveTrimTest, AClockwiseArcWithAMitreDoesNotFlip) {
     EXPECT_GE(onArc, 10);
 }
 
+// The mitre on a closed square: the closing segment's copy is opened before its run is lengthened,
+// so the pieces of the closing side stay on it like those of every other side.
+TEST_F(CurveTrimTest, AMitreOnTheClosingSegmentStaysOnIt) {
+    AcDbObjectId block = make_rect_piece(200, 100);
+    AcDbObjectId pl = add_curve(make_polyline({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, true));
+    Run run;
+    generate(run, pl, block, [](CCurvePlacement& e) {
+        e.SetCorner(3);
+        e.SetEnding(0);
+        e.SetSpacing(10.0);
+    });
+    ASSERT_TRUE(run.ok);
+    int onClosing = 0;
+    for (auto* p : run.pieces()) {
+        std::unique_ptr<ACHAR[]> name(GetBlockReferenceName(p));
+        if (std::wstring(name.get()) != L"K") continue;
+        AcGePoint3d c = centre_of(p);
+        double off = std::min({std::fabs(c.y), std::fabs(c.x - 1000), std::fabs(c.y - 1000), std::fabs(c.x)});
+        EXPECT_LT(off, 1e-6) << c.x << ", " << c.y;
+        if (std::fabs(c.x) < 1e-6) ++onClosing;
+    }
+    EXPECT_GE(onClosing, 2);
+}
+
 // A run of one piece is cut to the boundary like any other; a piece whose rebuild fails (its block's
 // name leaves no room for the unique part) stays whole instead of vanishing.
 TEST_F(CurveTrimTest, OnePieceIsCutAndAFailedRebuildKeepsThePiece) {

@@ -1,4 +1,5 @@
-// Files: readDwgFile and saveAs over DXF, the DWG-or-DXF choice, and the atomic save.
+// Files: readDwgFile and saveAs over DXF, the DWG-or-DXF choice, and the atomic save that keeps
+// the replaced file as it was (its mode, links) and clears what a killed save left.
 #include "dxf_io.h"
 #include "dxf_tokens.h"
 #include "internal.h"
@@ -12,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +55,101 @@ bool is_binary_dwg(std::FILE* f) {
 }
 
 std::wstring wide(const std::string& s) { return vorn::win::from_utf8(s); }
+
+std::string folder_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A save writes the file a symbolic link points to (through any chain of links), not the link.
+std::string link_target(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+        ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0) return path;
+        std::string to(buf.data(), static_cast<std::size_t>(n));
+        path = to.front() == '/' ? to : folder_of(path) + "/" + to;
+    }
+    return path;
+}
+
+// The temporary files of a drawing's saves: ".NAME.vornsave-PID-XXXXXX" beside it, hidden, and named
+// by the saving process, so that a later save knows one whose process is gone.
+std::string temporary_prefix(const std::string& path) { return "." + base_of(path) + ".vornsave-"; }
+
+// Removes what a save of this drawing left when its process was killed.
+void remove_killed_saves(const std::string& path) {
+    std::string folder = folder_of(path);
+    std::string prefix = temporary_prefix(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string rest = name.substr(prefix.size());  // PID-XXXXXX
+        std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || rest.size() != dash + 7) continue;
+        if (rest.find_first_not_of("0123456789") != dash) continue;
+        long pid = std::strtol(rest.c_str(), nullptr, 10);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // its save may still run
+        ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
+// The mode of a new file: what the user's umask leaves of rw-rw-rw-.
+mode_t new_file_mode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool write_all(int fd, const std::string& data) {
+    for (std::size_t done = 0; done < data.size();) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A file with further hard links is rewritten in place, so that every name keeps showing the
+// drawing; the complete new content is in the temporary file first.
+bool copy_into(const std::string& from, const std::string& to, int& err) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) {
+        err = errno;
+        return false;
+    }
+    std::string data;
+    char buf[1 << 16];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) data.append(buf, n);
+    bool read_ok = !std::ferror(in);
+    std::fclose(in);
+    if (!read_ok) {
+        err = EIO;
+        return false;
+    }
+    int fd = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    bool ok = write_all(fd, data) && ::fsync(fd) == 0;
+    err = ok ? 0 : errno;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
 
 }  // namespace
 
@@ -124,17 +222,29 @@ Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* dxfFilename, const ACHAR*) { 
 Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, bool, AcDb::AcDbDwgVersion, const void*) {
     set_last_error(L"");
     if (!fileName || !*fileName) return Acad::eInvalidInput;
-    std::string path = vorn::win::to_native_path(std::wstring_view(fileName));
+    std::string path = vorn::db::link_target(vorn::win::to_native_path(std::wstring_view(fileName)));
+    vorn::db::remove_killed_saves(path);
+    struct stat old {};
+    bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // Written beside the target and renamed over it: a failed save leaves the old file whole.
-    std::string tmp = path + ".XXXXXX";
+    std::string tmp = vorn::db::folder_of(path) + "/" + vorn::db::temporary_prefix(path) + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> templ(tmp.begin(), tmp.end());
     templ.push_back(0);
     int fd = ::mkstemp(templ.data());
     if (fd < 0) {
-        set_last_error(vorn::db::wide(path) + L": " + vorn::db::wide(std::strerror(errno)));
-        return errno == ENOSPC ? Acad::eOutOfDisk : Acad::eFileAccessErr;
+        int err = errno;
+        set_last_error(vorn::db::wide(path) + L": " + vorn::db::wide(std::strerror(err)));
+        return err == ENOSPC ? Acad::eOutOfDisk : Acad::eFileAccessErr;
     }
-    ::fchmod(fd, 0644);
+    // The file keeps what it was: its permissions and, where we may, its owner; a new one follows the umask.
+    if (replacing) {
+        ::fchmod(fd, old.st_mode & 07777);
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Another user's file that we may write becomes ours, as any program's save makes it.
+        }
+    } else {
+        ::fchmod(fd, vorn::db::new_file_mode());
+    }
     std::FILE* f = ::fdopen(fd, "wb");
     if (!f) {
         ::close(fd);
@@ -144,15 +254,24 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, bool, AcDb::AcDbDw
     bool ok = vorn::db::write_dxf(this, f);
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(fd) == 0 && ok;
+    int err = errno;
     ok = std::fclose(f) == 0 && ok;
     if (!ok) {
-        int err = errno;
+        if (err == 0) err = errno;
         ::unlink(templ.data());
         set_last_error(vorn::db::wide(path) + L": the drawing could not be written (" + vorn::db::wide(std::strerror(err)) + L")");
         return err == ENOSPC ? Acad::eOutOfDisk : Acad::eFileSystemErr;
     }
-    if (::rename(templ.data(), path.c_str()) != 0) {
-        int err = errno;
+    if (replacing && old.st_nlink > 1) {
+        if (!vorn::db::copy_into(templ.data(), path, err)) {
+            // The old file may be cut short now: the drawing stays whole in the temporary file.
+            set_last_error(vorn::db::wide(path) + L": " + vorn::db::wide(std::strerror(err)) + L"; the drawing is in " +
+                           vorn::db::wide(templ.data()));
+            return err == ENOSPC ? Acad::eOutOfDisk : Acad::eFileAccessErr;
+        }
+        ::unlink(templ.data());
+    } else if (::rename(templ.data(), path.c_str()) != 0) {
+        err = errno;
         ::unlink(templ.data());
         set_last_error(vorn::db::wide(path) + L": " + vorn::db::wide(std::strerror(err)));
         return Acad::eFileAccessErr;

@@ -4,9 +4,17 @@
 
 #include <win/text.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -258,3 +266,118 @@ TEST(File, FailedSaveLeavesTheOldFileWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder of the test's own for files whose links and modes it looks at.
+fs::path fresh_folder(const char* name) {
+    fs::path folder = vorn::win::to_utf8(dbtest::temp_file(name));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::wstring wide(const fs::path& p) { return vorn::win::from_utf8(p.string()); }
+
+mode_t mode_of(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Nothing but the named files in the folder (no temporary file left).
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(File, ASaveKeepsTheModeOfTheFileItReplacesAndANewFileFollowsTheUmask) {
+    fs::path folder = fresh_folder("save_modes");
+    AcDbDatabase db;
+    dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 1, 0}));
+    fs::path kept = folder / "private.dxf";
+    ASSERT_EQ(db.saveAs(wide(kept).c_str()), Acad::eOk);
+    ::chmod(kept.c_str(), 0600);
+    ASSERT_EQ(db.saveAs(wide(kept).c_str()), Acad::eOk);
+    EXPECT_EQ(mode_of(kept), 0600u);
+    mode_t old = ::umask(027);
+    fs::path fresh = folder / "new.dxf";
+    Acad::ErrorStatus es = db.saveAs(wide(fresh).c_str());
+    ::umask(old);
+    ASSERT_EQ(es, Acad::eOk);
+    EXPECT_EQ(mode_of(fresh), 0640u);
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"new.dxf", "private.dxf"}));
+}
+
+TEST(File, ASaveThroughASymbolicLinkWritesItsTargetAndAHardLinkKeepsSharing) {
+    fs::path folder = fresh_folder("save_links");
+    AcDbDatabase db;
+    dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 1, 0}));
+    fs::create_directories(folder / "real");
+    fs::path target = folder / "real" / "drawing.dxf";
+    ASSERT_EQ(db.saveAs(wide(target).c_str()), Acad::eOk);
+    fs::create_symlink("real/drawing.dxf", folder / "link.dxf");
+    fs::create_hard_link(target, folder / "hard.dxf");
+
+    dbtest::add(db, new AcDbLine({5, 5, 0}, {6, 6, 0}));
+    ASSERT_EQ(db.saveAs(wide(folder / "link.dxf").c_str()), Acad::eOk) << vorn::db::last_file_error();
+    EXPECT_TRUE(fs::is_symlink(folder / "link.dxf"));
+    std::string saved = slurp(wide(target));
+    EXPECT_NE(saved.find("\n6.0"), std::string::npos);
+    // The target was written in place, so the hard link shows the new drawing too.
+    EXPECT_EQ(slurp(wide(folder / "hard.dxf")), saved);
+    EXPECT_EQ(fs::hard_link_count(target), 2u);
+
+    dbtest::add(db, new AcDbLine({7, 7, 0}, {8, 8, 0}));
+    ASSERT_EQ(db.saveAs(wide(folder / "hard.dxf").c_str()), Acad::eOk);
+    EXPECT_EQ(slurp(wide(target)), slurp(wide(folder / "hard.dxf")));
+    EXPECT_EQ(fs::hard_link_count(target), 2u);
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"hard.dxf", "link.dxf", "real"}));
+    EXPECT_EQ(names_in(folder / "real"), (std::vector<std::string>{"drawing.dxf"}));
+}
+
+TEST(File, ASaveKilledMidwayLeavesTheOldDrawingAndTheNextSaveClearsItsTemporary) {
+    fs::path folder = fresh_folder("save_killed");
+    fs::path path = folder / "big.dxf";
+    {
+        AcDbDatabase db;
+        dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 1, 0}));
+        ASSERT_EQ(db.saveAs(wide(path).c_str()), Acad::eOk);
+    }
+    std::string before = slurp(wide(path));
+    pid_t child = ::fork();
+    if (child == 0) {
+        // A drawing that takes a while to write; the parent kills this process while it saves.
+        AcDbDatabase db;
+        for (int i = 0; i < 150000; ++i) dbtest::add(db, new AcDbLine({0, 0, 0}, {double(i), 1, 0}));
+        db.saveAs(wide(path).c_str());
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    // Killed while a temporary file beside the drawing is being written.
+    bool writing = false;
+    for (int i = 0; i < 6000 && !writing; ++i) {
+        for (auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind(".big.dxf.vornsave-", 0) == 0 && fs::file_size(e.path()) > 0)
+                writing = true;
+        if (!writing) ::usleep(10000);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(writing);
+    if (!WIFSIGNALED(status)) GTEST_SKIP() << "the save ended before it could be killed";
+    EXPECT_EQ(slurp(wide(path)), before);
+    EXPECT_EQ(names_in(folder).size(), 2u);  // the drawing and the killed save's temporary
+
+    AcDbDatabase db;
+    dbtest::add(db, new AcDbLine({2, 2, 0}, {3, 3, 0}));
+    ASSERT_EQ(db.saveAs(wide(path).c_str()), Acad::eOk);
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"big.dxf"}));
+}
