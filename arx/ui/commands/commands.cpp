@@ -23,7 +23,6 @@ void notYetAvailable() {
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
 VORN_PENDING(vwallcreate)
 VORN_PENDING(vwalledit)
-VORN_PENDING(vwallview)
 VORN_PENDING(vcolumncreate)
 VORN_PENDING(vcolumnedit)
 #undef VORN_PENDING
@@ -46,7 +45,7 @@ const Command kCommands[] = {
     {L"vinfo", cmdInfo},
     {L"vwallcreate", notYetAvailable<k_vwallcreate>},
     {L"vwalledit", notYetAvailable<k_vwalledit>},
-    {L"vwallview", notYetAvailable<k_vwallview>},
+    {L"vwallview", cmdWallView},
     {L"vcolumncreate", notYetAvailable<k_vcolumncreate>},
     {L"vcolumnedit", notYetAvailable<k_vcolumnedit>},
     {L"vhelp", cmdHelp},

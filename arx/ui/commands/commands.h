@@ -25,3 +25,5 @@ void cmdBom();
 void cmdInfo();
 void cmdHelp();
 void cmdUpdate();
+// vwallview: the elevation of a wall (wallviewcmd).
+void cmdWallView();
