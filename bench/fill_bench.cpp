@@ -94,7 +94,7 @@ Run run(const ACHAR* block, AcDbCurve* boundary, const std::string& dxf) {
     filler->setJointGap(kJoint);
     if (!filler->fill()) r.ok = false;
     AcDbVoidPtrArray results;
-    filler->getResults(results);
+    filler->takeResults(results);
     r.fill = seconds_since(t0);
     for (int i = 0; i < results.length(); ++i) {
         auto* ref = AcDbBlockReference::cast(static_cast<AcRxObject*>(results[i]));

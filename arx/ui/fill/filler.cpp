@@ -110,6 +110,39 @@ bool liesWithin(const CRegionPointTest& test, const AcDbEntity* part) {
     return false;
 }
 
+// The prototype (laid at the grid's origin) moved by the translation, with copies of its attributes:
+// what laying the block at the cell would give, made from the prototype's fields without opening the
+// block, looking at its attribute definitions or copying through a filer for every cell.
+AcDbBlockReference* copy_moved(const AcDbBlockReference* proto, const AcGeMatrix3d& move) {
+    auto ref = std::make_unique<AcDbBlockReference>();
+    if (ref->setBlockTableRecord(proto->blockTableRecord()) != Acad::eOk) return nullptr;
+    ref->setPropertiesFrom(proto);
+    ref->setNormal(proto->normal());
+    ref->setScaleFactors(proto->scaleFactors());
+    ref->setRotation(proto->rotation());
+    ref->setPosition(move * proto->position());
+    bool ok = true;
+    std::unique_ptr<AcDbObjectIterator> it(proto->attributeIterator());
+    for (it->start(); ok && !it->done(); it->step()) {
+        const AcDbAttribute* from = AcDbAttribute::cast(it->entity());
+        if (!from) continue;
+        auto to = std::make_unique<AcDbAttribute>();
+        ok = to->setPropertiesFrom(from) == Acad::eOk && to->setTextStyle(from->textStyle()) == Acad::eOk &&
+             to->setInvisible(from->isInvisible()) == Acad::eOk &&
+             to->setHorizontalMode(from->horizontalMode()) == Acad::eOk &&
+             to->setVerticalMode(from->verticalMode()) == Acad::eOk && to->setNormal(from->normal()) == Acad::eOk &&
+             to->setPosition(move * from->position()) == Acad::eOk &&
+             to->setAlignmentPoint(move * from->alignmentPoint()) == Acad::eOk &&
+             to->setHeight(from->height()) == Acad::eOk && to->setRotation(from->rotation()) == Acad::eOk &&
+             to->setWidthFactor(from->widthFactor()) == Acad::eOk && to->setOblique(from->oblique()) == Acad::eOk &&
+             to->setTag(from->tagConst()) == Acad::eOk && to->setFieldLength(from->fieldLength()) == Acad::eOk &&
+             to->setTextString(from->textStringConst() ? from->textStringConst() : L"") == Acad::eOk &&
+             ref->appendAttribute(to.get()) == Acad::eOk;
+        if (ok) to.release();
+    }
+    return ok ? ref.release() : nullptr;
+}
+
 }  // namespace
 
 // What a fill prepares once and asks for every cell.
@@ -468,15 +501,24 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
         GetEntitySamplePoints(proto, 4, samples);
         grid.sidedPieces = !samples.isEmpty();
         if (grid.sidedPieces) grid.samplePoint = protoInverse * samples[0];
-        if (m_nType == 2 && grid.sidedPieces) {
-            AcDbVoidPtrArray pieces;
-            if (proto->explode(pieces) != Acad::eOk) grid.sidedPieces = false;
-            for (int i = 0; i < pieces.length(); ++i) {
-                const AcDbBlockReference* nested = AcDbBlockReference::cast(static_cast<AcRxObject*>(pieces[i]));
+    }
+    // A pattern is exploded once: its piece references, as the prototype shows them, are what every
+    // cell lays (moved to the cell); the pattern's other entities are not laid.
+    OwnedEntities protoPieces;
+    if (m_nType == 2) {
+        AcDbVoidPtrArray exploded;
+        Acad::ErrorStatus es = proto->explode(exploded);
+        if (es != Acad::eOk) note_status(es);
+        for (int i = 0; i < exploded.length(); ++i) {
+            auto* obj = static_cast<AcRxObject*>(exploded[i]);
+            if (const AcDbBlockReference* nested = AcDbBlockReference::cast(obj)) {
                 AcGePoint3dArray pts;
-                if (nested && (GetEntitySamplePoints(nested, 4, pts), pts.isEmpty())) grid.sidedPieces = false;
+                GetEntitySamplePoints(nested, 4, pts);
+                if (pts.isEmpty()) grid.sidedPieces = false;
+                protoPieces.items.append(obj);
+            } else {
+                delete obj;
             }
-            delete_all(pieces);
         }
     }
 
@@ -497,25 +539,23 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
             bool inside = away && grid.boxInside(test, xform);
             if (away && !inside) continue;
 
-            AcDbBlockReference* ref = nullptr;
-            if (!InsertBlockWithAttributes(grid.blockId, AcGePoint3d(x, cellY, 0.0), m_dScale, 0.0, ref) || !ref)
-                return false;
-            AcDbVoidPtrArray pieces;
+            const AcGeMatrix3d move = AcGeMatrix3d::translation(grid.ucs * AcGePoint3d(x, cellY, 0.0) - grid.protoPosition);
+            OwnedEntities pieces;
             if (m_nType == 2) {
-                AcDbVoidPtrArray exploded;
-                Acad::ErrorStatus es = ref->explode(exploded);
-                delete ref;
-                if (es != Acad::eOk) note_status(es);
-                for (int i = 0; i < exploded.length(); ++i) {
-                    auto* obj = static_cast<AcRxObject*>(exploded[i]);
-                    if (AcDbBlockReference::cast(obj)) pieces.append(obj);
-                    else delete obj;
+                for (int i = 0; i < protoPieces.items.length(); ++i) {
+                    AcDbBlockReference* piece =
+                        copy_moved(static_cast<const AcDbBlockReference*>(protoPieces.items[i]), move);
+                    if (!piece) return false;
+                    pieces.items.append(piece);
                 }
             } else {
-                pieces.append(ref);
+                AcDbBlockReference* ref = copy_moved(proto, move);
+                if (!ref) return false;
+                pieces.items.append(ref);
             }
-            for (int i = 0; i < pieces.length(); ++i) {
-                auto* piece = static_cast<AcDbBlockReference*>(pieces[i]);
+            for (int i = 0; i < pieces.items.length(); ++i) {
+                auto* piece = static_cast<AcDbBlockReference*>(pieces.items[i]);
+                pieces.items[i] = nullptr;
                 if (inside) {
                 } else if (crossesBoundary(piece, pBoundary, grid)) {
                     crossing.append(piece);
