@@ -21,10 +21,6 @@ void notYetAvailable() {
 }
 
 #define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
-VORN_PENDING(vwallcreate)
-VORN_PENDING(vwalledit)
-VORN_PENDING(vcolumncreate)
-VORN_PENDING(vcolumnedit)
 #undef VORN_PENDING
 
 struct Command {
@@ -43,11 +39,11 @@ const Command kCommands[] = {
     {L"vcurve", cmdCurve},
     {L"vsplineconvert", cmdSplineConvert},
     {L"vinfo", cmdInfo},
-    {L"vwallcreate", notYetAvailable<k_vwallcreate>},
-    {L"vwalledit", notYetAvailable<k_vwalledit>},
+    {L"vwallcreate", cmdWallCreate},
+    {L"vwalledit", cmdWallEdit},
     {L"vwallview", cmdWallView},
-    {L"vcolumncreate", notYetAvailable<k_vcolumncreate>},
-    {L"vcolumnedit", notYetAvailable<k_vcolumnedit>},
+    {L"vcolumncreate", cmdColumnCreate},
+    {L"vcolumnedit", cmdColumnEdit},
     {L"vhelp", cmdHelp},
     {L"vring", cmdRing},
     {L"vpuslek", cmdPuslek},

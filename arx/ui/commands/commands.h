@@ -17,6 +17,12 @@ void cmdInsert();
 void cmdRing();
 // vsplineconvert: a spline replaced by a polyline of equal segments (splinecmd).
 void cmdSplineConvert();
+// vwallcreate and vwalledit: a wall drawn with the wall jig, or an existing wall's properties (wallcmd).
+void cmdWallCreate();
+void cmdWallEdit();
+// vcolumncreate and vcolumnedit: columns put on a wall, or an existing column changed (columncmd).
+void cmdColumnCreate();
+void cmdColumnEdit();
 // vprops: other pieces for placed pieces (propscmd).
 void cmdProps();
 // vbom: the bill of materials of selected pieces (bomcmd).

@@ -4,6 +4,7 @@
 #include "curve_res.h"
 #include "fillparams_res.h"
 #include "insert_res.h"
+#include "wall_res.h"
 
 #include <mfc/resources.h>
 
@@ -28,12 +29,14 @@ const std::vector<Dialog> kDialogs = joined<Dialog>({
     std::span<const Dialog>(&kDlgFolaCurve, 1),
     CatalogueDialogs(),
     InsertDialogs(),
+    WallDialogs(),
 });
 const std::vector<Bitmap> kBitmaps = joined<Bitmap>({
     kFillBitmaps,
     kBomBitmaps,
     kCurveBitmaps,
     CatalogueBitmaps(),
+    WallBitmaps(),
 });
 const std::vector<Menu> kMenus = joined<Menu>({CatalogueMenus()});
 

@@ -13,3 +13,9 @@ VORN_API std::wstring from_utf8(std::string_view text);
 VORN_API std::string to_utf8(std::wstring_view text);
 
 }  // namespace vorn::win
+
+// The run-time library's wide number readers: leading blanks skipped, as much of a number as the text
+// starts with, 0 when it starts with none.
+#include <cwchar>
+inline double _wtof(const wchar_t* text) { return std::wcstod(text, nullptr); }
+inline int _wtoi(const wchar_t* text) { return static_cast<int>(std::wcstol(text, nullptr, 10)); }

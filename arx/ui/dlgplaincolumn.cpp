@@ -1,0 +1,307 @@
+// CDlgPlainColumn: the wall pick, the placement checks, the columns made on the wall and the edit of
+// an existing column.
+#include "dlgplaincolumn.h"
+
+#include "columnutil.h"
+#include "dlgslab.h"
+#include "help.h"
+#include "walldlgutil.h"
+
+#include "commands/trimcmd.h"
+#include "dbx/core/vorncolumn.h"
+#include "dbx/core/vornwall.h"
+#include "dbx/core/wallvertex.h"
+#include "service/vorncolors.h"
+#include "service/vorndatamgr.h"
+#include "shared/acadutil.h"
+
+#include <arx/adui/dialog_data.h>
+#include <arx/db/open.h>
+#include <win/text.h>
+#include <mfc/commctrl.h>
+#include <win/format.h>
+
+#include <cstdlib>
+
+namespace {
+enum : int {
+    kPickWall = 1064,
+    kVertex = 1000,
+    kSpinVertex = 1003,
+    kCount = 1002,
+    kSpinCount = 1005,
+    kGap = 1072,
+    kSpinGap = 1006,
+    kShiftFirst = 1078,
+    kLine = 1021,
+    kHeight = 1016,
+    kLength = 1020,
+    kWidth = 1019,
+    kColor = 1008,
+    kFinish = 1009,
+    kSlabText = 1007,
+    kChooseSlab = 1060,
+    kDeleteSlab = 1073,
+};
+
+int edit_int(CWnd* dlg, int id) {
+    CString text;
+    dlg->GetDlgItemText(id, text);
+    return _wtoi(text);
+}
+
+double edit_double(CWnd* dlg, int id) {
+    CString text;
+    dlg->GetDlgItemText(id, text);
+    return _wtof(text);
+}
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgPlainColumn, CAcUiDialog)
+    ON_BN_CLICKED(kPickWall, OnPickWall)
+    ON_CBN_SELCHANGE(kColor, OnColorChange)
+    ON_CBN_SELCHANGE(kLine, OnLineChange)
+    ON_BN_CLICKED(kChooseSlab, OnChooseSlab)
+    ON_BN_CLICKED(kDeleteSlab, OnDeleteSlab)
+    ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+CDlgPlainColumn::CDlgPlainColumn(CWnd* pParent) : CAcUiDialog(IDD, pParent) {
+    SetRootKey(vorn::adui::product_root_key());
+    SetDialogName(L"VornMenu:DlgPlainColumn");
+}
+
+CDlgPlainColumn::~CDlgPlainColumn() = default;
+
+void CDlgPlainColumn::DoDataExchange(CDataExchange* pDX) {
+    CAcUiDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, kPickWall, m_btnPickWall);
+    DDX_Control(pDX, kDeleteSlab, m_btnDeleteSlab);
+    DDX_Control(pDX, kSpinVertex, m_spinVertex);
+    DDX_Control(pDX, kSpinCount, m_spinCount);
+    DDX_Control(pDX, kSpinGap, m_spinGap);
+    DDX_Control(pDX, kColor, m_cbColor);
+    DDX_Control(pDX, kFinish, m_cbFinish);
+    DDX_Control(pDX, kHeight, m_cbHeight);
+    DDX_Control(pDX, kLength, m_cbLength);
+    DDX_Control(pDX, kWidth, m_cbWidth);
+    DDX_Control(pDX, kLine, m_cbLine);
+    DDX_Check(pDX, kShiftFirst, m_bShiftFirst);
+}
+
+BOOL CDlgPlainColumn::OnInitDialog() {
+    CAcUiDialog::OnInitDialog();
+    m_btnPickWall.AutoLoad();
+    m_btnDeleteSlab.AutoLoad();
+    FillColumnSizes(m_strLine, m_cbHeight, &m_cbLength, nullptr, &m_cbWidth);
+    FillShapeColors(m_cbColor, m_strShape);
+    OnColorChange();
+    for (const wchar_t* line : kColumnLines) m_cbLine.AddString(line);
+    m_cbLine.SetCurSel(0);
+    SetDlgItemText(kVertex, L"0");
+    CString value;
+    if (GetDialogData(L"Columns", value) && !value.IsEmpty()) m_nCount = _wtoi(value);
+    else m_nCount = 1;
+    if (GetDialogData(L"Distance", value) && !value.IsEmpty()) m_dGap = _wtof(value);
+    else m_dGap = 100.0;
+    SetDlgItemText(kCount, CString(vorn::win::format(L"%d", m_nCount).c_str()));
+    SetDlgItemText(kGap, NumberText(m_dGap));
+    SetUpSpins();
+    if (GetDialogData(L"Color", value) && SelectExact(m_cbColor, value)) OnColorChange();
+    if (GetDialogData(L"Finish", value)) SelectExact(m_cbFinish, value);
+    if (IsEditMode()) LoadColumn();
+    return TRUE;
+}
+
+void CDlgPlainColumn::SetUpSpins() {
+    m_spinVertex.SetBase(10);
+    m_spinVertex.SetRange32(m_nLowest, m_nHighest);
+    int vertex = edit_int(this, kVertex);
+    if (vertex < m_nLowest || vertex > m_nHighest)
+        SetDlgItemText(kVertex, CString(vorn::win::format(L"%d", m_nLowest).c_str()));
+    m_spinCount.SetRange32(1, 100);
+    int count = edit_int(this, kCount);
+    if (count < 1 || count > 100) SetDlgItemText(kCount, L"1");
+    UDACCEL step{0, 100};
+    m_spinGap.SetAccel(1, &step);
+    m_spinGap.SetRange32(100, 4000);
+    double gap = edit_double(this, kGap);
+    if (gap < 100.0 || gap > 4000.0) SetDlgItemText(kGap, L"100");
+}
+
+void CDlgPlainColumn::OnLineChange() {
+    if (!ValidateData()) return;
+    m_strLine = SelectedText(m_cbLine);
+    m_strShape = ColumnShapeOfLine(m_strLine);
+    FillShapeColors(m_cbColor, m_strShape);
+    OnColorChange();
+    FillColumnSizes(m_strLine, m_cbHeight, &m_cbLength, nullptr, &m_cbWidth);
+}
+
+void CDlgPlainColumn::OnColorChange() {
+    FillShapeFinishes(m_cbFinish, m_strShape, m_cbColor.GetSelectedColor(m_cbColor.GetCurSel()));
+    if (m_cbFinish.GetCount() > 0) m_cbFinish.SetCurSel(0);
+}
+
+void CDlgPlainColumn::OnPickWall() {
+    BeginEditorCommand();
+    AcDbEntity* entity = nullptr;
+    m_wallId.setNull();
+    m_nLowest = m_nHighest = 0;
+    if (SelectEntityOfClass(L"\nVyberte zeď: ", AcVornWall::desc(), AcDb::kForRead, entity)) {
+        auto* wall = AcVornWall::cast(entity);
+        int n = wall ? wall->numVerts() : 0;
+        AcDbObjectId id = entity->objectId();
+        entity->close();
+        CompleteEditorCommand(TRUE);
+        if (n >= 2) {
+            m_wallId = id;
+            m_nHighest = n - 2;
+            int vertex = edit_int(this, kVertex);
+            if (vertex < 0 || vertex > m_nHighest) SetDlgItemText(kVertex, L"0");
+        } else {
+            MessageBox(L"Zeď musí mít nejméně 2 vrcholy.", L"Neplatné zadání", MB_OK | MB_ICONINFORMATION);
+        }
+    } else {
+        CompleteEditorCommand(TRUE);
+    }
+    SetUpSpins();
+}
+
+void CDlgPlainColumn::OnChooseSlab() {
+    CDlgSlab dlg(this);
+    dlg.SetShowFirstType(true);
+    if (dlg.DoModal() != IDOK) return;
+    m_strSlab = dlg.GetSlabName();
+    SetDlgItemText(kSlabText, PieceDescription(m_strSlab));
+}
+
+void CDlgPlainColumn::OnDeleteSlab() {
+    m_strSlab.Empty();
+    SetDlgItemText(kSlabText, L"");
+}
+
+BOOL CDlgPlainColumn::OnHelpInfo(HELPINFO*) {
+    ShowVornHelp(kHelpColumn);
+    return TRUE;
+}
+
+bool CDlgPlainColumn::Fail(const wchar_t* message, int focusId) {
+    MessageBox(message, L"Chyba", MB_OK | MB_ICONINFORMATION);
+    if (focusId > 0)
+        if (CWnd* w = GetDlgItem(focusId)) GotoDlgCtrl(w);
+    return false;
+}
+
+void CDlgPlainColumn::OnOK() {
+    if (!ValidateData()) return;
+    if (!IsEditMode()) {
+        if (!m_wallId.isValid()) {
+            Fail(L"Nebyla vybrána platná zeď !", 0);
+            return;
+        }
+        m_nVertex = edit_int(this, kVertex);
+        if (m_nVertex < m_nLowest || m_nVertex > m_nHighest) {
+            Fail(vorn::win::format(L"Pořadí vrcholu je mimo povolený rozsah [%d-%d]. !", m_nLowest, m_nHighest).c_str(),
+                 kVertex);
+            return;
+        }
+        m_nCount = edit_int(this, kCount);
+        if (m_nCount < 1) {
+            Fail(L"Muste vytvořit nejméně jeden sloupek !", kCount);
+            return;
+        }
+        if (m_nCount >= 2) {
+            m_dGap = edit_double(this, kGap);
+            if (!(m_dGap >= 100.0)) {
+                Fail(L"Vzdálenost mezi sloupky musí být větší než 100 mm !", kGap);
+                return;
+            }
+        } else {
+            m_dGap = 100.0;
+        }
+    }
+    if (!ReadColorAndFinish(this, m_cbColor, m_cbFinish, m_nColor, m_nFinish)) return;
+    if (!StringToDistance(SelectedText(m_cbHeight), m_dHeight)) {
+        Fail(L"Nebyla vybrána platná výška !", kHeight);
+        return;
+    }
+    if (!StringToDistance(SelectedText(m_cbLength), m_dLength)) {
+        Fail(L"Nebyla vybrána platná délka !", kLength);
+        return;
+    }
+    if (!StringToDistance(SelectedText(m_cbWidth), m_dWidth)) {
+        Fail(L"Nebyla vybrána platná šířka !", kWidth);
+        return;
+    }
+    m_strLine = SelectedText(m_cbLine);
+    if (IsEditMode()) {
+        ApplyToColumn();
+    } else {
+        SetDialogData(L"Columns", CString(vorn::win::format(L"%d", m_nCount).c_str()));
+        SetDialogData(L"Distance", NumberText(m_dGap));
+        SetDialogData(L"Color", ColorNameFromId(m_nColor));
+        SetDialogData(L"Finish", FinishNameFromId(m_nFinish));
+        SetDialogData(L"Shape", m_strLine);
+        CreateColumns();
+    }
+    EndDialog(IDOK);
+}
+
+void CDlgPlainColumn::CreateColumns() {
+    AcVornWall* wall = nullptr;
+    if (acdbOpenObject(wall, m_wallId, AcDb::kForWrite) != Acad::eOk || !wall) return;
+    AcDbObjectId style = FindColumnStyle(false);
+    AcVornDataMgr* mgr = AcVornDataMgr::find();
+    for (int j = 0; j < m_nCount; ++j) {
+        auto* column = new AcVornColumn;
+        column->setHeight(m_dHeight);
+        column->setLength(m_dLength);
+        column->setWidth(m_dWidth);
+        AcGeVector3d direction;
+        if (WallSegmentDirection(wall, m_nVertex, direction) == Acad::eOk) column->setDirection(direction);
+        column->setStyle(style);
+        if (mgr) column->setColorIndex(static_cast<Adesk::UInt16>(mgr->colorToAci(m_nColor)), true);
+        double angle = 0;
+        if (WallVertexAngle(wall, m_nVertex, angle) == Acad::eOk) column->setAngle(angle);
+        column->setVornProps({static_cast<Adesk::Int32>(m_nColor), static_cast<Adesk::Int32>(m_nFinish)});
+        column->setShape(m_strLine);
+        if (!m_strSlab.IsEmpty()) column->setSlabID(m_strSlab);
+        double distance = (m_dGap + m_dLength) * (m_bShiftFirst ? j + 1 : j);
+        AddColumnToWall(column, wall, m_nVertex, distance);
+    }
+    wall->close();
+}
+
+void CDlgPlainColumn::LoadColumn() {
+    AcVornColumn* column = nullptr;
+    if (acdbOpenObject(column, m_columnId, AcDb::kForRead) != Acad::eOk || !column) return;
+    if (SelectExact(m_cbLine, column->getShape())) OnLineChange();
+    // The column's own sizes are shown even where the line's lists lack them.
+    SelectOrAdd(m_cbHeight, NumberText(column->getHeight()));
+    SelectOrAdd(m_cbLength, NumberText(column->getLength()));
+    SelectOrAdd(m_cbWidth, NumberText(column->getWidth()));
+    VornProps props = column->getVornProps();
+    if (SelectExact(m_cbColor, ColorNameFromId(static_cast<DWORD>(props.color)))) OnColorChange();
+    SelectExact(m_cbFinish, FinishNameFromId(static_cast<DWORD>(props.finish)));
+    m_strSlab = column->getSlabID();
+    column->close();
+    if (!m_strSlab.IsEmpty()) SetDlgItemText(kSlabText, PieceDescription(m_strSlab));
+    for (int id : {kPickWall, kVertex, kSpinVertex, kCount, kSpinCount, kGap, kSpinGap})
+        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
+}
+
+void CDlgPlainColumn::ApplyToColumn() {
+    AcVornColumn* column = nullptr;
+    if (acdbOpenObject(column, m_columnId, AcDb::kForWrite) != Acad::eOk || !column) return;
+    column->setHeight(m_dHeight);
+    column->setLength(m_dLength);
+    column->setWidth(m_dWidth);
+    if (AcVornDataMgr* mgr = AcVornDataMgr::find())
+        column->setColorIndex(static_cast<Adesk::UInt16>(mgr->colorToAci(m_nColor)), true);
+    column->setVornProps({static_cast<Adesk::Int32>(m_nColor), static_cast<Adesk::Int32>(m_nFinish)});
+    column->setSlabID(m_strSlab);
+    // The column's line is the one shown: a column read from an older drawing gets it here.
+    column->setShape(m_strLine);
+    column->close();
+}
