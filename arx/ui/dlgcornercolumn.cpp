@@ -187,12 +187,7 @@ BOOL CDlgCornerColumn::OnHelpInfo(HELPINFO*) {
     return TRUE;
 }
 
-bool CDlgCornerColumn::Fail(const wchar_t* message, int focusId) {
-    MessageBox(message, L"Chyba", MB_OK | MB_ICONINFORMATION);
-    if (focusId > 0)
-        if (CWnd* w = GetDlgItem(focusId)) GotoDlgCtrl(w);
-    return false;
-}
+bool CDlgCornerColumn::Fail(const wchar_t* message, int focusId) { return RefuseInput(*this, message, focusId); }
 
 void CDlgCornerColumn::OnOK() {
     if (!ValidateData()) return;

@@ -186,12 +186,7 @@ BOOL CDlgPlainColumn::OnHelpInfo(HELPINFO*) {
     return TRUE;
 }
 
-bool CDlgPlainColumn::Fail(const wchar_t* message, int focusId) {
-    MessageBox(message, L"Chyba", MB_OK | MB_ICONINFORMATION);
-    if (focusId > 0)
-        if (CWnd* w = GetDlgItem(focusId)) GotoDlgCtrl(w);
-    return false;
-}
+bool CDlgPlainColumn::Fail(const wchar_t* message, int focusId) { return RefuseInput(*this, message, focusId); }
 
 void CDlgPlainColumn::OnOK() {
     if (!ValidateData()) return;

@@ -72,3 +72,10 @@ bool ReadColorAndFinish(CWnd* dialog, CVornColorCombo& colors, CComboBox& finish
                        MB_OK | MB_ICONINFORMATION);
     return false;
 }
+
+bool RefuseInput(CDialog& dialog, const wchar_t* message, int focusId) {
+    dialog.MessageBox(message, L"Chyba", MB_OK | MB_ICONINFORMATION);
+    if (focusId > 0)
+        if (CWnd* w = dialog.GetDlgItem(focusId)) dialog.GotoDlgCtrl(w);
+    return false;
+}

@@ -24,3 +24,6 @@ CString PieceDescription(const CString& pieceId);
 // The colour and finish of the dialog's lists; false (after the box "Neplatné zadání") when a list
 // is empty, so that no code 0 is stored.
 bool ReadColorAndFinish(CWnd* dialog, CVornColorCombo& colors, CComboBox& finishes, DWORD& color, DWORD& finish);
+// Tells the user what is wrong in a box captioned "Chyba" and, when focusId is above 0, puts the
+// focus on that control; always false, so a check can return it.
+bool RefuseInput(CDialog& dialog, const wchar_t* message, int focusId);
