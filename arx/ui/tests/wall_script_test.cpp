@@ -66,8 +66,7 @@ TEST(WallScript, TheJigKeepsEveryRealPickAndNoEmptyWall) {
     }
 }
 
-// Disabled until the dialog flow it scripts is mended: it does not pass yet.
-TEST(WallScript, DISABLED_EachLineHasItsSizesAndAReopenedWallKeepsItsOwn) {
+TEST(WallScript, EachLineHasItsSizesAndAReopenedWallKeepsItsOwn) {
     std::string folder;
     auto run = vorn::test::run_host(kLoad +
                                         "vwallcreate\nselect 1020 VORN - SKERO\nexpect 1019 140\nexpect 1016 650\n"
@@ -75,6 +74,7 @@ TEST(WallScript, DISABLED_EachLineHasItsSizesAndAReopenedWallKeepsItsOwn) {
                                         "expect 1016 2000\nok\n0,0\n2000,0\n\nsaveas walls.dxf\nquit\n",
                                     "", &folder);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::string first = folder;
     std::string report = walls(folder);
     EXPECT_TRUE(has(report, "width=300 n=2 (0,0)(2000,0) heights=2000,2000")) << report;
     EXPECT_TRUE(has(report, "shape=VORN - DIMU")) << report;
@@ -85,13 +85,17 @@ TEST(WallScript, DISABLED_EachLineHasItsSizesAndAReopenedWallKeepsItsOwn) {
     EXPECT_EQ(edit.status, 0) << edit.out << edit.err;
     report = walls(folder, "edited.dxf");
     EXPECT_TRUE(has(report, "width=300 n=2 (0,0)(2000,0) heights=250,250")) << report;
-    // The remembered values of a new wall come back in the next run.
-    auto again = vorn::test::run_host(kLoad + "vwallcreate\nexpect 1020 VORN - DIMU\nexpect 1016 2000\ncancel\nquit\n");
+    // The remembered values of a new wall come back in the next run of the same user (the first run's
+    // hive); editing a wall remembers nothing.
+    std::ifstream hive(first + "/config/vorn/user.reg");
+    vorn::test::HostSetup user;
+    user.user_hive = std::string(std::istreambuf_iterator<char>(hive), {});
+    auto again = vorn::test::run_host(kLoad + "vwallcreate\nexpect 1020 VORN - DIMU\nexpect 1016 2000\ncancel\nquit\n",
+                                      "", nullptr, user);
     EXPECT_EQ(again.status, 0) << again.out;
 }
 
-// Disabled until the dialog flow it scripts is mended: it does not pass yet.
-TEST(WallScript, DISABLED_PlainColumnsStandAtTheirDistancesAndCornerColumnsOnInnerVertices) {
+TEST(WallScript, PlainColumnsStandAtTheirDistancesAndCornerColumnsOnInnerVertices) {
     std::string folder;
     const std::string wall = "vwallcreate\nok\n0,0\n6000,0\n6000,3000\n\n";
     auto run = vorn::test::run_host(
@@ -99,7 +103,7 @@ TEST(WallScript, DISABLED_PlainColumnsStandAtTheirDistancesAndCornerColumnsOnInn
             // Three plain columns, gap 500: at 0, 900 and 1800 along the first segment.
             "vcolumncreate\n\nclick 1064\n3000,0\nset 1002 3\nset 1072 500\nok\n"
             // Shifted: 900, 1800 and 2700 on the second segment.
-            "vcolumncreate\nBěžný\nclick 1064\n6000,1000\nset 1000 1\nset 1002 3\nset 1072 500\ncheck 1078\nok\n"
+            "vcolumncreate\nBěžný\nclick 1064\n6000,1000\nset 1000 1\nset 1002 3\nset 1072 500\ncheck 1078 1\nok\n"
             // A gap below 100 is refused, 100 itself taken.
             "vcolumncreate\n\nclick 1064\n3000,0\nset 1002 2\nset 1072 99\nok\nanswer ok\nset 1072 100\nok\n"
             // A corner column on every inner vertex: one, on vertex 1.
