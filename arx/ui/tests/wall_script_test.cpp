@@ -91,6 +91,8 @@ TEST(WallScript, EachLineHasItsSizesAndAReopenedWallKeepsItsOwn) {
     EXPECT_EQ(edit.status, 0) << edit.out << edit.err;
     report = walls(folder, "edited.dxf");
     EXPECT_TRUE(has(report, "width=300 n=2 (0,0)(2000,0) heights=250,250")) << report;
+    std::ifstream edited_hive(folder + "/config/vorn/user.reg");
+    EXPECT_FALSE(has(std::string(std::istreambuf_iterator<char>(edited_hive), {}), "\"WallHeight\""));
     // The remembered values of a new wall come back in the next run of the same user (the first run's
     // hive); editing a wall remembers nothing.
     std::ifstream hive(first + "/config/vorn/user.reg");
@@ -354,21 +356,31 @@ TEST(WallScript, ColumnDialogsRefuseWallsAndIndicesTheyCannotUse) {
     EXPECT_EQ(count_of(walls(folder), "COLUMN "), 0);
 }
 
+// A drawing with a wall but no column styles: vcolumncreate makes the style dictionary with both
+// styles, and the column gets the plain one. Undo takes the column, then the wall back.
 TEST(WallScript, ColumnCreateMakesTheStylesAndUndoTakesTheColumnBack) {
+    std::string first;
+    auto drawn = vorn::test::run_host(kLoad + "vwallcreate\nok\n0,0\n3000,0\n\nsaveas wall.dxf\nquit\n", "", &first);
+    ASSERT_EQ(drawn.status, 0) << drawn.out << drawn.err;
+    ASSERT_FALSE(has(walls(first, "wall.dxf"), "STYLES AcVornColumnStyle")) << walls(first, "wall.dxf");
     std::string folder;
-    auto run = vorn::test::run_host(kLoad + "vwallcreate\nok\n0,0\n3000,0\n\nvcolumncreate\n\nclick 1064\n1000,0\nok\n"
-                                            "saveas one.dxf\nundo\n\nsaveas undone.dxf\nundo\n\nsaveas none.dxf\nquit\n",
+    auto run = vorn::test::run_host(kLoad + "open " + first + "/wall.dxf\nvcolumncreate\n\nclick 1064\n1000,0\nok\n"
+                                            "saveas one.dxf\nundo\n\nsaveas undone.dxf\n"
+                                            "vwallcreate\nok\n0,1000\n3000,1000\n\nundo\n\nsaveas none.dxf\nquit\n",
                                     "", &folder);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(count_of(walls(folder, "one.dxf"), "COLUMN "), 1);
+    std::string one = walls(folder, "one.dxf");
+    EXPECT_EQ(count_of(one, "COLUMN "), 1) << one;
+    EXPECT_TRUE(has(one, "STYLES AcVornColumnStyle Běžný,Rohový")) << one;
+    EXPECT_TRUE(has(one, " style=Běžný\n")) << one;
+    EXPECT_TRUE(has(one, "refs=1 ")) << one;
     std::string undone = walls(folder, "undone.dxf");
     EXPECT_EQ(count_of(undone, "COLUMN "), 0) << undone;
     EXPECT_EQ(count_of(undone, "WALL "), 1) << undone;
-    EXPECT_EQ(count_of(walls(folder, "none.dxf"), "WALL "), 0);
-    std::ifstream in(folder + "/one.dxf");
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    EXPECT_TRUE(has(text, "AcVornColumnStyle")) << "no column style dictionary";
-    EXPECT_TRUE(has(text, "Rohový"));
+    EXPECT_TRUE(has(undone, "refs=0 ")) << undone;
+    std::string none = walls(folder, "none.dxf");
+    EXPECT_EQ(count_of(none, "WALL "), 1) << none;
+    EXPECT_TRUE(has(none, "(0,0)(3000,0) ")) << none;
 }
 
 }  // namespace
