@@ -336,6 +336,37 @@ TEST(WallScript, TheWallPicturesAreDrawn) {
     EXPECT_EQ(count_of(report, "COLUMN "), 6) << report;
 }
 
+// The column type prompt: Enter and the plain keyword open the plain dialog, the corner keyword (local
+// or global) the corner one, Esc none. vwalledit picks past a line without a word and opens the wall's
+// dialog.
+TEST(WallScript, TheTypeAnswerChoosesTheColumnDialogAndWallEditSkipsOtherEntities) {
+    struct Case {
+        const char* answer;
+        const char* dialog;  // empty: none
+    };
+    const Case cases[] = {
+        {"", "[dialog 1049 "}, {"Běžný", "[dialog 1049 "}, {"_Plain", "[dialog 1049 "},
+        {"Rohový", "[dialog 1056 "}, {"_Corner", "[dialog 1056 "}, {"^C", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto run = vorn::test::run_host(kLoad + "vcolumncreate\n" + c.answer + "\n" + (*c.dialog ? "cancel\n" : "") + "quit\n");
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        if (*c.dialog) EXPECT_TRUE(has(run.out, c.dialog)) << run.out;
+        else EXPECT_FALSE(has(run.out, "[dialog ")) << run.out;
+    }
+    auto edit = vorn::test::run_host(kLoad + "line\n0,500\n2000,500\n\nvwallcreate\nok\n0,0\n2000,0\n\n"
+                                             "vwalledit\n1000,500\n1000,0\nexpect 1019 200\ncancel\nquit\n");
+    EXPECT_EQ(edit.status, 0) << edit.out << edit.err;
+    std::size_t prompt = edit.out.find("Vyberte zeď: 1000,500");
+    ASSERT_NE(prompt, std::string::npos) << edit.out;
+    std::size_t next = edit.out.find("Vyberte zeď: 1000,0", prompt);
+    ASSERT_NE(next, std::string::npos) << edit.out;
+    EXPECT_EQ(edit.out.substr(prompt, next - prompt).find_first_not_of(" \n", std::string("Vyberte zeď: 1000,500").size()),
+              std::string::npos)
+        << "a message between the picks:\n" << edit.out.substr(prompt, next - prompt);
+}
+
 TEST(WallScript, ColumnDialogsRefuseWallsAndIndicesTheyCannotUse) {
     std::string folder;
     auto run = vorn::test::run_host(
