@@ -367,6 +367,24 @@ TEST(WallScript, TheTypeAnswerChoosesTheColumnDialogAndWallEditSkipsOtherEntitie
         << "a message between the picks:\n" << edit.out.substr(prompt, next - prompt);
 }
 
+// One inner vertex of four chosen: one corner column there. The placement is remembered: the next
+// corner dialog opens on "Do jediného vrcholu" with the vertex edit enabled ("set" types only into an
+// enabled control).
+TEST(WallScript, TheCornerDialogPlacesOnOneVertexAndRemembersThePlacement) {
+    std::string folder;
+    auto run = vorn::test::run_host(kLoad + "vwallcreate\nok\n0,0\n3000,0\n3000,2000\n6000,2000\n\n"
+                                            "vcolumncreate\nRohový\nexpect 2018 1\nclick 1064\n3000,1000\nclick 1070\n"
+                                            "set 1000 2\nok\n"
+                                            "vcolumncreate\nRohový\nexpect 1070 1\nexpect 2018 0\nset 1000 1\ncancel\n"
+                                            "saveas walls.dxf\nquit\n",
+                                    "", &folder);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::string report = walls(folder);
+    EXPECT_EQ(count_of(report, "COLUMN "), 1) << report;
+    EXPECT_TRUE(has(report, "COLUMN at=(3000,2000) length=400 width=400 height=1400 angle=4.712389 ")) << report;
+    EXPECT_TRUE(has(report, " style=Rohový\n")) << report;
+}
+
 TEST(WallScript, ColumnDialogsRefuseWallsAndIndicesTheyCannotUse) {
     std::string folder;
     auto run = vorn::test::run_host(
