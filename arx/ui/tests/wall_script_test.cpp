@@ -385,6 +385,23 @@ TEST(WallScript, TheCornerDialogPlacesOnOneVertexAndRemembersThePlacement) {
     EXPECT_TRUE(has(report, " style=Rohový\n")) << report;
 }
 
+// A single column ignores the gap typed (50 would be refused for two) and remembers the gap 100.
+TEST(WallScript, ASingleColumnIgnoresTheGap) {
+    std::string folder;
+    auto run = vorn::test::run_host(kLoad + "vwallcreate\nok\n0,0\n3000,0\n\n"
+                                            "vcolumncreate\n\nclick 1064\n1000,0\nset 1002 1\nset 1072 50\nok\n"
+                                            "saveas walls.dxf\nquit\n",
+                                    "", &folder);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_FALSE(has(run.out, "[message box")) << run.out;
+    std::string report = walls(folder);
+    EXPECT_EQ(count_of(report, "COLUMN at=(0,0) length=400 width=200 height=1400 "), 1) << report;
+    std::ifstream in(folder + "/config/vorn/user.reg");
+    std::string hive(std::istreambuf_iterator<char>(in), {});
+    EXPECT_TRUE(has(hive, "\"Distance\"=\"100\"")) << hive;
+    EXPECT_TRUE(has(hive, "\"Columns\"=\"1\"")) << hive;
+}
+
 TEST(WallScript, ColumnDialogsRefuseWallsAndIndicesTheyCannotUse) {
     std::string folder;
     auto run = vorn::test::run_host(
