@@ -1,6 +1,7 @@
 // Script runs of the wall and column commands in the host: the wall jig, the wall, column and cover
 // slab dialogs, and the saved walls and columns read back with ezdxf (check_walls.py).
 #include "host_runner.h"
+#include "placed_script.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,8 @@ TEST(WallScript, TheJigKeepsEveryRealPickAndNoEmptyWall) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string folder;
+        vorn::test::RunFolder run_folder;
+        std::string& folder = run_folder.path;
         auto run = vorn::test::run_host(kLoad + "vwallcreate\n\n" + c.answers + "saveas walls.dxf\nquit\n", "", &folder);
         std::string report = walls(folder);
         EXPECT_TRUE(has(report, "AUDIT 0")) << report << run.out;
@@ -73,7 +75,8 @@ TEST(WallScript, TheJigKeepsEveryRealPickAndNoEmptyWall) {
 }
 
 TEST(WallScript, EachLineHasItsSizesAndAReopenedWallKeepsItsOwn) {
-    std::string folder;
+    vorn::test::RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(kLoad +
                                         "vwallcreate\nselect 1020 VORN - SKERO\nexpect 1019 140\nexpect 1016 650\n"
                                         "select 1016 39\nexpect 1016 2600\nselect 1020 VORN - DIMU\nexpect 1019 300\n"
@@ -81,17 +84,18 @@ TEST(WallScript, EachLineHasItsSizesAndAReopenedWallKeepsItsOwn) {
                                     "", &folder);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const std::string first = folder;
+    vorn::test::RunFolder edit_folder;
     std::string report = walls(folder);
     EXPECT_TRUE(has(report, "width=300 n=2 (0,0)(2000,0) heights=2000,2000")) << report;
     EXPECT_TRUE(has(report, "shape=VORN - DIMU")) << report;
     // Reopened and edited: the dialog shows the wall's own line and sizes, and OK keeps them.
     auto edit = vorn::test::run_host(kLoad + "open " + folder + "/walls.dxf\nvwalledit\n1000,0\nexpect 1020 VORN - DIMU\n"
                                          "expect 1019 300\nexpect 1016 2000\nselect 1016 0\nok\nsaveas edited.dxf\nquit\n",
-                                     "", &folder);
+                                     "", &edit_folder.path);
     EXPECT_EQ(edit.status, 0) << edit.out << edit.err;
-    report = walls(folder, "edited.dxf");
+    report = walls(edit_folder.path, "edited.dxf");
     EXPECT_TRUE(has(report, "width=300 n=2 (0,0)(2000,0) heights=250,250")) << report;
-    std::ifstream edited_hive(folder + "/config/vorn/user.reg");
+    std::ifstream edited_hive(edit_folder.path + "/config/vorn/user.reg");
     EXPECT_FALSE(has(std::string(std::istreambuf_iterator<char>(edited_hive), {}), "\"WallHeight\""));
     // The remembered values of a new wall come back in the next run of the same user (the first run's
     // hive); editing a wall remembers nothing.
@@ -104,7 +108,8 @@ TEST(WallScript, EachLineHasItsSizesAndAReopenedWallKeepsItsOwn) {
 }
 
 TEST(WallScript, PlainColumnsStandAtTheirDistancesAndCornerColumnsOnInnerVertices) {
-    std::string folder;
+    vorn::test::RunFolder run_folder;
+    std::string& folder = run_folder.path;
     const std::string wall = "vwallcreate\nok\n0,0\n6000,0\n6000,3000\n\n";
     auto run = vorn::test::run_host(
         kLoad + wall +
@@ -174,7 +179,8 @@ TEST(WallScript, EachLineOffersItsSizesInTheWallAndColumnDialogs) {
 // A wall from an older drawing has no line: the dialog shows the first line, whose lists lack the
 // wall's width 300 and height 250; both are offered as they are, so OK keeps them.
 TEST(WallScript, AWallWithoutALineKeepsItsSizesWhenEdited) {
-    std::string folder;
+    vorn::test::RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(kLoad + "vwallcreate\nselect 1020 VORN - DIMU\nselect 1016 0\nok\n0,0\n2000,0\n\n"
                                             "saveas walls.dxf\nquit\n",
                                     "", &folder);
@@ -200,7 +206,8 @@ TEST(WallScript, AWallWithoutALineKeepsItsSizesWhenEdited) {
 // The cover slab dialog: a new type keeps the chosen colour and finish where it offers them, else
 // its first colour (in name order); the wall gets the piece of what was shown.
 TEST(WallScript, ASlabTypeKeepsItsColourWhereOfferedAndTheWallGetsThePiece) {
-    std::string folder;
+    vorn::test::RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(
         kLoad +
             "vwallcreate\nclick 1060\nselect 1001 VORN - ZÁKRYTOVÁ DESKA I\nselect 1008 HNĚDÁ\n"
@@ -240,7 +247,8 @@ TEST(WallScript, MissingPiecesClearTheSlabAndRefuseAnEmptyColourList) {
         if (!has(line, "Piece=\"ZD05-") && !has(line, "Piece=\"DI01-")) kept += line;
         from = end + 1;
     }
-    std::string folder;
+    vorn::test::RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto setup = vorn::test::run_host("quit\n", "", &folder);
     ASSERT_EQ(setup.status, 0) << setup.err;
     std::ofstream(folder + "/lacking.xml", std::ios::binary) << kept;
@@ -283,7 +291,8 @@ TEST(WallScript, UndoTakesEachCommandBackWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string folder;
+        vorn::test::RunFolder run_folder;
+        std::string& folder = run_folder.path;
         auto run = vorn::test::run_host(kLoad + base + c.command + "saveas after.dxf\nundo\n\nsaveas undone.dxf\nquit\n", "",
                                         &folder);
         EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -310,13 +319,14 @@ TEST(WallScript, TheWallPicturesAreDrawn) {
         {"corner-column-dialog", "[dialog 1056 \"Rohový sloupek\"]"},
         {"wall-commands", "Saved wall-commands.dxf."},
     };
+    vorn::test::RunFolder folders[std::size(pictures)];
     std::string plotted;
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.name);
         std::ifstream in(std::string(VORN_SOURCE_DIR "/docs/") + p.name + ".scr", std::ios::binary);
         std::string script(std::istreambuf_iterator<char>(in), {});
         ASSERT_FALSE(script.empty());
-        std::string folder;
+        std::string& folder = folders[&p - pictures].path;
         auto run = vorn::test::run_host(script, "", &folder);
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_TRUE(has(run.out, p.shown)) << run.out;
@@ -371,7 +381,8 @@ TEST(WallScript, TheTypeAnswerChoosesTheColumnDialogAndWallEditSkipsOtherEntitie
 // corner dialog opens on "Do jediného vrcholu" with the vertex edit enabled ("set" types only into an
 // enabled control).
 TEST(WallScript, TheCornerDialogPlacesOnOneVertexAndRemembersThePlacement) {
-    std::string folder;
+    vorn::test::RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(kLoad + "vwallcreate\nok\n0,0\n3000,0\n3000,2000\n6000,2000\n\n"
                                             "vcolumncreate\nRohový\nexpect 2018 1\nclick 1064\n3000,1000\nclick 1070\n"
                                             "set 1000 2\nok\n"
@@ -387,7 +398,8 @@ TEST(WallScript, TheCornerDialogPlacesOnOneVertexAndRemembersThePlacement) {
 
 // A single column ignores the gap typed (50 would be refused for two) and remembers the gap 100.
 TEST(WallScript, ASingleColumnIgnoresTheGap) {
-    std::string folder;
+    vorn::test::RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(kLoad + "vwallcreate\nok\n0,0\n3000,0\n\n"
                                             "vcolumncreate\n\nclick 1064\n1000,0\nset 1002 1\nset 1072 50\nok\n"
                                             "saveas walls.dxf\nquit\n",
@@ -403,7 +415,8 @@ TEST(WallScript, ASingleColumnIgnoresTheGap) {
 }
 
 TEST(WallScript, ColumnDialogsRefuseWallsAndIndicesTheyCannotUse) {
-    std::string folder;
+    vorn::test::RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(
         kLoad + "vwallcreate\nok\n0,0\n3000,0\n\n" +
             // A corner column needs an inner vertex: a 2-vertex wall is refused.
@@ -425,11 +438,13 @@ TEST(WallScript, ColumnDialogsRefuseWallsAndIndicesTheyCannotUse) {
 // A drawing with a wall but no column styles: vcolumncreate makes the style dictionary with both
 // styles, and the column gets the plain one. Undo takes the column, then the wall back.
 TEST(WallScript, ColumnCreateMakesTheStylesAndUndoTakesTheColumnBack) {
-    std::string first;
+    vorn::test::RunFolder first_run;
+    std::string& first = first_run.path;
     auto drawn = vorn::test::run_host(kLoad + "vwallcreate\nok\n0,0\n3000,0\n\nsaveas wall.dxf\nquit\n", "", &first);
     ASSERT_EQ(drawn.status, 0) << drawn.out << drawn.err;
     ASSERT_FALSE(has(walls(first, "wall.dxf"), "STYLES AcVornColumnStyle")) << walls(first, "wall.dxf");
-    std::string folder;
+    vorn::test::RunFolder run_folder;
+    std::string& folder = run_folder.path;
     auto run = vorn::test::run_host(kLoad + "open " + first + "/wall.dxf\nvcolumncreate\n\nclick 1064\n1000,0\nok\n"
                                             "saveas one.dxf\nundo\n\nsaveas undone.dxf\n"
                                             "vwallcreate\nok\n0,1000\n3000,1000\n\nundo\n\nsaveas none.dxf\nquit\n",
