@@ -373,6 +373,26 @@ TEST_F(WallViewScript, ThePlacementPromptTakesEnterAPointTheDefaultKeywordAndEsc
     std::filesystem::remove_all(s.dir);
 }
 
+TEST_F(WallViewScript, PickingNoWallEndsTheCommandQuietly) {
+    const Saved s = save_wall({{{0, 0}, {1000, 0}}, 200, 600, L"VORN - FENDRA", L"", kAnthraciteStandard, {}});
+    const char* picks[] = {"line\n0,500\n800,900\n\nvwallview\nlast\n", "vwallview\n5000,5000\n",
+                           "vwallview\n\n", "vwallview\n^C\n"};
+    for (const char* pick : picks) {
+        SCOPED_TRACE(pick);
+        std::remove((s.dir + "/view.dxf").c_str());
+        auto run = vorn::test::run_host(kLoad + "open " + s.dir + "/wall.dxf\n" + pick + "saveas " + s.dir +
+                                        "/view.dxf\nquit\n");
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(has(run.out, "Vyberte plot: ")) << run.out;
+        EXPECT_FALSE(has(run.out, "Zadejte umístění")) << run.out;
+        EXPECT_FALSE(has(run.out, "Plot nemá")) << run.out;
+        Listing l = list_elevation(s.dir + "/view.dxf");
+        EXPECT_EQ(l.audit, 0) << l.text;
+        EXPECT_TRUE(l.pieces.empty()) << l.text;
+    }
+    std::filesystem::remove_all(s.dir);
+}
+
 TEST_F(WallViewScript, AWallWithoutSegmentsOrOfARunawayHeightPlacesNothingAndSaysWhy) {
     struct Case {
         const char* name;
@@ -384,6 +404,9 @@ TEST_F(WallViewScript, AWallWithoutSegmentsOrOfARunawayHeightPlacesNothingAndSay
         {"height 1e9", {{{0, 0}, {1000, 0}}, 200, 1e9, L"VORN - FENDRA", L"", kAnthraciteStandard, {}},
          "Pohled na plot by měl více než 20000 dílů"},
         {"length 1e9", {{{0, 0}, {1e9, 0}}, 200, 600, L"VORN - FENDRA", L"", kAnthraciteStandard, {}},
+         "Pohled na plot by měl více než 20000 dílů"},
+        {"a column 1e9 high",
+         {{{0, 0}, {3000, 0}}, 200, 600, L"VORN - FENDRA", L"", kAnthraciteStandard, {{0, 1000, false, 400, 400, 1e9, L""}}},
          "Pohled na plot by měl více než 20000 dílů"},
     };
     for (const Case& c : cases) {
@@ -495,6 +518,46 @@ TEST_F(WallViewScript, TheSavedElevationHoldsThePiecesTheWallsNumbersCount) {
         }
         std::filesystem::remove_all(s.dir);
     }
+}
+
+
+// Dark pixels of a plot in the box (in the picture's fractions).
+int dark_pixels(cairo_surface_t* s, double x0, double y0, double x1, double y1) {
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int n = 0;
+    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+        for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
+            const unsigned char* p = data + y * stride + 4 * x;
+            if (p[0] < 160 && p[1] < 160 && p[2] < 160) ++n;
+        }
+    return n;
+}
+
+TEST_F(WallViewScript, AnElevationWithColumnsIsPlotted) {
+    const Saved s = save_wall({{{0, 0}, {4000, 0}, {4000, 2000}},
+                               200,
+                               600,
+                               L"VORN - FENDRA",
+                               L"ZD02-00201-06",
+                               kAnthraciteStandard,
+                               {{0, 800, false, 400, 400, 1000, L"ZD02-00201-06"},
+                                {0, 2000, false, 600, 400, 1000, L"ZD02-00201-06"},
+                                {1, 0, true, 800, 800, 1200, L"ZD02-00201-06"}}});
+    // Placed well below the wall's plan, so that the picture shows both apart.
+    auto run = view_wall(s, "0,-5000", "plot " + s.dir + "/elevation.png\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    cairo_surface_t* png = cairo_image_surface_create_from_png((s.dir + "/elevation.png").c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_GT(dark_pixels(png, 0, 0, 1, 1), 5000);
+    cairo_surface_destroy(png);
+    if (std::FILE* keep = std::fopen(VORN_BINARY_DIR "/wall-elevation.png", "wb")) {
+        const std::string bytes = slurp(s.dir + "/elevation.png");
+        std::fwrite(bytes.data(), 1, bytes.size(), keep);
+        std::fclose(keep);
+    }
+    std::filesystem::remove_all(s.dir);
 }
 
 }  // namespace
