@@ -5,6 +5,8 @@
 
 #include "host_runner.h"
 
+#include <arx/ed/color.h>
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -521,16 +523,17 @@ TEST_F(WallViewScript, TheSavedElevationHoldsThePiecesTheWallsNumbersCount) {
 }
 
 
-// Dark pixels of a plot in the box (in the picture's fractions).
-int dark_pixels(cairo_surface_t* s, double x0, double y0, double x1, double y1) {
+// Pixels of the plot within a small distance of the colour of that colour index.
+int pixels_of(cairo_surface_t* s, int aci) {
+    const vorn::ed::Rgb c = vorn::ed::color_index_rgb(aci);
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     const int stride = cairo_image_surface_get_stride(s);
     const unsigned char* data = cairo_image_surface_get_data(s);
     int n = 0;
-    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
-        for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
-            const unsigned char* p = data + y * stride + 4 * x;
-            if (p[0] < 160 && p[1] < 160 && p[2] < 160) ++n;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = data + y * stride + 4 * x;  // B, G, R on little-endian machines
+            if (std::abs(p[2] - c.r) <= 12 && std::abs(p[1] - c.g) <= 12 && std::abs(p[0] - c.b) <= 12) ++n;
         }
     return n;
 }
@@ -550,7 +553,8 @@ TEST_F(WallViewScript, AnElevationWithColumnsIsPlotted) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     cairo_surface_t* png = cairo_image_surface_create_from_png((s.dir + "/elevation.png").c_str());
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-    EXPECT_GT(dark_pixels(png, 0, 0, 1, 1), 5000);
+    // Every piece in its catalogue colour: the wall's anthracite, the columns brown, the slabs sandstone.
+    for (int aci : {251, 27, 55}) EXPECT_GT(pixels_of(png, aci), 1000) << "colour " << aci;
     cairo_surface_destroy(png);
     if (std::FILE* keep = std::fopen(VORN_BINARY_DIR "/wall-elevation.png", "wb")) {
         const std::string bytes = slurp(s.dir + "/elevation.png");
