@@ -19,7 +19,7 @@ import ezdxf
 
 
 def num(v):
-    return ("%.3f" % v).rstrip("0").rstrip(".")
+    return ("%.6f" % v).rstrip("0").rstrip(".")
 
 
 def catalogue_ids(path):

@@ -25,11 +25,14 @@ namespace {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The catalogue ids used here are ASCII.
-std::string narrow(const wchar_t* s) {
+// The listing gives six decimals; a few of them summed stay within this.
+constexpr double kTol = 1e-4;
+
+// The colour and finish digits of a catalogue id ("ZD02-00201-06": "00201"), or empty.
+std::string code_of(const wchar_t* id) {
     std::string out;
-    for (; s && *s; ++s) out.push_back(static_cast<char>(*s));
-    return out;
+    for (; id && *id; ++id) out.push_back(static_cast<char>(*id));  // the ids are ASCII
+    return out.size() > 10 ? out.substr(5, 5) : std::string();
 }
 
 std::string handle_of(AcDbObjectId id) {
@@ -165,7 +168,7 @@ std::vector<std::vector<Piece>> views_of(std::vector<Piece> pieces) {
     std::vector<std::vector<Piece>> views;
     double bottom = 0;
     for (const Piece& p : pieces) {
-        if (views.empty() || std::fabs(bottom - (p.y + p.h) - 100) < 1e-6) views.emplace_back();
+        if (views.empty() || std::fabs(bottom - (p.y + p.h) - 100) < kTol) views.emplace_back();
         if (views.back().empty() || p.y < bottom) bottom = p.y;
         views.back().push_back(p);
     }
@@ -232,21 +235,21 @@ void check_view(const std::vector<Piece>& view, const ViewExpect& want, const El
         SCOPED_TRACE("course " + std::to_string(k));
         std::vector<Piece> row;
         for (const Piece& p : view)
-            if (std::fabs(at(p) - k * line.course) < 1e-6 && at(p) < wall.height - 1e-6) row.push_back(p);
+            if (std::fabs(at(p) - k * line.course) < kTol && at(p) < wall.height - kTol) row.push_back(p);
         std::sort(row.begin(), row.end(), [](const Piece& a, const Piece& b) { return a.x < b.x; });
         EXPECT_EQ(static_cast<int>(row.size()), course_pieces(want.length, line.piece, k % 2 == 1));
         double x = 0;
         for (const Piece& p : row) {
-            EXPECT_NEAR(p.x, x, 1e-6) << p.name;
-            EXPECT_NEAR(p.h, line.course, 1e-6);
+            EXPECT_NEAR(p.x, x, kTol) << p.name;
+            EXPECT_NEAR(p.h, line.course, kTol);
             coloured(p, c.wallAci, c.wallCode);
             x += p.w;
         }
-        EXPECT_NEAR(x, want.length, 1e-6);
+        EXPECT_NEAR(x, want.length, kTol);
         accounted += row.size();
     }
     std::vector<std::pair<double, double>> taken;
-    const std::string slabCode = wall.columns.empty() ? "" : narrow(wall.columns.front().slab).substr(5, 5);
+    const std::string slabCode = wall.columns.empty() ? "" : code_of(wall.columns.front().slab);
     for (const ColumnExpect& column : want.columns) {
         SCOPED_TRACE("column at " + std::to_string(column.offset));
         taken.push_back({column.offset, column.offset + column.size});
@@ -256,26 +259,26 @@ void check_view(const std::vector<Piece>& view, const ViewExpect& want, const El
             int count = 0;
             double width = 0;
             for (const Piece& p : view)
-                if (!p.slab() && std::fabs(at(p) - (wall.height + 200 * k)) < 1e-6 && p.x >= column.offset - 1e-6 &&
-                    p.x + p.w <= column.offset + column.size + 1e-6) {
+                if (!p.slab() && std::fabs(at(p) - (wall.height + 200 * k)) < kTol && p.x >= column.offset - kTol &&
+                    p.x + p.w <= column.offset + column.size + kTol) {
                     ++count, width += p.w;
                     coloured(p, c.columnAci, kColumnCode);
                 }
             EXPECT_EQ(count, k % 2 ? column.odd : column.even) << "course " << k;
-            EXPECT_NEAR(width, k % 2 ? column.oddWidth : column.evenWidth, 1e-6) << "course " << k;
+            EXPECT_NEAR(width, k % 2 ? column.oddWidth : column.evenWidth, kTol) << "course " << k;
             accounted += count;
         }
         std::vector<Piece> slabs;
         for (const Piece& p : view)
-            if (p.slab() && std::fabs(at(p) - (wall.height + columnHeight)) < 1e-6 && p.x >= column.offset - 51 &&
+            if (p.slab() && std::fabs(at(p) - (wall.height + columnHeight)) < kTol && p.x >= column.offset - 51 &&
                 p.x < column.offset + column.size + 51)
                 slabs.push_back(p);
         std::sort(slabs.begin(), slabs.end(), [](const Piece& a, const Piece& b) { return a.x < b.x; });
         ASSERT_EQ(slabs.size(), column.slabs.size());
         double x = column.offset + column.slabStart;
         for (size_t i = 0; i < slabs.size(); ++i) {
-            EXPECT_NEAR(slabs[i].x, x, 1e-6);
-            EXPECT_NEAR(slabs[i].w, column.slabs[i], 1e-6);
+            EXPECT_NEAR(slabs[i].x, x, kTol);
+            EXPECT_NEAR(slabs[i].w, column.slabs[i], kTol);
             coloured(slabs[i], c.slabAci, slabCode);
             x += slabs[i].w;
         }
@@ -296,15 +299,17 @@ void check_view(const std::vector<Piece>& view, const ViewExpect& want, const El
         double x = start;
         std::vector<Piece> run;
         for (const Piece& p : view)
-            if (p.slab() && std::fabs(at(p) - wall.height) < 1e-6 && p.x >= start - 1e-6 && p.x < end - 1e-6)
+            if (p.slab() && std::fabs(at(p) - wall.height) < kTol && p.x >= start - kTol && p.x < end - kTol)
                 run.push_back(p);
         std::sort(run.begin(), run.end(), [](const Piece& a, const Piece& b) { return a.x < b.x; });
         for (const Piece& p : run) {
-            EXPECT_NEAR(p.x, x, 1e-6);
-            coloured(p, c.slabAci, narrow(wall.slab).substr(5, 5));
+            EXPECT_NEAR(p.x, x, kTol);
+            // Whole slabs, the last one cut to what is left.
+            EXPECT_NEAR(p.w, std::min(slabLength, end - x), kTol);
+            coloured(p, c.slabAci, code_of(wall.slab));
             x += p.w, ++count;
         }
-        EXPECT_NEAR(x, end, 1e-6);
+        EXPECT_NEAR(x, end, kTol);
         EXPECT_EQ(count, static_cast<int>(std::ceil((end - start) / slabLength - 1e-9)));
         accounted += count;
     }
@@ -367,10 +372,10 @@ TEST_F(WallViewScript, ThePlacementPromptTakesEnterAPointTheDefaultKeywordAndEsc
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
             x1 = std::max(x1, p.x + p.w), y1 = std::max(y1, p.y + p.h);
         }
-        EXPECT_NEAR(x0, c.x, 1e-6);
-        EXPECT_NEAR(y0, c.y, 1e-6);
-        EXPECT_NEAR(x1 - x0, 1000, 1e-6);
-        EXPECT_NEAR(y1 - y0, 600, 1e-6);
+        EXPECT_NEAR(x0, c.x, kTol);
+        EXPECT_NEAR(y0, c.y, kTol);
+        EXPECT_NEAR(x1 - x0, 1000, kTol);
+        EXPECT_NEAR(y1 - y0, 600, kTol);
     }
     std::filesystem::remove_all(s.dir);
 }
@@ -499,6 +504,25 @@ const std::vector<ElevationCase>& elevation_cases() {
          55,
          "00501",
          {{3100, {{2300, 800, 2, 2, 800, 600, 0, {400, 400}}}}, {2100, {{0, 800, 2, 2, 600, 800, 0, {400, 400}}}}}},
+        // At a corner of 120° the outline reaches 100 / tan 60° beyond the vertex, and a corner
+        // column there keeps the straight bond: every course whole.
+        {"a corner column of 600 at 120°",
+         {{{0, 0}, {3000, 0}, {4000, 1000 * std::sqrt(3.0)}},
+          200,
+          400,
+          L"VORN - FENDRA",
+          L"",
+          kAnthraciteStandard,
+          {{1, 0, true, 600, 600, 800, L""}}},
+         {200, 400},
+         800,
+         0,
+         251,
+         27,
+         0,
+         "00501",
+         {{3000 + 100 / std::sqrt(3.0), {{2400 + 100 / std::sqrt(3.0), 600, 2, 2, 600, 600, 0, {}}}},
+          {2000 + 100 / std::sqrt(3.0), {{0, 600, 2, 2, 600, 600, 0, {}}}}}},
     };
     return cases;
 }
