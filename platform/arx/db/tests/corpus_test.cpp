@@ -54,3 +54,21 @@ TEST(Corpus, DrawingsOfOtherWritersOpenAndTheirCopiesKeepEveryEntity) {
 }
 
 }  // namespace
+
+// A drawing of an older version (R12 has no subclass markers) is written in the current one: each
+// dimension must still name its block, or other programs lose what it shows.
+TEST(Corpus, DimensionsKeepTheirBlocksInAnotherVersion) {
+    const std::string script = "/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/dimension_check.py";
+    for (const char* version : {"R12", "R2000", "R2007", "R2018"}) {
+        std::string original = dbtest::temp_dir() + "/dimensions-" + version + ".dxf";
+        std::string out = dbtest::run(script + " write " + version + " '" + original + "'");
+        ASSERT_TRUE(std::filesystem::exists(original)) << out;
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(vorn::win::from_utf8(original).c_str()), Acad::eOk) << version;
+        std::wstring copy = dbtest::temp_file((std::string("dimensions-copy-") + version + ".dxf").c_str());
+        ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk) << version;
+        std::string report = dbtest::run(script + " check '" + original + "' '" + vorn::win::to_utf8(copy) + "'");
+        EXPECT_NE(report.find("DIMENSIONS 9\n"), std::string::npos) << version << "\n" << report;
+        EXPECT_NE(report.find("SAME\n"), std::string::npos) << version << "\n" << report;
+    }
+}
