@@ -1,11 +1,15 @@
 // How entities kept as read are drawn: 3D faces and traces by their edges, leaders by their
-// vertices, dimensions through the blocks their writer made for them.
+// vertices and arrowhead, dimensions through the blocks their writer made for them, or from their
+// definition points where the writer made none.
 #include "internal.h"
 
 #include <arx/db/block_table.h>
 #include <arx/db/proxy.h>
 #include <arx/gi/world_draw.h>
 
+#include <cmath>
+#include <cstdio>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -44,27 +48,199 @@ void draw_edges(AcGiWorldDraw* wd, const std::vector<vorn::db::Tag>& tags, bool 
     wd->subEntityTraits().setFillType(fill);
 }
 
-void draw_leader(AcGiWorldDraw* wd, const std::vector<vorn::db::Tag>& tags) {
+// What a dimension style gives the drawing of a dimension or leader (the metric defaults when the
+// style or its group is missing), already times its overall scale.
+struct DimLook {
+    double arrow = 2.5, text = 2.5, extOffset = 0.625, extBeyond = 1.25, gap = 0.625;
+    int decimals = 2;
+};
+
+DimLook dim_look(AcDbDatabase* db, const std::wstring& styleName) {
+    DimLook look;
+    auto* impl = db ? vorn::db::impl_of(db) : nullptr;
+    auto* table = impl ? AcDbSymbolTable::cast(vorn::db::object_of(impl->dimstyleTable)) : nullptr;
+    if (!table) return look;
+    AcDbObjectId id;
+    {
+        vorn::db::ReadGuard g(table);
+        if (table->getAt(styleName.empty() ? L"Standard" : styleName.c_str(), id) != Acad::eOk) return look;
+    }
+    const auto* x = vorn::db::ObjectAccess::extrasIfAny(vorn::db::object_of(id));
+    double scale = 1.0;
+    if (x)
+        for (const auto& k : x->kept)
+            for (const auto& t : k.tags) {
+                switch (t.code) {
+                case 40: if (t.x() > 0) scale = t.x(); break;
+                case 41: if (t.x() > 0) look.arrow = t.x(); break;
+                case 140: if (t.x() > 0) look.text = t.x(); break;
+                case 42: look.extOffset = t.x(); break;
+                case 44: look.extBeyond = t.x(); break;
+                case 147: look.gap = std::fabs(t.x()); break;
+                case 271: if (t.i >= 0 && t.i <= 8) look.decimals = static_cast<int>(t.i); break;
+                default: break;
+                }
+            }
+    for (double* v : {&look.arrow, &look.text, &look.extOffset, &look.extBeyond, &look.gap}) *v *= scale;
+    return look;
+}
+
+const vorn::db::Tag* first_tag(const std::vector<vorn::db::Tag>& tags, int code) {
+    for (const auto& t : tags)
+        if (t.code == code) return &t;
+    return nullptr;
+}
+
+// A closed filled arrowhead with its tip at `tip`, pointing along `along`.
+void draw_arrow(AcGiWorldDraw* wd, const AcGePoint3d& tip, const AcGeVector3d& along, double size) {
+    if (along.isZeroLength() || size <= 0) return;
+    AcGeVector3d u = along.normal(), side = AcGeVector3d::kZAxis.crossProduct(u) * (size / 6);
+    AcGePoint3d base = tip - u * size;
+    AcGePoint3d pts[3] = {tip, base + side, base - side};
+    int fill = wd->subEntityTraits().fillType();
+    wd->subEntityTraits().setFillType(kAcGiFillAlways);
+    wd->geometry().polygon(3, pts);
+    wd->subEntityTraits().setFillType(fill);
+}
+
+void draw_line(AcGiWorldDraw* wd, const AcGePoint3d& a, const AcGePoint3d& b) {
+    AcGePoint3d pts[2] = {a, b};
+    if (a != b) wd->geometry().polyline(2, pts);
+}
+
+void draw_leader(AcGiWorldDraw* wd, AcDbDatabase* db, const std::vector<vorn::db::Tag>& tags) {
     std::vector<AcGePoint3d> pts;
     for (const auto& t : tags)
         if (t.code == 10 && t.dims >= 2) pts.push_back(t.point());
-    if (pts.size() >= 2) wd->geometry().polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data());
+    if (pts.size() < 2) return;
+    wd->geometry().polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data());
+    const auto* arrow = first_tag(tags, 71);
+    if (arrow && arrow->i == 0) return;
+    const auto* style = first_tag(tags, 3);
+    draw_arrow(wd, pts[0], pts[0] - pts[1], dim_look(db, style ? style->s : L"").arrow);
 }
 
-void draw_block(AcGiWorldDraw* wd, AcDbDatabase* db, const std::vector<vorn::db::Tag>& tags) {
+// The text a dimension shows: its own text, where "<>" (or no text) stands for the measurement.
+std::wstring dimension_text(const std::vector<vorn::db::Tag>& tags, double measured, const DimLook& look,
+                            const wchar_t* prefix, const wchar_t* unit) {
+    wchar_t number[64];
+    std::swprintf(number, 64, L"%s%.*f%s", prefix, look.decimals, measured, unit);
+    const auto* given = first_tag(tags, 1);
+    std::wstring text = given ? given->s : L"";
+    if (text.empty()) return number;
+    auto at = text.find(L"<>");
+    if (at != std::wstring::npos) text.replace(at, 2, number);
+    return text;
+}
+
+// A dimension drawn from its definition points, as a CAD host draws one whose block is missing:
+// its lines, closed filled arrowheads and text, in the dimension's own colour.
+void draw_dimension_geometry(AcGiWorldDraw* wd, AcDbDatabase* db, const std::vector<vorn::db::Tag>& tags) {
+    auto point = [&](int code) {
+        const auto* t = first_tag(tags, code);
+        return t ? t->point() : AcGePoint3d::kOrigin;
+    };
+    const auto* typeTag = first_tag(tags, 70);
+    int type = typeTag ? static_cast<int>(typeTag->i) & 0x0F : 0;
+    const auto* style = first_tag(tags, 3);
+    DimLook look = dim_look(db, style ? style->s : L"");
+    AcGePoint3d p10 = point(10), p13 = point(13), p14 = point(14), p15 = point(15);
+    AcGePoint3d textAt;
+    double textAngle = 0;
+    std::wstring text;
+    switch (type) {
+    case 0:
+    case 1: {
+        // Rotated (its angle) or aligned (along its origins): the dimension line through group 10.
+        AcGeVector3d d = p14 - p13;
+        if (type == 0) {
+            const auto* angle = first_tag(tags, 50);
+            double a = angle ? angle->x() * std::numbers::pi / 180 : 0.0;
+            d = AcGeVector3d(std::cos(a), std::sin(a), 0);
+        }
+        if (d.isZeroLength()) return;
+        d.normalize();
+        AcGePoint3d a = p10 + d * (p13 - p10).dotProduct(d), b = p10 + d * (p14 - p10).dotProduct(d);
+        for (auto [origin, end] : {std::pair{p13, a}, std::pair{p14, b}}) {
+            AcGeVector3d out = end - origin;
+            if (out.length() <= look.extOffset) continue;
+            AcGeVector3d u = out.normal();
+            draw_line(wd, origin + u * look.extOffset, end + u * look.extBeyond);
+        }
+        draw_line(wd, a, b);
+        draw_arrow(wd, a, a - b, look.arrow);
+        draw_arrow(wd, b, b - a, look.arrow);
+        textAngle = std::atan2(d.y, d.x);
+        text = dimension_text(tags, a.distanceTo(b), look, L"", L"");
+        textAt = a + (b - a) / 2;
+        break;
+    }
+    case 3:
+    case 4: {
+        // Diameter: from group 10 across to group 15; radius: from the centre (10) out to 15.
+        draw_line(wd, p10, p15);
+        draw_arrow(wd, p15, p15 - p10, look.arrow);
+        if (type == 3) draw_arrow(wd, p10, p10 - p15, look.arrow);
+        text = dimension_text(tags, p10.distanceTo(p15), look, type == 3 ? L"\u2300" : L"R", L"");
+        textAt = type == 3 ? p10 + (p15 - p10) / 2 : p15;
+        break;
+    }
+    case 5: {
+        // Three points: the vertex (15), the legs through 13 and 14, the arc through 10.
+        AcGeVector3d u = p13 - p15, v = p14 - p15;
+        double r = p15.distanceTo(p10);
+        if (u.isZeroLength() || v.isZeroLength() || r <= 0) return;
+        double a0 = std::atan2(u.y, u.x), sweep = std::atan2(v.y, v.x) - a0;
+        while (sweep <= 0) sweep += 2 * std::numbers::pi;
+        wd->geometry().circularArc(p15, r, AcGeVector3d::kZAxis, u.normal(), sweep);
+        text = dimension_text(tags, sweep * 180 / std::numbers::pi, look, L"", L"\u00B0");
+        double mid = a0 + sweep / 2;
+        textAt = p15 + AcGeVector3d(std::cos(mid), std::sin(mid), 0) * r;
+        break;
+    }
+    case 6: {
+        // Ordinate: the leader from the feature (13) to its end (14).
+        draw_line(wd, p13, p14);
+        const auto* flags = typeTag;
+        bool alongX = flags && (flags->i & 64);
+        text = dimension_text(tags, alongX ? p13.x - p10.x : p13.y - p10.y, look, L"", L"");
+        textAt = p14;
+        break;
+    }
+    default: break;  // two-line angular and others: their text at least
+    }
+    if (const auto* mid = first_tag(tags, 11)) textAt = mid->point();
+    if (const auto* rotation = first_tag(tags, 53); rotation && rotation->x() != 0)
+        textAngle = rotation->x() * std::numbers::pi / 180;
+    // Text reads from left to right, or upwards.
+    if (textAngle > std::numbers::pi / 2 + 1e-9) textAngle -= std::numbers::pi;
+    if (textAngle <= -std::numbers::pi / 2 + 1e-9) textAngle += std::numbers::pi;
+    if (text.empty() || text == L" ") return;
+    AcGeVector3d dir(std::cos(textAngle), std::sin(textAngle), 0);
+    auto lines = vorn::db::mtext_lines(text);
+    AcGeVector3d up = AcGeVector3d::kZAxis.crossProduct(dir);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        AcGePoint3d at = textAt - up * (look.text * 5.0 / 3.0 * static_cast<double>(i));
+        wd->geometry().alignedText(at, at, AcGeVector3d::kZAxis, dir, look.text, 1.0, 0.0, lines[i].c_str(), 1, 2);
+    }
+}
+
+// Draws the block the dimension names; false when it names none of the drawing.
+bool draw_block(AcGiWorldDraw* wd, AcDbDatabase* db, const std::vector<vorn::db::Tag>& tags) {
     std::wstring name;
     for (const auto& t : tags)
         if (t.code == 2 && name.empty()) name = t.s;
-    if (name.empty() || !db || g_keptDepth >= kMaxKeptDepth) return;
+    if (name.empty() || !db) return false;
+    if (g_keptDepth >= kMaxKeptDepth) return true;
     AcDbBlockTable* bt = vorn::db::impl_of(db) ? AcDbBlockTable::cast(vorn::db::object_of(vorn::db::impl_of(db)->blockTable)) : nullptr;
-    if (!bt) return;
+    if (!bt) return false;
     AcDbObjectId id;
     {
         vorn::db::ReadGuard g(bt);
         bt->getAt(name.c_str(), id);
     }
     auto* btr = AcDbBlockTableRecord::cast(vorn::db::object_of(id));
-    if (!btr) return;
+    if (!btr) return false;
     ++g_keptDepth;
     vorn::db::ReadGuard g(btr);
     // The block of a dimension is drawn where it lies, in world coordinates.
@@ -75,6 +251,7 @@ void draw_block(AcGiWorldDraw* wd, AcDbDatabase* db, const std::vector<vorn::db:
         wd->geometry().draw(e);
     }
     --g_keptDepth;
+    return true;
 }
 
 }  // namespace
@@ -85,7 +262,9 @@ bool AcDbKeptEntity::subWorldDraw(AcGiWorldDraw* wd) {
     const std::wstring& kind = rec->dxfName;
     if (kind == L"3DFACE") draw_edges(wd, rec->tags, true);
     else if (kind == L"TRACE") draw_edges(wd, rec->tags, false);
-    else if (kind == L"LEADER") draw_leader(wd, rec->tags);
-    else if (kind == L"DIMENSION" || kind == L"ARC_DIMENSION") draw_block(wd, database(), rec->tags);
+    else if (kind == L"LEADER") draw_leader(wd, database(), rec->tags);
+    else if (kind == L"DIMENSION" || kind == L"ARC_DIMENSION") {
+        if (!draw_block(wd, database(), rec->tags) && kind == L"DIMENSION") draw_dimension_geometry(wd, database(), rec->tags);
+    }
     return true;
 }
