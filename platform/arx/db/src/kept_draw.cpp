@@ -7,6 +7,7 @@
 #include <arx/db/proxy.h>
 #include <arx/gi/world_draw.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -185,17 +186,42 @@ void draw_dimension_geometry(AcGiWorldDraw* wd, AcDbDatabase* db, const std::vec
         textAt = type == 3 ? p10 + (p15 - p10) / 2 : p15;
         break;
     }
+    case 2:
     case 5: {
-        // Three points: the vertex (15), the legs through 13 and 14, the arc through 10.
+        // Three points: the vertex (15), the legs through 13 and 14, the arc through 10. Two lines:
+        // 13-14 and 15-10, the arc through 16 in the one of their four angles it lies in.
+        AcGePoint3d vertex = p15, onArc = p10;
         AcGeVector3d u = p13 - p15, v = p14 - p15;
-        double r = p15.distanceTo(p10);
+        if (type == 2) {
+            AcGeVector3d d1 = p14 - p13, d2 = p10 - p15, between = p15 - p13;
+            double cross = d1.x * d2.y - d1.y * d2.x;
+            if (std::fabs(cross) < 1e-12) return;
+            vertex = p13 + d1 * ((between.x * d2.y - between.y * d2.x) / cross);
+            onArc = point(16);
+            double at = std::atan2(onArc.y - vertex.y, onArc.x - vertex.x);
+            // The legs' directions either way round, in order: the arc runs between the two that
+            // enclose the direction of its point.
+            std::vector<double> legs;
+            for (const AcGeVector3d& d : {d1, d2, -d1, -d2}) legs.push_back(std::atan2(d.y, d.x));
+            std::sort(legs.begin(), legs.end());
+            double from = legs.back() - 2 * std::numbers::pi, to = legs.front();
+            for (std::size_t k = 0; k + 1 < legs.size(); ++k)
+                if (at >= legs[k] && at <= legs[k + 1]) from = legs[k], to = legs[k + 1];
+            if (at > legs.back()) from = legs.back(), to = legs.front() + 2 * std::numbers::pi;
+            u = AcGeVector3d(std::cos(from), std::sin(from), 0);
+            v = AcGeVector3d(std::cos(to), std::sin(to), 0);
+        }
+        double r = vertex.distanceTo(onArc);
         if (u.isZeroLength() || v.isZeroLength() || r <= 0) return;
         double a0 = std::atan2(u.y, u.x), sweep = std::atan2(v.y, v.x) - a0;
         while (sweep <= 0) sweep += 2 * std::numbers::pi;
-        wd->geometry().circularArc(p15, r, AcGeVector3d::kZAxis, u.normal(), sweep);
+        wd->geometry().circularArc(vertex, r, AcGeVector3d::kZAxis, u.normal(), sweep);
+        double a1 = a0 + sweep;
+        draw_arrow(wd, vertex + AcGeVector3d(std::cos(a0), std::sin(a0), 0) * r, AcGeVector3d(std::sin(a0), -std::cos(a0), 0), look.arrow);
+        draw_arrow(wd, vertex + AcGeVector3d(std::cos(a1), std::sin(a1), 0) * r, AcGeVector3d(-std::sin(a1), std::cos(a1), 0), look.arrow);
         text = dimension_text(tags, sweep * 180 / std::numbers::pi, look, L"", L"\u00B0");
         double mid = a0 + sweep / 2;
-        textAt = p15 + AcGeVector3d(std::cos(mid), std::sin(mid), 0) * r;
+        textAt = vertex + AcGeVector3d(std::cos(mid), std::sin(mid), 0) * r;
         break;
     }
     case 6: {
@@ -207,7 +233,7 @@ void draw_dimension_geometry(AcGiWorldDraw* wd, AcDbDatabase* db, const std::vec
         textAt = p14;
         break;
     }
-    default: break;  // two-line angular and others: their text at least
+    default: break;
     }
     if (const auto* mid = first_tag(tags, 11)) textAt = mid->point();
     if (const auto* rotation = first_tag(tags, 53); rotation && rotation->x() != 0)

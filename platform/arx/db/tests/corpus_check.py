@@ -31,11 +31,12 @@ try:
 except Exception as e:  # noqa: BLE001 - any failure to read is the finding
     print("READ", type(e).__name__, e)
     sys.exit(2)
+# Counted as read: the audit removes what it finds unusable (a dimension without its block).
+b = counts(copy)
 auditor = copy.audit()
 print("AUDIT", len(auditor.errors))
 for err in auditor.errors:
     print("ERROR", err.message)
-b = counts(copy)
 a = counts(original) if original else b
 for t in sorted(set(a) | set(b)):
     print("COUNT", t, a[t], b[t])
