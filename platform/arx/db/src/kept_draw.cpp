@@ -1,10 +1,15 @@
 // How entities kept as read are drawn: 3D faces and traces by their edges, leaders by their
 // vertices and arrowhead, dimensions through the blocks their writer made for them, or from their
-// definition points where the writer made none.
+// definition points where the writer made none; and the blocks made for such dimensions on reading.
 #include "internal.h"
 
+#include <arx/db/circle.h>
 #include <arx/db/block_table.h>
+#include <arx/db/hatch.h>
+#include <arx/db/line.h>
+#include <arx/db/mtext.h>
 #include <arx/db/proxy.h>
+#include <arx/gi/recorder.h>
 #include <arx/gi/world_draw.h>
 
 #include <algorithm>
@@ -294,3 +299,121 @@ bool AcDbKeptEntity::subWorldDraw(AcGiWorldDraw* wd) {
     }
     return true;
 }
+
+namespace vorn::db {
+
+namespace {
+
+// The entities of a dimension's block from what its drawing recorded: on layer "0" and by block,
+// so that they show in the dimension's own colour and lineweight.
+std::vector<AcDbEntity*> block_entities(const std::vector<vorn::gi::Primitive>& prims) {
+    using vorn::gi::Primitive;
+    std::vector<AcDbEntity*> out;
+    for (const Primitive& p : prims) {
+        switch (p.kind) {
+        case Primitive::kPolyline:
+            for (std::size_t k = 0; k + 1 < p.points.size(); ++k) out.push_back(new AcDbLine(p.points[k], p.points[k + 1]));
+            break;
+        case Primitive::kPolygon:
+            if (p.points.size() >= 3)
+                out.push_back(new AcDbSolid(p.points[0], p.points[1], p.points[2], p.points.size() > 3 ? p.points[3] : p.points[2]));
+            break;
+        case Primitive::kArc: {
+            double start = std::atan2(p.startVector.y, p.startVector.x);
+            out.push_back(new AcDbArc(p.center, p.radius, start, start + p.sweep));
+            break;
+        }
+        case Primitive::kText: {
+            auto* text = new AcDbMText;
+            std::wstring contents;
+            for (wchar_t c : p.text) {
+                if (c == L'\\' || c == L'{' || c == L'}') contents += L'\\';
+                contents += c;
+            }
+            text->setContents(contents.c_str());
+            text->setLocation(p.points[0]);
+            text->setTextHeight(p.height);
+            text->setDirection(p.direction);
+            text->setAttachment(AcDbMText::kMiddleCenter);
+            out.push_back(text);
+            break;
+        }
+        default: break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void make_missing_dimension_blocks(AcDbDatabase* db, const std::function<void(int, const std::wstring&)>& warn) {
+    DatabaseImpl* impl = impl_of(db);
+    auto* bt = impl ? AcDbBlockTable::cast(object_of(impl->blockTable)) : nullptr;
+    auto* layers = impl ? AcDbSymbolTable::cast(object_of(impl->layerTable)) : nullptr;
+    if (!bt || !layers) return;
+    AcDbObjectId layerZero;
+    {
+        ReadGuard g(layers);
+        layers->getAt(L"0", layerZero);
+    }
+    std::vector<AcDbKeptEntity*> dimensions;
+    for (IdStub& s : impl->stubs())
+        if (auto* k = AcDbKeptEntity::cast(s.object); k && !k->isErased() && k->keptRecord() && k->keptRecord()->dxfName == L"DIMENSION")
+            dimensions.push_back(k);
+    for (AcDbKeptEntity* dim : dimensions) {
+        auto& tags = dim->keptRecord()->tags;
+        auto named = std::find_if(tags.begin(), tags.end(), [](const Tag& t) { return t.code == 2; });
+        std::wstring name = named != tags.end() ? named->s : L"";
+        AcDbObjectId existing;
+        {
+            ReadGuard g(bt);
+            if (!name.empty() && bt->getAt(name.c_str(), existing) == Acad::eOk) continue;
+        }
+        vorn::gi::Recorder rec;
+        draw_dimension_geometry(&rec, db, tags);
+        auto entities = block_entities(rec.primitives());
+        if (entities.empty()) continue;
+        auto* block = new AcDbBlockTableRecord;
+        AcDbObjectId blockId;
+        {
+            RestoreGuard g(block);
+            block->setName(L"*D");
+        }
+        {
+            RestoreGuard g(bt);
+            if (bt->add(blockId, block) != Acad::eOk) {
+                delete block;
+                for (AcDbEntity* e : entities) delete e;
+                continue;
+            }
+        }
+        for (AcDbEntity* e : entities) {
+            e->setLayer(layerZero);
+            e->setColorIndex(0);
+            e->setLineWeight(AcDb::kLnWtByBlock);
+            RestoreGuard g(block);
+            if (block->appendAcDbEntity(e) != Acad::eOk) {
+                delete e;
+                continue;
+            }
+            ObjectAccess::flags(e) &= static_cast<std::uint16_t>(~(ObjectAccess::kWriter | ObjectAccess::kModified));
+        }
+        ObjectAccess::flags(block) &= static_cast<std::uint16_t>(~(ObjectAccess::kWriter | ObjectAccess::kModified));
+        std::wstring made = std::wstring(block->name());
+        if (named != tags.end()) {
+            named->s = made;
+        } else {
+            auto marker = std::find_if(tags.begin(), tags.end(), [](const Tag& t) { return t.code == 100 && t.s == L"AcDbDimension"; });
+            tags.insert(marker == tags.end() ? tags.begin() : marker + 1, Tag::str(2, made));
+        }
+        int line = 0;
+        for (const Tag& t : tags)
+            if (t.line > 0 && (line == 0 || t.line < line)) line = t.line;
+        warn(line, (name.empty() ? std::wstring(L"the DIMENSION record names no block")
+                                 : L"the DIMENSION record names the block \"" + name + L"\", which is not defined") +
+                       L"; its block " + made + L" is made from its definition points");
+    }
+}
+
+}  // namespace vorn::db
+

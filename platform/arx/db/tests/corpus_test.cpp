@@ -31,7 +31,9 @@ std::vector<Written> corpus() {
                                       "' solvespace-cli export-view -v front -o %.dxf solvespace.slvs",
          // libdxfrw names a visual style and a plot style it does not write.
          {"group 348 of the table record \"*ACTIVE\" names the handle 10020, which is not in the drawing; the group is dropped",
-          "group 390 of the table record \"dimensions\" names the handle F, which is not in the drawing; the group is dropped"}},
+          "group 390 of the table record \"dimensions\" names the handle F, which is not in the drawing; the group is dropped",
+          // and writes dimensions without their blocks.
+          "the DIMENSION record names no block; its block *D1 is made from its definition points"}},
         {DB_FIXTURES "/faults/dimstyle-340-name.dxf", ""},
         {DB_FIXTURES "/faults/ellipse-layer-after-subclass.dxf", ""},
     };
@@ -58,6 +60,7 @@ TEST(Corpus, DrawingsOfOtherWritersOpenAndTheirCopiesKeepEveryEntity) {
         std::string report = dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/corpus_check.py '" +
                                          w.name + "' '" + vorn::win::to_utf8(copy) + "'");
         EXPECT_NE(report.find("AUDIT 0\n"), std::string::npos) << w.name << "\n" << report;
+        EXPECT_NE(report.find("UNBLOCKED 0\n"), std::string::npos) << w.name << "\n" << report;
         EXPECT_NE(report.find("KEPT\n"), std::string::npos) << w.name << "\n" << report;
     }
 }
