@@ -132,7 +132,9 @@ Tokens bare_tokenise(const std::string& file) {
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 500000;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
-    std::string file = "/tmp/vorn-drawing-bench-" + std::to_string(::getpid()) + ".dxf";
+    // A third argument names the drawing to make and keep (for profiling or comparing the reader).
+    const bool keep = argc > 3;
+    std::string file = keep ? std::string(argv[3]) : "/tmp/vorn-drawing-bench-" + std::to_string(::getpid()) + ".dxf";
     std::wstring path = vorn::win::from_utf8(file);
     auto t0 = Clock::now();
     double save = 1e30, bytes = 1e30, reopen = 1e30, tokenise = 1e30;
@@ -210,6 +212,6 @@ int main(int argc, char** argv) {
     std::printf("reopen    %8.2f s   bare tokeniser %.2f s   ratio %.2f (best of %d; %d objects, %zu groups)\n", reopen,
                 tokenise, reopen / tokenise, rounds, objects, groups);
     std::printf("peak      %8ld MiB resident\n", peak_mib());
-    ::unlink(file.c_str());
+    if (!keep) ::unlink(file.c_str());
     return 0;
 }
