@@ -354,6 +354,7 @@ TEST_F(WallViewScript, ThePlacementPromptTakesEnterAPointTheKeywordAndEscAndOneU
         {"_Default", 0, -700, ""},
         {"5000,3000", 5000, 3000, ""},
         {"-250.5,40", -250.5, 40, ""},
+        {"~800,-2000\n~3000,100\n5000,3000", 5000, 3000, ""},  // dragged about before the pick
         {"^C", NAN, NAN, ""},
         {"", NAN, NAN, "undo\n\n"},  // one undo takes the whole elevation back
     };
