@@ -7,6 +7,8 @@
 #include <arx/db/mtext.h>
 #include <arx/db/text.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <cwctype>
 
@@ -338,10 +340,119 @@ void AcDbHatch::parseLoops() {
         if (k.name == L"AcDbHatch") m_loops = LoopParser(k.tags).parse();
 }
 
+namespace {
+
+// One line family of a hatch pattern as the file gives it (already at the hatch's angle and scale):
+// lines through base + k * offset along the angle, each dashed by the lengths (a gap negative, a
+// dot zero; none: solid).
+struct PatternLine {
+    double angle = 0;
+    AcGePoint2d base;
+    AcGeVector2d offset;
+    std::vector<double> dashes;
+};
+
+std::vector<PatternLine> pattern_lines(const std::vector<Tag>& tags) {
+    std::vector<PatternLine> lines;
+    std::size_t i = 0;
+    while (i < tags.size() && tags[i].code != 78) ++i;
+    if (i == tags.size()) return lines;
+    std::int64_t count = tags[i++].i;
+    for (std::int64_t l = 0; l < count && l < 100 && i < tags.size() && tags[i].code == 53; ++l) {
+        PatternLine line;
+        line.angle = vorn::db::rad(tags[i++].x());
+        auto take = [&](int code) { return i < tags.size() && tags[i].code == code ? tags[i++].x() : 0.0; };
+        line.base.x = take(43);
+        line.base.y = take(44);
+        line.offset.x = take(45);
+        line.offset.y = take(46);
+        std::int64_t dashes = i < tags.size() && tags[i].code == 79 ? tags[i++].i : 0;
+        for (std::int64_t d = 0; d < dashes && i < tags.size() && tags[i].code == 49; ++d) line.dashes.push_back(tags[i++].x());
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The pieces of the pattern's lines inside the loops (inside by the even-odd rule, as a host's
+// normal hatch style shows nested loops), each as its two end points.
+std::vector<std::pair<AcGePoint2d, AcGePoint2d>> pattern_pieces(const std::vector<PatternLine>& pattern,
+                                                                const std::vector<std::vector<AcGePoint2d>>& loops) {
+    // A pattern far too fine for its area is left as the boundary, as a host refuses it.
+    constexpr std::size_t kMaxPieces = 200000;
+    std::vector<std::pair<AcGePoint2d, AcGePoint2d>> pieces;
+    for (const PatternLine& line : pattern) {
+        AcGeVector2d d(std::cos(line.angle), std::sin(line.angle)), n(-d.y, d.x);
+        double spacing = line.offset.x * n.x + line.offset.y * n.y;
+        if (std::fabs(spacing) < 1e-9) continue;
+        double lo = 1e300, hi = -1e300;
+        for (const auto& loop : loops)
+            for (const auto& p : loop) {
+                double across = (p - line.base).dotProduct(n);
+                lo = std::min(lo, across);
+                hi = std::max(hi, across);
+            }
+        double k0 = std::ceil(std::min(lo / spacing, hi / spacing)), k1 = std::floor(std::max(lo / spacing, hi / spacing));
+        if (k1 - k0 > static_cast<double>(kMaxPieces)) return {};
+        double period = 0;
+        for (double len : line.dashes) period += std::fabs(len);
+        for (double k = k0; k <= k1; ++k) {
+            AcGePoint2d origin = line.base + line.offset * k;
+            // Where the line crosses the loops' edges, along it.
+            std::vector<double> cuts;
+            for (const auto& loop : loops)
+                for (std::size_t e = 0; e < loop.size(); ++e) {
+                    AcGePoint2d a = loop[e], b = loop[(e + 1) % loop.size()];
+                    double sa = (a - origin).dotProduct(n), sb = (b - origin).dotProduct(n);
+                    // Half-open, so that a vertex on the line counts once.
+                    if ((sa > 0) == (sb > 0)) continue;
+                    AcGePoint2d at = a + (b - a) * (sa / (sa - sb));
+                    cuts.push_back((at - origin).dotProduct(d));
+                }
+            std::sort(cuts.begin(), cuts.end());
+            for (std::size_t c = 0; c + 1 < cuts.size(); c += 2) {
+                double t0 = cuts[c], t1 = cuts[c + 1];
+                auto add = [&](double a, double b) {
+                    pieces.emplace_back(origin + d * a, origin + d * b);
+                };
+                if (period <= 0) {
+                    add(t0, t1);
+                } else {
+                    // Dashes repeat from the line's origin.
+                    for (double start = std::floor(t0 / period) * period; start < t1 && pieces.size() <= kMaxPieces; start += period) {
+                        double at = start;
+                        for (double len : line.dashes) {
+                            double a = std::max(at, t0), b = std::min(at + std::fabs(len), t1);
+                            if (len >= 0 && a <= b && (len > 0 || at >= t0)) add(a, b);
+                            at += std::fabs(len);
+                        }
+                    }
+                }
+                if (pieces.size() > kMaxPieces) return {};
+            }
+        }
+    }
+    return pieces;
+}
+
+}  // namespace
+
 bool AcDbHatch::subWorldDraw(AcGiWorldDraw* wd) {
     // A solid hatch is its filled loops (one drawable: the loops inside others are holes); a
-    // pattern hatch shows its boundary.
+    // pattern hatch its pattern's lines inside the loops, or its boundary where it has no pattern.
     bool solid = isSolidFill();
+    if (!solid && !m_loops.empty()) {
+        std::vector<PatternLine> pattern;
+        if (const auto* x = vorn::db::ObjectAccess::extrasIfAny(this))
+            for (const auto& k : x->kept)
+                if (k.name == L"AcDbHatch") pattern = pattern_lines(k.tags);
+        auto pieces = pattern_pieces(pattern, m_loops);
+        for (const auto& [a, b] : pieces) {
+            AcGePoint3d pts[2] = {vorn::db::from_ocs(m_normal, AcGePoint3d(a.x, a.y, m_elevation.z)),
+                                  vorn::db::from_ocs(m_normal, AcGePoint3d(b.x, b.y, m_elevation.z))};
+            wd->geometry().polyline(2, pts);
+        }
+        if (!pieces.empty()) return true;
+    }
     int fill = wd->subEntityTraits().fillType();
     if (solid) wd->subEntityTraits().setFillType(kAcGiFillAlways);
     for (auto pts : loopOutlines()) {
