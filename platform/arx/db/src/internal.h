@@ -31,6 +31,10 @@ struct IdStub {
     // What the last writing of a file found out about the object (see the DXF writer), so that a
     // write needs no map over all objects.
     std::uint32_t writeMark = 0;
+    // The stub's place in the database's stubs (the order of creation), so that the journal can
+    // keep objects created one after another as one range.
+    std::uint32_t seq = 0;
+    static constexpr std::uint32_t kNoSeq = 0xFFFFFFFFu;
 };
 
 // One DXF group as read or to be written.
@@ -79,10 +83,13 @@ struct KeptRecord {
 
 class MemoryFiler;
 
+// A changed object's state before the change, or objects created: `count` stubs made one after
+// another from `stub` on (a fill creates hundreds of thousands, which are one entry).
 struct JournalEntry {
     IdStub* stub = nullptr;
     bool created = false;
     bool erased = false;
+    std::uint32_t count = 1;
     AcRxClass* cls = nullptr;
     std::shared_ptr<MemoryFiler> state;
 };
@@ -90,10 +97,19 @@ struct JournalEntry {
 // The undo journal: a stack of levels (transactions and undo groups), each a start in the entries.
 class Journal {
 public:
+    // Stubs [first, end) of the stubs' order.
+    struct Range {
+        std::uint32_t first = 0, end = 0;
+    };
     struct Level {
         std::size_t start = 0;
+        // The objects whose state is kept, and created ones out of the stubs' order.
         std::unordered_set<IdStub*> recorded;
+        // The objects created, ascending: what needs no state kept when it changes.
+        std::vector<Range> created;
         bool group = false;
+        bool createdHere(const IdStub* stub) const;
+        void addCreated(std::uint32_t seq);
     };
     bool active() const { return !m_levels.empty() && !m_suspended; }
     void push(bool group);
