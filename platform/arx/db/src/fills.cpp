@@ -377,8 +377,12 @@ std::vector<PatternLine> pattern_lines(const std::vector<Tag>& tags) {
 // normal hatch style shows nested loops), each as its two end points.
 std::vector<std::pair<AcGePoint2d, AcGePoint2d>> pattern_pieces(const std::vector<PatternLine>& pattern,
                                                                 const std::vector<std::vector<AcGePoint2d>>& loops) {
-    // A pattern far too fine for its area is left as the boundary, as a host refuses it.
+    // A pattern far too fine for its area is left as the boundary, as a host refuses it: the lines
+    // times the edges they are cut by, and the pieces, are bounded.
     constexpr std::size_t kMaxPieces = 200000;
+    constexpr double kMaxCuts = 2e7;
+    std::size_t edges = 0;
+    for (const auto& loop : loops) edges += loop.size();
     std::vector<std::pair<AcGePoint2d, AcGePoint2d>> pieces;
     for (const PatternLine& line : pattern) {
         AcGeVector2d d(std::cos(line.angle), std::sin(line.angle)), n(-d.y, d.x);
@@ -392,7 +396,7 @@ std::vector<std::pair<AcGePoint2d, AcGePoint2d>> pattern_pieces(const std::vecto
                 hi = std::max(hi, across);
             }
         double k0 = std::ceil(std::min(lo / spacing, hi / spacing)), k1 = std::floor(std::max(lo / spacing, hi / spacing));
-        if (k1 - k0 > static_cast<double>(kMaxPieces)) return {};
+        if (k1 - k0 > static_cast<double>(kMaxPieces) || (k1 - k0 + 1) * static_cast<double>(edges) > kMaxCuts) return {};
         double period = 0;
         for (double len : line.dashes) period += std::fabs(len);
         for (double k = k0; k <= k1; ++k) {
@@ -417,9 +421,13 @@ std::vector<std::pair<AcGePoint2d, AcGePoint2d>> pattern_pieces(const std::vecto
                 if (period <= 0) {
                     add(t0, t1);
                 } else {
+                    if ((t1 - t0) / period > static_cast<double>(kMaxPieces)) return {};
                     // Dashes repeat from the line's origin.
-                    for (double start = std::floor(t0 / period) * period; start < t1 && pieces.size() <= kMaxPieces; start += period) {
-                        double at = start;
+                    double first = std::floor(t0 / period);
+                    auto periods = static_cast<std::size_t>((t1 - t0) / period) + 2;
+                    for (std::size_t m = 0; m < periods && pieces.size() <= kMaxPieces; ++m) {
+                        double at = (first + static_cast<double>(m)) * period;
+                        if (at >= t1) break;
                         for (double len : line.dashes) {
                             double a = std::max(at, t0), b = std::min(at + std::fabs(len), t1);
                             if (len >= 0 && a <= b && (len > 0 || at >= t0)) add(a, b);
