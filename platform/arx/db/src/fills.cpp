@@ -123,7 +123,31 @@ bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
     // Lines go down by 5/3 of the height (times the spacing factor); the attachment point is where
     // the block of lines (from the first line's capitals to the last one's baseline) is held: its
     // row says which edge or the middle, its column how each line is aligned.
-    auto lines = vorn::db::mtext_lines(m_contents);
+    auto paragraphs = vorn::db::mtext_lines(m_contents);
+    // Paragraphs wrap at the box width, word by word (a word longer than the box keeps its line).
+    std::vector<std::wstring> lines;
+    for (const std::wstring& paragraph : paragraphs) {
+        if (m_width <= 0) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        std::wstring line;
+        std::size_t at = 0;
+        while (at <= paragraph.size()) {
+            std::size_t space = paragraph.find(L' ', at);
+            std::wstring word = paragraph.substr(at, space == std::wstring::npos ? std::wstring::npos : space - at);
+            std::wstring longer = line.empty() ? word : line + L' ' + word;
+            if (!line.empty() && wd->geometry().textLength(longer.c_str(), m_height, 1.0) > m_width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+            if (space == std::wstring::npos) break;
+            at = space + 1;
+        }
+        lines.push_back(line);
+    }
     AcGeVector3d up = m_normal.crossProduct(m_dir).normal();
     double pitch = m_height * 5.0 / 3.0 * m_spacing;
     double block = m_height + pitch * static_cast<double>(lines.size() - 1);
