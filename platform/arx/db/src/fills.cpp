@@ -6,6 +6,7 @@
 #include <arx/db/hatch.h>
 #include <arx/db/mtext.h>
 #include <arx/db/text.h>
+#include <arx/gi/recorder.h>
 
 #include <algorithm>
 #include <cmath>
@@ -119,15 +120,24 @@ std::vector<std::wstring> mtext_lines(const std::wstring& s) {
 
 }  // namespace vorn::db
 
-bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
-    // Lines go down by 5/3 of the height (times the spacing factor); the attachment point is where
-    // the block of lines (from the first line's capitals to the last one's baseline) is held: its
-    // row says which edge or the middle, its column how each line is aligned.
-    auto paragraphs = vorn::db::mtext_lines(m_contents);
-    // Paragraphs wrap at the box width, word by word (a word longer than the box keeps its line).
+namespace {
+
+// Where multi-line text puts its lines: paragraphs wrapped word by word at the box width (a word
+// longer than the box keeps its line), lines 5/3 of the height (times the spacing factor) apart; the
+// attachment point holds the block of lines (from the first line's capitals to the last one's
+// baseline): its row says which edge or the middle, its column how each line is aligned. Each line
+// is given by the point of its top at its column.
+struct MTextLine {
+    std::wstring text;
+    AcGePoint3d top;
+};
+
+std::vector<MTextLine> mtext_layout(const std::wstring& contents, const AcGePoint3d& loc, const AcGeVector3d& dir,
+                                    const AcGeVector3d& normal, double height, double width, double spacing,
+                                    int attachment, const AcGiGeometry& measure) {
     std::vector<std::wstring> lines;
-    for (const std::wstring& paragraph : paragraphs) {
-        if (m_width <= 0) {
+    for (const std::wstring& paragraph : vorn::db::mtext_lines(contents)) {
+        if (width <= 0) {
             lines.push_back(paragraph);
             continue;
         }
@@ -137,7 +147,7 @@ bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
             std::size_t space = paragraph.find(L' ', at);
             std::wstring word = paragraph.substr(at, space == std::wstring::npos ? std::wstring::npos : space - at);
             std::wstring longer = line.empty() ? word : line + L' ' + word;
-            if (!line.empty() && wd->geometry().textLength(longer.c_str(), m_height, 1.0) > m_width) {
+            if (!line.empty() && measure.textLength(longer.c_str(), height, 1.0) > width) {
                 lines.push_back(line);
                 line = word;
             } else {
@@ -148,15 +158,24 @@ bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
         }
         lines.push_back(line);
     }
-    AcGeVector3d up = m_normal.crossProduct(m_dir).normal();
-    double pitch = m_height * 5.0 / 3.0 * m_spacing;
-    double block = m_height + pitch * static_cast<double>(lines.size() - 1);
-    int row = (m_attach - 1) / 3, column = (m_attach - 1) % 3;
+    AcGeVector3d up = normal.crossProduct(dir).normal();
+    double pitch = height * 5.0 / 3.0 * spacing;
+    double block = height + pitch * static_cast<double>(lines.size() - 1);
+    int row = (attachment - 1) / 3;
     double top = row == 0 ? 0.0 : row == 1 ? block / 2 : block;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        AcGePoint3d at = m_loc + up * (top - pitch * static_cast<double>(i));
-        wd->geometry().alignedText(at, at, m_normal, m_dir, m_height, 1.0, 0.0, lines[i].c_str(), column, 3);
+    std::vector<MTextLine> out;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out.push_back({lines[i], loc + up * (top - pitch * static_cast<double>(i))});
+    return out;
+}
+
+}  // namespace
+
+bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
+    int column = (m_attach - 1) % 3;
+    for (const MTextLine& line : mtext_layout(m_contents, m_loc, m_dir, m_normal, m_height, m_width, m_spacing, m_attach, wd->geometry())) {
+        if (line.text.empty()) continue;
+        wd->geometry().alignedText(line.top, line.top, m_normal, m_dir, m_height, 1.0, 0.0, line.text.c_str(), column, 3);
     }
     return true;
 }
@@ -174,13 +193,18 @@ Acad::ErrorStatus AcDbMText::subTransformBy(const AcGeMatrix3d& m) {
 }
 
 Acad::ErrorStatus AcDbMText::subExplode(AcDbVoidPtrArray& out) const {
-    auto lines = vorn::db::mtext_lines(m_contents);
-    AcGeVector3d up = m_normal.crossProduct(m_dir).normal();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        AcGePoint3d at = m_loc - up * (m_height * (1.0 + 1.6667 * m_spacing * static_cast<double>(i)));
-        auto* t = new AcDbText(at, lines[i].c_str(), m_style, m_height, vorn::db::ocs_angle(m_normal, m_dir));
+    // One text a line, placed and aligned as drawn; the wrapping is measured as a context without
+    // fonts measures.
+    vorn::gi::Recorder estimate;
+    int column = (m_attach - 1) % 3;
+    for (const MTextLine& line : mtext_layout(m_contents, m_loc, m_dir, m_normal, m_height, m_width, m_spacing, m_attach, estimate.geometry())) {
+        if (line.text.empty()) continue;
+        auto* t = new AcDbText(line.top, line.text.c_str(), m_style, m_height, vorn::db::ocs_angle(m_normal, m_dir));
         t->setPropertiesFrom(this, false);
         t->setNormal(m_normal);
+        t->setHorizontalMode(column == 0 ? AcDb::kTextLeft : column == 1 ? AcDb::kTextCenter : AcDb::kTextRight);
+        t->setVerticalMode(AcDb::kTextTop);
+        t->setAlignmentPoint(line.top);
         out.append(t);
     }
     return Acad::eOk;

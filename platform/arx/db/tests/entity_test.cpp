@@ -349,5 +349,15 @@ TEST(Entity, MultilineTextShowsItsWrappedLinesWithoutFormatCodesAtItsAttachment)
             EXPECT_NEAR(p.points[0].x, 10, 1e-9);
             EXPECT_NEAR(p.points[0].y, 20 + a.firstTop - i * 10.0 / 3, 1e-9) << a.at << " line " << i;
         }
+        // Exploded, each line is a text aligned the same way at the same point.
+        AcDbVoidPtrArray parts;
+        ASSERT_EQ(mt.explode(parts), Acad::eOk);
+        ASSERT_EQ(parts.length(), 2);
+        for (int i = 0; i < 2; ++i) {
+            std::unique_ptr<AcDbText> t(static_cast<AcDbText*>(parts[i]));
+            EXPECT_EQ(static_cast<int>(t->horizontalMode()), a.hMode);
+            EXPECT_EQ(t->verticalMode(), AcDb::kTextTop);
+            EXPECT_NEAR(t->alignmentPoint().y, 20 + a.firstTop - i * 10.0 / 3, 1e-9) << a.at << " line " << i;
+        }
     }
 }
