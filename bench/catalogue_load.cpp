@@ -1,7 +1,12 @@
 // Loading a generated catalogue of 50,000 pieces (500 shapes of 100 pieces, 50 patterns, 20
-// categories) with the catalogue reader, reporting milliseconds per load.
+// categories) with the catalogue reader, reporting milliseconds per load and the ratio to a bare
+// libxml2 parse of the same file in the same run.
 #include "vorndatabase.h"
 #include "vornqueries.h"
+
+#include <libxml/parser.h>
+
+#include <unistd.h>
 
 #include <win/com.h>
 #include <win/text.h>
@@ -11,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,19 +52,35 @@ void write_catalogue(const std::filesystem::path& path) {
     out << "</Patterns>\n</Database>\n";
 }
 
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 int main() {
     CoInitialize(nullptr);
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorn_catalogue_bench";
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vorn_catalogue_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::path file = folder / "zareva.xml";
     write_catalogue(file);
     std::wstring path = vorn::win::from_utf8(file.string());
 
-    std::vector<double> times;
+    std::vector<double> times, bare;
     std::size_t pieces = 0;
     for (int run = 0; run < 7; ++run) {
+        // The reference: the file read, parsed into libxml2's tree and freed, nothing more.
+        auto parseStart = std::chrono::steady_clock::now();
+        std::string bytes = read_all(file);
+        xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR);
+        xmlFreeDoc(doc);
+        bare.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - parseStart).count());
+        if (!doc) {
+            std::fprintf(stderr, "libxml2 could not parse the catalogue\n");
+            return 1;
+        }
         CVornDatabase db;
         auto start = std::chrono::steady_clock::now();
         bool ok = db.Load(path.c_str());
@@ -70,9 +93,12 @@ int main() {
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     std::sort(times.begin(), times.end());
+    std::sort(bare.begin(), bare.end());
     std::printf("catalogue load: %zu pieces, %.1f ms median, %.1f ms best of %zu runs (%.2f MB file)\n", pieces,
                 times[times.size() / 2], times.front(), times.size(),
                 static_cast<double>(std::filesystem::file_size(file)) / 1e6);
+    std::printf("bare libxml2 parse: %.1f ms median, %.1f ms best; ratio %.2f median, %.2f best\n", bare[bare.size() / 2],
+                bare.front(), times[times.size() / 2] / bare[bare.size() / 2], times.front() / bare.front());
 
     // A piece-id look-up scans every piece: the cost a placed piece's id pays when it is resolved.
     CVornDatabase db;

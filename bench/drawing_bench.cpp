@@ -1,22 +1,29 @@
 // The drawing database at scale: 500,000 block references with one attribute each, saved as DXF and
-// read back. Reports seconds for each step and the peak resident memory.
+// read back, each against a bare reference in the same run: the save against writing its bytes (as
+// the save writes them, synced and renamed), the reopening against a bare tokeniser of the same file.
 #include <arx/db.h>
 
 #include <win/text.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 long peak_mib() {
     rusage u{};
@@ -24,13 +31,113 @@ long peak_mib() {
     return u.ru_maxrss / 1024;
 }
 
+std::string read_all(const std::string& file) {
+    std::string data;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return data;
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0) data.resize(static_cast<std::size_t>(st.st_size));
+    data.resize(std::fread(data.data(), 1, data.size(), f));
+    std::fclose(f);
+    return data;
+}
+
+// What the save does with its bytes, without making them: a temporary file beside the target,
+// written, synced and renamed over it.
+bool write_bytes(const std::string& data, const std::string& target) {
+    std::string tmp = target + ".bytes-XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return false;
+    std::FILE* f = ::fdopen(fd, "wb");
+    bool ok = f && std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    ok = f && std::fflush(f) == 0 && ok;
+    ok = ::fsync(fd) == 0 && ok;
+    ok = (f ? std::fclose(f) == 0 : ::close(fd) == 0) && ok;
+    return ::rename(tmp.c_str(), target.c_str()) == 0 && ok;
+}
+
+// Numbers by group code, as far as this file needs them: reals and integers are parsed, the rest are
+// strings and stay views of the buffer.
+enum class Kind { real, integer, text };
+Kind kind_of(int code) {
+    if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+        (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
+        return Kind::real;
+    if ((code >= 60 && code <= 99) || (code >= 160 && code <= 179) || (code >= 270 && code <= 299) ||
+        (code >= 370 && code <= 409) || (code >= 420 && code <= 429) || (code >= 440 && code <= 459) ||
+        (code >= 1060 && code <= 1071))
+        return Kind::integer;
+    return Kind::text;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+struct Tokens {
+    std::size_t groups = 0, bad = 0, textBytes = 0;
+    double sum = 0;
+};
+
+// The least a DXF reader must do: read the file, split it into lines, take each pair as a group code
+// and its value, and parse the numbers.
+Tokens bare_tokenise(const std::string& file) {
+    Tokens t;
+    std::string data = read_all(file);
+    const char* p = data.data();
+    const char* end = p + data.size();
+    auto line = [&]() {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!nl) nl = end;
+        std::string_view s(p, static_cast<std::size_t>(nl - p));
+        p = nl < end ? nl + 1 : end;
+        return s;
+    };
+    while (p < end) {
+        std::string_view c = trim(line());
+        std::string_view v = line();
+        int code = 0;
+        if (std::from_chars(c.data(), c.data() + c.size(), code).ec != std::errc()) {
+            ++t.bad;
+            continue;
+        }
+        ++t.groups;
+        switch (kind_of(code)) {
+        case Kind::real: {
+            v = trim(v);
+            double d = 0;
+            if (std::from_chars(v.data(), v.data() + v.size(), d).ec != std::errc()) ++t.bad;
+            t.sum += d;
+            break;
+        }
+        case Kind::integer: {
+            v = trim(v);
+            long long i = 0;
+            if (std::from_chars(v.data(), v.data() + v.size(), i).ec != std::errc()) ++t.bad;
+            t.sum += static_cast<double>(i);
+            break;
+        }
+        case Kind::text:
+            t.textBytes += v.size();
+            break;
+        }
+    }
+    return t;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 500000;
-    std::string file = "/tmp/vorn-drawing-bench-" + std::to_string(::getpid()) + ".dxf";
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
+    // A third argument names the drawing to make and keep (for profiling or comparing the reader).
+    const bool keep = argc > 3;
+    std::string file = keep ? std::string(argv[3]) : "/tmp/vorn-drawing-bench-" + std::to_string(::getpid()) + ".dxf";
     std::wstring path = vorn::win::from_utf8(file);
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = Clock::now();
+    double save = 1e30, bytes = 1e30, reopen = 1e30, tokenise = 1e30;
     {
         AcDbDatabase db;
         AcDbBlockTable* bt = nullptr;
@@ -65,24 +172,46 @@ int main(int argc, char** argv) {
             ref->close();
         }
         ms->close();
-        std::printf("build   %8.2f s  (%d references, %d objects)\n", seconds_since(t0), count, db.approxNumObjects());
-        auto t1 = std::chrono::steady_clock::now();
-        if (db.saveAs(path.c_str()) != Acad::eOk) {
-            std::printf("save failed: %ls\n", vorn::db::last_file_error().c_str());
-            return 1;
+        std::printf("build     %8.2f s  (%d references, %d objects)\n", seconds_since(t0), count, db.approxNumObjects());
+        std::string bytesFile = file + ".bytes";
+        for (int r = 0; r < rounds; ++r) {
+            auto t1 = Clock::now();
+            if (db.saveAs(path.c_str()) != Acad::eOk) {
+                std::printf("save failed: %ls\n", vorn::db::last_file_error().c_str());
+                return 1;
+            }
+            save = std::min(save, seconds_since(t1));
+            std::string data = read_all(file);
+            auto t2 = Clock::now();
+            if (!write_bytes(data, bytesFile)) {
+                std::printf("writing the bytes failed\n");
+                return 1;
+            }
+            bytes = std::min(bytes, seconds_since(t2));
+            if (r == 0) std::printf("file      %8.1f MB\n", static_cast<double>(data.size()) / 1e6);
         }
-        std::printf("save    %8.2f s\n", seconds_since(t1));
+        ::unlink(bytesFile.c_str());
     }
-    auto t2 = std::chrono::steady_clock::now();
-    {
+    std::printf("save      %8.2f s   its bytes written %.2f s   ratio %.2f (best of %d)\n", save, bytes, save / bytes, rounds);
+    int objects = 0;
+    std::size_t groups = 0;
+    for (int r = 0; r < rounds; ++r) {
+        auto t3 = Clock::now();
+        Tokens t = bare_tokenise(file);
+        tokenise = std::min(tokenise, seconds_since(t3));
+        groups = t.groups;
+        auto t4 = Clock::now();
         AcDbDatabase db(false, true);
         if (db.readDwgFile(path.c_str()) != Acad::eOk) {
             std::printf("read failed: %ls\n", vorn::db::last_file_error().c_str());
             return 1;
         }
-        std::printf("reopen  %8.2f s  (%d objects)\n", seconds_since(t2), db.approxNumObjects());
+        reopen = std::min(reopen, seconds_since(t4));
+        objects = db.approxNumObjects();
     }
-    std::printf("peak    %8ld MiB resident\n", peak_mib());
-    ::unlink(file.c_str());
+    std::printf("reopen    %8.2f s   bare tokeniser %.2f s   ratio %.2f (best of %d; %d objects, %zu groups)\n", reopen,
+                tokenise, reopen / tokenise, rounds, objects, groups);
+    std::printf("peak      %8ld MiB resident\n", peak_mib());
+    if (!keep) ::unlink(file.c_str());
     return 0;
 }

@@ -119,12 +119,36 @@ struct Record {
 
 std::uint64_t hex(const std::wstring& s) { return AcDbHandle(s.c_str()).value(); }
 
-std::wstring trimmed(const std::wstring& s) {
+std::wstring_view trimmed_view(std::wstring_view s) {
     std::size_t a = 0, b = s.size();
     while (a < b && s[a] == L' ') ++a;
     while (b > a && s[b - 1] == L' ') --b;
     return s.substr(a, b - a);
 }
+
+std::wstring trimmed(const std::wstring& s) { return std::wstring(trimmed_view(s)); }
+
+// The file lines of objects read, kept in reading order and looked up only for a warning.
+class ObjectLines {
+public:
+    void add(IdStub* s, int line) {
+        m_lines.push_back({s, line});
+        m_sorted = false;
+    }
+    // The line of the object (the last noted for it), 0 for one never noted.
+    int of(IdStub* s) {
+        if (!m_sorted) {
+            std::stable_sort(m_lines.begin(), m_lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            m_sorted = true;
+        }
+        auto it = std::upper_bound(m_lines.begin(), m_lines.end(), s, [](IdStub* x, const auto& e) { return x < e.first; });
+        return it != m_lines.begin() && (it - 1)->first == s ? (it - 1)->second : 0;
+    }
+
+private:
+    std::vector<std::pair<IdStub*, int>> m_lines;
+    bool m_sorted = true;
+};
 
 class Reader {
 public:
@@ -205,26 +229,33 @@ private:
     }
 
     // True for the start of a section or the file's end: the record before lacked its end.
-    bool lostEnd(const Tag& t, const std::wstring& what) {
-        std::wstring v = trimmed(t.s);
+    bool lostEnd(const Tag& t, std::wstring_view what) {
+        std::wstring_view v = trimmed_view(t.s);
         if (v != L"SECTION" && v != L"EOF") return false;
-        warn(t.line, what + L" has no end; it ends here");
+        warn(t.line, std::wstring(what) + L" has no end; it ends here");
         m_tokens.unread(t);
         return true;
     }
 
-    // The groups of one record up to the next group 0 (which is put back).
-    Record read(const Tag& start) {
-        Record r;
-        r.type = trimmed(start.s);
+    // The groups of one record up to the next group 0 (which is put back), into r: a loop over
+    // records reads each into the same one, so that its vectors keep their room.
+    void read(const Tag& start, Record& r) {
+        r.type.assign(trimmed_view(start.s));
         r.line = start.line;
+        r.handle = 0;
+        r.owner = 0;
+        r.haveOwner = false;
+        r.reactors.clear();
+        r.xdict = 0;
+        r.body.clear();
+        r.xdata.clear();
         Tag t;
         bool body = false, inXdata = false;
         std::wstring group;
         while (m_tokens.next(t)) {
             if (t.code == 0) {
-                m_tokens.unread(t);
-                return r;
+                m_tokens.unread(std::move(t));
+                return;
             }
             if (t.code == 999) continue;
             if (inXdata || t.code == 1001) {
@@ -262,6 +293,11 @@ private:
             r.body.push_back(std::move(t));
         }
         warn(m_tokens.line(), L"the file ends inside a " + r.type + L" record (it is truncated)");
+    }
+
+    Record read(const Tag& start) {
+        Record r;
+        read(start, r);
         return r;
     }
 
@@ -716,10 +752,11 @@ private:
             place(table, tr);
             setSlot(name, table->objectId());
         }
+        Record r;
         while (nextRecordStart(t)) {
             std::wstring v = trimmed(t.s);
             if (ended(v)) return;
-            Record r = read(t);
+            read(t, r);
             if (v != name) {
                 warn(r.line, L"the " + v + L" record inside the table " + name + L" is left out");
                 continue;
@@ -861,10 +898,12 @@ private:
         AcDbBlockTableRecord* ms = block ? nullptr : blockByName(ACDB_MODEL_SPACE, true);
         AcDbBlockTableRecord* ps = block ? nullptr : blockByName(ACDB_PAPER_SPACE, true);
         Tag t;
+        Record r;
         while (nextRecordStart(t)) {
-            std::wstring v = trimmed(t.s);
+            // Valid while t holds the record's start.
+            std::wstring_view v = trimmed_view(t.s);
             if (block && v == L"ENDBLK") {
-                Record r = read(t);
+                read(t, r);
                 if (r.handle && !m_impl->stubFor(r.handle, false)) {
                     block_end_handle(block) = r.handle;
                     m_impl->noteHandle(r.handle);
@@ -884,10 +923,10 @@ private:
                 endSequence(t.line);
                 return;
             }
-            Record r = read(t);
+            read(t, r);
             bool child = v == L"ATTRIB" || v == L"VERTEX" || v == L"SEQEND";
             if (child && !m_sequenceOwner) {
-                if (!m_droppedSequence) warn(r.line, L"the " + v + L" record outside a sequence is left out");
+                if (!m_droppedSequence) warn(r.line, L"the " + r.type + L" record outside a sequence is left out");
                 continue;
             }
             m_droppedSequence = false;
@@ -898,10 +937,10 @@ private:
                 m_droppedSequence = true;  // its attributes or vertices go with it
                 continue;
             }
-            if (v == L"INSERT") m_refLines[ObjectAccess::stub(o)] = r.line;
+            if (v == L"INSERT") m_refLines.add(ObjectAccess::stub(o), r.line);
             auto* e = AcDbEntity::cast(o);
             if (!e) {
-                warn(r.line, L"the " + v + L" record is not an entity; it is left out");
+                warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
                 drop(o);
                 continue;
             }
@@ -967,14 +1006,15 @@ private:
 
     void objects() {
         Tag t;
+        Record r;
         bool first = true;
         while (nextRecordStart(t)) {
-            std::wstring v = trimmed(t.s);
+            std::wstring_view v = trimmed_view(t.s);
             if (v == L"ENDSEC" || lostEnd(t, L"the objects section")) return;
-            Record r = read(t);
+            read(t, r);
             AcDbObject* o = object(r, false);
             if (!o) continue;
-            if (v == L"LAYOUT") m_layoutLines[ObjectAccess::stub(o)] = r.line;
+            if (v == L"LAYOUT") m_layoutLines.add(ObjectAccess::stub(o), r.line);
             if (first && AcDbDictionary::cast(o)) m_impl->nod = o->objectId();
             first = false;
         }
@@ -986,7 +1026,7 @@ private:
             auto* ref = AcDbBlockReference::cast(object_of(fix.ref));
             AcDbObjectId id = find_in(m_impl->blockTable, fix.name);
             if (id.isNull()) {
-                warn(m_refLines.count(fix.ref.stub()) ? m_refLines[fix.ref.stub()] : 0,
+                warn(m_refLines.of(fix.ref.stub()),
                      L"a reference to the block \"" + fix.name + L"\", which is not defined; the reference is left out");
                 if (ref) drop(ref);
                 continue;
@@ -1010,6 +1050,7 @@ private:
                                    L", which is not in the drawing; the reference is dropped");
         m_impl->forwardRefs.clear();
         repair();
+        make_missing_dimension_blocks(m_db, [this](int line, const std::wstring& what) { warn(line, what); });
         m_impl->finishProvisional();
         auto& h = m_impl->header;
         if (AcDbObjectId id = find_in(m_impl->layerTable, m_clayer); !id.isNull()) h.clayer = id;
@@ -1035,7 +1076,7 @@ private:
         auto sweep = [&](std::vector<Tag>& tags, const std::wstring& type) {
             std::erase_if(tags, [&](const Tag& t) {
                 if (!dangling(t)) return false;
-                warn(t.line, L"group " + std::to_wstring(t.code) + L" of a " + type + L" record names the handle " + trimmed(t.s) +
+                warn(t.line, L"group " + std::to_wstring(t.code) + L" of " + type + L" names the handle " + trimmed(t.s) +
                                  L", which is not in the drawing; the group is dropped");
                 return true;
             });
@@ -1044,9 +1085,11 @@ private:
             AcDbObject* o = s.object;
             if (!o || o->isErased()) continue;
             const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
-            std::wstring type = dxfName ? dxfName : L"";
+            std::wstring type = dxfName && *dxfName ? L"a " + std::wstring(dxfName) + L" record" : L"a record";
+            // Table records are named by their name (their kind has no DXF name of its own).
+            if (auto* rec = AcDbSymbolTableRecord::cast(o); rec && !(dxfName && *dxfName)) type = L"the table record \"" + std::wstring(rec->name()) + L"\"";
             if (auto* kd = dynamic_cast<AcDbKeptData*>(o); kd && kd->keptRecord()) {
-                type = kd->keptRecord()->dxfName;
+                type = L"a " + kd->keptRecord()->dxfName + L" record";
                 sweep(kd->keptRecord()->tags, type);
             }
             if (ObjectExtras* x = ObjectAccess::extrasIfAny(o)) {
@@ -1102,7 +1145,7 @@ private:
                     ReadGuard g(l);
                     l->getLayoutName(name);
                 }
-                warn(m_layoutLines.count(id.stub()) ? m_layoutLines[id.stub()] : 0,
+                warn(m_layoutLines.of(id.stub()),
                      L"the layout \"" + std::wstring(name ? name : L"") + L"\" names no block of the drawing; it is left out");
                 RestoreGuard g(layouts);
                 layouts->remove(id);
@@ -1151,7 +1194,7 @@ private:
     AcDbEntity* m_sequenceOwner = nullptr;
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
-    std::map<IdStub*, int> m_refLines, m_layoutLines;  // the lines of references and layouts
+    ObjectLines m_refLines, m_layoutLines;  // the lines of references and layouts
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <win/text.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,54 +14,84 @@ namespace vorn::db {
 
 namespace {
 constexpr std::size_t kMaxLine = 1 << 20;  // a value line longer than this is not DXF
-constexpr int kMaxSkipped = 200;          // lines in a row that are no group codes before the file is refused
+constexpr std::size_t kChunk = 1 << 20;    // read from the file at a time
+// The buffer holds a line of the longest kind and a chunk after it.
+constexpr std::size_t kCapacity = kMaxLine + kChunk;
+constexpr int kMaxSkipped = 200;  // lines in a row that are no group codes before the file is refused
 
 bool is_point_x(int code) {
     return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
 }
 
-std::string trim(const std::string& s) {
+std::string_view trim(std::string_view s) {
     std::size_t a = 0, b = s.size();
     while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
     return s.substr(a, b - a);
 }
+
+// Plain text: bytes below 128 without the caret and backslash escapes mean themselves in every code
+// page and in UTF-8.
+bool is_plain(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '^' || c == '\\') return false;
+    return true;
+}
+
+void widen(std::string_view s, std::wstring& out) {
+    out.resize(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<unsigned char>(s[i]);
+}
+
+// An integer of at most 15 digits: the double it was read through before is exact.
+bool short_integer(std::string_view s, std::int64_t& v) {
+    std::size_t digits = s.size() - (!s.empty() && s[0] == '-' ? 1 : 0);
+    if (digits == 0 || digits > 15) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
 }  // namespace
 
-bool DxfTokens::readLine(std::string& out) {
-    out.clear();
-    bool any = false;
+DxfTokens::DxfTokens(std::FILE* file, DxfWarnings& warnings)
+    : m_file(file), m_warnings(warnings), m_buf(new char[kCapacity]) {}
+
+bool DxfTokens::readLine(std::string_view& out) {
     for (;;) {
-        if (m_pos >= m_len) {
-            if (m_eof) return any;
-            m_len = std::fread(m_buf, 1, sizeof m_buf, m_file);
-            m_pos = 0;
-            if (m_len == 0) {
-                m_eof = true;
-                return any;
-            }
-        }
-        any = true;
-        char* start = m_buf + m_pos;
-        auto* nl = static_cast<char*>(std::memchr(start, '\n', m_len - m_pos));
-        if (nl) {
-            out.append(start, static_cast<std::size_t>(nl - start));
-            m_pos = static_cast<std::size_t>(nl - m_buf) + 1;
+        const char* start = m_buf.get() + m_pos;
+        std::size_t avail = m_len - m_pos;
+        if (const auto* nl = static_cast<const char*>(std::memchr(start, '\n', avail))) {
+            std::size_t n = static_cast<std::size_t>(nl - start);
+            m_pos += n + 1;
             ++m_line;
-            if (!out.empty() && out.back() == '\r') out.pop_back();
+            if (n > 0 && start[n - 1] == '\r') --n;
+            out = std::string_view(start, n);
             return true;
         }
-        out.append(start, m_len - m_pos);
-        m_pos = m_len;
-        if (out.size() > kMaxLine) fail(m_line + 1, L"a line longer than any DXF line");
+        if (avail > kMaxLine) fail(m_line + 1, L"a line longer than any DXF line");
+        if (m_eof) {
+            // The last line without its line end.
+            if (avail == 0) return false;
+            out = std::string_view(start, avail);
+            m_pos = m_len;
+            return true;
+        }
+        // The unfinished line moves to the front, and the file fills the buffer after it.
+        if (m_pos > 0) {
+            std::memmove(m_buf.get(), start, avail);
+            m_pos = 0;
+            m_len = avail;
+        }
+        std::size_t n = std::fread(m_buf.get() + m_len, 1, kCapacity - m_len, m_file);
+        if (n == 0) m_eof = true;
+        m_len += n;
     }
 }
 
-bool DxfTokens::rawPair(int& code, std::string& value, int& line) {
+bool DxfTokens::rawPair(int& code, std::string_view& value, int& line) {
     if (m_havePending) {
         m_havePending = false;
         code = m_pendingCode;
-        value = std::move(m_pendingValue);
+        value = m_pendingValue;
         line = m_pendingLine;
         return true;
     }
@@ -68,17 +99,25 @@ bool DxfTokens::rawPair(int& code, std::string& value, int& line) {
     // (a comment, a value of two lines) costs one warning and the groups after it stay in step.
     int skipped = 0;
     for (;;) {
-        std::string c;
+        std::string_view c;
         do {
             if (!readLine(c)) return false;
         } while (m_line == 1 && c.empty());
         line = m_line;
-        std::string t = trim(c);
+        std::string_view t = trim(c);
+        int v = 0;
+        auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (r.ec == std::errc() && r.ptr == t.data() + t.size() && v >= -5 && v <= 1071) {
+            code = v;
+            break;
+        }
+        // What the quick form does not take, strtol may (a sign, other white space).
+        std::string text(t);
         char* end = nullptr;
         errno = 0;
-        long v = std::strtol(t.c_str(), &end, 10);
-        if (!t.empty() && *end == 0 && errno == 0 && v >= -5 && v <= 1071) {
-            code = static_cast<int>(v);
+        long lv = std::strtol(text.c_str(), &end, 10);
+        if (!text.empty() && *end == 0 && errno == 0 && lv >= -5 && lv <= 1071) {
+            code = static_cast<int>(lv);
             break;
         }
         std::wstring shown = L"\"" + vorn::win::from_utf8(t.substr(0, 40)) + L"\" is not a group code";
@@ -96,7 +135,7 @@ bool DxfTokens::rawPair(int& code, std::string& value, int& line) {
 
 namespace {
 // True when the text has bytes above 127 and all of them form UTF-8 sequences.
-bool looks_utf8(const std::string& s) {
+bool looks_utf8(std::string_view s) {
     bool multi = false;
     for (std::size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
@@ -111,13 +150,17 @@ bool looks_utf8(const std::string& s) {
 }
 }  // namespace
 
-std::wstring DxfTokens::decode(const std::string& s) const {
+void DxfTokens::decode(std::string_view s, std::wstring& r) const {
+    if (is_plain(s)) {
+        widen(s, r);
+        return;
+    }
     // A file that names no code page and no version is taken as UTF-8 where its text is UTF-8
     // (diagram and GIS exports write it so).
     bool utf8 = m_utf8 || (!m_codePageGiven && looks_utf8(s));
     std::wstring w = utf8 ? vorn::win::from_utf8(s) : vorn::win::from_code_page(m_codePage, s);
     // \U+XXXX stands for a character the code page lacks; ^J and friends for control characters.
-    std::wstring r;
+    r.clear();
     r.reserve(w.size());
     for (std::size_t i = 0; i < w.size(); ++i) {
         if (w[i] == L'\\' && i + 6 < w.size() + 0 && (w[i + 1] == L'U' || w[i + 1] == L'u') && w[i + 2] == L'+') {
@@ -150,11 +193,14 @@ std::wstring DxfTokens::decode(const std::string& s) const {
         }
         r += w[i];
     }
-    return r;
 }
 
-bool DxfTokens::number(const std::string& v, int ln, int c, double& d) {
-    std::string s = trim(v);
+bool DxfTokens::number(std::string_view v, int ln, int c, double& d) {
+    std::string_view t = trim(v);
+    auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(d)) return true;
+    // What the quick form does not take, strtod may (a sign, a hexadecimal number, other white space).
+    std::string s(t);
     char* end = nullptr;
     d = std::strtod(s.c_str(), &end);
     if (s.empty() || *end != 0 || !std::isfinite(d)) {
@@ -165,21 +211,26 @@ bool DxfTokens::number(const std::string& v, int ln, int c, double& d) {
     return true;
 }
 
-bool DxfTokens::take(int code, const std::string& value, int line, Tag& t) {
-    t = Tag{};
+bool DxfTokens::take(int code, std::string_view value, int line, Tag& t) {
+    // As a new tag, but its string keeps its room.
     t.code = code;
     t.line = line;
+    t.dims = 0;
+    t.d[0] = t.d[1] = t.d[2] = 0;
+    t.i = 0;
+    t.isId = false;
+    t.s.clear();
     auto skip = [&](const std::wstring& why) {
         m_warnings.add(line + 1, why + L"; the group is skipped");
         return false;
     };
     switch (group_code_kind(code)) {
     case ValueKind::kString:
-        t.s = decode(value);
+        decode(value, t.s);
         return true;
     case ValueKind::kHandle:
     case ValueKind::kBinary: {
-        std::string s = trim(value);
+        std::string_view s = trim(value);
         for (char ch : s)
             if (!std::isxdigit(static_cast<unsigned char>(ch))) {
                 if (group_code_kind(code) == ValueKind::kBinary)
@@ -190,7 +241,7 @@ bool DxfTokens::take(int code, const std::string& value, int line, Tag& t) {
             }
         if (group_code_kind(code) == ValueKind::kHandle && s.size() > 16)
             return skip(L"the handle of group " + std::to_wstring(code) + L" is too long");
-        t.s = vorn::win::from_utf8(s);
+        widen(s, t.s);  // hexadecimal digits only
         return true;
     }
     case ValueKind::kDouble:
@@ -202,12 +253,12 @@ bool DxfTokens::take(int code, const std::string& value, int line, Tag& t) {
         // The y and z groups follow the x group directly.
         for (int k = 1; k <= 2; ++k) {
             int c2 = 0, l2 = 0;
-            std::string v2;
+            std::string_view v2;
             if (!rawPair(c2, v2, l2)) break;
             if (c2 != code + 10 * k) {
                 m_havePending = true;
                 m_pendingCode = c2;
-                m_pendingValue = std::move(v2);
+                m_pendingValue = v2;
                 m_pendingLine = l2;
                 break;
             }
@@ -224,11 +275,13 @@ bool DxfTokens::take(int code, const std::string& value, int line, Tag& t) {
         return true;
     }
     default: {
-        double d = 0;
-        if (!number(value, line, code, d)) return false;
-        if (d != std::floor(d) || std::fabs(d) > 9.2e18)
-            return skip(L"the value of group " + std::to_wstring(code) + L" is not an integer");
-        t.i = static_cast<std::int64_t>(d);
+        if (!short_integer(trim(value), t.i)) {
+            double d = 0;
+            if (!number(value, line, code, d)) return false;
+            if (d != std::floor(d) || std::fabs(d) > 9.2e18)
+                return skip(L"the value of group " + std::to_wstring(code) + L" is not an integer");
+            t.i = static_cast<std::int64_t>(d);
+        }
         // 16-bit groups must fit in 16 bits.
         if (group_code_kind(code) == ValueKind::kInt16 && (t.i < -32768 || t.i > 65535))
             return skip(L"the value of group " + std::to_wstring(code) + L" is out of range");
@@ -247,7 +300,7 @@ bool DxfTokens::next(Tag& t) {
     }
     for (;;) {
         int code = 0, line = 0;
-        std::string value;
+        std::string_view value;
         if (!rawPair(code, value, line)) return false;
         if (take(code, value, line, t)) return true;
     }

@@ -4,7 +4,9 @@
 #include "internal.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorn::db {
@@ -37,15 +39,22 @@ private:
     std::size_t m_count = 0;
 };
 
+// The lines are read as views into one buffer, refilled from the file as they are taken: a group's
+// value is parsed or decoded straight from there.
 class DxfTokens {
 public:
-    DxfTokens(std::FILE* file, DxfWarnings& warnings) : m_file(file), m_warnings(warnings) {}
+    DxfTokens(std::FILE* file, DxfWarnings& warnings);
     // The next group (points joined); false at the end of the file. A group whose value does not
     // fit its code is skipped with a warning; only a file that does not start as DXF is refused.
+    // The tag's own string keeps its room from one group to the next.
     bool next(Tag& t);
     // Puts a group back to be read again.
     void unread(const Tag& t) {
         m_back = t;
+        m_haveBack = true;
+    }
+    void unread(Tag&& t) {
+        m_back = std::move(t);
         m_haveBack = true;
     }
     int line() const { return m_line; }
@@ -60,12 +69,13 @@ public:
     }
 
 private:
-    bool readLine(std::string& out);
-    bool rawPair(int& code, std::string& value, int& line);
-    std::wstring decode(const std::string& s) const;
+    // The next line, valid until another line is read.
+    bool readLine(std::string_view& out);
+    bool rawPair(int& code, std::string_view& value, int& line);
+    void decode(std::string_view s, std::wstring& out) const;
     // The group of that code and value, false (with a warning) when its value cannot be taken.
-    bool take(int code, const std::string& value, int line, Tag& t);
-    bool number(const std::string& v, int line, int code, double& d);
+    bool take(int code, std::string_view value, int line, Tag& t);
+    bool number(std::string_view v, int line, int code, double& d);
     [[noreturn]] void fail(int line, const std::wstring& what) const { throw DxfError{line, what}; }
 
     std::FILE* m_file;
@@ -74,15 +84,16 @@ private:
     bool m_anyGroup = false;  // a group has been read: the file started as DXF
     bool m_haveBack = false;
     Tag m_back;
+    // A group read after a point's x that is not its y or z: its value is the last line read.
     bool m_havePending = false;
     int m_pendingCode = 0;
-    std::string m_pendingValue;
+    std::string_view m_pendingValue;
     int m_pendingLine = 0;
     unsigned m_codePage = 1252;
     bool m_utf8 = false;
     bool m_codePageGiven = false;  // the header named the code page or a version
-    char m_buf[1 << 16];
-    std::size_t m_pos = 0, m_len = 0;
+    std::unique_ptr<char[]> m_buf;
+    std::size_t m_pos = 0, m_len = 0;  // the unread bytes of the buffer
     bool m_eof = false;
 };
 

@@ -5,6 +5,7 @@
 #include <arx/db/database.h>
 #include <arx/db/entity.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -385,6 +386,12 @@ AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name);
 std::wstring record_name_of(const AcDbObjectId& id, const ACHAR* fallback);
 // The same without a copy: valid while the record keeps its name (for writing it out at once).
 const ACHAR* record_name_ptr(const AcDbObjectId& id, const ACHAR* fallback);
+// The lines multi-line text contents show, without their format codes (fills.cpp).
+std::vector<std::wstring> mtext_lines(const std::wstring& contents);
+// Gives each dimension read without its block (some writers make none) a block drawn from its
+// definition points, as a CAD host's recover does, so that no saved dimension names a missing block
+// (kept_draw.cpp).
+void make_missing_dimension_blocks(AcDbDatabase* db, const std::function<void(int line, const std::wstring& what)>& warn);
 bool read_text_tag(AcDbText* text, const Tag& t, AcDbDxfFiler* f, AcGePoint3d& pos, AcGePoint3d& align,
                    bool& haveAlign);
 // The layer and linetype ids of an entity coming into db, by name when they belong elsewhere.
