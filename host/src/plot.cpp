@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <map>
 #include <numbers>
 
@@ -102,10 +103,40 @@ void points_path(cairo_t* cr, const Frame& f, const std::vector<AcGePoint3d>& pt
     if (closed) cairo_close_path(cr);
 }
 
+// The letters a text shows for its control codes: %%c the diameter sign, %%d degrees, %%p plus or
+// minus, %%nnn the character nnn, %%% a percent sign; the over- and underline switches %%o, %%u
+// show nothing.
+std::wstring shown_text(const std::wstring& s) {
+    std::wstring out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != L'%' || i + 2 >= s.size() || s[i + 1] != L'%') {
+            out += s[i];
+            continue;
+        }
+        wchar_t k = static_cast<wchar_t>(std::towlower(s[i + 2]));
+        if (k == L'c') out += L'\u2300';
+        else if (k == L'd') out += L'\u00B0';
+        else if (k == L'p') out += L'\u00B1';
+        else if (k == L'%') out += L'%';
+        else if (std::iswdigit(k)) {
+            unsigned code = 0;
+            std::size_t j = i + 2;
+            for (; j < s.size() && j < i + 5 && std::iswdigit(s[j]); ++j) code = code * 10 + static_cast<unsigned>(s[j] - L'0');
+            if (code > 0) out += static_cast<wchar_t>(code);
+            i = j - 1;
+            continue;
+        } else if (k != L'o' && k != L'u' && k != L'k') {
+            out += s.substr(i, 3);
+        }
+        i += 2;
+    }
+    return out;
+}
+
 // Text laid out by pango, so that every script measures right, and placed by its alignment.
 void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
     if (p.points.empty() || p.text.empty() || p.height <= 0) return;
-    std::string utf8 = vorn::win::to_utf8(p.text);
+    std::string utf8 = vorn::win::to_utf8(shown_text(p.text));
     double cap = p.height * f.scale;  // capital height on the page
     if (cap < 0.3) return;            // too small to show
     PangoLayout* layout = pango_cairo_create_layout(cr);

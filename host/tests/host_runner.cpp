@@ -49,9 +49,13 @@ std::string make_module_folder(const std::string& dir, const std::string& catalo
 HostRun run_host(const std::string& script, const std::string& extra_args, std::string* folder,
                  const HostSetup& setup) {
     static std::atomic<int> counter{0};
-    fs::path dir = fs::temp_directory_path() /
-                   ("vornhost_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::create_directories(dir);
+    // A folder no run has used: the folders of runs whose caller keeps them stay behind, and a later
+    // test process may have the same process id, so a name that exists is passed over, never reused
+    // (a drawing left in it would make the script's saveas ask before replacing it).
+    fs::path dir;
+    do {
+        dir = fs::temp_directory_path() / ("vornhost_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    } while (!fs::create_directory(dir));
     {
         std::ofstream(dir / "script.scr", std::ios::binary) << script;
     }

@@ -1,5 +1,5 @@
-// Script tests of the plot: a drawing of coloured layers, blocks, fills, a dimension and aligned text,
-// plotted to PNG and compared by pixels.
+// Script tests of the plot: a drawing of coloured layers, blocks, fills, dimensions, a leader,
+// multi-line and aligned text, plotted to PNG and compared by pixels.
 #include "host_runner.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +127,63 @@ TEST(Plot, FillsFacesBlocksLineweightsAndAlignedText) {
     EXPECT_GT(right - left, 6 * 6 * kScale) << "thirteen letters of height 6";
     ASSERT_TRUE(span_of(plot.png, plot.height, 128, 175, 20.5, 27, kBlack, left, right));
     EXPECT_NEAR(right, px(160), 4);
+}
+
+// A dimension shows its text and arrowheads whether its writer made its block or not (drawn from
+// its definition points then, in its own colour); a leader its arrowhead; multi-line text its lines
+// without format codes, hung from its attachment point.
+TEST(Plot, DimensionsLeadersAndMultilineTextShowTheirTextAndArrowheads) {
+    Plot plot;
+    ASSERT_NO_FATAL_FAILURE(plot_demo(plot));
+    constexpr Rgb kMagenta{255, 0, 255}, kWhite{255, 255, 255};
+    // Arrowheads of size 3 are a third as wide as long: probes 2.5 back from a tip and 0.3 beside
+    // the line are inside one, and white without it.
+    struct Probe {
+        double x, y;
+        Rgb colour;
+        const char* what;
+    } probes[] = {
+        {12.5, -15.3, kBlack, "the arrowhead at the first end of the dimension with a block"},
+        {57.5, -14.7, kBlack, "the arrowhead at its second end"},
+        {25, -15.3, kWhite, "beside its line, away from the arrowheads"},
+        {82.5, -20.3, kBlue, "the arrowhead of the dimension without a block, on the blue layer"},
+        {137.5, -19.7, kBlue, "its second arrowhead"},
+        {95, -20.3, kWhite, "beside its line"},
+        {151.37, -9.48, kMagenta, "the leader's arrowhead"},
+        {154.85, -14.35, kWhite, "beside the leader, away from its arrowhead"},
+    };
+    for (auto& p : probes)
+        EXPECT_TRUE(colour_near(plot.png, px(p.x), py(p.y, plot.height), p.colour, 0)) << p.what;
+    EXPECT_TRUE(colour_near(plot.png, px(80), py(-12, plot.height), kBlue, 1)) << "its extension line";
+    struct Text {
+        double x0, x1, y0, y1;
+        Rgb colour;
+        double centre;
+        const char* what;
+    } texts[] = {
+        {20, 50, -14, -9, kBlack, 35, "\"50\" above the dimension with a block"},
+        {95, 125, -19.5, -14.5, kBlue, 110, "\"60\" of the dimension without a block"},
+        {0, 55, 106, 113, kGreen, 25, "the first line of the multi-line text, centred"},
+        {0, 55, 97, 105, kGreen, 25, "its second line, centred under it"},
+    };
+    for (auto& t : texts) {
+        int left = 0, right = 0;
+        ASSERT_TRUE(span_of(plot.png, plot.height, t.x0, t.x1, t.y0, t.y1, t.colour, left, right)) << t.what;
+        EXPECT_NEAR((left + right) / 2.0, px(t.centre), 5) << t.what << ": " << left << " " << right;
+        EXPECT_GT(right - left, 4 * kScale) << t.what;
+        EXPECT_LT(right - left, 30 * kScale) << t.what << ": no format codes shown";
+    }
+    // The block of two lines of height 5 hangs from its middle at y 105: from the first line's
+    // capitals at 111.7 to the second one's baseline at 98.3.
+    int top = -1, bottom = -1;
+    for (int y = py(118, plot.height); y <= py(94, plot.height); ++y)
+        for (int x = px(0); x <= px(55); ++x)
+            if (colour_near(plot.png, x, y, kGreen, 0)) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+    EXPECT_NEAR(top, py(111.67, plot.height), 4);
+    EXPECT_NEAR(bottom, py(98.33, plot.height), 4);
 }
 
 }  // namespace

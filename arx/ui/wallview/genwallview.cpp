@@ -94,7 +94,8 @@ void CGenWallView::setWall(AcVornWall* wall) {
 
 bool CGenWallView::countPieces(double count) {
     m_pieceCount += count;
-    if (m_pieceCount > kMaxElevationPieces) m_tooLarge = true;
+    // A count that is no number (a height or length read as NaN) is refused like one past the cap.
+    if (!(m_pieceCount <= kMaxElevationPieces)) m_tooLarge = true;
     return !m_tooLarge;
 }
 
@@ -197,7 +198,8 @@ void CGenWallView::buildSegmentCourses(int, double ls, double height, AcDbVoidPt
     m_endLimit = line.endLimit;
     const double h = m_courseHeight, len = m_pieceLength, g = m_joint;
     // Every course lays at most ls / len + 2 pieces; refuse before laying any of a runaway wall.
-    const double courses = std::max(1.0, std::ceil(height / h));
+    // At least one course; a height that is no number gives no count, so the cap refuses it.
+    const double courses = height / h <= 1.0 ? 1.0 : std::ceil(height / h);
     if (!countPieces(courses * (std::max(ls, 0.0) / len + 2.0))) return;
     const VornProps props = m_wall->getVornProps();
     double y = 0.0;

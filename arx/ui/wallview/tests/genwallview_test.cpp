@@ -250,13 +250,25 @@ TEST_F(WallView, AWallWithoutSegmentsGivesNothingAndARunawayHeightIsRefused) {
     WorkingDrawing drawing;
     CGenWallView gen;
     EXPECT_TRUE(elevation(fendraWall(drawing.db(), {{0, 0}}, 600), gen).empty());
-    AcDbObjectId tall = fendraWall(drawing.db(), {{0, 0}, {1000, 0}}, 1e9);
-    Open<AcVornWall> wall(tall);
-    CGenWallView capped;
-    capped.setWall(wall.p);
-    EXPECT_FALSE(capped.generate());
-    EXPECT_TRUE(capped.tooLarge());
-    AcDbVoidPtrArray none;
-    capped.getEntities(none);
-    EXPECT_TRUE(none.isEmpty());
+    // Heights far out of range or no number at all, of the wall or of a column on it.
+    struct Case {
+        double wallHeight, columnHeight;
+    } cases[] = {{1e9, 0}, {NAN, 0}, {600, 1e9}, {600, NAN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wallHeight) + " " + std::to_string(c.columnHeight));
+        AcDbObjectId tall = fendraWall(drawing.db(), {{0, 0}, {1000, 0}}, c.wallHeight);
+        if (c.columnHeight != 0) {
+            Open<AcVornColumn> column(make_column(drawing.db(), tall, 0, 200, false, 400, 400), AcDb::kForWrite);
+            column->setShape(L"VORN - FENDRA");
+            column->setHeight(c.columnHeight);
+        }
+        Open<AcVornWall> wall(tall);
+        CGenWallView capped;
+        capped.setWall(wall.p);
+        EXPECT_FALSE(capped.generate());
+        EXPECT_TRUE(capped.tooLarge());
+        AcDbVoidPtrArray none;
+        capped.getEntities(none);
+        EXPECT_TRUE(none.isEmpty());
+    }
 }

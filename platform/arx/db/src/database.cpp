@@ -74,7 +74,9 @@ IdStub* DatabaseImpl::HandleIndex::find(std::uint64_t handle) const {
 }
 
 IdStub* DatabaseImpl::newStub(std::uint64_t handle) {
-    m_stubs.push_back(IdStub{db, handle, nullptr, 0});
+    // Past the range of places (never in practice), a stub has none and is journalled by itself.
+    const auto seq = static_cast<std::uint32_t>(std::min<std::size_t>(m_stubs.size(), IdStub::kNoSeq));
+    m_stubs.push_back(IdStub{db, handle, nullptr, 0, seq});
     IdStub* s = &m_stubs.back();
     m_byHandle.set(handle, s);
     // A provisional handle (the argument of m_provisionalSeed++) never moves the seed.

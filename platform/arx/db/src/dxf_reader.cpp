@@ -1050,6 +1050,7 @@ private:
                                    L", which is not in the drawing; the reference is dropped");
         m_impl->forwardRefs.clear();
         repair();
+        make_missing_dimension_blocks(m_db, [this](int line, const std::wstring& what) { warn(line, what); });
         m_impl->finishProvisional();
         auto& h = m_impl->header;
         if (AcDbObjectId id = find_in(m_impl->layerTable, m_clayer); !id.isNull()) h.clayer = id;
@@ -1075,7 +1076,7 @@ private:
         auto sweep = [&](std::vector<Tag>& tags, const std::wstring& type) {
             std::erase_if(tags, [&](const Tag& t) {
                 if (!dangling(t)) return false;
-                warn(t.line, L"group " + std::to_wstring(t.code) + L" of a " + type + L" record names the handle " + trimmed(t.s) +
+                warn(t.line, L"group " + std::to_wstring(t.code) + L" of " + type + L" names the handle " + trimmed(t.s) +
                                  L", which is not in the drawing; the group is dropped");
                 return true;
             });
@@ -1084,9 +1085,11 @@ private:
             AcDbObject* o = s.object;
             if (!o || o->isErased()) continue;
             const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
-            std::wstring type = dxfName ? dxfName : L"";
+            std::wstring type = dxfName && *dxfName ? L"a " + std::wstring(dxfName) + L" record" : L"a record";
+            // Table records are named by their name (their kind has no DXF name of its own).
+            if (auto* rec = AcDbSymbolTableRecord::cast(o); rec && !(dxfName && *dxfName)) type = L"the table record \"" + std::wstring(rec->name()) + L"\"";
             if (auto* kd = dynamic_cast<AcDbKeptData*>(o); kd && kd->keptRecord()) {
-                type = kd->keptRecord()->dxfName;
+                type = L"a " + kd->keptRecord()->dxfName + L" record";
                 sweep(kd->keptRecord()->tags, type);
             }
             if (ObjectExtras* x = ObjectAccess::extrasIfAny(o)) {

@@ -8,6 +8,7 @@
 #include <arx/db/text.h>
 
 #include <cwchar>
+#include <cwctype>
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbMText, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, MTEXT, nullptr)
 ACRX_DXF_DEFINE_MEMBERS(AcDbHatch, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, HATCH, nullptr)
@@ -62,46 +63,74 @@ Acad::ErrorStatus AcDbMText::setRotation(double r) { assertWriteEnabled(); m_dir
 AcDbObjectId AcDbMText::textStyle() const { assertReadEnabled(); return m_style; }
 Acad::ErrorStatus AcDbMText::setTextStyle(AcDbObjectId id) { assertWriteEnabled(); m_style = id; return Acad::eOk; }
 
-namespace {
-// The plain lines of multi-line text contents (paragraph breaks \P; other format codes dropped).
-std::vector<std::wstring> plain_lines(const std::wstring& s) {
+namespace vorn::db {
+
+// The plain lines of multi-line text contents: paragraph breaks (\P, and \X between a dimension's
+// texts) start lines, stacked fractions (\Sa/b;) read a/b, \U+XXXX is its character, other format
+// codes (fonts, heights, colours, underlines) are dropped, braces group without showing.
+std::vector<std::wstring> mtext_lines(const std::wstring& s) {
     std::vector<std::wstring> lines(1);
     for (std::size_t i = 0; i < s.size(); ++i) {
         wchar_t c = s[i];
-        if (c == L'\\' && i + 1 < s.size()) {
-            wchar_t k = s[i + 1];
-            if (k == L'P') {
-                lines.emplace_back();
-                ++i;
-                continue;
-            }
-            if (k == L'\\' || k == L'{' || k == L'}') {
-                lines.back() += k;
-                ++i;
-                continue;
-            }
-            // \f...; \H...; and the like run to the semicolon; single-letter codes are dropped.
-            auto semi = s.find(L';', i);
-            if (std::wcschr(L"fFHWQTACLOKpS", k) && semi != std::wstring::npos && std::wcschr(L"fFHWQTACpS", k)) {
-                i = semi;
-                continue;
-            }
-            ++i;
+        if (c == L'{' || c == L'}') continue;
+        if (c != L'\\' || i + 1 >= s.size()) {
+            lines.back() += c;
             continue;
         }
-        if (c == L'{' || c == L'}') continue;
-        lines.back() += c;
+        wchar_t k = s[++i];
+        std::size_t semi = s.find(L';', i);
+        switch (k) {
+        case L'P':
+        case L'X': lines.emplace_back(); break;
+        case L'~': lines.back() += L' '; break;
+        case L'\\':
+        case L'{':
+        case L'}': lines.back() += k; break;
+        case L'S':
+            // a^b, a/b and a#b are one fraction.
+            if (semi == std::wstring::npos) break;
+            for (std::size_t j = i + 1; j < semi; ++j) lines.back() += (s[j] == L'^' || s[j] == L'#') ? L'/' : s[j];
+            i = semi;
+            break;
+        case L'U':
+            // \U+XXXX: four hexadecimal digits.
+            if (i + 5 < s.size() && s[i + 1] == L'+') {
+                unsigned code = 0;
+                std::size_t j = i + 2;
+                for (; j < i + 6 && std::iswxdigit(s[j]); ++j)
+                    code = code * 16 + static_cast<unsigned>(std::iswdigit(s[j]) ? s[j] - L'0' : std::towlower(s[j]) - L'a' + 10);
+                if (j == i + 6) {
+                    lines.back() += static_cast<wchar_t>(code);
+                    i += 5;
+                }
+            }
+            break;
+        case L'f': case L'F': case L'H': case L'W': case L'Q': case L'T': case L'A': case L'C': case L'c': case L'p':
+            // Codes with a value run to their semicolon.
+            if (semi != std::wstring::npos) i = semi;
+            break;
+        default: break;  // \L \l \O \o \K \k \N and the like change no letters
+        }
     }
     return lines;
 }
-}  // namespace
+
+}  // namespace vorn::db
 
 bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
-    auto lines = plain_lines(m_contents);
+    // Lines go down by 5/3 of the height (times the spacing factor); the attachment point is where
+    // the block of lines (from the first line's capitals to the last one's baseline) is held: its
+    // row says which edge or the middle, its column how each line is aligned.
+    auto lines = vorn::db::mtext_lines(m_contents);
     AcGeVector3d up = m_normal.crossProduct(m_dir).normal();
+    double pitch = m_height * 5.0 / 3.0 * m_spacing;
+    double block = m_height + pitch * static_cast<double>(lines.size() - 1);
+    int row = (m_attach - 1) / 3, column = (m_attach - 1) % 3;
+    double top = row == 0 ? 0.0 : row == 1 ? block / 2 : block;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        AcGePoint3d at = m_loc - up * (m_height * (1.0 + 1.6667 * m_spacing * static_cast<double>(i)));
-        wd->geometry().text(at, m_normal, m_dir, m_height, 1.0, 0.0, lines[i].c_str());
+        if (lines[i].empty()) continue;
+        AcGePoint3d at = m_loc + up * (top - pitch * static_cast<double>(i));
+        wd->geometry().alignedText(at, at, m_normal, m_dir, m_height, 1.0, 0.0, lines[i].c_str(), column, 3);
     }
     return true;
 }
@@ -119,7 +148,7 @@ Acad::ErrorStatus AcDbMText::subTransformBy(const AcGeMatrix3d& m) {
 }
 
 Acad::ErrorStatus AcDbMText::subExplode(AcDbVoidPtrArray& out) const {
-    auto lines = plain_lines(m_contents);
+    auto lines = vorn::db::mtext_lines(m_contents);
     AcGeVector3d up = m_normal.crossProduct(m_dir).normal();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         AcGePoint3d at = m_loc - up * (m_height * (1.0 + 1.6667 * m_spacing * static_cast<double>(i)));

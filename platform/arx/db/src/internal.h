@@ -6,6 +6,7 @@
 #include <arx/db/entity.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,10 @@ struct IdStub {
     // What the last writing of a file found out about the object (see the DXF writer), so that a
     // write needs no map over all objects.
     std::uint32_t writeMark = 0;
+    // The stub's place in the database's stubs (the order of creation), so that the journal can
+    // keep objects created one after another as one range.
+    std::uint32_t seq = 0;
+    static constexpr std::uint32_t kNoSeq = 0xFFFFFFFFu;
 };
 
 // One DXF group as read or to be written.
@@ -78,10 +83,13 @@ struct KeptRecord {
 
 class MemoryFiler;
 
+// A changed object's state before the change, or objects created: `count` stubs made one after
+// another from `stub` on (a fill creates hundreds of thousands, which are one entry).
 struct JournalEntry {
     IdStub* stub = nullptr;
     bool created = false;
     bool erased = false;
+    std::uint32_t count = 1;
     AcRxClass* cls = nullptr;
     std::shared_ptr<MemoryFiler> state;
 };
@@ -89,10 +97,19 @@ struct JournalEntry {
 // The undo journal: a stack of levels (transactions and undo groups), each a start in the entries.
 class Journal {
 public:
+    // Stubs [first, end) of the stubs' order.
+    struct Range {
+        std::uint32_t first = 0, end = 0;
+    };
     struct Level {
         std::size_t start = 0;
+        // The objects whose state is kept, and created ones out of the stubs' order.
         std::unordered_set<IdStub*> recorded;
+        // The objects created, ascending: what needs no state kept when it changes.
+        std::vector<Range> created;
         bool group = false;
+        bool createdHere(const IdStub* stub) const;
+        void addCreated(std::uint32_t seq);
     };
     bool active() const { return !m_levels.empty() && !m_suspended; }
     void push(bool group);
@@ -325,6 +342,12 @@ AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name);
 std::wstring record_name_of(const AcDbObjectId& id, const ACHAR* fallback);
 // The same without a copy: valid while the record keeps its name (for writing it out at once).
 const ACHAR* record_name_ptr(const AcDbObjectId& id, const ACHAR* fallback);
+// The lines multi-line text contents show, without their format codes (fills.cpp).
+std::vector<std::wstring> mtext_lines(const std::wstring& contents);
+// Gives each dimension read without its block (some writers make none) a block drawn from its
+// definition points, as a CAD host's recover does, so that no saved dimension names a missing block
+// (kept_draw.cpp).
+void make_missing_dimension_blocks(AcDbDatabase* db, const std::function<void(int line, const std::wstring& what)>& warn);
 bool read_text_tag(AcDbText* text, const Tag& t, AcDbDxfFiler* f, AcGePoint3d& pos, AcGePoint3d& align,
                    bool& haveAlign);
 // The layer and linetype ids of an entity coming into db, by name when they belong elsewhere.

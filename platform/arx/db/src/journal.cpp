@@ -1,9 +1,16 @@
 // The undo journal behind transactions and the host's undo: states before the first change of each
 // object, and the objects created, per level.
+//
+// Objects are mostly created one after another (a fill, an insert, a read), and their stubs are
+// made in that order: the journal keeps such a run as one range of the stubs' order, so that
+// creating an object costs no entry, no set member and no copy at commit.
 #include "internal.h"
 #include "memory_filer.h"
 
 #include <arx/db/undo.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace vorn::db {
 
@@ -14,17 +21,42 @@ void Journal::push(bool group) {
     m_levels.push_back(std::move(l));
 }
 
+bool Journal::Level::createdHere(const IdStub* stub) const {
+    if (stub->seq == IdStub::kNoSeq || created.empty() || stub->seq >= created.back().end) return false;
+    auto it = std::upper_bound(created.begin(), created.end(), stub->seq,
+                               [](std::uint32_t seq, const Range& r) { return seq < r.first; });
+    return it != created.begin() && stub->seq < std::prev(it)->end;
+}
+
+void Journal::Level::addCreated(std::uint32_t seq) {
+    if (!created.empty() && created.back().end == seq) ++created.back().end;
+    else created.push_back(Range{seq, seq + 1});
+}
+
 void Journal::commit() {
     if (m_levels.empty()) return;
     Level top = std::move(m_levels.back());
     m_levels.pop_back();
     if (!m_levels.empty()) {
-        m_levels.back().recorded.insert(top.recorded.begin(), top.recorded.end());
+        Level& below = m_levels.back();
+        if (below.recorded.empty()) below.recorded = std::move(top.recorded);
+        else below.recorded.insert(top.recorded.begin(), top.recorded.end());
+        // The ranges of a later level all lie after those of the level below.
+        for (const Range& r : top.created) {
+            if (!below.created.empty() && below.created.back().end == r.first) below.created.back().end = r.end;
+            else below.created.push_back(r);
+        }
         return;
     }
     if (top.group && m_entries.size() > top.start) {
-        groups.emplace_back(std::make_move_iterator(m_entries.begin() + static_cast<std::ptrdiff_t>(top.start)),
-                            std::make_move_iterator(m_entries.end()));
+        if (top.start == 0) {
+            // The whole journal is the group's: its entries move over at once.
+            groups.push_back(std::move(m_entries));
+            m_entries = {};
+        } else {
+            groups.emplace_back(std::make_move_iterator(m_entries.begin() + static_cast<std::ptrdiff_t>(top.start)),
+                                std::make_move_iterator(m_entries.end()));
+        }
         if (groupLimit > 0 && static_cast<int>(groups.size()) > groupLimit) groups.erase(groups.begin());
     }
     m_entries.resize(top.start);
@@ -44,7 +76,7 @@ void Journal::recordChange(AcDbObject* obj) {
     IdStub* stub = ObjectAccess::stub(obj);
     if (!stub || m_levels.empty() || m_suspended) return;
     Level& top = m_levels.back();
-    if (!top.recorded.insert(stub).second) return;
+    if (top.createdHere(stub) || !top.recorded.insert(stub).second) return;
     JournalEntry e;
     e.stub = stub;
     e.erased = obj->isErased();
@@ -60,7 +92,23 @@ void Journal::recordChange(AcDbObject* obj) {
 void Journal::recordCreate(AcDbObject* obj) {
     IdStub* stub = ObjectAccess::stub(obj);
     if (!stub || m_levels.empty() || m_suspended) return;
-    m_levels.back().recorded.insert(stub);
+    Level& top = m_levels.back();
+    // A stub made after every range so far (a new one, as a rule) joins the ranges; an older one (an id
+    // named before its object came, from a file) is kept by itself.
+    const bool inOrder =
+        stub->seq != IdStub::kNoSeq && (top.created.empty() || stub->seq >= top.created.back().end);
+    if (inOrder) {
+        top.addCreated(stub->seq);
+        if (m_entries.size() > top.start) {
+            JournalEntry& last = m_entries.back();
+            if (last.created && last.stub->seq != IdStub::kNoSeq && last.stub->seq + last.count == stub->seq) {
+                ++last.count;
+                return;
+            }
+        }
+    } else {
+        top.recorded.insert(stub);
+    }
     JournalEntry e;
     e.stub = stub;
     e.created = true;
@@ -85,7 +133,12 @@ void Journal::apply(std::vector<JournalEntry>& entries, std::size_t from) {
         IdStub* stub = e.stub;
         AcDbObject* obj = stub->object;
         if (e.created) {
-            if (obj) drop(obj);
+            // The range's objects go in reverse order of creation, as they would one entry each.
+            std::deque<IdStub>* stubs = e.count > 1 ? &impl_of(stub->db)->stubs() : nullptr;
+            for (std::uint32_t k = e.count; k-- > 0;) {
+                IdStub* s = k == 0 ? stub : &(*stubs)[stub->seq + k];
+                if (s->object) drop(s->object);
+            }
             continue;
         }
         if (!obj || obj->isA() != e.cls) {

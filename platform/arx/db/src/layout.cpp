@@ -5,6 +5,8 @@
 #include <arx/db/layout.h>
 #include <arx/db/proxy.h>
 
+#include <algorithm>
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbLayout, AcDbObject, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, LAYOUT, nullptr)
 ACRX_CONS_DEFINE_MEMBERS(AcDbProxyObject, AcDbObject, 0)
 ACRX_CONS_DEFINE_MEMBERS(AcDbProxyEntity, AcDbEntity, 0)
@@ -138,6 +140,62 @@ void AcDbKeptData::setKeptRecord(KeptRecord* record) {
 
 namespace {
 
+// The subclass markers a record without markers (R12) is written with, and the groups of each
+// (the last takes the rest): without them a reader of the later form misses the kind's own groups,
+// a dimension its block.
+struct MarkedSegment {
+    const wchar_t* marker;
+    std::vector<int> codes;
+};
+
+std::vector<MarkedSegment> segments_of(const std::wstring& dxfName, const std::vector<Tag>& tags) {
+    if (dxfName == L"3DFACE") return {{L"AcDbFace", {}}};
+    if (dxfName == L"TRACE") return {{L"AcDbTrace", {}}};
+    if (dxfName == L"SHAPE") return {{L"AcDbShape", {}}};
+    if (dxfName == L"VIEWPORT") return {{L"AcDbViewport", {}}};
+    if (dxfName != L"DIMENSION") return {};
+    int type = 0;
+    for (const Tag& t : tags)
+        if (t.code == 70) type = static_cast<int>(t.i) & 0x0F;
+    // The kind's own groups; every other group is the dimension's.
+    switch (type) {
+    case 0: return {{L"AcDbDimension", {}}, {L"AcDbAlignedDimension", {12, 13, 14, 50, 52}}, {L"AcDbRotatedDimension", {-1}}};
+    case 1: return {{L"AcDbDimension", {}}, {L"AcDbAlignedDimension", {12, 13, 14, 50, 52}}};
+    case 2: return {{L"AcDbDimension", {}}, {L"AcDb2LineAngularDimension", {13, 14, 15, 16}}};
+    case 3: return {{L"AcDbDimension", {}}, {L"AcDbDiametricDimension", {15, 40}}};
+    case 4: return {{L"AcDbDimension", {}}, {L"AcDbRadialDimension", {15, 40}}};
+    case 5: return {{L"AcDbDimension", {}}, {L"AcDb3PointAngularDimension", {13, 14, 15}}};
+    case 6: return {{L"AcDbDimension", {}}, {L"AcDbOrdinateDimension", {13, 14}}};
+    default: return {{L"AcDbDimension", {}}};
+    }
+}
+
+// The groups of a record without markers, in the form with markers: the entity's common groups
+// (taken by AcDbEntity) left out, the rest in the subclasses of its kind, each in file order.
+std::vector<Tag> with_markers(const KeptRecord& rec, const std::vector<Tag>& tags) {
+    static const int kCommon[] = {8, 6, 62, 420, 370, 48, 60, 67};
+    std::vector<Tag> own;
+    for (const Tag& t : tags)
+        if (!rec.isEntity || std::find(std::begin(kCommon), std::end(kCommon), t.code) == std::end(kCommon)) own.push_back(t);
+    auto segments = segments_of(rec.dxfName, own);
+    if (!rec.isEntity || segments.empty()) return own;
+    auto belongs = [&](const Tag& t, std::size_t k) {
+        const auto& codes = segments[k].codes;
+        return std::find(codes.begin(), codes.end(), t.code) != codes.end();
+    };
+    std::vector<Tag> out;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        out.push_back(Tag::str(100, segments[k].marker));
+        for (const Tag& t : own) {
+            std::size_t home = 0;
+            for (std::size_t j = 1; j < segments.size(); ++j)
+                if (belongs(t, j)) home = j;
+            if (home == k) out.push_back(t);
+        }
+    }
+    return out;
+}
+
 // Everything the record's classes did not claim, markers included, in file order.
 void collect_unclaimed(AcDbDxfFiler* f, KeptRecord& rec) {
     auto* tf = vorn::db::tag_filer(f);
@@ -145,7 +203,7 @@ void collect_unclaimed(AcDbDxfFiler* f, KeptRecord& rec) {
     rec.tags.clear();
     const auto& tags = tf->tags();
     if (tf->flat()) {
-        rec.tags = tags;
+        rec.tags = with_markers(rec, tags);
         return;
     }
     for (auto& s : tf->segments()) {

@@ -205,7 +205,72 @@ bool AcDbPolyline::setCurveForm(const PC& c) {
     return true;
 }
 
+namespace {
+
+// A wide segment as a CAD host shows it: the band its widths sweep along it, filled. Points of
+// the polyline's own plane (x, y at its elevation).
+std::vector<AcGePoint2d> segment_points(const AcGePoint2d& a, const AcGePoint2d& b, double bulge) {
+    if (bulge == 0.0 || a == b) return {a, b};
+    double chord = a.distanceTo(b), sagitta = bulge * chord / 2;
+    double r = ((chord / 2) * (chord / 2) + sagitta * sagitta) / (2 * sagitta);
+    AcGeVector2d along = (b - a) / chord, left(-along.y, along.x);
+    AcGePoint2d centre = a + (b - a) / 2 + left * (r - sagitta);
+    double a0 = std::atan2(a.y - centre.y, a.x - centre.x), sweep = 4 * std::atan(bulge);
+    int n = std::max(4, static_cast<int>(std::fabs(sweep) / (M_PI / 36)));
+    std::vector<AcGePoint2d> pts;
+    for (int k = 0; k <= n; ++k) {
+        double t = a0 + sweep * k / n;
+        pts.emplace_back(centre.x + std::fabs(r) * std::cos(t), centre.y + std::fabs(r) * std::sin(t));
+    }
+    return pts;
+}
+
+std::vector<AcGePoint2d> band(const std::vector<AcGePoint2d>& pts, double w0, double w1) {
+    std::vector<AcGePoint2d> left, right;
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+        AcGeVector2d t = pts[std::min(k + 1, pts.size() - 1)] - pts[k == 0 ? 0 : k - 1];
+        if (t.length() == 0) continue;
+        t.normalize();
+        double w = (w0 + (w1 - w0) * static_cast<double>(k) / static_cast<double>(pts.size() - 1)) / 2;
+        AcGeVector2d side(-t.y * w, t.x * w);
+        left.push_back(pts[k] + side);
+        right.push_back(pts[k] - side);
+    }
+    left.insert(left.end(), right.rbegin(), right.rend());
+    return left;
+}
+
+}  // namespace
+
 bool AcDbPolyline::subWorldDraw(AcGiWorldDraw* wd) {
+    bool wide = m_constantWidth > 0;
+    for (const auto& v : m_verts) wide = wide || v.startWidth > 0 || v.endWidth > 0;
+    std::size_t segments = m_closed ? m_verts.size() : (m_verts.empty() ? 0 : m_verts.size() - 1);
+    if (wide && segments > 0) {
+        int fill = wd->subEntityTraits().fillType();
+        for (std::size_t i = 0; i < segments; ++i) {
+            const Vertex& v = m_verts[i];
+            const Vertex& next = m_verts[(i + 1) % m_verts.size()];
+            double w0 = v.startWidth < 0 ? m_constantWidth : v.startWidth, w1 = v.endWidth < 0 ? m_constantWidth : v.endWidth;
+            auto world = [&](const std::vector<AcGePoint2d>& in) {
+                std::vector<AcGePoint3d> out;
+                for (const auto& p : in) out.push_back(vorn::db::from_ocs(m_normal, AcGePoint3d(p.x, p.y, m_elevation)));
+                return out;
+            };
+            auto centre = world(segment_points(v.pt, next.pt, v.bulge));
+            if (w0 > 0 || w1 > 0) {
+                auto outline = world(band(segment_points(v.pt, next.pt, v.bulge), w0, w1));
+                wd->subEntityTraits().setFillType(kAcGiFillAlways);
+                if (outline.size() >= 3) wd->geometry().polygon(static_cast<Adesk::UInt32>(outline.size()), outline.data());
+                wd->subEntityTraits().setFillType(fill);
+            }
+            // The centre line too: it ends each band's fill (bands overlapping at a joint must not
+            // make a hole there) and shows a band thinner than the plot's pixels.
+            wd->geometry().polyline(static_cast<Adesk::UInt32>(centre.size()), centre.data());
+        }
+        wd->subEntityTraits().setFillType(fill);
+        return true;
+    }
     PC c;
     if (!curveForm(c)) return true;
     // Lines as one polyline run, arcs as arcs.

@@ -1,9 +1,9 @@
 # Compares a drawing of another writer with the copy this database saved: ezdxf's recover opens the
-# original, ezdxf reads the copy and audits it. Prints "AUDIT n" (errors in the copy), then one line
-# "COUNT type original copy" for each entity type of model space and the blocks, and "SAME" when
-# "KEPT" when the copy has at least as many of each type (ezdxf's recover drops what it cannot place;
-# "SAME" when the counts are equal). A file ezdxf's recover cannot open is only audited.
-# Exit code 2 when the copy cannot be read.
+# original, ezdxf reads the copy and audits it. Prints "UNBLOCKED n" (dimensions of the copy naming
+# no block of it), "AUDIT n" (errors in the copy), one line "COUNT type original copy" for each
+# entity type of model space and the named blocks, "KEPT" when the copy has at least as many of each
+# type (ezdxf's recover drops what it cannot place) and "SAME" when the counts are equal. A file
+# ezdxf's recover cannot open is only audited. Exit code 2 when the copy cannot be read.
 import collections
 import sys
 
@@ -31,11 +31,19 @@ try:
 except Exception as e:  # noqa: BLE001 - any failure to read is the finding
     print("READ", type(e).__name__, e)
     sys.exit(2)
+# Counted as read: the audit removes what it finds unusable (a dimension without its block).
+b = counts(copy)
+unblocked = 0
+for layout in [copy.modelspace()] + list(copy.blocks):
+    for dim in layout.query("DIMENSION"):
+        name = dim.dxf.get("geometry")
+        if not name or copy.blocks.get(name) is None:
+            unblocked += 1
+print("UNBLOCKED", unblocked)
 auditor = copy.audit()
 print("AUDIT", len(auditor.errors))
 for err in auditor.errors:
     print("ERROR", err.message)
-b = counts(copy)
 a = counts(original) if original else b
 for t in sorted(set(a) | set(b)):
     print("COUNT", t, a[t], b[t])

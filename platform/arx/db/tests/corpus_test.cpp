@@ -11,6 +11,7 @@ namespace {
 struct Written {
     std::string name;     // the file in the test folder, or a path
     std::string command;  // what writes it (empty: the file is there)
+    std::vector<std::string> warnings = {};  // parts of warning lines its faults must have
 };
 
 // The drawings the installed writers make from the corpus inputs, and the shared foreign fixtures.
@@ -26,6 +27,13 @@ std::vector<Written> corpus() {
         {dir + "/dime-sphere-triangles.dxf", "dxfsphere -t -i -o '" + dir + "/dime-sphere-triangles.dxf' 1"},
         {dir + "/ogr.dxf", "rm -f '" + dir + "/ogr.dxf' && ogr2ogr -f DXF '" + dir + "/ogr.dxf' '" + in + "/site.geojson'"},
         {dir + "/dia.dxf", "cd '" + dir + "' && HOME='" + dir + "' dia -n -e dia.dxf -t dxf '" + in + "/site.dia'"},
+        {dir + "/solvespace.dxf", "cd '" + dir + "' && cp '" + in + "/site.slvs' solvespace.slvs && HOME='" + dir +
+                                      "' solvespace-cli export-view -v front -o %.dxf solvespace.slvs",
+         // libdxfrw names a visual style and a plot style it does not write.
+         {"group 348 of the table record \"*ACTIVE\" names the handle 10020, which is not in the drawing; the group is dropped",
+          "group 390 of the table record \"dimensions\" names the handle F, which is not in the drawing; the group is dropped",
+          // and writes dimensions without their blocks.
+          "the DIMENSION record names no block; its block *D1 is made from its definition points"}},
         {DB_FIXTURES "/faults/dimstyle-340-name.dxf", ""},
         {DB_FIXTURES "/faults/ellipse-layer-after-subclass.dxf", ""},
     };
@@ -43,14 +51,36 @@ TEST(Corpus, DrawingsOfOtherWritersOpenAndTheirCopiesKeepEveryEntity) {
         std::wstring in = vorn::win::from_utf8(w.name);
         AcDbDatabase db(false, true);
         ASSERT_EQ(db.readDwgFile(in.c_str()), Acad::eOk) << w.name << ": " << vorn::win::to_utf8(vorn::db::last_file_error());
+        std::string warnings;
+        for (const auto& line : vorn::db::last_file_warnings()) warnings += vorn::win::to_utf8(line) + "\n";
+        for (const auto& expected : w.warnings) EXPECT_NE(warnings.find(expected), std::string::npos) << w.name << "\n" << warnings;
         std::wstring out = vorn::win::from_utf8(w.name.substr(w.name.rfind('/') + 1));
         std::wstring copy = dbtest::temp_file(("copy-" + vorn::win::to_utf8(out)).c_str());
         ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk) << w.name;
         std::string report = dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/corpus_check.py '" +
                                          w.name + "' '" + vorn::win::to_utf8(copy) + "'");
         EXPECT_NE(report.find("AUDIT 0\n"), std::string::npos) << w.name << "\n" << report;
+        EXPECT_NE(report.find("UNBLOCKED 0\n"), std::string::npos) << w.name << "\n" << report;
         EXPECT_NE(report.find("KEPT\n"), std::string::npos) << w.name << "\n" << report;
     }
 }
 
 }  // namespace
+
+// A drawing of an older version (R12 has no subclass markers) is written in the current one: each
+// dimension must still name its block, or other programs lose what it shows.
+TEST(Corpus, DimensionsKeepTheirBlocksInAnotherVersion) {
+    const std::string script = "/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/dimension_check.py";
+    for (const char* version : {"R12", "R2000", "R2007", "R2018"}) {
+        std::string original = dbtest::temp_dir() + "/dimensions-" + version + ".dxf";
+        std::string out = dbtest::run(script + " write " + version + " '" + original + "'");
+        ASSERT_TRUE(std::filesystem::exists(original)) << out;
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(vorn::win::from_utf8(original).c_str()), Acad::eOk) << version;
+        std::wstring copy = dbtest::temp_file((std::string("dimensions-copy-") + version + ".dxf").c_str());
+        ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk) << version;
+        std::string report = dbtest::run(script + " check '" + original + "' '" + vorn::win::to_utf8(copy) + "'");
+        EXPECT_NE(report.find("DIMENSIONS 9\n"), std::string::npos) << version << "\n" << report;
+        EXPECT_NE(report.find("SAME\n"), std::string::npos) << version << "\n" << report;
+    }
+}

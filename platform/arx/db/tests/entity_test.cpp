@@ -2,6 +2,9 @@
 // deep clones, intersections and the insertion of a side drawing as a block.
 #include "test_support.h"
 
+#include <arx/gi/recorder.h>
+#include <win/text.h>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -268,6 +271,60 @@ TEST(Entity, RegionBooleansOfOppositeNormals) {
             ASSERT_EQ(a->getArea(area), Acad::eOk);
             EXPECT_NEAR(area, c.area, 1e-6) << c.name << (flipped ? " flipped" : "");
             EXPECT_TRUE(b->isNull()) << c.name;
+        }
+    }
+}
+
+// Multi-line text shows its letters without the format codes, each line held by the attachment:
+// its column aligns the lines, its row says where the block of lines hangs from the point.
+TEST(Entity, MultilineTextShowsItsLinesWithoutFormatCodesAtItsAttachment) {
+    struct Case {
+        const wchar_t* contents;
+        std::vector<std::wstring> lines;
+    } cases[] = {
+        {L"plain", {L"plain"}},
+        {L"{\\fArial|b1|i0;Zahrada}\\Pč. 5", {L"Zahrada", L"č. 5"}},
+        {L"\\A1;\\H2.5x;\\C1;red\\~text", {L"red text"}},
+        {L"\\Lunder\\l \\Oover\\o", {L"under over"}},
+        {L"1\\S1/2; and \\S3^4;", {L"11/2 and 3/4"}},
+        {L"\\U+00D8 20", {L"\u00D8 20"}},
+        {L"a \\\\ b \\{c\\}", {L"a \\ b {c}"}},
+        {L"25.00\\Xbelow", {L"25.00", L"below"}},
+    };
+    for (const auto& c : cases) {
+        AcDbMText mt;
+        mt.setContents(c.contents);
+        vorn::gi::Recorder rec;
+        mt.worldDraw(&rec);
+        std::vector<std::wstring> shown;
+        for (const auto& p : rec.primitives()) shown.push_back(p.text);
+        EXPECT_EQ(shown, c.lines) << vorn::win::to_utf8(c.contents);
+    }
+    // Height 2 and two lines: the block is 2 + 2 * 5/3 high, from the first line's top.
+    struct Attachment {
+        AcDbMText::AttachmentPoint at;
+        int hMode;
+        double firstTop;
+    } attachments[] = {
+        {AcDbMText::kTopLeft, 0, 0.0},
+        {AcDbMText::kMiddleCenter, 1, (2 + 10.0 / 3) / 2},
+        {AcDbMText::kBottomRight, 2, 2 + 10.0 / 3},
+    };
+    for (const auto& a : attachments) {
+        AcDbMText mt;
+        mt.setContents(L"one\\Ptwo");
+        mt.setTextHeight(2);
+        mt.setLocation({10, 20, 0});
+        mt.setAttachment(a.at);
+        vorn::gi::Recorder rec;
+        mt.worldDraw(&rec);
+        ASSERT_EQ(rec.primitives().size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            const auto& p = rec.primitives()[i];
+            EXPECT_EQ(p.hMode, a.hMode);
+            EXPECT_EQ(p.vMode, 3) << "each line is placed by its top";
+            EXPECT_NEAR(p.points[0].x, 10, 1e-9);
+            EXPECT_NEAR(p.points[0].y, 20 + a.firstTop - i * 10.0 / 3, 1e-9) << a.at << " line " << i;
         }
     }
 }

@@ -205,3 +205,53 @@ TEST(Undo, ASplineChangedAgainAfterAnUndoComesBackWhole) {
     EXPECT_EQ(control_points(id).size(), drawn.size());
     if (!control_points(id).empty()) EXPECT_TRUE(control_points(id)[0].isEqualTo(drawn[0]));
 }
+
+// Objects created one after another are journalled as runs: a run broken by a nested transaction
+// that is taken back, or by changes of older objects, still undoes exactly what the command made.
+TEST(Undo, ACommandsRunsOfNewObjectsGoBackWithoutTouchingOlderOnes) {
+    AcDbDatabase db;
+    AcDbObjectId block;
+    AcDbObjectId older = add_piece(db, L"OLD", block);
+    AcDbObjectId line = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    const int objects = db.approxNumObjects();
+    vorn::db::UndoRecorder undo(&db);
+    undo.beginCommand();
+    std::vector<AcDbObjectId> made;
+    for (int i = 0; i < 5; ++i) made.push_back(add_piece(db, L"A", block));
+    AcDbTransactionManager* tm = db.transactionManager();
+    tm->startTransaction();
+    std::vector<AcDbObjectId> dropped;
+    for (int i = 0; i < 3; ++i) dropped.push_back(add_piece(db, L"B", block));
+    {
+        // An object of the command's run changed inside the transaction comes back as it was.
+        AcDbObjectPointer<AcDbBlockReference> r(made[1], AcDb::kForWrite);
+        r->setPosition({50, 50, 0});
+    }
+    tm->abortTransaction();
+    for (const AcDbObjectId& id : dropped) EXPECT_FALSE(id.isValid());
+    for (const AcDbObjectId& id : made) EXPECT_TRUE(id.isValid());
+    {
+        AcDbObjectPointer<AcDbBlockReference> r(made[1], AcDb::kForRead);
+        EXPECT_TRUE(r->position().isEqualTo({1, 2, 0}));
+    }
+    move_by(line, 5);
+    for (int i = 0; i < 3; ++i) made.push_back(add_piece(db, L"C", block));
+    move_by(made[6], 1);
+    {
+        AcDbObjectPointer<AcDbBlockReference> r(older, AcDb::kForWrite);
+        r->setPosition({9, 9, 0});
+    }
+    made.push_back(add_piece(db, L"D", block));
+    undo.endCommand();
+    EXPECT_EQ(db.approxNumObjects(), objects + 9 * 3);
+
+    ASSERT_TRUE(undo.undoLast());
+    for (const AcDbObjectId& id : made) EXPECT_FALSE(id.isValid());
+    EXPECT_EQ(db.approxNumObjects(), objects);
+    EXPECT_EQ(attribute_value(older), L"OLD");
+    AcDbObjectPointer<AcDbBlockReference> r(older, AcDb::kForRead);
+    EXPECT_TRUE(r->position().isEqualTo({1, 2, 0}));
+    r.close();
+    AcDbObjectPointer<AcDbLine> l(line, AcDb::kForRead);
+    EXPECT_TRUE(l->startPoint().isEqualTo({0, 0, 0}));
+}

@@ -1,0 +1,276 @@
+// The fill as a user runs it (vtest in the host: picked boundary to saved DXF) against the GEOS
+// reference program (bench_fill_geos) over the same grid, in one run: seconds, their ratio, peak
+// memory and bytes per placed piece; and the 2,000-vertex polygon of the circle's area against the
+// circle.
+//
+// Every run is a process of its own, so that its peak memory (from wait4) is its own. The host's run
+// is also timed without the fill (the same script less vtest), so that the command's own share shows.
+//
+// Usage: bench_fill_host [r=<radius mm>] [repeat=<n>] [keep=<folder>] [case...], cases circle and
+// polygon (both by default); with repeat, each run is made n times and its fastest kept (a shared
+// machine's noise only ever adds time). keep= leaves the drawings (ref-*.dxf, fill-*.dxf) there.
+#include "shared/blkutil.h"
+#include "shared/dbutil.h"
+
+#include <arx/db/block_reference.h>
+#include <arx/db/block_table.h>
+#include <arx/db/circle.h>
+#include <arx/db/database.h>
+#include <arx/db/host_services.h>
+#include <arx/db/polyline.h>
+#include <arx/db/text.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double g_radius = 50000.0;  // the circle's, in mm
+constexpr int kPolygonVertices = 2000;
+
+// The radius of the polygon's vertices that gives it the circle's area.
+double polygon_radius() {
+    const int n = kPolygonVertices;
+    return g_radius * std::sqrt(std::numbers::pi / (0.5 * n * std::sin(2 * std::numbers::pi / n)));
+}
+
+// The drawing the host opens: the piece P (its outline 200 x 100 and the attribute "ID"), the
+// pattern PAT of one P (as vtest lays patterns) and the boundary in model space.
+bool write_start_drawing(const std::string& which, const fs::path& file) {
+    auto db = std::make_unique<AcDbDatabase>();
+    acdbHostApplicationServices()->setWorkingDatabase(db.get());
+    bool ok = true;
+    {
+        auto* outline = new AcDbPolyline;
+        const double pts[][2] = {{0, 0}, {200, 0}, {200, 100}, {0, 100}};
+        for (unsigned i = 0; i < 4; ++i) outline->addVertexAt(i, AcGePoint2d(pts[i][0], pts[i][1]));
+        outline->setClosed(true);
+        AcDbVoidPtrArray ents;
+        ents.append(outline);
+        ents.append(new AcDbAttributeDefinition(AcGePoint3d(10, 10, 0), L"P-1", L"ID", L"ID"));
+        AcDbObjectId piece;
+        ok = CreateBlockDefinition(ents, L"P", piece);
+        AcDbBlockReference* ref = nullptr;
+        ok = ok && InsertBlockWithAttributes(piece, AcGePoint3d::kOrigin, 1.0, 0.0, ref) && ref;
+        AcDbVoidPtrArray pattern;
+        pattern.append(ref);
+        AcDbObjectId patternId;
+        ok = ok && CreateBlockDefinition(pattern, L"PAT", patternId);
+    }
+    AcDbEntity* boundary = nullptr;
+    if (which == "circle") {
+        boundary = new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, g_radius);
+    } else {
+        auto* polygon = new AcDbPolyline;
+        const double radius = polygon_radius();
+        for (int i = 0; i < kPolygonVertices; ++i)
+            polygon->addVertexAt(i, AcGePoint2d(radius * std::cos(2 * std::numbers::pi * i / kPolygonVertices),
+                                                radius * std::sin(2 * std::numbers::pi * i / kPolygonVertices)));
+        polygon->setClosed(true);
+        boundary = polygon;
+    }
+    AcDbObjectId id;
+    if (ok && AppendEntityToBlock(boundary, id, ACDB_MODEL_SPACE)) boundary->close();
+    else {
+        delete boundary;
+        ok = false;
+    }
+    ok = ok && db->dxfOut(file.wstring().c_str()) == Acad::eOk;
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    return ok;
+}
+
+struct Run {
+    double seconds = 0;
+    double peakMb = 0;
+    bool ok = false;
+};
+
+// Runs the program in the folder, its output into out.txt there, and waits for it.
+Run run_process(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env) {
+    Run r;
+    std::fflush(stdout);
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid < 0) return r;
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || in < 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.peakMb = usage.ru_maxrss / 1024.0;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+Run fastest(int repeat, const std::function<Run()>& once) {
+    Run best;
+    for (int k = 0; k < repeat; ++k) {
+        Run r = once();
+        if (!r.ok) return r;
+        if (!best.ok || r.seconds < best.seconds) best = r;
+    }
+    return best;
+}
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The references of the drawing's ENTITIES section: of the piece P, and of other (cut) blocks.
+struct Count {
+    long whole = 0, cut = 0;
+};
+
+Count count_references(const fs::path& dxf) {
+    Count c;
+    std::ifstream in(dxf);
+    std::string code, value;
+    bool entities = false, insert = false, sectionName = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        if (!value.empty() && value.back() == '\r') value.pop_back();
+        int g = std::atoi(code.c_str());
+        if (g == 0) {
+            insert = entities && value == "INSERT";
+            sectionName = value == "SECTION";
+            if (value == "ENDSEC") entities = false;
+        } else if (g == 2 && sectionName) {
+            entities = value == "ENTITIES";
+            sectionName = false;
+        } else if (g == 2 && insert) {
+            (value == "P" ? c.whole : c.cut)++;
+            insert = false;
+        }
+    }
+    return c;
+}
+
+struct Figures {
+    Run reference, host, bare;
+    Count refCount, hostCount;
+};
+
+void report(const std::string& name, const Figures& f) {
+    std::printf("%s:\n", name.c_str());
+    std::printf("  GEOS reference  %6.2f s, peak %5.0f MB, %ld whole, %ld cut%s\n", f.reference.seconds,
+                f.reference.peakMb, f.refCount.whole, f.refCount.cut, f.reference.ok ? "" : "  FAILED");
+    long pieces = f.hostCount.whole + f.hostCount.cut;
+    std::printf("  vtest via host  %6.2f s, peak %5.0f MB, %ld whole, %ld cut%s\n", f.host.seconds, f.host.peakMb,
+                f.hostCount.whole, f.hostCount.cut, f.host.ok ? "" : "  FAILED");
+    std::printf("  host without the fill %.2f s, peak %.0f MB\n", f.bare.seconds, f.bare.peakMb);
+    if (f.reference.seconds > 0)
+        std::printf("  ratio to the reference %.2f (the command alone %.2f)\n", f.host.seconds / f.reference.seconds,
+                    (f.host.seconds - f.bare.seconds) / f.reference.seconds);
+    if (pieces > 0)
+        std::printf("  %.0f bytes per placed piece at the peak (%.0f beyond the host without the fill)\n",
+                    f.host.peakMb * 1048576.0 / pieces, (f.host.peakMb - f.bare.peakMb) * 1048576.0 / pieces);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> cases;
+    int repeat = 1;
+    std::string keep;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "r=", 2) == 0) g_radius = std::atof(argv[i] + 2);
+        else if (std::strncmp(argv[i], "repeat=", 7) == 0) repeat = std::max(1, std::atoi(argv[i] + 7));
+        else if (std::strncmp(argv[i], "keep=", 5) == 0) keep = argv[i] + 5;
+        else cases.emplace_back(argv[i]);
+    }
+    if (cases.empty()) cases = {"circle", "polygon"};
+    const fs::path stage = VORN_STAGE_DIR;
+    const fs::path reference = fs::canonical("/proc/self/exe").parent_path() / "bench_fill_geos";
+    fs::path dir = fs::temp_directory_path() / ("vorn_fill_host_bench_" + std::to_string(getpid()));
+    fs::create_directories(dir / "config");
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (dir / "config").string()};
+    if (!run_process({"/bin/sh", (stage / "install-user.sh").string()}, dir, env).ok) {
+        std::printf("the per-user installation failed: %s\n", read_text(dir / "out.txt").c_str());
+        return 1;
+    }
+    std::printf("radius %g m, pieces 200 x 100, joint 3, fastest of %d\n", g_radius / 1000.0, repeat);
+
+    double circleSeconds = 0;
+    for (const std::string& name : cases) {
+        if (name != "circle" && name != "polygon") {
+            std::printf("%s: no such case\n", name.c_str());
+            continue;
+        }
+        if (!write_start_drawing(name, dir / "start.dxf")) {
+            std::printf("%s: the start drawing could not be written\n", name.c_str());
+            continue;
+        }
+        const fs::path refOut = dir / ("ref-" + name + ".dxf");
+        const fs::path hostOut = dir / ("fill-" + name + ".dxf");
+        Figures f;
+        char radius[64];
+        std::snprintf(radius, sizeof radius, "%.17g", name == "circle" ? g_radius : polygon_radius());
+        f.reference = fastest(repeat, [&] {
+            return run_process({reference.string(), name, radius, std::to_string(kPolygonVertices), refOut.string()},
+                               dir, env);
+        });
+        if (!f.reference.ok) std::printf("reference: %s\n", read_text(dir / "out.txt").c_str());
+        f.refCount = count_references(refOut);
+
+        // The boundary is picked at a point of it: the circle's, or the polygon's first vertex.
+        std::snprintf(radius, sizeof radius, "%.6f,0", name == "circle" ? g_radius : polygon_radius());
+        const std::string head = "appload vornui.arx\nopen start.dxf\n";
+        std::ofstream(dir / "fill.scr") << head << "vtest\nPAT\n" << radius << "\n200\n100\n0\n0\nsaveas "
+                                        << hostOut.filename().string() << "\nquit\n";
+        std::ofstream(dir / "bare.scr") << head << "saveas bare.dxf\nquit\n";
+        const std::string host = (stage / "vornhost").string();
+        f.bare = fastest(repeat, [&] { return run_process({host, "bare.scr"}, dir, env); });
+        f.host = fastest(repeat, [&] {
+            fs::remove(hostOut);
+            return run_process({host, "fill.scr"}, dir, env);
+        });
+        if (!f.host.ok || read_text(dir / "out.txt").find("Saved ") == std::string::npos) {
+            f.host.ok = false;
+            std::printf("host: %s\n", read_text(dir / "out.txt").c_str());
+        }
+        f.hostCount = count_references(hostOut);
+        report(name, f);
+        if (name == "circle") circleSeconds = f.host.seconds;
+        else if (circleSeconds > 0)
+            std::printf("  %.2f times the circle's time\n", f.host.seconds / circleSeconds);
+        if (!keep.empty()) {
+            fs::create_directories(keep);
+            for (const fs::path& p : {refOut, hostOut})
+                if (fs::exists(p)) fs::copy_file(p, fs::path(keep) / p.filename(), fs::copy_options::overwrite_existing);
+        }
+    }
+    fs::remove_all(dir);
+    return 0;
+}
