@@ -237,4 +237,40 @@ TEST(FillScript, VfillLaysPiecesOnTheLevelOfAnElevatedBoundary) {
     }
 }
 
+// A closed spline written by another program with its fit points only (eight points of an ellipse
+// 2000 x 1000) is a closed boundary: it is filled, whole pieces inside and cut ones along it,
+// none reaching beyond the ellipse by more than the spline's own bulge.
+TEST(FillScript, VfillFillsAClosedSplineGivenByItsFitPoints) {
+    std::string folder = std::filesystem::temp_directory_path().string() + "/vorn-fill-spline-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    run_ezdxf(folder, "import math\n"
+                      "d = ezdxf.new('R2010'); m = d.modelspace()\n"
+                      "s = m.add_spline([(1000 * math.cos(k * math.pi / 4), 500 * math.sin(k * math.pi / 4)) "
+                      "for k in range(8)])\n"
+                      "s.closed = True\n"
+                      "d.saveas(folder + '/boundary.dxf')\n");
+    std::string runFolder;
+    auto run = run_host("appload vornui.arx\nopen " + folder + "/boundary.dxf\nvfill\n1000,0\nok\n"
+                        "saveas fill.dxf\nquit\n",
+                        "", &runFolder,
+                        "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("CHYBA"), std::string::npos) << run.out;
+    std::string result = run_ezdxf(runFolder,
+                                   "d = ezdxf.readfile(folder + '/fill.dxf')\n"
+                                   "whole = cut = far = 0\n"
+                                   "for e in d.modelspace().query('INSERT'):\n"
+                                   "    if e.dxf.name == 'boskani1': whole += 1\n"
+                                   "    else: cut += 1\n"
+                                   "    for v in e.virtual_entities():\n"
+                                   "        for p in v.flattening(1) if hasattr(v, 'flattening') else []:\n"
+                                   "            if (p.x / 1030) ** 2 + (p.y / 530) ** 2 > 1: far += 1\n"
+                                   "print('whole', whole > 20, 'cut', cut > 10, 'far', far)\n");
+    EXPECT_EQ(result, "whole True cut True far 0\n");
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(runFolder);
+    }
+}
+
 }  // namespace
