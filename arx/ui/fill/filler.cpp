@@ -159,6 +159,8 @@ struct CBlockFiller::Grid {
     AcDbObjectId blockId;
     double stepX = 0.0, stepY = 0.0;
     double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
+    // The back-turn, and the lift back to the boundary's level: the pieces are laid in the plane
+    // z = 0 of the user coordinate system, where the boundary is brought for the work.
     AcGeMatrix3d backTurn;
     // False when the back-turn is the identity: the pieces are then left as they were laid.
     bool turned = false;
@@ -387,13 +389,35 @@ bool CBlockFiller::fill() {
         grid.turned = true;
     }
 
+    acdbUcsMatrix(grid.ucs, db);
+    // A boundary above or below the plane z = 0 of the user coordinate system (a polyline's
+    // elevation, a circle's centre) is filled there and its pieces are lifted back to its level;
+    // one that does not lie parallel to that plane cannot be filled by the plane's grid.
+    {
+        AcGePlane plane;
+        AcDb::Planarity planarity;
+        if (clone->getPlane(plane, planarity) == Acad::eOk && planarity == AcDb::kPlanar) {
+            const AcGeVector3d ucsZ = grid.ucs * AcGeVector3d::kZAxis;
+            if (!plane.normal().isParallelTo(ucsZ)) {
+                acutPrintf(L"\nCHYBA: Hranice neleží v rovině XY souřadného systému, vyplnit ji nelze.");
+                return false;
+            }
+            const double level = (grid.ucs.inverse() * plane.pointOnPlane()).z;
+            if (std::fabs(level) > 1e-9) {
+                const AcGeVector3d lift = ucsZ.normal() * level;
+                clone->transformBy(AcGeMatrix3d::translation(-lift));
+                grid.backTurn = AcGeMatrix3d::translation(lift) * grid.backTurn;
+                grid.turned = true;
+            }
+        }
+    }
+
     AcDbExtents ext;
     Acad::ErrorStatus es = clone->getGeomExtents(ext);
     if (es != Acad::eOk) {
         note_status(es);
         return false;
     }
-    acdbUcsMatrix(grid.ucs, db);
     ext.transformBy(grid.ucs.inverse());
 
     grid.blockId = loadBlock();
