@@ -35,20 +35,40 @@ AcDbObjectId AcDbBlockReference::blockTableRecord() const { assertReadEnabled();
 Acad::ErrorStatus AcDbBlockReference::setBlockTableRecord(AcDbObjectId id) { assertWriteEnabled(); m_block = id; return Acad::eOk; }
 AcGePoint3d AcDbBlockReference::position() const { assertReadEnabled(); return m_pos; }
 Acad::ErrorStatus AcDbBlockReference::setPosition(const AcGePoint3d& p) { assertWriteEnabled(); m_pos = p; return Acad::eOk; }
-AcGeScale3d AcDbBlockReference::scaleFactors() const { assertReadEnabled(); return m_scale; }
+const vorn::db::ReferenceRarelySet& AcDbBlockReference::rarely() const {
+    static const vorn::db::ReferenceRarelySet kDefault;
+    return m_rarely ? *m_rarely : kDefault;
+}
+vorn::db::ReferenceRarelySet& AcDbBlockReference::rarelyForWrite() {
+    if (!m_rarely) m_rarely = std::make_unique<vorn::db::ReferenceRarelySet>();
+    return *m_rarely;
+}
+void AcDbBlockReference::setScaleOf(const AcGeScale3d& s) {
+    if (m_rarely || s.sx != 1 || s.sy != 1 || s.sz != 1) rarelyForWrite().scale = s;
+}
+void AcDbBlockReference::setNormalOf(const AcGeVector3d& n) {
+    if (m_rarely || !vorn::db::is_world_z(n)) rarelyForWrite().normal = n;
+}
+AcDbObjectIdArray AcDbBlockReference::attributeIds() const {
+    AcDbObjectIdArray ids;
+    for (const AcDbObjectId& id : m_attributes) ids.append(id);
+    return ids;
+}
+
+AcGeScale3d AcDbBlockReference::scaleFactors() const { assertReadEnabled(); return rarely().scale; }
 Acad::ErrorStatus AcDbBlockReference::setScaleFactors(const AcGeScale3d& s) {
     if (s.sx == 0 || s.sy == 0 || s.sz == 0) return Acad::eInvalidInput;
     assertWriteEnabled();
-    m_scale = s;
+    setScaleOf(s);
     return Acad::eOk;
 }
 double AcDbBlockReference::rotation() const { assertReadEnabled(); return m_rotation; }
 Acad::ErrorStatus AcDbBlockReference::setRotation(double r) { assertWriteEnabled(); m_rotation = vorn::db::norm_angle(r); return Acad::eOk; }
-AcGeVector3d AcDbBlockReference::normal() const { assertReadEnabled(); return m_normal; }
+AcGeVector3d AcDbBlockReference::normal() const { assertReadEnabled(); return rarely().normal; }
 Acad::ErrorStatus AcDbBlockReference::setNormal(const AcGeVector3d& n) {
     if (n.isZeroLength()) return Acad::eInvalidInput;
     assertWriteEnabled();
-    m_normal = vorn::db::safe_normal(n);
+    setNormalOf(vorn::db::safe_normal(n));
     return Acad::eOk;
 }
 
@@ -60,10 +80,11 @@ AcGeMatrix3d AcDbBlockReference::blockTransform() const {
 AcGeMatrix3d vorn::db::block_transform_of(const AcDbBlockReference* r) { return r->transformOf(); }
 
 AcGeMatrix3d AcDbBlockReference::transformOf() const {
+    const vorn::db::ReferenceRarelySet& r = rarely();
     AcGeMatrix3d m = AcGeMatrix3d::translation(m_pos.asVector());
-    if (!vorn::db::is_world_z(m_normal)) m = m * AcGeMatrix3d::planeToWorld(m_normal);
+    if (!vorn::db::is_world_z(r.normal)) m = m * AcGeMatrix3d::planeToWorld(r.normal);
     m = m * AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis);
-    m = m * AcGeMatrix3d::scaling(m_scale);
+    m = m * AcGeMatrix3d::scaling(r.scale);
     m = m * AcGeMatrix3d::translation(-block_origin(m_block).asVector());
     return m;
 }
@@ -82,14 +103,14 @@ Acad::ErrorStatus AcDbBlockReference::setBlockTransform(const AcGeMatrix3d& xf) 
     double sx = X.length();
     // Y in the rotated system: its second coordinate carries a mirror's sign.
     double sy = -std::sin(rot) * ly.x + std::cos(rot) * ly.y;
-    m_normal = n;
+    setNormalOf(n);
     m_rotation = vorn::db::norm_angle(rot);
-    m_scale.set(sx, sy, Z.length());
+    setScaleOf(AcGeScale3d(sx, sy, Z.length()));
     m_pos = xf * block_origin(m_block);
     return Acad::eOk;
 }
 
-void AcDbBlockReference::getEcs(AcGeMatrix3d& m) const { m = AcGeMatrix3d::planeToWorld(m_normal); }
+void AcDbBlockReference::getEcs(AcGeMatrix3d& m) const { m = AcGeMatrix3d::planeToWorld(rarely().normal); }
 
 Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbAttribute* a) {
     AcDbObjectId id;
@@ -113,7 +134,7 @@ Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& id, AcDbAttr
         ObjectAccess::owner(a) = objectId();
         vorn::db::adopt_entity_ids(a, db);
     }
-    m_attributes.append(id);
+    m_attributes.push_back(id);
     if (m_seqend.isNull()) {
         auto* end = new AcDbSequenceEnd;
         db->addAcDbObject(m_seqend, end);
@@ -136,11 +157,11 @@ Acad::ErrorStatus AcDbBlockReference::openAttribute(AcDbAttribute*& a, AcDbObjec
 AcDbObjectIterator* AcDbBlockReference::attributeIterator() const {
     assertReadEnabled();
     std::vector<AcDbEntity*> pending(m_pending.begin(), m_pending.end());
-    return new AcDbObjectIterator(m_attributes, pending);
+    return new AcDbObjectIterator(attributeIds(), pending);
 }
 
 void AcDbBlockReference::placePending() {
-    std::vector<AcDbAttribute*> pending = std::move(m_pending);
+    std::vector<AcDbAttribute*> pending(m_pending.begin(), m_pending.end());
     m_pending.clear();
     vorn::db::WriteGuard w(this);
     for (AcDbAttribute* a : pending) {
@@ -162,7 +183,7 @@ void AcDbBlockReference::forEachSubentity(const std::function<void(AcDbEntity*)>
 AcRxObject* AcDbBlockReference::clone() const {
     auto* copy = AcDbBlockReference::cast(AcDbEntity::clone());
     if (!copy) return nullptr;
-    copy->m_attributes.removeAll();
+    copy->m_attributes.clear();
     copy->m_seqend.setNull();
     for (AcDbAttribute* a : m_pending)
         if (auto* c = AcDbAttribute::cast(a->clone())) copy->m_pending.push_back(c);
@@ -312,7 +333,7 @@ Acad::ErrorStatus AcDbBlockReference::subGetOsnapPoints(AcDb::OsnapMode mode, Ad
 }
 
 Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing) {
-    AcDbObjectIdArray ids = m_attributes;
+    AcDbObjectIdArray ids = attributeIds();
     if (!m_seqend.isNull()) ids.append(m_seqend);
     for (const AcDbObjectId& id : ids)
         if (AcDbObject* o = vorn::db::object_of(id); o && o->isErased() != erasing) {
@@ -323,7 +344,7 @@ Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing) {
 }
 
 void AcDbBlockReference::ownedIds(AcDbObjectIdArray& ids) const {
-    ids.append(m_attributes);
+    for (const AcDbObjectId& id : m_attributes) ids.append(id);
     if (!m_seqend.isNull()) ids.append(m_seqend);
 }
 
@@ -344,12 +365,13 @@ Acad::ErrorStatus AcDbBlockReference::dxfOutOwn(AcDbDxfFiler* f) const {
         if (AcDbObject* o = vorn::db::object_of(id); o && !o->isErased()) withAttributes = true;
     if (withAttributes) f->writeInt16(66, 1);
     f->writeString(2, vorn::db::record_name_ptr(m_block, L""));
-    f->writePoint3d(10, vorn::db::to_ocs(m_normal, m_pos));
-    if (m_scale.sx != 1) f->writeDouble(41, m_scale.sx);
-    if (m_scale.sy != 1) f->writeDouble(42, m_scale.sy);
-    if (m_scale.sz != 1) f->writeDouble(43, m_scale.sz);
+    const vorn::db::ReferenceRarelySet& r = rarely();
+    f->writePoint3d(10, vorn::db::to_ocs(r.normal, m_pos));
+    if (r.scale.sx != 1) f->writeDouble(41, r.scale.sx);
+    if (r.scale.sy != 1) f->writeDouble(42, r.scale.sy);
+    if (r.scale.sz != 1) f->writeDouble(43, r.scale.sz);
     if (m_rotation != 0) f->writeDouble(50, vorn::db::deg(m_rotation));
-    if (!vorn::db::is_world_z(m_normal)) f->writeVector3d(210, m_normal);
+    if (!vorn::db::is_world_z(r.normal)) f->writeVector3d(210, r.normal);
     vorn::db::write_kept(f, this, L"AcDbBlockReference");
     return f->filerStatus();
 }
@@ -358,23 +380,27 @@ Acad::ErrorStatus AcDbBlockReference::dxfInOwn(AcDbDxfFiler* f) {
     DxfSegment seg(f, L"AcDbBlockReference");
     AcGePoint3d p;
     std::wstring name;
+    AcGeScale3d scale = rarely().scale;
+    AcGeVector3d normal = rarely().normal;
     for (const Tag& t : seg) {
         switch (t.code) {
         case 66: break;
         case 2: name = t.s; break;
         case 10: p = t.point(); break;
-        case 41: m_scale.sx = t.x(); break;
-        case 42: m_scale.sy = t.x(); break;
-        case 43: m_scale.sz = t.x(); break;
+        case 41: scale.sx = t.x(); break;
+        case 42: scale.sy = t.x(); break;
+        case 43: scale.sz = t.x(); break;
         case 50: m_rotation = vorn::db::norm_angle(vorn::db::rad(t.x())); break;
-        case 210: m_normal = vorn::db::safe_normal(t.vector()); break;
+        case 210: normal = vorn::db::safe_normal(t.vector()); break;
         default: seg.keep(t);
         }
     }
     seg.finish(this);
+    setScaleOf(scale);
+    setNormalOf(normal);
     if (name.empty()) return Acad::eBadDxfSequence;
-    if (m_scale.sx == 0 || m_scale.sy == 0 || m_scale.sz == 0) return Acad::eBadDxfSequence;
-    m_pos = vorn::db::from_ocs(m_normal, p);
+    if (scale.sx == 0 || scale.sy == 0 || scale.sz == 0) return Acad::eBadDxfSequence;
+    m_pos = vorn::db::from_ocs(normal, p);
     m_block = vorn::db::block_for_read(f->database(), name, objectId());
     return f->filerStatus();
 }
@@ -383,11 +409,11 @@ Acad::ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* f) const {
     if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(f); es != Acad::eOk) return es;
     f->writeHardPointerId(m_block);
     f->writePoint3d(m_pos);
-    f->writeScale3d(m_scale);
+    f->writeScale3d(rarely().scale);
     f->writeDouble(m_rotation);
-    f->writeVector3d(m_normal);
+    f->writeVector3d(rarely().normal);
     if (f->filerType() == AcDb::kUndoFiler) {
-        f->writeInt32(m_attributes.length());
+        f->writeInt32(static_cast<Adesk::Int32>(m_attributes.size()));
         for (const AcDbObjectId& id : m_attributes) f->writeHardOwnershipId(id);
         f->writeHardOwnershipId(m_seqend);
     }
@@ -402,17 +428,21 @@ Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* f) {
     if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(f); es != Acad::eOk) return es;
     f->readHardPointerId(&m_block);
     f->readPoint3d(&m_pos);
-    f->readScale3d(&m_scale);
+    AcGeScale3d scale = rarely().scale;
+    f->readScale3d(&scale);
+    setScaleOf(scale);
     f->readDouble(&m_rotation);
-    f->readVector3d(&m_normal);
+    AcGeVector3d normal = rarely().normal;
+    f->readVector3d(&normal);
+    setNormalOf(normal);
     if (f->filerType() == AcDb::kUndoFiler) {
         Adesk::Int32 n = 0;
         f->readInt32(&n);
-        m_attributes.removeAll();
+        m_attributes.clear();
         for (Adesk::Int32 i = 0; i < n && f->filerStatus() == Acad::eOk; ++i) {
             AcDbObjectId id;
             f->readHardOwnershipId(&id);
-            m_attributes.append(id);
+            m_attributes.push_back(id);
         }
         f->readHardOwnershipId(&m_seqend);
     }
@@ -435,7 +465,7 @@ Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* f) {
 }
 
 void vorn::db::ObjectAccess::appendOwned(AcDbEntity* owner, AcDbObjectId id) {
-    if (auto* r = AcDbBlockReference::cast(owner)) r->m_attributes.append(id);
+    if (auto* r = AcDbBlockReference::cast(owner)) r->m_attributes.push_back(id);
     else if (auto* p = AcDbOldPolylineBase::cast(owner)) p->m_vertices.append(id);
 }
 

@@ -30,6 +30,15 @@ AcDbText::AcDbText(const AcGePoint3d& p, const ACHAR* text, AcDbObjectId style, 
     : m_pos(p), m_align(p), m_height(height), m_rotation(rotation), m_text(text ? text : L""), m_style(style) {}
 AcDbText::~AcDbText() = default;
 
+const vorn::db::TextRarelySet& AcDbText::rarely() const {
+    static const vorn::db::TextRarelySet kDefault;
+    return m_rarely ? *m_rarely : kDefault;
+}
+vorn::db::TextRarelySet& AcDbText::rarelyForWrite() {
+    if (!m_rarely) m_rarely = std::make_unique<vorn::db::TextRarelySet>();
+    return *m_rarely;
+}
+
 AcGePoint3d AcDbText::position() const { assertReadEnabled(); return m_pos; }
 Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& p) { assertWriteEnabled(); m_pos = p; return Acad::eOk; }
 AcGePoint3d AcDbText::alignmentPoint() const { assertReadEnabled(); return m_align; }
@@ -44,23 +53,34 @@ Acad::ErrorStatus AcDbText::setHeight(double h) {
 }
 double AcDbText::rotation() const { assertReadEnabled(); return m_rotation; }
 Acad::ErrorStatus AcDbText::setRotation(double r) { assertWriteEnabled(); m_rotation = r; return Acad::eOk; }
-double AcDbText::widthFactor() const { assertReadEnabled(); return m_width; }
+double AcDbText::widthFactor() const { assertReadEnabled(); return rarely().width; }
 Acad::ErrorStatus AcDbText::setWidthFactor(double w) {
     if (!(w > 0)) return Acad::eInvalidInput;
     assertWriteEnabled();
-    m_width = w;
+    if (w != rarely().width) rarelyForWrite().width = w;
     return Acad::eOk;
 }
-double AcDbText::oblique() const { assertReadEnabled(); return m_oblique; }
-Acad::ErrorStatus AcDbText::setOblique(double o) { assertWriteEnabled(); m_oblique = o; return Acad::eOk; }
-double AcDbText::thickness() const { assertReadEnabled(); return m_thickness; }
-Acad::ErrorStatus AcDbText::setThickness(double t) { assertWriteEnabled(); m_thickness = t; return Acad::eOk; }
-AcGeVector3d AcDbText::normal() const { assertReadEnabled(); return m_normal; }
+double AcDbText::oblique() const { assertReadEnabled(); return rarely().oblique; }
+Acad::ErrorStatus AcDbText::setOblique(double o) {
+    assertWriteEnabled();
+    if (o != rarely().oblique) rarelyForWrite().oblique = o;
+    return Acad::eOk;
+}
+double AcDbText::thickness() const { assertReadEnabled(); return rarely().thickness; }
+Acad::ErrorStatus AcDbText::setThickness(double t) {
+    assertWriteEnabled();
+    if (t != rarely().thickness) rarelyForWrite().thickness = t;
+    return Acad::eOk;
+}
+AcGeVector3d AcDbText::normal() const { assertReadEnabled(); return normalOf(); }
 Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n) {
     if (n.isZeroLength()) return Acad::eInvalidInput;
     assertWriteEnabled();
-    m_normal = vorn::db::safe_normal(n);
+    setNormalOf(vorn::db::safe_normal(n));
     return Acad::eOk;
+}
+void AcDbText::setNormalOf(const AcGeVector3d& n) {
+    if (m_rarely || !vorn::db::is_world_z(n)) rarelyForWrite().normal = n;
 }
 ACHAR* AcDbText::textString() const { assertReadEnabled(); return dup(m_text); }
 const ACHAR* AcDbText::textStringConst() const { assertReadEnabled(); return m_text.c_str(); }
@@ -96,22 +116,23 @@ void AcDbText::subSetDatabaseDefaults(AcDbDatabase* db) {
 
 bool AcDbText::subWorldDraw(AcGiWorldDraw* wd) {
     AcGePoint3d at = (m_hmode == 0 && m_vmode == 0) ? m_pos : m_align;
-    wd->geometry().alignedText(at, m_pos, m_normal, vorn::db::ocs_direction(m_normal, m_rotation), m_height, m_width,
-                               m_oblique, m_text.c_str(), m_hmode, m_vmode);
+    const vorn::db::TextRarelySet& r = rarely();
+    wd->geometry().alignedText(at, m_pos, r.normal, vorn::db::ocs_direction(r.normal, m_rotation), m_height, r.width,
+                               r.oblique, m_text.c_str(), m_hmode, m_vmode);
     return true;
 }
 
 Acad::ErrorStatus AcDbText::subTransformBy(const AcGeMatrix3d& m) {
     if (!m.isUniScaledOrtho()) return Acad::eNotApplicable;
     assertWriteEnabled();
-    AcGeVector3d dir = m * vorn::db::ocs_direction(m_normal, m_rotation);
-    AcGeVector3d n = vorn::db::safe_normal(m * m_normal);
+    AcGeVector3d dir = m * vorn::db::ocs_direction(normalOf(), m_rotation);
+    AcGeVector3d n = vorn::db::safe_normal(m * normalOf());
     if (m.det() < 0) n = -n;  // the text stays readable: it turns over with the mirror
     m_pos = m * m_pos;
     m_align = m * m_align;
     m_height *= m.scale();
-    m_normal = vorn::db::safe_normal(n);
-    m_rotation = vorn::db::ocs_angle(m_normal, dir);
+    setNormalOf(vorn::db::safe_normal(n));
+    m_rotation = vorn::db::ocs_angle(normalOf(), dir);
     return Acad::eOk;
 }
 
@@ -136,18 +157,19 @@ Acad::ErrorStatus AcDbText::subMoveGripPointsAt(const AcDbIntArray& indices, con
 }
 
 Acad::ErrorStatus AcDbText::writeTextFields(AcDbDxfFiler* f, bool) const {
-    if (m_thickness != 0) f->writeDouble(39, m_thickness);
-    f->writePoint3d(10, vorn::db::to_ocs(m_normal, m_pos));
+    const vorn::db::TextRarelySet& r = rarely();
+    if (r.thickness != 0) f->writeDouble(39, r.thickness);
+    f->writePoint3d(10, vorn::db::to_ocs(r.normal, m_pos));
     f->writeDouble(40, m_height);
     f->writeString(1, m_text.c_str());
     if (m_rotation != 0) f->writeDouble(50, vorn::db::deg(m_rotation));
-    if (m_width != 1.0) f->writeDouble(41, m_width);
-    if (m_oblique != 0) f->writeDouble(51, vorn::db::deg(m_oblique));
+    if (r.width != 1.0) f->writeDouble(41, r.width);
+    if (r.oblique != 0) f->writeDouble(51, vorn::db::deg(r.oblique));
     f->writeString(7, vorn::db::record_name_ptr(m_style, L"Standard"));
     if (m_generation) f->writeInt16(71, m_generation);
     if (m_hmode) f->writeInt16(72, m_hmode);
-    if (!isDefaultAlignment()) f->writePoint3d(11, vorn::db::to_ocs(m_normal, m_align));
-    if (!vorn::db::is_world_z(m_normal)) f->writeVector3d(210, m_normal);
+    if (!isDefaultAlignment()) f->writePoint3d(11, vorn::db::to_ocs(r.normal, m_align));
+    if (!vorn::db::is_world_z(r.normal)) f->writeVector3d(210, r.normal);
     vorn::db::write_kept(f, this, L"AcDbText");
     return f->filerStatus();
 }
@@ -195,8 +217,8 @@ Acad::ErrorStatus AcDbText::dxfInOwn(AcDbDxfFiler* f) {
         for (const Tag& t : second)
             if (t.code == 73) m_vmode = static_cast<Adesk::Int16>(t.i);
     }
-    m_pos = vorn::db::from_ocs(m_normal, r.pos);
-    m_align = r.haveAlign ? vorn::db::from_ocs(m_normal, r.align) : m_pos;
+    m_pos = vorn::db::from_ocs(normalOf(), r.pos);
+    m_align = r.haveAlign ? vorn::db::from_ocs(normalOf(), r.align) : m_pos;
     if (m_hmode < 0 || m_hmode > 5) m_hmode = 0;
     if (m_vmode < 0 || m_vmode > 3) m_vmode = 0;
     return f->filerStatus();
@@ -212,13 +234,13 @@ bool read_text_tag(AcDbText* text, const Tag& t, AcDbDxfFiler* f, AcGePoint3d& p
 bool vorn::db::ObjectAccess::readTextTag(AcDbText* x, const Tag& t, AcDbDxfFiler* f, AcGePoint3d& pos,
                                          AcGePoint3d& align, bool& haveAlign) {
     switch (t.code) {
-    case 39: x->m_thickness = t.x(); return true;
+    case 39: x->rarelyForWrite().thickness = t.x(); return true;
     case 10: pos = t.point(); return true;
     case 40: x->m_height = t.x() >= 0 ? t.x() : 0.0; return true;
     case 1: x->m_text = t.s; return true;
     case 50: x->m_rotation = vorn::db::rad(t.x()); return true;
-    case 41: x->m_width = t.x() > 0 ? t.x() : 1.0; return true;
-    case 51: x->m_oblique = vorn::db::rad(t.x()); return true;
+    case 41: x->rarelyForWrite().width = t.x() > 0 ? t.x() : 1.0; return true;
+    case 51: x->rarelyForWrite().oblique = vorn::db::rad(t.x()); return true;
     case 7: x->m_style = vorn::db::style_for_read(f->database(), t.s); return true;
     case 71: x->m_generation = static_cast<Adesk::Int16>(t.i); return true;
     case 72: x->m_hmode = static_cast<Adesk::Int16>(t.i); return true;
@@ -226,7 +248,7 @@ bool vorn::db::ObjectAccess::readTextTag(AcDbText* x, const Tag& t, AcDbDxfFiler
         align = t.point();
         haveAlign = true;
         return true;
-    case 210: x->m_normal = vorn::db::safe_normal(t.vector()); return true;
+    case 210: x->setNormalOf(vorn::db::safe_normal(t.vector())); return true;
     default: return false;
     }
 }
@@ -272,8 +294,9 @@ Acad::ErrorStatus AcDbAttributeDefinition::setFieldLength(Adesk::UInt16 l) { ass
 bool AcDbAttributeDefinition::subWorldDraw(AcGiWorldDraw* wd) {
     // A definition shows its tag in the block; inside a reference the attributes stand for it.
     AcGePoint3d at = (m_hmode == 0 && m_vmode == 0) ? m_pos : m_align;
-    wd->geometry().alignedText(at, m_pos, m_normal, vorn::db::ocs_direction(m_normal, m_rotation), m_height, m_width,
-                               m_oblique, m_tag.c_str(), m_hmode, m_vmode);
+    const vorn::db::TextRarelySet& r = rarely();
+    wd->geometry().alignedText(at, m_pos, r.normal, vorn::db::ocs_direction(r.normal, m_rotation), m_height, r.width,
+                               r.oblique, m_tag.c_str(), m_hmode, m_vmode);
     return true;
 }
 
@@ -332,10 +355,11 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
     m_align = def->alignmentPoint();
     m_height = def->height();
     m_rotation = def->rotation();
-    m_width = def->widthFactor();
-    m_oblique = def->oblique();
-    m_thickness = def->thickness();
-    m_normal = def->normal();
+    m_rarely.reset();
+    if (def->widthFactor() != 1.0) rarelyForWrite().width = def->widthFactor();
+    if (def->oblique() != 0) rarelyForWrite().oblique = def->oblique();
+    if (def->thickness() != 0) rarelyForWrite().thickness = def->thickness();
+    setNormalOf(def->normal());
     m_text = def->textStringConst();
     m_style = def->textStyle();
     m_hmode = static_cast<Adesk::Int16>(def->horizontalMode());

@@ -6,10 +6,58 @@
 #include <arx/db/text.h>
 #include <arx/ge/scale3d.h>
 
+#include <memory>
+#include <vector>
+
 class AcDbBlockReference;
 namespace vorn::db {
 // The block transform without the open check (drawing nested references).
 VORN_API AcGeMatrix3d block_transform_of(const AcDbBlockReference* ref);
+
+// What few references set otherwise than by default: held apart, so that the hundreds of thousands
+// of references a fill lays carry one pointer for it.
+struct ReferenceRarelySet {
+    AcGeScale3d scale;
+    AcGeVector3d normal = AcGeVector3d::kZAxis;
+};
+
+// A short list in place: nearly every reference holds one attribute or none, so one item needs no
+// list of its own; only more (or a null one) take a vector.
+template <class T>
+class OneOrMore {
+public:
+    const T* begin() const { return m_more ? m_more->data() : &m_one; }
+    const T* end() const { return begin() + size(); }
+    T* begin() { return m_more ? m_more->data() : &m_one; }
+    T* end() { return begin() + size(); }
+    std::size_t size() const { return m_more ? m_more->size() : (m_one == T() ? 0 : 1); }
+    bool empty() const { return size() == 0; }
+    bool contains(const T& v) const {
+        for (const T& x : *this)
+            if (x == v) return true;
+        return false;
+    }
+    void push_back(const T& v) {
+        if (!m_more && m_one == T() && !(v == T())) {
+            m_one = v;
+            return;
+        }
+        if (!m_more) {
+            m_more = std::make_unique<std::vector<T>>();
+            if (!(m_one == T())) m_more->push_back(m_one);
+            m_one = T();
+        }
+        m_more->push_back(v);
+    }
+    void clear() {
+        m_more.reset();
+        m_one = T();
+    }
+
+private:
+    T m_one = T();
+    std::unique_ptr<std::vector<T>> m_more;
+};
 }  // namespace vorn::db
 
 class VORN_API AcDbBlockReference : public AcDbEntity {
@@ -72,12 +120,17 @@ private:
     friend class vorn::db::ObjectAccess;
     friend AcGeMatrix3d vorn::db::block_transform_of(const AcDbBlockReference*);
     AcGeMatrix3d transformOf() const;
+    const vorn::db::ReferenceRarelySet& rarely() const;
+    // Made on the first value other than the default.
+    vorn::db::ReferenceRarelySet& rarelyForWrite();
+    void setScaleOf(const AcGeScale3d& s);
+    void setNormalOf(const AcGeVector3d& n);
+    AcDbObjectIdArray attributeIds() const;
     AcDbObjectId m_block;
     AcGePoint3d m_pos;
-    AcGeScale3d m_scale;
     double m_rotation = 0.0;
-    AcGeVector3d m_normal = AcGeVector3d::kZAxis;
-    AcDbObjectIdArray m_attributes;
-    std::vector<AcDbAttribute*> m_pending;  // attributes of a reference not yet in a database (owned)
+    std::unique_ptr<vorn::db::ReferenceRarelySet> m_rarely;
+    vorn::db::OneOrMore<AcDbObjectId> m_attributes;
+    vorn::db::OneOrMore<AcDbAttribute*> m_pending;  // attributes of a reference not yet in a database (owned)
     AcDbObjectId m_seqend;
 };

@@ -5,7 +5,20 @@
 #include <arx/db/entity.h>
 #include <arx/db/filed.h>
 
+#include <memory>
 #include <string>
+
+namespace vorn::db {
+// What few texts set otherwise than by default (most lie in the world plane, upright, of plain
+// width): held apart, so that the hundreds of thousands of attributes a fill lays carry one pointer
+// for it.
+struct TextRarelySet {
+    double width = 1.0;
+    double oblique = 0.0;
+    double thickness = 0.0;
+    AcGeVector3d normal = AcGeVector3d::kZAxis;
+};
+}  // namespace vorn::db
 
 class VORN_API AcDbText : public AcDbEntity {
     ACRX_DECLARE_MEMBERS(AcDbText);
@@ -60,14 +73,16 @@ protected:
     void readTextCode(int code, const resbuf& rb);
 
     friend class vorn::db::ObjectAccess;
+    const vorn::db::TextRarelySet& rarely() const;
+    // Made on the first value other than the default.
+    vorn::db::TextRarelySet& rarelyForWrite();
+    const AcGeVector3d& normalOf() const { return rarely().normal; }
+    void setNormalOf(const AcGeVector3d& n);
     AcGePoint3d m_pos;
     AcGePoint3d m_align;
     double m_height = 0.0;
     double m_rotation = 0.0;
-    double m_width = 1.0;
-    double m_oblique = 0.0;
-    double m_thickness = 0.0;
-    AcGeVector3d m_normal = AcGeVector3d::kZAxis;
+    std::unique_ptr<vorn::db::TextRarelySet> m_rarely;
     std::wstring m_text;
     AcDbObjectId m_style;
     Adesk::Int16 m_hmode = 0;
