@@ -58,6 +58,15 @@ TEST(FillScript, VtestLaysThePatternsPiecesInsideEveryBoundary) {
     }
 }
 
+// A block that is neither in the drawing nor among the piece and pattern drawings: vtest says the
+// fill failed instead of ending as if it had filled.
+TEST(FillScript, VtestOfABlockFoundNowhereSaysTheFillFailed) {
+    auto run = run_host("appload vornui.arx\nrectang\n0,0\n1000,1000\nvtest\nNEEXISTUJÍCÍ BLOK\n500,0\n200\n100\n0\n0\n"
+                        "quit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Odsazení Y: 0\n\nCHYBA: Vyplnění se nezdařilo."), std::string::npos) << run.out;
+}
+
 TEST(FillScript, VfillRefusesOpenCurvesAndOtherEntities) {
     auto run = run_host("appload vornui.arx\nrectang\n0,0\n100,100\nsaveas sq.dxf\nnew\n"
                         "pline\n0,0\n100,0\n100,100\n\nvfill\n50,0\n"
