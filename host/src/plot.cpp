@@ -133,6 +133,24 @@ std::wstring shown_text(const std::wstring& s) {
     return out;
 }
 
+// How long text runs in drawing units, measured as the plot lays it out (for multi-line text that
+// wraps): at a capital height of 100 pixels, in proportion.
+double measured_length(const std::wstring& text, double height, double width) {
+    static PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    constexpr double kCap = 100.0;
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* font = pango_font_description_from_string(kFont);
+    pango_font_description_set_absolute_size(font, kCap * kEmPerCapHeight * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    std::string utf8 = vorn::win::to_utf8(shown_text(text));
+    pango_layout_set_text(layout, utf8.c_str(), -1);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    g_object_unref(layout);
+    return logical.width / kCap * height * width;
+}
+
 // Text laid out by pango, so that every script measures right, and placed by its alignment.
 void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
     if (p.points.empty() || p.text.empty() || p.height <= 0) return;
@@ -254,6 +272,7 @@ bool plot_model_space(AcDbDatabase* db, const std::string& path, std::wstring& e
     }
     vorn::gi::Recorder rec;
     rec.setLayerZero(layer_zero(db));
+    rec.setTextMeasure(measured_length);
     for (AcDbObjectId id : vorn::ed::model_space_entities()) {
         AcDbEntity* e = nullptr;
         if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;

@@ -1,5 +1,5 @@
-// Script tests of the plot: a drawing of coloured layers, blocks, fills, dimensions, a leader,
-// multi-line and aligned text, plotted to PNG and compared by pixels.
+// Script tests of the plot: a drawing of coloured layers, blocks, fills, a pattern hatch, dimensions,
+// a leader, multi-line and aligned text, plotted to PNG and compared by pixels.
 #include "host_runner.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +127,23 @@ TEST(Plot, FillsFacesBlocksLineweightsAndAlignedText) {
     EXPECT_GT(right - left, 6 * 6 * kScale) << "thirteen letters of height 6";
     ASSERT_TRUE(span_of(plot.png, plot.height, 128, 175, 20.5, 27, kBlack, left, right));
     EXPECT_NEAR(right, px(160), 4);
+    // The pattern hatch (ANSI31, lines at 45 degrees 3.175 apart) inside (155, 95)-(195, 115): its
+    // lines cross a row about every 4.5 units, and its boundary is not drawn (the left edge is
+    // crossed by lines, not covered by one).
+    auto runs = [&](double x0, double y0, double x1, double y1) {
+        int count = 0;
+        bool in = false;
+        for (int k = 0; k <= 400; ++k) {
+            double x = x0 + (x1 - x0) * k / 400, y = y0 + (y1 - y0) * k / 400;
+            bool green = colour_near(plot.png, px(x), py(y, plot.height), kGreen, 0);
+            count += green && !in;
+            in = green;
+        }
+        return count;
+    };
+    EXPECT_NEAR(runs(156, 105, 194, 105), 38 / 4.49, 1.5);
+    EXPECT_NEAR(runs(155.3, 95.5, 155.3, 114.5), 19 / 4.49, 1.5);
+    EXPECT_EQ(runs(150, 105, 154, 105), 0) << "nothing outside the hatch";
 }
 
 // A dimension shows its text and arrowheads whether its writer made its block or not (drawn from

@@ -6,7 +6,10 @@
 #include <arx/db/hatch.h>
 #include <arx/db/mtext.h>
 #include <arx/db/text.h>
+#include <arx/gi/recorder.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <cwctype>
 
@@ -117,20 +120,62 @@ std::vector<std::wstring> mtext_lines(const std::wstring& s) {
 
 }  // namespace vorn::db
 
-bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
-    // Lines go down by 5/3 of the height (times the spacing factor); the attachment point is where
-    // the block of lines (from the first line's capitals to the last one's baseline) is held: its
-    // row says which edge or the middle, its column how each line is aligned.
-    auto lines = vorn::db::mtext_lines(m_contents);
-    AcGeVector3d up = m_normal.crossProduct(m_dir).normal();
-    double pitch = m_height * 5.0 / 3.0 * m_spacing;
-    double block = m_height + pitch * static_cast<double>(lines.size() - 1);
-    int row = (m_attach - 1) / 3, column = (m_attach - 1) % 3;
+namespace {
+
+// Where multi-line text puts its lines: paragraphs wrapped word by word at the box width (a word
+// longer than the box keeps its line), lines 5/3 of the height (times the spacing factor) apart; the
+// attachment point holds the block of lines (from the first line's capitals to the last one's
+// baseline): its row says which edge or the middle, its column how each line is aligned. Each line
+// is given by the point of its top at its column.
+struct MTextLine {
+    std::wstring text;
+    AcGePoint3d top;
+};
+
+std::vector<MTextLine> mtext_layout(const std::wstring& contents, const AcGePoint3d& loc, const AcGeVector3d& dir,
+                                    const AcGeVector3d& normal, double height, double width, double spacing,
+                                    int attachment, const AcGiGeometry& measure) {
+    std::vector<std::wstring> lines;
+    for (const std::wstring& paragraph : vorn::db::mtext_lines(contents)) {
+        if (width <= 0) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        std::wstring line;
+        std::size_t at = 0;
+        while (at <= paragraph.size()) {
+            std::size_t space = paragraph.find(L' ', at);
+            std::wstring word = paragraph.substr(at, space == std::wstring::npos ? std::wstring::npos : space - at);
+            std::wstring longer = line.empty() ? word : line + L' ' + word;
+            if (!line.empty() && measure.textLength(longer.c_str(), height, 1.0) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+            if (space == std::wstring::npos) break;
+            at = space + 1;
+        }
+        lines.push_back(line);
+    }
+    AcGeVector3d up = normal.crossProduct(dir).normal();
+    double pitch = height * 5.0 / 3.0 * spacing;
+    double block = height + pitch * static_cast<double>(lines.size() - 1);
+    int row = (attachment - 1) / 3;
     double top = row == 0 ? 0.0 : row == 1 ? block / 2 : block;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        AcGePoint3d at = m_loc + up * (top - pitch * static_cast<double>(i));
-        wd->geometry().alignedText(at, at, m_normal, m_dir, m_height, 1.0, 0.0, lines[i].c_str(), column, 3);
+    std::vector<MTextLine> out;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out.push_back({lines[i], loc + up * (top - pitch * static_cast<double>(i))});
+    return out;
+}
+
+}  // namespace
+
+bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
+    int column = (m_attach - 1) % 3;
+    for (const MTextLine& line : mtext_layout(m_contents, m_loc, m_dir, m_normal, m_height, m_width, m_spacing, m_attach, wd->geometry())) {
+        if (line.text.empty()) continue;
+        wd->geometry().alignedText(line.top, line.top, m_normal, m_dir, m_height, 1.0, 0.0, line.text.c_str(), column, 3);
     }
     return true;
 }
@@ -148,13 +193,18 @@ Acad::ErrorStatus AcDbMText::subTransformBy(const AcGeMatrix3d& m) {
 }
 
 Acad::ErrorStatus AcDbMText::subExplode(AcDbVoidPtrArray& out) const {
-    auto lines = vorn::db::mtext_lines(m_contents);
-    AcGeVector3d up = m_normal.crossProduct(m_dir).normal();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        AcGePoint3d at = m_loc - up * (m_height * (1.0 + 1.6667 * m_spacing * static_cast<double>(i)));
-        auto* t = new AcDbText(at, lines[i].c_str(), m_style, m_height, vorn::db::ocs_angle(m_normal, m_dir));
+    // One text a line, placed and aligned as drawn; the wrapping is measured as a context without
+    // fonts measures.
+    vorn::gi::Recorder estimate;
+    int column = (m_attach - 1) % 3;
+    for (const MTextLine& line : mtext_layout(m_contents, m_loc, m_dir, m_normal, m_height, m_width, m_spacing, m_attach, estimate.geometry())) {
+        if (line.text.empty()) continue;
+        auto* t = new AcDbText(line.top, line.text.c_str(), m_style, m_height, vorn::db::ocs_angle(m_normal, m_dir));
         t->setPropertiesFrom(this, false);
         t->setNormal(m_normal);
+        t->setHorizontalMode(column == 0 ? AcDb::kTextLeft : column == 1 ? AcDb::kTextCenter : AcDb::kTextRight);
+        t->setVerticalMode(AcDb::kTextTop);
+        t->setAlignmentPoint(line.top);
         out.append(t);
     }
     return Acad::eOk;
@@ -338,10 +388,127 @@ void AcDbHatch::parseLoops() {
         if (k.name == L"AcDbHatch") m_loops = LoopParser(k.tags).parse();
 }
 
+namespace {
+
+// One line family of a hatch pattern as the file gives it (already at the hatch's angle and scale):
+// lines through base + k * offset along the angle, each dashed by the lengths (a gap negative, a
+// dot zero; none: solid).
+struct PatternLine {
+    double angle = 0;
+    AcGePoint2d base;
+    AcGeVector2d offset;
+    std::vector<double> dashes;
+};
+
+std::vector<PatternLine> pattern_lines(const std::vector<Tag>& tags) {
+    std::vector<PatternLine> lines;
+    std::size_t i = 0;
+    while (i < tags.size() && tags[i].code != 78) ++i;
+    if (i == tags.size()) return lines;
+    std::int64_t count = tags[i++].i;
+    for (std::int64_t l = 0; l < count && l < 100 && i < tags.size() && tags[i].code == 53; ++l) {
+        PatternLine line;
+        line.angle = vorn::db::rad(tags[i++].x());
+        auto take = [&](int code) { return i < tags.size() && tags[i].code == code ? tags[i++].x() : 0.0; };
+        line.base.x = take(43);
+        line.base.y = take(44);
+        line.offset.x = take(45);
+        line.offset.y = take(46);
+        std::int64_t dashes = i < tags.size() && tags[i].code == 79 ? tags[i++].i : 0;
+        for (std::int64_t d = 0; d < dashes && i < tags.size() && tags[i].code == 49; ++d) line.dashes.push_back(tags[i++].x());
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The pieces of the pattern's lines inside the loops (inside by the even-odd rule, as a host's
+// normal hatch style shows nested loops), each as its two end points.
+std::vector<std::pair<AcGePoint2d, AcGePoint2d>> pattern_pieces(const std::vector<PatternLine>& pattern,
+                                                                const std::vector<std::vector<AcGePoint2d>>& loops) {
+    // A pattern far too fine for its area is left as the boundary, as a host refuses it: the lines
+    // times the edges they are cut by, and the pieces, are bounded.
+    constexpr std::size_t kMaxPieces = 200000;
+    constexpr double kMaxCuts = 2e7;
+    std::size_t edges = 0;
+    for (const auto& loop : loops) edges += loop.size();
+    std::vector<std::pair<AcGePoint2d, AcGePoint2d>> pieces;
+    for (const PatternLine& line : pattern) {
+        AcGeVector2d d(std::cos(line.angle), std::sin(line.angle)), n(-d.y, d.x);
+        double spacing = line.offset.x * n.x + line.offset.y * n.y;
+        if (std::fabs(spacing) < 1e-9) continue;
+        double lo = 1e300, hi = -1e300;
+        for (const auto& loop : loops)
+            for (const auto& p : loop) {
+                double across = (p - line.base).dotProduct(n);
+                lo = std::min(lo, across);
+                hi = std::max(hi, across);
+            }
+        double k0 = std::ceil(std::min(lo / spacing, hi / spacing)), k1 = std::floor(std::max(lo / spacing, hi / spacing));
+        if (k1 - k0 > static_cast<double>(kMaxPieces) || (k1 - k0 + 1) * static_cast<double>(edges) > kMaxCuts) return {};
+        double period = 0;
+        for (double len : line.dashes) period += std::fabs(len);
+        for (double k = k0; k <= k1; ++k) {
+            AcGePoint2d origin = line.base + line.offset * k;
+            // Where the line crosses the loops' edges, along it.
+            std::vector<double> cuts;
+            for (const auto& loop : loops)
+                for (std::size_t e = 0; e < loop.size(); ++e) {
+                    AcGePoint2d a = loop[e], b = loop[(e + 1) % loop.size()];
+                    double sa = (a - origin).dotProduct(n), sb = (b - origin).dotProduct(n);
+                    // Half-open, so that a vertex on the line counts once.
+                    if ((sa > 0) == (sb > 0)) continue;
+                    AcGePoint2d at = a + (b - a) * (sa / (sa - sb));
+                    cuts.push_back((at - origin).dotProduct(d));
+                }
+            std::sort(cuts.begin(), cuts.end());
+            for (std::size_t c = 0; c + 1 < cuts.size(); c += 2) {
+                double t0 = cuts[c], t1 = cuts[c + 1];
+                auto add = [&](double a, double b) {
+                    pieces.emplace_back(origin + d * a, origin + d * b);
+                };
+                if (period <= 0) {
+                    add(t0, t1);
+                } else {
+                    if ((t1 - t0) / period > static_cast<double>(kMaxPieces)) return {};
+                    // Dashes repeat from the line's origin.
+                    double first = std::floor(t0 / period);
+                    auto periods = static_cast<std::size_t>((t1 - t0) / period) + 2;
+                    for (std::size_t m = 0; m < periods && pieces.size() <= kMaxPieces; ++m) {
+                        double at = (first + static_cast<double>(m)) * period;
+                        if (at >= t1) break;
+                        for (double len : line.dashes) {
+                            double a = std::max(at, t0), b = std::min(at + std::fabs(len), t1);
+                            if (len >= 0 && a <= b && (len > 0 || at >= t0)) add(a, b);
+                            at += std::fabs(len);
+                        }
+                    }
+                }
+                if (pieces.size() > kMaxPieces) return {};
+            }
+        }
+    }
+    return pieces;
+}
+
+}  // namespace
+
 bool AcDbHatch::subWorldDraw(AcGiWorldDraw* wd) {
     // A solid hatch is its filled loops (one drawable: the loops inside others are holes); a
-    // pattern hatch shows its boundary.
+    // pattern hatch its pattern's lines inside the loops, or its boundary where it has no pattern.
     bool solid = isSolidFill();
+    if (!solid && !m_loops.empty()) {
+        std::vector<PatternLine> pattern;
+        if (const auto* x = vorn::db::ObjectAccess::extrasIfAny(this))
+            for (const auto& k : x->kept)
+                if (k.name == L"AcDbHatch") pattern = pattern_lines(k.tags);
+        auto pieces = pattern_pieces(pattern, m_loops);
+        for (const auto& [a, b] : pieces) {
+            AcGePoint3d pts[2] = {vorn::db::from_ocs(m_normal, AcGePoint3d(a.x, a.y, m_elevation.z)),
+                                  vorn::db::from_ocs(m_normal, AcGePoint3d(b.x, b.y, m_elevation.z))};
+            wd->geometry().polyline(2, pts);
+        }
+        if (!pieces.empty()) return true;
+    }
     int fill = wd->subEntityTraits().fillType();
     if (solid) wd->subEntityTraits().setFillType(kAcGiFillAlways);
     for (auto pts : loopOutlines()) {

@@ -173,12 +173,23 @@ void draw_dimension_geometry(AcGiWorldDraw* wd, AcDbDatabase* db, const std::vec
             AcGeVector3d u = out.normal();
             draw_line(wd, origin + u * look.extOffset, end + u * look.extBeyond);
         }
-        draw_line(wd, a, b);
-        draw_arrow(wd, a, a - b, look.arrow);
-        draw_arrow(wd, b, b - a, look.arrow);
         textAngle = std::atan2(d.y, d.x);
         text = dimension_text(tags, a.distanceTo(b), look, L"", L"");
         textAt = a + (b - a) / 2;
+        if (const auto* mid = first_tag(tags, 11)) textAt = mid->point();
+        // Text on the dimension line (centred in it) breaks the line, with the style's gap around it.
+        AcGeVector3d across = (textAt - a) - d * (textAt - a).dotProduct(d);
+        double along = (textAt - a).dotProduct(d), length = a.distanceTo(b);
+        double half = text.empty() || text == L" " ? 0.0
+                                                   : wd->geometry().textLength(text.c_str(), look.text, 1.0) / 2 + look.gap;
+        if (across.length() < look.text / 2 && half > 0 && along - half > 0 && along + half < length) {
+            draw_line(wd, a, a + d * (along - half));
+            draw_line(wd, a + d * (along + half), b);
+        } else {
+            draw_line(wd, a, b);
+        }
+        draw_arrow(wd, a, a - b, look.arrow);
+        draw_arrow(wd, b, b - a, look.arrow);
         break;
     }
     case 3:

@@ -275,9 +275,9 @@ TEST(Entity, RegionBooleansOfOppositeNormals) {
     }
 }
 
-// Multi-line text shows its letters without the format codes, each line held by the attachment:
-// its column aligns the lines, its row says where the block of lines hangs from the point.
-TEST(Entity, MultilineTextShowsItsLinesWithoutFormatCodesAtItsAttachment) {
+// Multi-line text shows its letters without the format codes, wrapped at its width, each line held by
+// the attachment: its column aligns the lines, its row says where the block of lines hangs from the point.
+TEST(Entity, MultilineTextShowsItsWrappedLinesWithoutFormatCodesAtItsAttachment) {
     struct Case {
         const wchar_t* contents;
         std::vector<std::wstring> lines;
@@ -299,6 +299,29 @@ TEST(Entity, MultilineTextShowsItsLinesWithoutFormatCodesAtItsAttachment) {
         std::vector<std::wstring> shown;
         for (const auto& p : rec.primitives()) shown.push_back(p.text);
         EXPECT_EQ(shown, c.lines) << vorn::win::to_utf8(c.contents);
+    }
+    // Paragraphs wrap at the box width, measured by the context (here each letter 1 unit long).
+    struct Wrap {
+        const wchar_t* contents;
+        double width;
+        std::vector<std::wstring> lines;
+    } wraps[] = {
+        {L"aa bb cc dd", 5.5, {L"aa bb", L"cc dd"}},
+        {L"aa bb cc dd", 0, {L"aa bb cc dd"}},
+        {L"abcdefgh ij", 5.5, {L"abcdefgh", L"ij"}},
+        {L"aa bb\\Pcc", 20, {L"aa bb", L"cc"}},
+    };
+    for (const auto& w : wraps) {
+        AcDbMText mt;
+        mt.setContents(w.contents);
+        mt.setTextHeight(1);
+        mt.setWidth(w.width);
+        vorn::gi::Recorder rec;
+        rec.setTextMeasure([](const std::wstring& text, double height, double) { return static_cast<double>(text.size()) * height; });
+        mt.worldDraw(&rec);
+        std::vector<std::wstring> shown;
+        for (const auto& p : rec.primitives()) shown.push_back(p.text);
+        EXPECT_EQ(shown, w.lines) << vorn::win::to_utf8(w.contents) << " in " << w.width;
     }
     // Height 2 and two lines: the block is 2 + 2 * 5/3 high, from the first line's top.
     struct Attachment {
@@ -325,6 +348,16 @@ TEST(Entity, MultilineTextShowsItsLinesWithoutFormatCodesAtItsAttachment) {
             EXPECT_EQ(p.vMode, 3) << "each line is placed by its top";
             EXPECT_NEAR(p.points[0].x, 10, 1e-9);
             EXPECT_NEAR(p.points[0].y, 20 + a.firstTop - i * 10.0 / 3, 1e-9) << a.at << " line " << i;
+        }
+        // Exploded, each line is a text aligned the same way at the same point.
+        AcDbVoidPtrArray parts;
+        ASSERT_EQ(mt.explode(parts), Acad::eOk);
+        ASSERT_EQ(parts.length(), 2);
+        for (int i = 0; i < 2; ++i) {
+            std::unique_ptr<AcDbText> t(static_cast<AcDbText*>(parts[i]));
+            EXPECT_EQ(static_cast<int>(t->horizontalMode()), a.hMode);
+            EXPECT_EQ(t->verticalMode(), AcDb::kTextTop);
+            EXPECT_NEAR(t->alignmentPoint().y, 20 + a.firstTop - i * 10.0 / 3, 1e-9) << a.at << " line " << i;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <arx/gi/world_draw.h>
 
 #include <cmath>
+#include <string>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcGiDrawable, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcGiSubEntityTraits, AcRxObject)
@@ -61,6 +62,11 @@ bool AcGiGeometry::pushModelTransform(const AcGeVector3d& normal) {
 }
 
 AcGeMatrix3d AcGiGeometry::getWorldToModelTransform() const { return getModelToWorldTransform().inverse(); }
+
+double AcGiGeometry::textLength(const ACHAR* msg, double height, double width) const {
+    std::size_t letters = msg ? std::char_traits<ACHAR>::length(msg) : 0;
+    return static_cast<double>(letters) * 0.7 * height * (width > 0 ? width : 1.0);
+}
 
 namespace {
 // The interface classes are registered when the library loads, parents first.

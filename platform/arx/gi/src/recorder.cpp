@@ -98,6 +98,10 @@ public:
         p.points.push_back(xf() * start);
         return true;
     }
+    double textLength(const ACHAR* msg, double height, double width) const override {
+        if (!m_r.m_measure || !msg) return AcGiGeometry::textLength(msg, height, width);
+        return m_r.m_measure(msg, height, width > 0 ? width : 1.0);
+    }
     bool xline(const AcGePoint3d& a, const AcGePoint3d& b) const override {
         AcGePoint3d pts[2] = {a, b};
         return points(Primitive::kXline, 2, pts);

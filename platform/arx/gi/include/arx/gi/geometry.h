@@ -35,6 +35,10 @@ class VORN_API AcGiGeometry : public AcRxObject {
         (void)vMode;
         return text(at, normal, direction, height, width, oblique, pMsg);
     }
+    // How long the text runs at that height (capitals' height) and width factor, in drawing units,
+    // so that a drawable can lay text out (multi-line text wraps at its width). A context without
+    // fonts estimates: an average letter is 0.7 of the height wide.
+    virtual double textLength(const ACHAR* pMsg, double height, double width) const;
     virtual bool xline(const AcGePoint3d& p1, const AcGePoint3d& p2) const = 0;
     virtual bool ray(const AcGePoint3d& origin, const AcGePoint3d& point) const = 0;
     virtual bool worldLine(const AcGePoint3d pnts[2]) { return polyline(2, pnts); }

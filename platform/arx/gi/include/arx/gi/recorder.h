@@ -63,6 +63,10 @@ public:
     void setRegenType(AcGiRegenType type) { m_regenType = type; }
     // The drawing's layer "0": an entity on it inside a block shows on the reference's layer.
     void setLayerZero(const AcDbObjectId& id) { m_layerZero = id; }
+    // How text is measured for layout (see AcGiGeometry::textLength): the plot measures with its
+    // fonts; without one the geometry's estimate holds.
+    using TextMeasure = double (*)(const std::wstring& text, double height, double width);
+    void setTextMeasure(TextMeasure measure) { m_measure = measure; }
     // Bounding box of everything recorded (arcs exactly; xlines and rays are left out); false when empty.
     bool extents(AcGePoint3d& min, AcGePoint3d& max) const;
 
@@ -86,6 +90,7 @@ private:
     std::vector<Traits> m_blockTraits;  // traits of each enclosing drawable of draw()
     Traits m_traits;
     AcDbObjectId m_layerZero;
+    TextMeasure m_measure = nullptr;
     int m_drawable = 0, m_current = 0;
     Geometry* m_geometry;
     SubTraits* m_subTraits;
