@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <typeinfo>
 #include <map>
 
 namespace vorn::db {
@@ -1137,9 +1138,22 @@ private:
                 return true;
             });
         };
+        // Whether objects of a C++ type keep their record as read, asked once per type: most objects
+        // keep no groups at all and are passed over without naming them.
+        std::vector<std::pair<const std::type_info*, bool>> keptTypes;
+        auto keeps = [&](AcDbObject* o) {
+            const std::type_info* type = &typeid(*o);
+            for (const auto& [t, k] : keptTypes)
+                if (t == type) return k;
+            bool k = dynamic_cast<AcDbKeptData*>(o) != nullptr;
+            keptTypes.emplace_back(type, k);
+            return k;
+        };
         for (IdStub& s : m_impl->stubs()) {
             AcDbObject* o = s.object;
             if (!o || o->isErased()) continue;
+            const ObjectExtras* groups = ObjectAccess::extrasIfAny(o);
+            if (!keeps(o) && !(groups && (!groups->kept.empty() || !groups->trailing.empty()))) continue;
             const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
             std::wstring type = dxfName && *dxfName ? L"a " + std::wstring(dxfName) + L" record" : L"a record";
             // Table records are named by their name (their kind has no DXF name of its own).
