@@ -534,10 +534,30 @@ private:
     // Fills the object from the record's body; a custom class reads its DWG stream.
     AcDbObject* fill(AcDbObject* o, const Record& r, const ClassEntry* custom) {
         TagFiler filer(m_db, &r.body);
-        RestoreGuard g(o);
-        Acad::ErrorStatus es = Acad::eOk;
         AcRxClass* cls = o->isA();
         bool builtin = is_builtin_class(cls) || dynamic_cast<AcDbKeptData*>(o);
+        Acad::ErrorStatus es;
+        {
+            RestoreGuard g(o);
+            es = readFields(o, cls, builtin, filer, r);
+            if (es == Acad::eOk) {
+                storeTrailing(o, filer);
+                return o;
+            }
+        }
+        if (builtin) {
+            warn(r.line, L"the " + r.type + L" record is damaged (" + status_text(es) + L"); it is left out");
+            drop(o);
+            return nullptr;
+        }
+        // A custom object that refuses its record (a newer version, a stream that does not fit) is
+        // kept as a proxy with the record as it stands (which deletes the object, so the restoring
+        // mark has to be gone by then).
+        return makeProxy(o, r, custom);
+    }
+
+    Acad::ErrorStatus readFields(AcDbObject* o, AcRxClass* cls, bool builtin, TagFiler& filer, const Record& r) {
+        Acad::ErrorStatus es = Acad::eOk;
         if (builtin) {
             es = o->dxfInFields(&filer);
         } else {
@@ -556,18 +576,7 @@ private:
                 es = o->dxfInFields(&filer);
             }
         }
-        if (es == Acad::eOk) {
-            storeTrailing(o, filer);
-            return o;
-        }
-        if (builtin) {
-            warn(r.line, L"the " + r.type + L" record is damaged (" + status_text(es) + L"); it is left out");
-            drop(o);
-            return nullptr;
-        }
-        // A custom object that refuses its record (a newer version, a stream that does not fit) is
-        // kept as a proxy with the record as it stands.
-        return makeProxy(o, r, custom);
+        return es;
     }
 
     static std::wstring status_text(Acad::ErrorStatus es) { return vorn::win::from_utf8(vorn::rx::error_status_name(es)); }
