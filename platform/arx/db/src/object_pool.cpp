@@ -3,7 +3,10 @@
 
 #include <arx/db/object.h>
 
+#include <sys/mman.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <new>
@@ -28,7 +31,28 @@ constexpr bool kPooled = true;
 
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = ObjectPool::kLargest / kGrain;
-constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+// A class's first block is small, so that a small drawing touches little; a class in bulk use takes
+// blocks of the size of a huge page, which the system is asked to back with one: a fill of a million
+// objects then takes a few hundred page faults instead of a hundred thousand.
+constexpr std::size_t kFirstBlockBytes = std::size_t(256) << 10;
+constexpr std::size_t kBulkBlockBytes = std::size_t(2) << 20;
+
+struct Block {
+    std::size_t sizeClass;
+    std::size_t bytes;
+};
+
+char* new_block(std::size_t bytes) {
+    if (bytes == kBulkBlockBytes) {
+        if (void* p = std::aligned_alloc(kBulkBlockBytes, kBulkBlockBytes)) {
+            // Only advice: without huge pages the block is an ordinary one.
+            (void)madvise(p, kBulkBlockBytes, MADV_HUGEPAGE);
+            return static_cast<char*>(p);
+        }
+        throw std::bad_alloc();
+    }
+    return static_cast<char*>(::operator new(bytes));
+}
 
 struct FreeSlot {
     FreeSlot* next;
@@ -38,6 +62,7 @@ struct SizeClass {
     FreeSlot* free = nullptr;
     char* next = nullptr;  // the untouched rest of the newest block
     char* end = nullptr;
+    std::size_t blocks = 0;
 };
 
 class Pool {
@@ -52,10 +77,12 @@ public:
             return slot;
         }
         if (static_cast<std::size_t>(sc.end - sc.next) < bytes) {
-            char* block = static_cast<char*>(::operator new(kBlockBytes));
-            m_blocks.emplace(reinterpret_cast<std::uintptr_t>(block), c);
+            const std::size_t blockBytes = sc.blocks == 0 ? kFirstBlockBytes : kBulkBlockBytes;
+            char* block = new_block(blockBytes);
+            m_blocks.emplace(reinterpret_cast<std::uintptr_t>(block), Block{c, blockBytes});
+            ++sc.blocks;
             sc.next = block;
-            sc.end = block + kBlockBytes / bytes * bytes;
+            sc.end = block + blockBytes / bytes * bytes;
         }
         void* p = sc.next;
         sc.next += bytes;
@@ -75,13 +102,13 @@ public:
         auto it = m_blocks.upper_bound(at);
         if (it == m_blocks.begin()) return -1;
         --it;
-        return at < it->first + kBlockBytes ? static_cast<long>(it->second) : -1;
+        return at < it->first + it->second.bytes ? static_cast<long>(it->second.sizeClass) : -1;
     }
 
 private:
     std::mutex m_mutex;
     SizeClass m_classes[kClasses];
-    std::map<std::uintptr_t, std::size_t> m_blocks;  // block start -> size class
+    std::map<std::uintptr_t, Block> m_blocks;  // by the block's start
 };
 
 // Never destroyed: objects may still be dropped while the program's statics go.

@@ -5,8 +5,8 @@
 
 namespace vorn::db {
 
-// Objects up to kLargest bytes come from large blocks, one size class (a multiple of 16 bytes) per
-// block, taken in order and reused through a free list per class: a drawing's hundreds of thousands
+// Objects up to kLargest bytes come from large blocks (huge pages where the system has them), one
+// size class (a multiple of 16 bytes) per block, taken in order and reused through a free list per class: a drawing's hundreds of thousands
 // of references and attributes lie densely in few pages, without a heap header each. Larger objects
 // go to the heap. A block's memory stays with the pool for later objects of its class.
 class ObjectPool {
