@@ -6,6 +6,8 @@
 
 #include <libxml/parser.h>
 
+#include <malloc.h>
+
 #include <unistd.h>
 
 #include <win/com.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,6 +63,10 @@ std::string read_all(const std::filesystem::path& path) {
 }  // namespace
 
 int main() {
+    // The heap keeps what is freed: otherwise each load and parse pays again for the pages the one
+    // before gave back, as much as the heap's thresholds happen to say, and the ratio means little.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 26);
     CoInitialize(nullptr);
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vorn_catalogue_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -108,7 +115,7 @@ int main() {
     db.ExecutePieceQuery(query);
     auto end = std::chrono::steady_clock::now();
     std::printf("piece id look-up: %.2f ms\n", std::chrono::duration<double, std::milli>(end - start).count());
-    std::filesystem::remove_all(folder);
+    if (!std::getenv("VORN_BENCH_KEEP")) std::filesystem::remove_all(folder);
     CoUninitialize();
     return 0;
 }

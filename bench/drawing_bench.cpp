@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,28 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Processor time of the process, which a loaded machine disturbs less than the clock.
+double cpu_seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The clock's and the processor's seconds of one step.
+struct Took {
+    double wall = 1e30, cpu = 1e30;
+};
+
+template <class Step>
+bool timed(Took& best, Step step) {
+    auto t0 = Clock::now();
+    double c0 = cpu_seconds();
+    bool ok = step();
+    best.wall = std::min(best.wall, seconds_since(t0));
+    best.cpu = std::min(best.cpu, cpu_seconds() - c0);
+    return ok;
+}
 
 long peak_mib() {
     rusage u{};
@@ -137,7 +160,7 @@ int main(int argc, char** argv) {
     std::string file = keep ? std::string(argv[3]) : "/tmp/vorn-drawing-bench-" + std::to_string(::getpid()) + ".dxf";
     std::wstring path = vorn::win::from_utf8(file);
     auto t0 = Clock::now();
-    double save = 1e30, bytes = 1e30, reopen = 1e30, tokenise = 1e30;
+    Took save, bytes, reopen, tokenise;
     {
         AcDbDatabase db;
         AcDbBlockTable* bt = nullptr;
@@ -175,42 +198,38 @@ int main(int argc, char** argv) {
         std::printf("build     %8.2f s  (%d references, %d objects)\n", seconds_since(t0), count, db.approxNumObjects());
         std::string bytesFile = file + ".bytes";
         for (int r = 0; r < rounds; ++r) {
-            auto t1 = Clock::now();
-            if (db.saveAs(path.c_str()) != Acad::eOk) {
+            if (!timed(save, [&] { return db.saveAs(path.c_str()) == Acad::eOk; })) {
                 std::printf("save failed: %ls\n", vorn::db::last_file_error().c_str());
                 return 1;
             }
-            save = std::min(save, seconds_since(t1));
             std::string data = read_all(file);
-            auto t2 = Clock::now();
-            if (!write_bytes(data, bytesFile)) {
+            if (!timed(bytes, [&] { return write_bytes(data, bytesFile); })) {
                 std::printf("writing the bytes failed\n");
                 return 1;
             }
-            bytes = std::min(bytes, seconds_since(t2));
             if (r == 0) std::printf("file      %8.1f MB\n", static_cast<double>(data.size()) / 1e6);
         }
         ::unlink(bytesFile.c_str());
     }
-    std::printf("save      %8.2f s   its bytes written %.2f s   ratio %.2f (best of %d)\n", save, bytes, save / bytes, rounds);
+    std::printf("save      %8.2f s   its bytes written %.2f s   ratio %.2f; processor %.2f s against %.2f s, ratio %.2f (best of %d)\n",
+                save.wall, bytes.wall, save.wall / bytes.wall, save.cpu, bytes.cpu, save.cpu / bytes.cpu, rounds);
     int objects = 0;
     std::size_t groups = 0;
     for (int r = 0; r < rounds; ++r) {
-        auto t3 = Clock::now();
-        Tokens t = bare_tokenise(file);
-        tokenise = std::min(tokenise, seconds_since(t3));
-        groups = t.groups;
-        auto t4 = Clock::now();
+        timed(tokenise, [&] {
+            groups = bare_tokenise(file).groups;
+            return true;
+        });
         AcDbDatabase db(false, true);
-        if (db.readDwgFile(path.c_str()) != Acad::eOk) {
+        if (!timed(reopen, [&] { return db.readDwgFile(path.c_str()) == Acad::eOk; })) {
             std::printf("read failed: %ls\n", vorn::db::last_file_error().c_str());
             return 1;
         }
-        reopen = std::min(reopen, seconds_since(t4));
         objects = db.approxNumObjects();
     }
-    std::printf("reopen    %8.2f s   bare tokeniser %.2f s   ratio %.2f (best of %d; %d objects, %zu groups)\n", reopen,
-                tokenise, reopen / tokenise, rounds, objects, groups);
+    std::printf("reopen    %8.2f s   bare tokeniser %.2f s   ratio %.2f; processor %.2f s against %.2f s, ratio %.2f (best of %d; %d objects, %zu groups)\n",
+                reopen.wall, tokenise.wall, reopen.wall / tokenise.wall, reopen.cpu, tokenise.cpu, reopen.cpu / tokenise.cpu,
+                rounds, objects, groups);
     std::printf("peak      %8ld MiB resident\n", peak_mib());
     if (!keep) ::unlink(file.c_str());
     return 0;

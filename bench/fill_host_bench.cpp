@@ -6,9 +6,11 @@
 // Every run is a process of its own, so that its peak memory (from wait4) is its own. The host's run
 // is also timed without the fill (the same script less vtest), so that the command's own share shows.
 //
-// Usage: bench_fill_host [r=<radius mm>] [repeat=<n>] [keep=<folder>] [case...], cases circle and
-// polygon (both by default); with repeat, each run is made n times and its fastest kept (a shared
-// machine's noise only ever adds time). keep= leaves the drawings (ref-*.dxf, fill-*.dxf) there.
+// Usage: bench_fill_host [r=<radius mm>] [repeat=<n>] [keep=<folder>] [stage=<folder>] [case...],
+// cases circle and polygon (both by default); with repeat, each run is made n times and its fastest
+// kept (a shared machine's noise only ever adds time). keep= leaves the drawings (ref-*.dxf,
+// fill-*.dxf), the start drawings and the scripts there; stage= runs the host of another build's
+// staged folder (to compare two builds in one run).
 #include "shared/blkutil.h"
 #include "shared/dbutil.h"
 
@@ -99,6 +101,7 @@ bool write_start_drawing(const std::string& which, const fs::path& file) {
 
 struct Run {
     double seconds = 0;
+    double cpu = 0;  // processor time: on a loaded machine it tells the work from the waiting
     double peakMb = 0;
     bool ok = false;
 };
@@ -130,6 +133,7 @@ Run run_process(const std::vector<std::string>& argv, const fs::path& folder, co
     if (wait4(pid, &status, 0, &usage) != pid) return r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.peakMb = usage.ru_maxrss / 1024.0;
+    r.cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }
@@ -184,15 +188,17 @@ struct Figures {
 
 void report(const std::string& name, const Figures& f) {
     std::printf("%s:\n", name.c_str());
-    std::printf("  GEOS reference  %6.2f s, peak %5.0f MB, %ld whole, %ld cut%s\n", f.reference.seconds,
-                f.reference.peakMb, f.refCount.whole, f.refCount.cut, f.reference.ok ? "" : "  FAILED");
+    std::printf("  GEOS reference  %6.2f s (processor %.2f s), peak %5.0f MB, %ld whole, %ld cut%s\n",
+                f.reference.seconds, f.reference.cpu, f.reference.peakMb, f.refCount.whole, f.refCount.cut, f.reference.ok ? "" : "  FAILED");
     long pieces = f.hostCount.whole + f.hostCount.cut;
-    std::printf("  vtest via host  %6.2f s, peak %5.0f MB, %ld whole, %ld cut%s\n", f.host.seconds, f.host.peakMb,
+    std::printf("  vtest via host  %6.2f s (processor %.2f s), peak %5.0f MB, %ld whole, %ld cut%s\n", f.host.seconds,
+                f.host.cpu, f.host.peakMb,
                 f.hostCount.whole, f.hostCount.cut, f.host.ok ? "" : "  FAILED");
     std::printf("  host without the fill %.2f s, peak %.0f MB\n", f.bare.seconds, f.bare.peakMb);
     if (f.reference.seconds > 0)
-        std::printf("  ratio to the reference %.2f (the command alone %.2f)\n", f.host.seconds / f.reference.seconds,
-                    (f.host.seconds - f.bare.seconds) / f.reference.seconds);
+        std::printf("  ratio to the reference %.2f (the command alone %.2f; processor time %.2f)\n",
+                    f.host.seconds / f.reference.seconds, (f.host.seconds - f.bare.seconds) / f.reference.seconds,
+                    f.host.cpu / f.reference.cpu);
     if (pieces > 0)
         std::printf("  %.0f bytes per placed piece at the peak (%.0f beyond the host without the fill)\n",
                     f.host.peakMb * 1048576.0 / pieces, (f.host.peakMb - f.bare.peakMb) * 1048576.0 / pieces);
@@ -204,14 +210,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> cases;
     int repeat = 1;
     std::string keep;
+    fs::path stage = VORN_STAGE_DIR;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "r=", 2) == 0) g_radius = std::atof(argv[i] + 2);
         else if (std::strncmp(argv[i], "repeat=", 7) == 0) repeat = std::max(1, std::atoi(argv[i] + 7));
         else if (std::strncmp(argv[i], "keep=", 5) == 0) keep = argv[i] + 5;
+        else if (std::strncmp(argv[i], "stage=", 6) == 0) stage = argv[i] + 6;
         else cases.emplace_back(argv[i]);
     }
     if (cases.empty()) cases = {"circle", "polygon"};
-    const fs::path stage = VORN_STAGE_DIR;
     const fs::path reference = fs::canonical("/proc/self/exe").parent_path() / "bench_fill_geos";
     fs::path dir = fs::temp_directory_path() / ("vorn_fill_host_bench_" + std::to_string(getpid()));
     fs::create_directories(dir / "config");
@@ -246,10 +253,14 @@ int main(int argc, char** argv) {
 
         // The boundary is picked at a point of it: the circle's, or the polygon's first vertex.
         std::snprintf(radius, sizeof radius, "%.6f,0", name == "circle" ? g_radius : polygon_radius());
-        const std::string head = "appload vornui.arx\nopen start.dxf\n";
-        std::ofstream(dir / "fill.scr") << head << "vtest\nPAT\n" << radius << "\n200\n100\n0\n0\nsaveas "
-                                        << hostOut.filename().string() << "\nquit\n";
-        std::ofstream(dir / "bare.scr") << head << "saveas bare.dxf\nquit\n";
+        auto script = [&](const std::string& start, bool fill) {
+            return "appload vornui.arx\nopen " + start + "\n" +
+                   (fill ? "vtest\nPAT\n" + std::string(radius) + "\n200\n100\n0\n0\nsaveas " + hostOut.filename().string()
+                         : std::string("saveas bare.dxf")) +
+                   "\nquit\n";
+        };
+        std::ofstream(dir / "fill.scr") << script("start.dxf", true);
+        std::ofstream(dir / "bare.scr") << script("start.dxf", false);
         const std::string host = (stage / "vornhost").string();
         f.bare = fastest(repeat, [&] { return run_process({host, "bare.scr"}, dir, env); });
         f.host = fastest(repeat, [&] {
@@ -269,6 +280,10 @@ int main(int argc, char** argv) {
             fs::create_directories(keep);
             for (const fs::path& p : {refOut, hostOut})
                 if (fs::exists(p)) fs::copy_file(p, fs::path(keep) / p.filename(), fs::copy_options::overwrite_existing);
+            // With the start drawing and the script, for a profiler's run of the host there.
+            fs::copy_file(dir / "start.dxf", fs::path(keep) / ("start-" + name + ".dxf"),
+                          fs::copy_options::overwrite_existing);
+            std::ofstream(fs::path(keep) / ("fill-" + name + ".scr")) << script("start-" + name + ".dxf", true);
         }
     }
     fs::remove_all(dir);

@@ -112,6 +112,24 @@ TEST(DrawingScript, SelectionModesEraseMoveAndUndo) {
     std::filesystem::remove_all(folder);
 }
 
+// A polyline moved up (and back down part of the way) stands at the level it was moved to: every
+// vertex moves from the old plane, not from the plane its neighbour was just moved to.
+TEST(DrawingScript, APolylineMovedUpKeepsItsVerticesOnOneLevel) {
+    std::string folder;
+    auto run = run_host("rectang\n0,0\n200,100\nmove\n0,50\n\n0,0,0\n0,0,500\n"
+                        "move\n0,50\n\n0,0,0\n10,0,-200\nsaveas moved.dxf\n",
+                        "", &folder);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::string check = ezdxf(folder, "moved.dxf",
+                              "p = msp.query('LWPOLYLINE')[0]\n"
+                              "print('elevation', round(p.dxf.elevation, 6))\n"
+                              "print('points', [(round(x), round(y)) for x, y in p.get_points('xy')])\n");
+    EXPECT_NE(check.find("errors 0"), std::string::npos) << check;
+    EXPECT_NE(check.find("elevation 300.0"), std::string::npos) << check;
+    EXPECT_NE(check.find("points [(10, 0), (210, 0), (210, 100), (10, 100)]"), std::string::npos) << check;
+    std::filesystem::remove_all(folder);
+}
+
 TEST(DrawingScript, LayersLinesArcsAndInsert) {
     std::string folder;
     auto run = run_host("layer\nMake\nZdi\nColor\n3\nZdi\n\n"

@@ -110,10 +110,22 @@ bool liesWithin(const CRegionPointTest& test, const AcDbEntity* part) {
     return false;
 }
 
+// A reference every cell copies, with its attributes gathered once.
+struct Prototype {
+    const AcDbBlockReference* ref = nullptr;
+    std::vector<const AcDbAttribute*> attributes;
+    explicit Prototype(const AcDbBlockReference* r) : ref(r) {
+        std::unique_ptr<AcDbObjectIterator> it(r->attributeIterator());
+        for (it->start(); !it->done(); it->step())
+            if (const AcDbAttribute* a = AcDbAttribute::cast(it->entity())) attributes.push_back(a);
+    }
+};
+
 // The prototype (laid at the grid's origin) moved by the translation, with copies of its attributes:
 // what laying the block at the cell would give, made from the prototype's fields without opening the
 // block, looking at its attribute definitions or copying through a filer for every cell.
-AcDbBlockReference* copy_moved(const AcDbBlockReference* proto, const AcGeMatrix3d& move) {
+AcDbBlockReference* copy_moved(const Prototype& prototype, const AcGeMatrix3d& move) {
+    const AcDbBlockReference* proto = prototype.ref;
     auto ref = std::make_unique<AcDbBlockReference>();
     if (ref->setBlockTableRecord(proto->blockTableRecord()) != Acad::eOk) return nullptr;
     ref->setPropertiesFrom(proto);
@@ -121,26 +133,23 @@ AcDbBlockReference* copy_moved(const AcDbBlockReference* proto, const AcGeMatrix
     ref->setScaleFactors(proto->scaleFactors());
     ref->setRotation(proto->rotation());
     ref->setPosition(move * proto->position());
-    bool ok = true;
-    std::unique_ptr<AcDbObjectIterator> it(proto->attributeIterator());
-    for (it->start(); ok && !it->done(); it->step()) {
-        const AcDbAttribute* from = AcDbAttribute::cast(it->entity());
-        if (!from) continue;
+    for (const AcDbAttribute* from : prototype.attributes) {
         auto to = std::make_unique<AcDbAttribute>();
-        ok = to->setPropertiesFrom(from) == Acad::eOk && to->setTextStyle(from->textStyle()) == Acad::eOk &&
-             to->setInvisible(from->isInvisible()) == Acad::eOk &&
-             to->setHorizontalMode(from->horizontalMode()) == Acad::eOk &&
-             to->setVerticalMode(from->verticalMode()) == Acad::eOk && to->setNormal(from->normal()) == Acad::eOk &&
-             to->setPosition(move * from->position()) == Acad::eOk &&
-             to->setAlignmentPoint(move * from->alignmentPoint()) == Acad::eOk &&
-             to->setHeight(from->height()) == Acad::eOk && to->setRotation(from->rotation()) == Acad::eOk &&
-             to->setWidthFactor(from->widthFactor()) == Acad::eOk && to->setOblique(from->oblique()) == Acad::eOk &&
-             to->setTag(from->tagConst()) == Acad::eOk && to->setFieldLength(from->fieldLength()) == Acad::eOk &&
-             to->setTextString(from->textStringConst() ? from->textStringConst() : L"") == Acad::eOk &&
-             ref->appendAttribute(to.get()) == Acad::eOk;
-        if (ok) to.release();
+        bool ok = to->setPropertiesFrom(from) == Acad::eOk && to->setTextStyle(from->textStyle()) == Acad::eOk &&
+                  to->setInvisible(from->isInvisible()) == Acad::eOk &&
+                  to->setHorizontalMode(from->horizontalMode()) == Acad::eOk &&
+                  to->setVerticalMode(from->verticalMode()) == Acad::eOk && to->setNormal(from->normal()) == Acad::eOk &&
+                  to->setPosition(move * from->position()) == Acad::eOk &&
+                  to->setAlignmentPoint(move * from->alignmentPoint()) == Acad::eOk &&
+                  to->setHeight(from->height()) == Acad::eOk && to->setRotation(from->rotation()) == Acad::eOk &&
+                  to->setWidthFactor(from->widthFactor()) == Acad::eOk && to->setOblique(from->oblique()) == Acad::eOk &&
+                  to->setTag(from->tagConst()) == Acad::eOk && to->setFieldLength(from->fieldLength()) == Acad::eOk &&
+                  to->setTextString(from->textStringConst() ? from->textStringConst() : L"") == Acad::eOk &&
+                  ref->appendAttribute(to.get()) == Acad::eOk;
+        if (!ok) return nullptr;
+        to.release();
     }
-    return ok ? ref.release() : nullptr;
+    return ref.release();
 }
 
 }  // namespace
@@ -150,6 +159,8 @@ struct CBlockFiller::Grid {
     AcDbObjectId blockId;
     double stepX = 0.0, stepY = 0.0;
     double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
+    // The back-turn, and the lift back to the boundary's level: the pieces are laid in the plane
+    // z = 0 of the user coordinate system, where the boundary is brought for the work.
     AcGeMatrix3d backTurn;
     // False when the back-turn is the identity: the pieces are then left as they were laid.
     bool turned = false;
@@ -378,13 +389,35 @@ bool CBlockFiller::fill() {
         grid.turned = true;
     }
 
+    acdbUcsMatrix(grid.ucs, db);
+    // A boundary above or below the plane z = 0 of the user coordinate system (a polyline's
+    // elevation, a circle's centre) is filled there and its pieces are lifted back to its level;
+    // one that does not lie parallel to that plane cannot be filled by the plane's grid.
+    {
+        AcGePlane plane;
+        AcDb::Planarity planarity;
+        if (clone->getPlane(plane, planarity) == Acad::eOk && planarity == AcDb::kPlanar) {
+            const AcGeVector3d ucsZ = grid.ucs * AcGeVector3d::kZAxis;
+            if (!plane.normal().isParallelTo(ucsZ)) {
+                acutPrintf(L"\nCHYBA: Hranice neleží v rovině XY souřadného systému, vyplnit ji nelze.");
+                return false;
+            }
+            const double level = (grid.ucs.inverse() * plane.pointOnPlane()).z;
+            if (std::fabs(level) > 1e-9) {
+                const AcGeVector3d lift = ucsZ.normal() * level;
+                clone->transformBy(AcGeMatrix3d::translation(-lift));
+                grid.backTurn = AcGeMatrix3d::translation(lift) * grid.backTurn;
+                grid.turned = true;
+            }
+        }
+    }
+
     AcDbExtents ext;
     Acad::ErrorStatus es = clone->getGeomExtents(ext);
     if (es != Acad::eOk) {
         note_status(es);
         return false;
     }
-    acdbUcsMatrix(grid.ucs, db);
     ext.transformBy(grid.ucs.inverse());
 
     grid.blockId = loadBlock();
@@ -505,6 +538,7 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
     // A pattern is exploded once: its piece references, as the prototype shows them, are what every
     // cell lays (moved to the cell); the pattern's other entities are not laid.
     OwnedEntities protoPieces;
+    std::vector<Prototype> prototypes;
     if (m_nType == 2) {
         AcDbVoidPtrArray exploded;
         Acad::ErrorStatus es = proto->explode(exploded);
@@ -516,10 +550,13 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
                 GetEntitySamplePoints(nested, 4, pts);
                 if (pts.isEmpty()) grid.sidedPieces = false;
                 protoPieces.items.append(obj);
+                prototypes.emplace_back(nested);
             } else {
                 delete obj;
             }
         }
+    } else {
+        prototypes.emplace_back(proto);
     }
 
     ProgressMeter meter(L"Probíhá vytváření výplně");
@@ -541,17 +578,10 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
 
             const AcGeMatrix3d move = AcGeMatrix3d::translation(grid.ucs * AcGePoint3d(x, cellY, 0.0) - grid.protoPosition);
             OwnedEntities pieces;
-            if (m_nType == 2) {
-                for (int i = 0; i < protoPieces.items.length(); ++i) {
-                    AcDbBlockReference* piece =
-                        copy_moved(static_cast<const AcDbBlockReference*>(protoPieces.items[i]), move);
-                    if (!piece) return false;
-                    pieces.items.append(piece);
-                }
-            } else {
-                AcDbBlockReference* ref = copy_moved(proto, move);
-                if (!ref) return false;
-                pieces.items.append(ref);
+            for (const Prototype& prototype : prototypes) {
+                AcDbBlockReference* piece = copy_moved(prototype, move);
+                if (!piece) return false;
+                pieces.items.append(piece);
             }
             for (int i = 0; i < pieces.items.length(); ++i) {
                 auto* piece = static_cast<AcDbBlockReference*>(pieces.items[i]);

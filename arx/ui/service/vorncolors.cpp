@@ -1,7 +1,6 @@
 // The colour and finish tables and their conversions.
 #include "vorncolors.h"
 
-#include "vornxml.h"
 
 #include <cwchar>
 
@@ -180,14 +179,6 @@ DWORD id_by_identifier(const Entry (&table)[N], const wchar_t* identifier) {
     return 0;
 }
 
-bool id_from_xml(IXMLDOMNode* piece, const wchar_t* attribute, DWORD (*convert)(const wchar_t*), DWORD& id) {
-    id = 0;
-    CString identifier;
-    if (!GetXmlAttribute(piece, attribute, identifier)) return false;
-    id = convert(identifier);
-    return id != 0;
-}
-
 }  // namespace
 
 CString ColorNameFromId(DWORD id) {
@@ -196,19 +187,11 @@ CString ColorNameFromId(DWORD id) {
 
 DWORD ColorIdFromName(const wchar_t* name) { return id_by_name(kColors, name); }
 
-bool ColorIdFromXml(IXMLDOMNode* piece, DWORD& id) {
-    return id_from_xml(piece, L"Color", vorn::ui::color_id_from_identifier, id);
-}
-
 CString FinishNameFromId(DWORD id) {
     return id >= 1 && id <= kVornFinishCount ? CString(kFinishes[id - 1].name) : CString();
 }
 
 DWORD FinishIdFromName(const wchar_t* name) { return id_by_name(kFinishes, name); }
-
-bool FinishIdFromXml(IXMLDOMNode* piece, DWORD& id) {
-    return id_from_xml(piece, L"Finish", vorn::ui::finish_id_from_identifier, id);
-}
 
 namespace vorn::ui {
 

@@ -5,8 +5,6 @@
 #include <mfc/text.h>
 #include <win/types.h>
 
-struct IXMLDOMNode;
-
 constexpr DWORD kVornColorCount = 113;
 constexpr DWORD kVornFinishCount = 25;
 
@@ -14,13 +12,9 @@ constexpr DWORD kVornFinishCount = 25;
 CString ColorNameFromId(DWORD id);
 // The id of a display name, letter case ignored; 0 when none has that name.
 DWORD ColorIdFromName(const wchar_t* name);
-// The colour id of a catalogue "Piece" element's attribute "Color" (identifier compared exactly);
-// false with id 0 when the attribute is missing or names no colour.
-bool ColorIdFromXml(IXMLDOMNode* piece, DWORD& id);
 
 CString FinishNameFromId(DWORD id);
 DWORD FinishIdFromName(const wchar_t* name);
-bool FinishIdFromXml(IXMLDOMNode* piece, DWORD& id);
 
 namespace vorn::ui {
 

@@ -4,8 +4,6 @@
 
 #include "vornquery.h"
 
-struct IXMLDOMNode;
-
 class CVornDatabase {
 public:
     CVornDatabase() = default;
@@ -44,17 +42,28 @@ public:
     void InsertPiece(std::unique_ptr<CVornPieceRec> piece);
 
 private:
-    bool ReadDocument(IXMLDOMNode* document);
-    bool ReadSections(IXMLDOMNode* database);
-    bool ReadCategories(IXMLDOMNode* section);
-    bool ReadShapes(IXMLDOMNode* section);
-    bool ReadShape(IXMLDOMNode* element);
-    bool ReadPieces(const CString& shape, IXMLDOMNode* shapeElement);
-    bool ReadPiece(const CString& shape, IXMLDOMNode* element);
-    bool ReadPatterns(IXMLDOMNode* section);
-    bool ReadPattern(IXMLDOMNode* element);
-    bool ReadFileAndPlacement(IXMLDOMNode* element, CString& fileName, CVornPlacement& placement,
-                              bool placementRequired);
+    // The section readers, over the DOM's nodes or the compact tree's (the View).
+    template <class View>
+    bool ReadDocument(const View& view, typename View::Node document);
+    template <class View>
+    bool ReadSections(const View& view, typename View::Node database);
+    template <class View>
+    bool ReadCategories(const View& view, typename View::Node section);
+    template <class View>
+    bool ReadShapes(const View& view, typename View::Node section);
+    template <class View>
+    bool ReadShape(const View& view, typename View::Node element);
+    template <class View>
+    bool ReadPieces(const View& view, const CString& shape, typename View::Node shapeElement);
+    template <class View>
+    bool ReadPiece(const View& view, const CString& shape, typename View::Node element);
+    template <class View>
+    bool ReadPatterns(const View& view, typename View::Node section);
+    template <class View>
+    bool ReadPattern(const View& view, typename View::Node element);
+    template <class View>
+    bool ReadFileAndPlacement(const View& view, typename View::Node element, CString& fileName,
+                              CVornPlacement& placement, bool placementRequired);
     bool Fail(const wchar_t* text, bool quoted);
 
     CVornShapeTable m_shapes;

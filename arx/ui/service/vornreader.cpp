@@ -1,12 +1,20 @@
-// The catalogue file reader: CVornDatabase::Load and its section readers over the XML DOM. The reader
-// is strict: the first missing or malformed field ends the load with a short text for the user.
+// The catalogue file reader: CVornDatabase::Load and its section readers. A file is read into a compact
+// tree of its own; the XML DOM reads what that cannot (a damaged file, whose error the DOM reports
+// in full, or one with a document type). The section readers walk either the same way. The reader is
+// strict: the first missing or malformed field ends the load with a short text for the user.
 #include "vorncolors.h"
 #include "vorndatabase.h"
 #include "vornxml.h"
+#include "vornxmltree.h"
 
 #include <win/format.h>
+#include <win/path.h>
+#include <win/text.h>
 
+#include <cstdio>
+#include <cwctype>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -16,34 +24,145 @@ constexpr int kMaxParseReport = 1023;  // the report's buffer holds 1024 charact
 // What reading the children of a node met.
 enum class Walk { ok, first_child_failed, next_sibling_failed, stopped };
 
+// The catalogue as the DOM shows it.
+struct DomView {
+    using Node = IXMLDOMNode*;
+    using Held = CVornComPtr<IXMLDOMNode>;
+    using Name = CString;
+    static Node get(const Held& h) { return h.Get(); }
+    static bool has(const Held& h) { return static_cast<bool>(h); }
+    static void hold(Node n, Held& h) {
+        n->AddRef();
+        h.Reset(n);
+    }
+    static void clear(Held& h) { h.Reset(); }
+    static bool first_child(Node parent, Held& child) { return SUCCEEDED(parent->get_firstChild(&child)); }
+    static bool next_sibling(Held& node) {
+        IXMLDOMNode* next = nullptr;
+        if (FAILED(node->get_nextSibling(&next))) return false;
+        node.Reset(next);
+        return true;
+    }
+    static bool name(Node n, CString& out) { return vorn::ui::get_node_name(n, out); }
+    static bool attribute(Node n, const wchar_t* attribute, CString& value) { return GetXmlAttribute(n, attribute, value); }
+    static bool text(Node n, CString& out) { return vorn::ui::get_node_text(n, out); }
+    static bool namespace_uri(Node n, CString& uri) {
+        BSTR text = nullptr;
+        if (FAILED(n->get_namespaceURI(&text))) return false;
+        uri = text ? CString(text) : CString();
+        SysFreeString(text);
+        return true;
+    }
+};
+
+// A node name of the compact tree, compared with the readers' names where it is.
+struct Utf8Name {
+    std::string_view text;
+    bool operator==(const wchar_t* name) const {
+        std::size_t i = 0;
+        for (; i < text.size(); ++i) {
+            auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x80) return vorn::win::from_utf8(text) == name;
+            if (name[i] != static_cast<wchar_t>(c)) return false;
+        }
+        return name[i] == 0;
+    }
+    bool operator!=(const wchar_t* name) const { return !(*this == name); }
+};
+
+// The catalogue as the compact tree holds it.
+struct TreeView {
+    const CVornXmlTree& tree;
+    using Node = CVornXmlTree::Node;
+    using Held = CVornXmlTree::Node;
+    using Name = Utf8Name;
+    static Node get(Held h) { return h; }
+    static bool has(Held h) { return h != CVornXmlTree::kNone; }
+    static void hold(Node n, Held& h) { h = n; }
+    static void clear(Held& h) { h = CVornXmlTree::kNone; }
+    bool first_child(Node parent, Held& child) const {
+        child = tree.FirstChild(parent);
+        return true;
+    }
+    bool next_sibling(Held& node) const {
+        node = tree.NextSibling(node);
+        return true;
+    }
+    bool name(Node n, Utf8Name& out) const {
+        out.text = tree.Name(n);
+        return true;
+    }
+    bool attribute(Node n, const wchar_t* attribute, CString& value) const {
+        std::string_view text;
+        if (!tree.Attribute(n, attribute, text)) return false;
+        value = CString(vorn::win::from_utf8(text));
+        return true;
+    }
+    bool text(Node n, CString& out) const {
+        out = CString(vorn::win::from_utf8(tree.Text(n)));
+        return true;
+    }
+    bool namespace_uri(Node n, CString& uri) const {
+        uri = CString(vorn::win::from_utf8(tree.NamespaceUri(n)));
+        return true;
+    }
+};
+
 // Calls visit(child, name) for each child in document order until it returns false (Walk::stopped).
 // A child whose name cannot be read is handed over with an empty name and name_ok false.
-template <class Visit>
-Walk walk_children(IXMLDOMNode* parent, Visit visit) {
-    CVornComPtr<IXMLDOMNode> child;
-    if (FAILED(parent->get_firstChild(&child))) return Walk::first_child_failed;
-    while (child) {
-        CString name;
-        bool nameOk = vorn::ui::get_node_name(child.Get(), name);
-        if (!visit(child.Get(), name, nameOk)) return Walk::stopped;
-        IXMLDOMNode* next = nullptr;
-        if (FAILED(child->get_nextSibling(&next))) return Walk::next_sibling_failed;
-        child.Reset(next);
+template <class View, class Visit>
+Walk walk_children(const View& view, typename View::Node parent, Visit visit) {
+    typename View::Held child;
+    if (!view.first_child(parent, child)) return Walk::first_child_failed;
+    while (View::has(child)) {
+        typename View::Name name;
+        bool nameOk = view.name(View::get(child), name);
+        if (!visit(View::get(child), name, nameOk)) return Walk::stopped;
+        if (!view.next_sibling(child)) return Walk::next_sibling_failed;
     }
     return Walk::ok;
 }
 
 // The first child with this name, or none. Reading failures are told apart for their messages.
-Walk find_child(IXMLDOMNode* parent, const wchar_t* name, CVornComPtr<IXMLDOMNode>& found) {
-    found.Reset();
-    return walk_children(parent, [&](IXMLDOMNode* child, const CString& childName, bool nameOk) {
+template <class View>
+Walk find_child(const View& view, typename View::Node parent, const wchar_t* name, typename View::Held& found) {
+    View::clear(found);
+    return walk_children(view, parent, [&](typename View::Node child, const typename View::Name& childName, bool nameOk) {
         if (nameOk && childName == name) {
-            child->AddRef();
-            found.Reset(child);
+            View::hold(child, found);
             return false;
         }
         return true;
     });
+}
+
+// The id a piece's attribute names in its vocabulary; false when the attribute is missing or names none.
+template <class View>
+bool id_from(const View& view, typename View::Node piece, const wchar_t* attribute, DWORD (*convert)(const wchar_t*),
+             DWORD& id) {
+    id = 0;
+    CString identifier;
+    if (!view.attribute(piece, attribute, identifier)) return false;
+    id = convert(identifier);
+    return id != 0;
+}
+
+// The file's bytes when the path is a plain path of a file that can be read; the DOM deals with any
+// other (addresses, file URLs, files it cannot open).
+bool read_plain_file(const wchar_t* path, std::string& bytes) {
+    if (!path || !*path) return false;
+    std::wstring lower = path;
+    for (auto& c : lower) c = static_cast<wchar_t>(std::towlower(c));
+    for (const wchar_t* scheme : {L"http:", L"https:", L"ftp:", L"file:///"})
+        if (lower.rfind(scheme, 0) == 0) return false;
+    std::string native = vorn::win::to_native_path(std::wstring_view(path));
+    std::FILE* in = std::fopen(native.c_str(), "rb");
+    if (!in) return false;
+    char chunk[1 << 16];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+    bool ok = !std::ferror(in);
+    std::fclose(in);
+    return ok;
 }
 
 // The message for a walk that could not read the children; null when it could.
@@ -72,6 +191,13 @@ bool CVornDatabase::Load(const wchar_t* path) {
         return Fail(L"Nepodarilo se vytvoit instanci MSXML", true);
     if (FAILED(document->put_async(VARIANT_FALSE)))
         return Fail(L"Chyba pri nastaveni asynchronniho nacitano databaze", true);
+
+    // The compact tree reads a sound file; the DOM reads the rest and tells what is wrong with it.
+    {
+        std::string bytes;
+        CVornXmlTree tree;
+        if (read_plain_file(path, bytes) && tree.Parse(bytes)) return ReadDocument(TreeView{tree}, tree.Root());
+    }
 
     VARIANT source;
     VariantInit(&source);
@@ -105,58 +231,57 @@ bool CVornDatabase::Load(const wchar_t* path) {
         if (!ok) return Fail(L"Nepodarilo se ziskat podrobnosti o chybe", false);
         return false;
     }
-    return ReadDocument(document.Get());
+    return ReadDocument(DomView{}, document.Get());
 }
 
-bool CVornDatabase::ReadDocument(IXMLDOMNode* document) {
-    CVornComPtr<IXMLDOMNode> node;
-    if (FAILED(document->get_firstChild(&node))) return Fail(L"Dokument neobsahuje zadne prvky", true);
-    while (node) {
-        CString name;
-        if (!vorn::ui::get_node_name(node.Get(), name)) return Fail(L"ErrorGetAttribute: nodeName", true);
+template <class View>
+bool CVornDatabase::ReadDocument(const View& view, typename View::Node document) {
+    typename View::Held node;
+    if (!view.first_child(document, node)) return Fail(L"Dokument neobsahuje zadne prvky", true);
+    while (View::has(node)) {
+        typename View::Name name;
+        if (!view.name(View::get(node), name)) return Fail(L"ErrorGetAttribute: nodeName", true);
         if (name == L"Database") {
-            BSTR uri = nullptr;
-            if (FAILED(node->get_namespaceURI(&uri))) return Fail(L"ErrorGetAttribute: namespaceURI", true);
-            bool ours = uri && CString(uri) == kNamespace;
-            SysFreeString(uri);
-            if (!ours) return Fail(L"Chybny namespace! Toto neni databaze dlazdic", false);
-            return ReadSections(node.Get());
+            CString uri;
+            if (!view.namespace_uri(View::get(node), uri)) return Fail(L"ErrorGetAttribute: namespaceURI", true);
+            if (uri != kNamespace) return Fail(L"Chybny namespace! Toto neni databaze dlazdic", false);
+            return ReadSections(view, View::get(node));
         }
-        IXMLDOMNode* next = nullptr;
-        if (FAILED(node->get_nextSibling(&next))) return Fail(L"Error: nextSibling", true);
-        node.Reset(next);
+        if (!view.next_sibling(node)) return Fail(L"Error: nextSibling", true);
     }
     return Fail(L"V dokumentu nebyla nalezena ocekavane data ", false);
 }
 
-bool CVornDatabase::ReadSections(IXMLDOMNode* database) {
+template <class View>
+bool CVornDatabase::ReadSections(const View& view, typename View::Node database) {
     bool ok = true;
-    Walk walk = walk_children(database, [&](IXMLDOMNode* child, const CString& name, bool nameOk) {
+    Walk walk = walk_children(view, database, [&](typename View::Node child, const typename View::Name& name, bool nameOk) {
         if (!nameOk)
             ok = Fail(L"ErrorGet: nodeName", true);
         else if (name == L"Categories")
-            ok = ReadCategories(child);
+            ok = ReadCategories(view, child);
         else if (name == L"Shapes")
-            ok = ReadShapes(child);
+            ok = ReadShapes(view, child);
         else if (name == L"Patterns")
-            ok = ReadPatterns(child);
+            ok = ReadPatterns(view, child);
         return ok;
     });
     if (const wchar_t* error = walk_error(walk)) return Fail(error, true);
     return ok;
 }
 
-bool CVornDatabase::ReadCategories(IXMLDOMNode* section) {
+template <class View>
+bool CVornDatabase::ReadCategories(const View& view, typename View::Node section) {
     bool ok = true;
-    Walk walk = walk_children(section, [&](IXMLDOMNode* element, const CString& name, bool nameOk) {
+    Walk walk = walk_children(view, section, [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
         if (name != L"Category") return true;
         CString text;
-        if (!GetXmlAttribute(element, L"Category", text)) return ok = Fail(L"ErrorGet: category", true);
+        if (!view.attribute(element, L"Category", text)) return ok = Fail(L"ErrorGet: category", true);
         DWORD id = vorn::ui::read_xml_category(text);
         if (id == 0) return ok = Fail(L"ErrorGet: category", true);
         CString categoryName;
-        if (!vorn::ui::get_node_text(element, categoryName)) return ok = Fail(L"ErrorGet: category text", true);
+        if (!view.text(element, categoryName)) return ok = Fail(L"ErrorGet: category text", true);
         try {
             auto record = std::make_unique<CVornCategoryRec>();
             record->m_nId = id;
@@ -184,24 +309,25 @@ struct TextField {
 
 // Reads the shape's or pattern's "FileName" and "Placement" children. A missing placement is a
 // failure only when required (patterns); a shape without one keeps four zeros.
-bool CVornDatabase::ReadFileAndPlacement(IXMLDOMNode* element, CString& fileName, CVornPlacement& placement,
+template <class View>
+bool CVornDatabase::ReadFileAndPlacement(const View& view, typename View::Node element, CString& fileName, CVornPlacement& placement,
                                          bool placementRequired) {
-    CVornComPtr<IXMLDOMNode> child;
-    if (const wchar_t* error = walk_error(find_child(element, L"FileName", child))) return Fail(error, true);
-    if (!child || !vorn::ui::get_node_text(child.Get(), fileName)) return Fail(L"ErrorGet: filename", true);
+    typename View::Held child;
+    if (const wchar_t* error = walk_error(find_child(view, element, L"FileName", child))) return Fail(error, true);
+    if (!View::has(child) || !view.text(View::get(child), fileName)) return Fail(L"ErrorGet: filename", true);
     // The name becomes a block's name and a file's in the module folder: it must be fit for both.
     if (!vorn::ui::is_block_file_name(fileName)) return Fail(L"ErrorGet: filename", true);
 
-    if (const wchar_t* error = walk_error(find_child(element, L"Placement", child))) return Fail(error, true);
-    if (!child) {
+    if (const wchar_t* error = walk_error(find_child(view, element, L"Placement", child))) return Fail(error, true);
+    if (!View::has(child)) {
         if (placementRequired) return Fail(L"ErrorGet: placement", false);
         placement = CVornPlacement();
         return true;
     }
     CString width, height, vertical, horizontal;
-    if (!GetXmlAttribute(child.Get(), L"Width", width) || !GetXmlAttribute(child.Get(), L"Height", height) ||
-        !GetXmlAttribute(child.Get(), L"VerticalOffset", vertical) ||
-        !GetXmlAttribute(child.Get(), L"HorizontalOffset", horizontal))
+    if (!view.attribute(View::get(child), L"Width", width) || !view.attribute(View::get(child), L"Height", height) ||
+        !view.attribute(View::get(child), L"VerticalOffset", vertical) ||
+        !view.attribute(View::get(child), L"HorizontalOffset", horizontal))
         return Fail(L"ErrorGet: placement", true);
     placement.m_dWidth = vorn::ui::read_xml_double(width);
     placement.m_dHeight = vorn::ui::read_xml_double(height);
@@ -215,7 +341,8 @@ bool CVornDatabase::ReadFileAndPlacement(IXMLDOMNode* element, CString& fileName
     return true;
 }
 
-bool CVornDatabase::ReadShape(IXMLDOMNode* element) {
+template <class View>
+bool CVornDatabase::ReadShape(const View& view, typename View::Node element) {
     std::unique_ptr<CVornShapeRec> shape;
     try {
         shape = std::make_unique<CVornShapeRec>();
@@ -223,21 +350,21 @@ bool CVornDatabase::ReadShape(IXMLDOMNode* element) {
         return Fail(L"Error: out of memory", false);
     }
     CString text;
-    if (!GetXmlAttribute(element, L"Shape", shape->m_strName)) return Fail(L"ErrorGet: attribute", true);
-    if (!GetXmlAttribute(element, L"Category", text) || (shape->m_nCategory = vorn::ui::read_xml_category(text)) == 0)
+    if (!view.attribute(element, L"Shape", shape->m_strName)) return Fail(L"ErrorGet: attribute", true);
+    if (!view.attribute(element, L"Category", text) || (shape->m_nCategory = vorn::ui::read_xml_category(text)) == 0)
         return Fail(L"ErrorGet: category", true);
-    if (!ReadFileAndPlacement(element, shape->m_strFileName, shape->m_placement, false)) return false;
-    if (!GetXmlAttribute(element, L"Unit", text)) return Fail(L"ErrorGet: unit", true);
+    if (!ReadFileAndPlacement(view, element, shape->m_strFileName, shape->m_placement, false)) return false;
+    if (!view.attribute(element, L"Unit", text)) return Fail(L"ErrorGet: unit", true);
     if (text == L"m2")
         shape->m_nUnit = kVornUnitArea;
     else if (text == L"ks")
         shape->m_nUnit = kVornUnitPiece;
     else
         return Fail(L"ErrorGet: unit", true);
-    if (!GetXmlAttribute(element, L"Coefficient", text)) return Fail(L"ErrorGet: coefficient", true);
+    if (!view.attribute(element, L"Coefficient", text)) return Fail(L"ErrorGet: coefficient", true);
     shape->m_dCoefficient = vorn::ui::read_xml_double(text);
     if (!vorn::ui::is_catalogue_amount(shape->m_dCoefficient)) return Fail(L"ErrorGet: coefficient", true);
-    if (!GetXmlAttribute(element, L"Flags", text)) return Fail(L"ErrorGet: flags", true);
+    if (!view.attribute(element, L"Flags", text)) return Fail(L"ErrorGet: flags", true);
     shape->m_nFlags = text.IsEmpty() ? 0 : static_cast<DWORD>(vorn::ui::read_xml_integer(text));
     const TextField notes[] = {
         {L"NoteHeight", &shape->m_strNoteHeight, L"ErrorGet: NoteHeight"},
@@ -247,25 +374,27 @@ bool CVornDatabase::ReadShape(IXMLDOMNode* element) {
         {L"Hidden", &shape->m_strHidden, L"ErrorGet: hidden"},
     };
     for (const TextField& field : notes)
-        if (!GetXmlAttribute(element, field.attribute, *field.target)) return Fail(field.error, true);
+        if (!view.attribute(element, field.attribute, *field.target)) return Fail(field.error, true);
 
     CString name = shape->m_strName;
     InsertShape(std::move(shape));  // a second shape of the name is dropped; its pieces still count
-    return ReadPieces(name, element);
+    return ReadPieces(view, name, element);
 }
 
-bool CVornDatabase::ReadShapes(IXMLDOMNode* section) {
+template <class View>
+bool CVornDatabase::ReadShapes(const View& view, typename View::Node section) {
     bool ok = true;
-    Walk walk = walk_children(section, [&](IXMLDOMNode* element, const CString& name, bool nameOk) {
+    Walk walk = walk_children(view, section, [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
-        if (name == L"Shape") ok = ReadShape(element);
+        if (name == L"Shape") ok = ReadShape(view, element);
         return ok;
     });
     if (const wchar_t* error = walk_error(walk)) return Fail(error, true);
     return ok;
 }
 
-bool CVornDatabase::ReadPiece(const CString& shape, IXMLDOMNode* element) {
+template <class View>
+bool CVornDatabase::ReadPiece(const View& view, const CString& shape, typename View::Node element) {
     std::unique_ptr<CVornPieceRec> piece;
     try {
         piece = std::make_unique<CVornPieceRec>();
@@ -274,20 +403,22 @@ bool CVornDatabase::ReadPiece(const CString& shape, IXMLDOMNode* element) {
     }
     piece->m_strShape = shape;
     CString text;
-    if (!GetXmlAttribute(element, L"Piece", piece->m_strPiece)) return Fail(L"ErrorGet: piece", true);
-    if (!ColorIdFromXml(element, piece->m_nColor)) return Fail(L"ErrorGet: color", true);
-    if (!FinishIdFromXml(element, piece->m_nFinish)) return Fail(L"ErrorGet: finish", true);
-    if (!GetXmlAttribute(element, L"Price", text)) return Fail(L"ErrorGet: price", true);
+    if (!view.attribute(element, L"Piece", piece->m_strPiece)) return Fail(L"ErrorGet: piece", true);
+    if (!id_from(view, element, L"Color", vorn::ui::color_id_from_identifier, piece->m_nColor))
+        return Fail(L"ErrorGet: color", true);
+    if (!id_from(view, element, L"Finish", vorn::ui::finish_id_from_identifier, piece->m_nFinish))
+        return Fail(L"ErrorGet: finish", true);
+    if (!view.attribute(element, L"Price", text)) return Fail(L"ErrorGet: price", true);
     piece->m_dPrice = vorn::ui::read_xml_double(text);
     if (!vorn::ui::is_catalogue_amount(piece->m_dPrice)) return Fail(L"ErrorGet: price", true);
-    if (!GetXmlAttribute(element, L"Height", text)) return Fail(L"ErrorGet: height", true);
+    if (!view.attribute(element, L"Height", text)) return Fail(L"ErrorGet: height", true);
     piece->m_dHeight = vorn::ui::read_xml_double(text);
     if (!vorn::ui::is_catalogue_amount(piece->m_dHeight)) return Fail(L"ErrorGet: height", true);
-    if (!GetXmlAttribute(element, L"Weight", text)) return Fail(L"ErrorGet: weight", true);
+    if (!view.attribute(element, L"Weight", text)) return Fail(L"ErrorGet: weight", true);
     piece->m_dWeight = vorn::ui::read_xml_double(text);
     if (!vorn::ui::is_catalogue_amount(piece->m_dWeight)) return Fail(L"ErrorGet: weight", true);
-    if (!vorn::ui::get_node_text(element, piece->m_strDescription)) return Fail(L"ErrorGet: description", true);
-    if (!GetXmlAttribute(element, L"Notice", piece->m_strNotice)) return Fail(L"ErrorGet: note", true);
+    if (!view.text(element, piece->m_strDescription)) return Fail(L"ErrorGet: description", true);
+    if (!view.attribute(element, L"Notice", piece->m_strNotice)) return Fail(L"ErrorGet: note", true);
     try {
         InsertPiece(std::move(piece));
     } catch (const std::bad_alloc&) {
@@ -296,21 +427,23 @@ bool CVornDatabase::ReadPiece(const CString& shape, IXMLDOMNode* element) {
     return true;
 }
 
-bool CVornDatabase::ReadPieces(const CString& shape, IXMLDOMNode* shapeElement) {
-    CVornComPtr<IXMLDOMNode> pieces;
-    if (const wchar_t* error = walk_error(find_child(shapeElement, L"Pieces", pieces))) return Fail(error, true);
-    if (!pieces) return Fail(L"V databazi chybi oddil Pieces", false);
+template <class View>
+bool CVornDatabase::ReadPieces(const View& view, const CString& shape, typename View::Node shapeElement) {
+    typename View::Held pieces;
+    if (const wchar_t* error = walk_error(find_child(view, shapeElement, L"Pieces", pieces))) return Fail(error, true);
+    if (!View::has(pieces)) return Fail(L"V databazi chybi oddil Pieces", false);
     bool ok = true;
-    Walk walk = walk_children(pieces.Get(), [&](IXMLDOMNode* element, const CString& name, bool nameOk) {
+    Walk walk = walk_children(view, View::get(pieces), [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
-        if (name == L"Piece") ok = ReadPiece(shape, element);
+        if (name == L"Piece") ok = ReadPiece(view, shape, element);
         return ok;
     });
     if (const wchar_t* error = walk_error(walk)) return Fail(error, true);
     return ok;
 }
 
-bool CVornDatabase::ReadPattern(IXMLDOMNode* element) {
+template <class View>
+bool CVornDatabase::ReadPattern(const View& view, typename View::Node element) {
     std::unique_ptr<CVornPatternRec> pattern;
     try {
         pattern = std::make_unique<CVornPatternRec>();
@@ -318,23 +451,24 @@ bool CVornDatabase::ReadPattern(IXMLDOMNode* element) {
         return Fail(L"Error: out of memory", false);
     }
     CString text;
-    if (!GetXmlAttribute(element, L"Pattern", pattern->m_strName)) return Fail(L"ErrorGet: attribute", true);
-    if (!GetXmlAttribute(element, L"Category", text) ||
+    if (!view.attribute(element, L"Pattern", pattern->m_strName)) return Fail(L"ErrorGet: attribute", true);
+    if (!view.attribute(element, L"Category", text) ||
         (pattern->m_nCategory = vorn::ui::read_xml_category(text)) == 0)
         return Fail(L"ErrorGet: category", true);
-    if (!ReadFileAndPlacement(element, pattern->m_strFileName, pattern->m_placement, true)) return false;
-    if (!GetXmlAttribute(element, L"Flags", text)) return Fail(L"ErrorGet: flags", true);
+    if (!ReadFileAndPlacement(view, element, pattern->m_strFileName, pattern->m_placement, true)) return false;
+    if (!view.attribute(element, L"Flags", text)) return Fail(L"ErrorGet: flags", true);
     pattern->m_nFlags = text.IsEmpty() ? 0 : static_cast<DWORD>(vorn::ui::read_xml_integer(text));
-    if (!GetXmlAttribute(element, L"Hidden", pattern->m_strHidden)) return Fail(L"ErrorGet: hidden", true);
+    if (!view.attribute(element, L"Hidden", pattern->m_strHidden)) return Fail(L"ErrorGet: hidden", true);
     InsertPattern(std::move(pattern));
     return true;
 }
 
-bool CVornDatabase::ReadPatterns(IXMLDOMNode* section) {
+template <class View>
+bool CVornDatabase::ReadPatterns(const View& view, typename View::Node section) {
     bool ok = true;
-    Walk walk = walk_children(section, [&](IXMLDOMNode* element, const CString& name, bool nameOk) {
+    Walk walk = walk_children(view, section, [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
-        if (name == L"Pattern") ok = ReadPattern(element);
+        if (name == L"Pattern") ok = ReadPattern(view, element);
         return ok;
     });
     if (const wchar_t* error = walk_error(walk)) return Fail(error, true);

@@ -414,6 +414,27 @@ TEST(WallScript, ASingleColumnIgnoresTheGap) {
     EXPECT_TRUE(has(hive, "\"Columns\"=\"1\"")) << hive;
 }
 
+// Storno in each command's dialog changes nothing: the drawing saved after it is the one before.
+TEST(WallScript, StornoInEachDialogChangesNothing) {
+    const std::string base = "vwallcreate\nok\n0,0\n3000,0\n3000,2000\n\n"
+                             "vcolumncreate\n\nclick 1064\n1000,0\nok\nsaveas base.dxf\n";
+    const char* const commands[] = {
+        "vwallcreate\nselect 1020 VORN - DIMU\ncancel\n",
+        "vwalledit\n2000,0\nselect 1020 VORN - DIMU\nselect 1016 0\ncancel\n",
+        "vcolumncreate\n\nclick 1064\n1000,0\nset 1002 3\ncancel\n",
+        "vcolumncreate\nRohový\nclick 1064\n1000,0\ncancel\n",
+        "vcolumnedit\n100,100\nselect 1016 0\ncancel\n",
+    };
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        vorn::test::RunFolder run_folder;
+        std::string& folder = run_folder.path;
+        auto run = vorn::test::run_host(kLoad + base + command + "saveas after.dxf\nquit\n", "", &folder);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(walls(folder, "after.dxf"), walls(folder, "base.dxf")) << run.out;
+    }
+}
+
 TEST(WallScript, ColumnDialogsRefuseWallsAndIndicesTheyCannotUse) {
     vorn::test::RunFolder run_folder;
     std::string& folder = run_folder.path;

@@ -8,11 +8,12 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 extern "C" const CLSID CLSID_DOMDocument = {0x68fe0f31, 0x2858, 0x4a2f, {0x99, 0x0d, 0x9c, 0x37, 0x78, 0x9d, 0x7f, 0x34}};
 extern "C" const IID IID_IXMLDOMNode = {0x7c534c37, 0x3282, 0x4849, {0xb5, 0xfe, 0x03, 0xce, 0x02, 0x94, 0x35, 0xf5}};
@@ -153,12 +154,33 @@ struct Setup {
     }
 };
 
+// The whole of an open file, in as few reads as its size allows.
+std::string read_all(std::FILE* in) {
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(::fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[1 << 16];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+    return bytes;
+}
+
+// The element's own xml:space: 1 for "preserve", 0 for "default", -1 for none or another value (the
+// parent's holds then, as the nearest of the ancestors' is taken).
+int own_space(xmlNodePtr element) {
+    xmlChar* space = xmlGetNsProp(element, BAD_CAST "space", XML_XML_NAMESPACE);
+    if (!space) return -1;
+    int value = xmlStrEqual(space, BAD_CAST "preserve") ? 1 : xmlStrEqual(space, BAD_CAST "default") ? 0 : -1;
+    xmlFree(space);
+    return value;
+}
+
 // MSXML's default: text nodes of white space only are not kept, unless xml:space="preserve".
 void drop_blank_text(xmlNodePtr n, bool preserve) {
     for (xmlNodePtr c = n->children; c;) {
         xmlNodePtr next = c->next;
         if (c->type == XML_ELEMENT_NODE) {
-            int space = xmlNodeGetSpacePreserve(c);
+            int space = own_space(c);
             drop_blank_text(c, space == 1 ? true : space == 0 ? false : preserve);
         } else if (c->type == XML_TEXT_NODE && !preserve && xmlIsBlankNode(c)) {
             xmlUnlinkNode(c);
@@ -228,14 +250,15 @@ public:
         }
         std::wstring path = lower.rfind(L"file:///", 0) == 0 ? url.substr(8) : url;
         std::string native = vorn::win::to_native_path(std::wstring_view(path));
-        std::ifstream in(native, std::ios::binary);
+        std::FILE* in = std::fopen(native.c_str(), "rb");
         if (!in) {
             int e = errno;
             fail(HRESULT_FROM_WIN32(e == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND), url,
                  reason_text(("The file cannot be opened: " + std::string(std::strerror(e))).c_str()));
             return S_FALSE;
         }
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes = read_all(in);
+        std::fclose(in);
         return parse(bytes, url, native, successful);
     }
 

@@ -49,6 +49,29 @@ std::wstring content(xmlNodePtr n) {
     return out;
 }
 
+enum class NameMatch { yes, no, unknown };
+
+// Whether "prefix:local" (or "local") is the wide name, told without converting either while both
+// are ASCII; unknown when a character outside ASCII needs the full comparison.
+NameMatch same_ascii_name(const xmlChar* prefix, const xmlChar* local, const wchar_t* name) {
+    const wchar_t* w = name;
+    auto part = [&](const xmlChar* p) {
+        for (; *p; ++p, ++w) {
+            if (*p >= 0x80 || static_cast<unsigned>(*w) >= 0x80) return NameMatch::unknown;
+            if (*w != static_cast<wchar_t>(*p)) return NameMatch::no;
+        }
+        return NameMatch::yes;
+    };
+    if (prefix) {
+        if (NameMatch m = part(prefix); m != NameMatch::yes) return m;
+        if (*w != L':') return static_cast<unsigned>(*w) >= 0x80 ? NameMatch::unknown : NameMatch::no;
+        ++w;
+    }
+    if (NameMatch m = part(local); m != NameMatch::yes) return m;
+    if (*w == 0) return NameMatch::yes;
+    return static_cast<unsigned>(*w) >= 0x80 ? NameMatch::unknown : NameMatch::no;
+}
+
 std::wstring trimmed(const std::wstring& s) {
     std::size_t b = s.find_first_not_of(L" \t\r\n");
     if (b == std::wstring::npos) return L"";
@@ -136,14 +159,26 @@ protected:
 
 private:
     // An attribute by its qualified name; namespace declarations count as attributes, as in the DOM.
+    // A catalogue asks each element for a dozen attributes: the names are compared where they are.
     bool find_attribute(const wchar_t* name, std::wstring* value, xmlAttrPtr* node) const {
-        std::wstring want = name;
+        std::wstring want;
+        auto matches = [&](xmlAttrPtr a) {
+            const xmlChar* prefix = a->ns ? a->ns->prefix : nullptr;
+            switch (same_ascii_name(prefix, a->name, name)) {
+            case NameMatch::yes: return true;
+            case NameMatch::no: return false;
+            case NameMatch::unknown: break;
+            }
+            if (want.empty()) want = name;
+            return qualified_name(reinterpret_cast<xmlNodePtr>(a)) == want;
+        };
         for (xmlAttrPtr a = node_->properties; a; a = a->next) {
-            if (qualified_name(reinterpret_cast<xmlNodePtr>(a)) != want) continue;
+            if (!matches(a)) continue;
             if (value) *value = content(reinterpret_cast<xmlNodePtr>(a));
             if (node) *node = a;
             return true;
         }
+        if (node_->nsDef && want.empty()) want = name;
         for (xmlNsPtr ns = node_->nsDef; ns; ns = ns->next) {
             std::wstring declared = ns->prefix ? L"xmlns:" + from_xml(ns->prefix) : L"xmlns";
             if (declared != want) continue;

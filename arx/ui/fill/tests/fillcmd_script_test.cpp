@@ -186,4 +186,91 @@ TEST(FillScript, VfillLaysEachCatalogueElementInsideEveryBoundary) {
         }
 }
 
+// Runs a Python snippet with ezdxf (as `ezdxf`, the folder as `folder`) and gives what it printed.
+std::string run_ezdxf(const std::string& folder, const std::string& code) {
+    std::string py = folder + "/snippet.py", out = folder + "/snippet.txt";
+    std::ofstream(py) << "import ezdxf, sys\nfolder = sys.argv[1]\n" << code;
+    std::string cmd = "/usr/bin/python3 '" + py + "' '" + folder + "' > '" + out + "' 2>&1";
+    std::system(cmd.c_str());
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Boundaries drawn by another program above the ground plane (a polyline's elevation, a circle's
+// centre): the pieces are laid on the boundary's level, inside it, as on the ground.
+TEST(FillScript, VfillLaysPiecesOnTheLevelOfAnElevatedBoundary) {
+    struct Elevated {
+        const char* name;
+        const char* draw;  // ezdxf lines adding the boundary to `m`
+        const char* pick;
+    };
+    const Elevated kElevated[] = {
+        {"polyline", "p = m.add_lwpolyline([(0, 0), (3000, 0, 0.4), (3000, 2000), (0, 2000)], format='xyb', close=True)\n"
+                     "p.dxf.elevation = 500\n",
+         "1500,0"},
+        {"circle", "m.add_circle((5000, 5000, 500), 1500)\n", "6500,5000"},
+    };
+    for (const auto& b : kElevated) {
+        SCOPED_TRACE(b.name);
+        std::string folder = std::filesystem::temp_directory_path().string() + "/vorn-fill-elevated-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        run_ezdxf(folder, std::string("d = ezdxf.new('R2010'); m = d.modelspace()\n") + b.draw +
+                              "d.saveas(folder + '/boundary.dxf')\n");
+        std::string runFolder;
+        auto run = run_host("appload vornui.arx\nopen " + folder + "/boundary.dxf\nvfill\n" + b.pick +
+                                "\nok\nsaveas fill.dxf\nquit\n",
+                            "", &runFolder,
+                            "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
+        std::string result = check(runFolder, "boskani1 202 102 200 100 0:0 BO01-00401-04 240");
+        EXPECT_NE(result.find("outside 0 missing 0 cutbad 0 lost 0 offgrid 0 dup 0"), std::string::npos) << result;
+        EXPECT_EQ(result.find("whole 0 "), std::string::npos) << result;
+        EXPECT_EQ(result.find("cut 0 "), std::string::npos) << result;
+        EXPECT_EQ(run_ezdxf(runFolder, "d = ezdxf.readfile(folder + '/fill.dxf')\n"
+                                       "print(sorted({round(e.dxf.insert.z, 6) for e in d.modelspace().query('INSERT')}))\n"),
+                  "[500.0]\n");
+        if (!::testing::Test::HasFailure()) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::remove_all(runFolder);
+        }
+    }
+}
+
+// A closed spline written by another program with its fit points only (eight points of an ellipse
+// 2000 x 1000) is a closed boundary: it is filled, whole pieces inside and cut ones along it,
+// none reaching beyond the ellipse by more than the spline's own bulge.
+TEST(FillScript, VfillFillsAClosedSplineGivenByItsFitPoints) {
+    std::string folder = std::filesystem::temp_directory_path().string() + "/vorn-fill-spline-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    run_ezdxf(folder, "import math\n"
+                      "d = ezdxf.new('R2010'); m = d.modelspace()\n"
+                      "s = m.add_spline([(1000 * math.cos(k * math.pi / 4), 500 * math.sin(k * math.pi / 4)) "
+                      "for k in range(8)])\n"
+                      "s.closed = True\n"
+                      "d.saveas(folder + '/boundary.dxf')\n");
+    std::string runFolder;
+    auto run = run_host("appload vornui.arx\nopen " + folder + "/boundary.dxf\nvfill\n1000,0\nok\n"
+                        "saveas fill.dxf\nquit\n",
+                        "", &runFolder,
+                        "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("CHYBA"), std::string::npos) << run.out;
+    std::string result = run_ezdxf(runFolder,
+                                   "d = ezdxf.readfile(folder + '/fill.dxf')\n"
+                                   "whole = cut = far = 0\n"
+                                   "for e in d.modelspace().query('INSERT'):\n"
+                                   "    if e.dxf.name == 'boskani1': whole += 1\n"
+                                   "    else: cut += 1\n"
+                                   "    for v in e.virtual_entities():\n"
+                                   "        for p in v.flattening(1) if hasattr(v, 'flattening') else []:\n"
+                                   "            if (p.x / 1030) ** 2 + (p.y / 530) ** 2 > 1: far += 1\n"
+                                   "print('whole', whole > 20, 'cut', cut > 10, 'far', far)\n");
+    EXPECT_EQ(result, "whole True cut True far 0\n");
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(runFolder);
+    }
+}
+
 }  // namespace

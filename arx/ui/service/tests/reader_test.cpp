@@ -280,3 +280,75 @@ TEST(Reader, RefusesValuesThatCannotBeTrue) {
         EXPECT_TRUE(db.Load(file.path().c_str())) << to << ": " << vorn::win::to_utf8(db.GetLastError().str());
     }
 }
+
+namespace {
+
+// Every field of every record, in table order, with the load's outcome.
+std::wstring dump(const CVornDatabase& db, bool loaded) {
+    std::wstring out = loaded ? L"loaded\n" : L"failed: " + std::wstring(db.GetLastError().GetString()) + L"\n";
+    auto num = [](double d) { return std::to_wstring(d); };
+    auto place = [&](const CVornPlacement& p) {
+        return num(p.m_dWidth) + L"," + num(p.m_dHeight) + L"," + num(p.m_dVerticalOffset) + L"," + num(p.m_dHorizontalOffset);
+    };
+    for (const auto& [id, c] : db.Categories()) out += L"C " + std::to_wstring(id) + L"|" + c->m_strName.GetString() + L"\n";
+    for (const auto& [name, s] : db.Shapes())
+        out += L"S " + std::wstring(s->m_strName.GetString()) + L"|" + std::to_wstring(s->m_nCategory) + L"|" +
+               s->m_strFileName.GetString() + L"|" + place(s->m_placement) + L"|" + std::to_wstring(s->m_nUnit) + L"|" +
+               num(s->m_dCoefficient) + L"|" + std::to_wstring(s->m_nFlags) + L"|" + s->m_strNoteHeight.GetString() + L"|" +
+               s->m_strNoteLength.GetString() + L"|" + s->m_strNoteWidth.GetString() + L"|" + s->m_strNotice.GetString() +
+               L"|" + s->m_strHidden.GetString() + L"\n";
+    for (const auto& [shape, p] : db.Pieces())
+        out += L"P " + std::wstring(p->m_strShape.GetString()) + L"|" + p->m_strPiece.GetString() + L"|" +
+               std::to_wstring(p->m_nColor) + L"|" + std::to_wstring(p->m_nFinish) + L"|" + num(p->m_dPrice) + L"|" +
+               num(p->m_dHeight) + L"|" + num(p->m_dWeight) + L"|" + p->m_strDescription.GetString() + L"|" +
+               p->m_strNotice.GetString() + L"\n";
+    for (const auto& [name, p] : db.Patterns())
+        out += L"T " + std::wstring(p->m_strName.GetString()) + L"|" + std::to_wstring(p->m_nCategory) + L"|" +
+               p->m_strFileName.GetString() + L"|" + place(p->m_placement) + L"|" + std::to_wstring(p->m_nFlags) + L"|" +
+               p->m_strHidden.GetString() + L"\n";
+    return out;
+}
+
+}  // namespace
+
+// A file is read into a compact tree of the reader's own, and through the DOM when it has a document
+// type: both must read every file alike, down to white space, comments, character data and the order
+// in which faults are found.
+TEST(Reader, TheCompactTreeReadsAsTheDomReads) {
+    const std::string tricky =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!-- a comment before --><?editor saved?>\n"
+        "<Database xmlns=\"x-schema:.\\schema\\schema.xml\" xmlns:v=\"urn:vorn\">\n"
+        "  <Categories>\n    <Category Category=\"c1\">  Dla&#x17E;ba <!-- c --> &amp; <![CDATA[ <kámen> ]]>  </Category>\n"
+        "    <Category v:Category=\"c2\" Category=\"c2\">\n\t</Category>\n  </Categories>\n"
+        "  <Shapes><Shape Shape=\"DESKA &lt;1&gt;\" Category=\"c1\" Unit=\"m2\" Coefficient=\" 25\" Flags=\"3\" NoteHeight=\"a&#10;b\" "
+        "NoteLength=\"\" NoteWidth=\"\" Notice=\"\" Hidden=\"False\">\n    <Pieces xml:space=\"preserve\">\n"
+        "      <Piece Piece=\"D-01\" Color=\"kNatural\" Finish=\"kStandard\" Price=\"310.5\" Height=\"6\" Weight=\"12\" "
+        "Notice=\"\">  <b>Deska</b> <i> </i> </Piece>\n    </Pieces><FileName> deska </FileName>\n"
+        "    <Placement Width=\"200\" Height=\"100\" VerticalOffset=\"0\" HorizontalOffset=\"100\"/></Shape></Shapes>\n"
+        "  <Patterns><Pattern Pattern=\"ŘADA\" Category=\"c1\" Flags=\"2\" Hidden=\"False\"><FileName>rada<?pi x?></FileName>"
+        "<Placement Width=\"400\" Height=\"200\" VerticalOffset=\"0\" HorizontalOffset=\"0\"/></Pattern></Patterns>\n"
+        "</Database>\n<!-- after -->\n";
+    // Named otherwise than the root, which the DOM would take for the database (and refuse).
+    const std::string doctype = "<!DOCTYPE catalogue [<!ENTITY unused \"x\">]>\n";
+    const std::string cases[] = {
+        tricky,
+        with(tricky, "<Piece Piece=", "<?Piece here?><Piece Piece="),  // an instruction named as an element
+        with(tricky, "Unit=\"m2\"", "Unit=\"m3\""),
+        with(tricky, "<FileName> deska </FileName>", "<!--FileName-->"),
+        with(tricky, "<Categories>", "<Categories><Category>c9</Category>"),
+        with(tricky, "xmlns=\"x-schema:.\\schema\\schema.xml\"", "xmlns=\"urn:other\""),
+        with(tricky, "<Database", "<?Database x?><Database"),
+    };
+    for (const std::string& text : cases) {
+        std::string typed = text;
+        typed.insert(typed.find("\n") + 1, doctype);
+        CatalogueFile plain(text);
+        CVornDatabase fromTree;
+        std::wstring viaTree = dump(fromTree, fromTree.Load(plain.path().c_str()));
+        CatalogueFile withType(typed);
+        CVornDatabase fromDom;
+        std::wstring viaDom = dump(fromDom, fromDom.Load(withType.path().c_str()));
+        EXPECT_EQ(viaTree, viaDom) << text;
+    }
+}

@@ -342,19 +342,26 @@ TEST_F(WallViewScript, TheDefaultWallLaysItsThreeCoursesEachPieceInItsOwnBlockWi
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(WallViewScript, ThePlacementPromptTakesEnterAPointTheDefaultKeywordAndEsc) {
+TEST_F(WallViewScript, ThePlacementPromptTakesEnterAPointTheKeywordAndEscAndOneUndoTakesAllBack) {
     const Saved s = save_wall({{{0, 0}, {1000, 0}}, 200, 600, L"VORN - FENDRA", L"", kAnthraciteStandard, {}});
     struct Case {
         const char* answer;
-        double x, y;  // the lower left corner of the placed view; NAN: nothing placed
+        double x, y;        // the lower left corner of the placed view; NAN: nothing placed
+        const char* after;  // what the script does next
     } cases[] = {
-        {"", 0, -700}, {"Výchozí", 0, -700}, {"_Default", 0, -700}, {"5000,3000", 5000, 3000}, {"-250.5,40", -250.5, 40},
-        {"^C", NAN, NAN},
+        {"", 0, -700, ""},
+        {"Výchozí", 0, -700, ""},
+        {"_Default", 0, -700, ""},
+        {"5000,3000", 5000, 3000, ""},
+        {"-250.5,40", -250.5, 40, ""},
+        {"~800,-2000\n~3000,100\n5000,3000", 5000, 3000, ""},  // dragged about before the pick
+        {"^C", NAN, NAN, ""},
+        {"", NAN, NAN, "undo\n\n"},  // one undo takes the whole elevation back
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(std::string(c.answer) + " " + c.after);
         std::remove((s.dir + "/view.dxf").c_str());
-        auto run = view_wall(s, c.answer);
+        auto run = view_wall(s, c.answer, c.after);
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_TRUE(has(run.out, "Zadejte umístění nebo <Výchozí>: ")) << run.out;
         Listing l = list_elevation(s.dir + "/view.dxf");
@@ -363,7 +370,9 @@ TEST_F(WallViewScript, ThePlacementPromptTakesEnterAPointTheDefaultKeywordAndEsc
         if (std::isnan(c.x)) {
             EXPECT_TRUE(l.pieces.empty()) << l.text;
             // The piece blocks made before the question are taken back with the command.
-            EXPECT_FALSE(has(slurp(s.dir + "/view.dxf"), "VORN - FENDRA II")) << "a piece block is left";
+            const std::string saved = slurp(s.dir + "/view.dxf");
+            EXPECT_FALSE(has(saved, "VORN - FENDRA II")) << "a piece block is left";
+            EXPECT_TRUE(has(saved, "ACVORNWALL")) << "the wall is gone";
             continue;
         }
         ASSERT_EQ(l.pieces.size(), 9u) << l.text;

@@ -235,6 +235,21 @@ Acad::ErrorStatus AcDbCurve::getArea(double& area) const {
     return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbCurve::getPlane(AcGePlane& plane, AcDb::Planarity& type) const {
+    type = AcDb::kNonPlanar;
+    VORN_CURVE_FORM(c);
+    const auto& frame = c.frame();
+    if (c.kind() == vorn::ge::PlanarCurve::Kind::kLine) {
+        // A line lies in every plane through it; the one of its frame is as good as any.
+        type = AcDb::kLinear;
+        plane = AcGePlane(c.startPoint(), frame.normal);
+        return Acad::eOk;
+    }
+    type = AcDb::kPlanar;
+    plane = AcGePlane(frame.origin, frame.normal);
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbCurve::reverseCurve() { return Acad::eNotImplementedYet; }
 
 Acad::ErrorStatus AcDbCurve::getAcGeCurve(AcGeCurve3d*& curve, const AcGeTol&) const {

@@ -39,13 +39,14 @@ DatabaseImpl::DatabaseImpl(AcDbDatabase* d) : db(d) {}
 
 DatabaseImpl::~DatabaseImpl() {
     // Objects go in reverse order of creation so that owners outlive what they own.
-    for (auto it = m_stubs.rbegin(); it != m_stubs.rend(); ++it) {
-        if (AcDbObject* o = it->object) {
+    for (std::size_t i = m_stubs.size(); i-- > 0;) {
+        IdStub& s = m_stubs[i];
+        if (AcDbObject* o = s.object) {
             ObjectAccess::setStub(o, nullptr);
-            it->object = nullptr;
+            s.object = nullptr;
             delete o;
         }
-        it->db = nullptr;
+        s.db = nullptr;
     }
 }
 
@@ -76,8 +77,7 @@ IdStub* DatabaseImpl::HandleIndex::find(std::uint64_t handle) const {
 IdStub* DatabaseImpl::newStub(std::uint64_t handle) {
     // Past the range of places (never in practice), a stub has none and is journalled by itself.
     const auto seq = static_cast<std::uint32_t>(std::min<std::size_t>(m_stubs.size(), IdStub::kNoSeq));
-    m_stubs.push_back(IdStub{db, handle, nullptr, 0, seq});
-    IdStub* s = &m_stubs.back();
+    IdStub* s = &m_stubs.push_back(IdStub{db, handle, nullptr, 0, seq});
     m_byHandle.set(handle, s);
     // A provisional handle (the argument of m_provisionalSeed++) never moves the seed.
     if (handle < kProvisionalBase) noteHandle(handle);

@@ -68,19 +68,58 @@ AcDbObjectId make_record(AcDbObjectId tableId, const std::wstring& name) {
     return id;
 }
 
+// While a drawing is read, its entities name the same few layers, linetypes, styles and blocks again
+// and again: the last record found in each table is kept, as long as no record of the drawing was
+// added to that table or renamed since. Forgotten at the start and end of every read.
+struct LastFound {
+    const DatabaseImpl* impl = nullptr;
+    AcDbObjectId table;
+    std::uint64_t generation = 0;
+    int count = -1;
+    std::wstring name;
+    AcDbObjectId id;
+};
+enum FoundSlot { kLayerFound, kLinetypeFound, kStyleFound, kBlockFound, kFoundSlots };
+thread_local LastFound t_lastFound[kFoundSlots];
+
+void forget_found() {
+    for (LastFound& f : t_lastFound) f = LastFound{};
+}
+
+AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId tableId, const std::wstring& name, FoundSlot slot) {
+    const DatabaseImpl* impl = impl_of(db);
+    auto* t = AcDbSymbolTable::cast(object_of(tableId));
+    if (!impl || !impl->reading || !t) return find_in(tableId, name);
+    LastFound& last = t_lastFound[slot];
+    int count = static_cast<int>(ObjectAccess::tableRecords(t).length());
+    if (last.impl == impl && last.table == tableId && last.generation == impl->nameGeneration && last.count == count &&
+        last.name == name)
+        if (AcDbObject* o = object_of(last.id); o && !o->isErased()) return last.id;
+    AcDbObjectId id = find_in(tableId, name);
+    if (!id.isNull()) {
+        last.impl = impl;
+        last.table = tableId;
+        last.generation = impl->nameGeneration;
+        last.count = count;
+        last.name = name;
+        last.id = id;
+    }
+    return id;
+}
+
 }  // namespace
 
 AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name) {
     if (!db) return {};
     std::wstring n = name.empty() ? L"0" : name;
-    AcDbObjectId id = find_in(db->layerTableId(), n);
+    AcDbObjectId id = find_for_read(db, db->layerTableId(), n, kLayerFound);
     if (id.isNull()) id = make_record<AcDbLayerTableRecord>(db->layerTableId(), n);
     return id;
 }
 
 AcDbObjectId linetype_for_read(AcDbDatabase* db, const std::wstring& name) {
     if (!db || name.empty()) return {};
-    AcDbObjectId id = find_in(db->linetypeTableId(), name);
+    AcDbObjectId id = find_for_read(db, db->linetypeTableId(), name, kLinetypeFound);
     if (id.isNull()) id = make_record<AcDbLinetypeTableRecord>(db->linetypeTableId(), name);
     return id;
 }
@@ -88,7 +127,7 @@ AcDbObjectId linetype_for_read(AcDbDatabase* db, const std::wstring& name) {
 AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name) {
     if (!db) return {};
     std::wstring n = name.empty() ? L"Standard" : name;
-    AcDbObjectId id = find_in(db->textStyleTableId(), n);
+    AcDbObjectId id = find_for_read(db, db->textStyleTableId(), n, kStyleFound);
     if (id.isNull()) id = make_record<AcDbTextStyleTableRecord>(db->textStyleTableId(), n);
     return id;
 }
@@ -98,7 +137,7 @@ AcDbObjectId block_for_read(AcDbDatabase* db, const std::wstring& name, AcDbObje
     std::wstring n = name;
     if (same_name(n, L"$MODEL_SPACE")) n = ACDB_MODEL_SPACE;
     if (same_name(n, L"$PAPER_SPACE")) n = ACDB_PAPER_SPACE;
-    AcDbObjectId id = find_in(db->blockTableId(), n);
+    AcDbObjectId id = find_for_read(db, db->blockTableId(), n, kBlockFound);
     if (id.isNull() && impl_of(db)->reading) impl_of(db)->blockFixups.push_back({ref, n});
     return id;
 }
@@ -115,6 +154,21 @@ struct Record {
     std::uint64_t xdict = 0;
     std::vector<Tag> body;
     std::vector<Tag> xdata;
+    // The tags of the records read before into this one: reused, their strings keep their room.
+    std::vector<Tag> spare;
+
+    // Empties the record, keeping its tags for the next.
+    void recycle() {
+        for (Tag& t : body) spare.push_back(std::move(t));
+        body.clear();
+        xdata.clear();
+    }
+    Tag take_spare() {
+        if (spare.empty()) return Tag{};
+        Tag t = std::move(spare.back());
+        spare.pop_back();
+        return t;
+    }
 };
 
 std::uint64_t hex(const std::wstring& s) { return AcDbHandle(s.c_str()).value(); }
@@ -156,6 +210,7 @@ public:
         : m_db(db), m_impl(impl_of(db)), m_warnings(warnings), m_tokens(f, warnings) {}
 
     void run() {
+        forget_found();
         m_impl->reading = true;
         Tag t;
         bool sawEof = false;
@@ -199,6 +254,7 @@ public:
         if (!sawEof) warn(m_tokens.line(), L"the file ends before its EOF record (it is truncated); what was read is kept");
         finish();
         m_impl->reading = false;
+        forget_found();
     }
 
 private:
@@ -247,9 +303,8 @@ private:
         r.haveOwner = false;
         r.reactors.clear();
         r.xdict = 0;
-        r.body.clear();
-        r.xdata.clear();
-        Tag t;
+        r.recycle();
+        Tag t = r.take_spare();
         bool body = false, inXdata = false;
         std::wstring group;
         while (m_tokens.next(t)) {
@@ -291,6 +346,7 @@ private:
                 body = true;
             }
             r.body.push_back(std::move(t));
+            t = r.take_spare();
         }
         warn(m_tokens.line(), L"the file ends inside a " + r.type + L" record (it is truncated)");
     }

@@ -5,7 +5,6 @@
 #include <arx/db/database.h>
 #include <arx/db/entity.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,6 +153,51 @@ struct ClassEntry {
     bool isEntity = false;
 };
 
+// A database's stubs in the order of creation, in large chunks that never move (ids point at them):
+// a drawing of a million objects makes a few hundred chunks, not a node per sixteen stubs.
+class StubStore {
+public:
+    static constexpr std::size_t kChunk = 4096;
+    IdStub& push_back(const IdStub& stub) {
+        if (m_size % kChunk == 0) m_chunks.push_back(std::make_unique<IdStub[]>(kChunk));
+        IdStub& at = m_chunks.back()[m_size % kChunk];
+        at = stub;
+        ++m_size;
+        return at;
+    }
+    IdStub& operator[](std::size_t i) { return m_chunks[i / kChunk][i % kChunk]; }
+    const IdStub& operator[](std::size_t i) const { return m_chunks[i / kChunk][i % kChunk]; }
+    std::size_t size() const { return m_size; }
+
+    template <class Store, class Stub>
+    class Iterator {
+    public:
+        Iterator(Store* store, std::size_t i) : m_store(store), m_i(i) {}
+        Stub& operator*() const { return (*m_store)[m_i]; }
+        Stub* operator->() const { return &(*m_store)[m_i]; }
+        Iterator& operator++() {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const Iterator& o) const { return m_i == o.m_i; }
+        bool operator!=(const Iterator& o) const { return m_i != o.m_i; }
+
+    private:
+        Store* m_store;
+        std::size_t m_i;
+    };
+    using iterator = Iterator<StubStore, IdStub>;
+    using const_iterator = Iterator<const StubStore, const IdStub>;
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, m_size}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_size}; }
+
+private:
+    std::vector<std::unique_ptr<IdStub[]>> m_chunks;
+    std::size_t m_size = 0;
+};
+
 class DatabaseImpl {
 public:
     explicit DatabaseImpl(AcDbDatabase* db);
@@ -168,7 +212,7 @@ public:
     // Puts the object under a new (or given) handle; it is open for write afterwards.
     Acad::ErrorStatus add(AcDbObject* obj, std::uint64_t handle = 0, bool openForWrite = true);
     // Every stub, in the order of creation.
-    std::deque<IdStub>& stubs() { return m_stubs; }
+    StubStore& stubs() { return m_stubs; }
     // Objects made while a file is read get handles above any the file may use; finish gives them
     // the next free ones.
     void finishProvisional();
@@ -202,7 +246,7 @@ public:
     std::uint64_t nameGeneration = 1;
 
 private:
-    std::deque<IdStub> m_stubs;
+    StubStore m_stubs;
     // Stubs by handle: handles are mostly handed out in sequence, so most live in a vector indexed by
     // handle; the few far beyond the objects' count (from files) go in a map.
     class HandleIndex {

@@ -134,7 +134,7 @@ void Journal::apply(std::vector<JournalEntry>& entries, std::size_t from) {
         AcDbObject* obj = stub->object;
         if (e.created) {
             // The range's objects go in reverse order of creation, as they would one entry each.
-            std::deque<IdStub>* stubs = e.count > 1 ? &impl_of(stub->db)->stubs() : nullptr;
+            StubStore* stubs = e.count > 1 ? &impl_of(stub->db)->stubs() : nullptr;
             for (std::uint32_t k = e.count; k-- > 0;) {
                 IdStub* s = k == 0 ? stub : &(*stubs)[stub->seq + k];
                 if (s->object) drop(s->object);

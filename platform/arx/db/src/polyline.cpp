@@ -303,17 +303,21 @@ Acad::ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& m) {
     AcGeMatrix3d toOcs = AcGeMatrix3d::worldToPlane(n);
     bool mirror = m.det() < 0;
     double scale = m.scale();
+    // Every vertex is taken from the old plane: the new elevation is set only once all are moved.
+    const double elevation = m_elevation;
+    double moved = (toOcs * (m * vorn::db::from_ocs(m_normal, AcGePoint3d(0, 0, elevation)))).z;
     for (auto& v : m_verts) {
-        AcGePoint3d w = vorn::db::from_ocs(m_normal, AcGePoint3d(v.pt.x, v.pt.y, m_elevation));
+        AcGePoint3d w = vorn::db::from_ocs(m_normal, AcGePoint3d(v.pt.x, v.pt.y, elevation));
         AcGePoint3d p = toOcs * (m * w);
         v.pt.set(p.x, p.y);
-        m_elevation = p.z;
+        moved = p.z;
         if (mirror) v.bulge = -v.bulge;
         if (v.startWidth > 0) v.startWidth *= scale;
         if (v.endWidth > 0) v.endWidth *= scale;
     }
     m_constantWidth *= scale;
     m_normal = n;
+    m_elevation = moved;
     return Acad::eOk;
 }
 

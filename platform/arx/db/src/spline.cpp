@@ -113,7 +113,11 @@ bool AcDbSpline::curveForm(PC& out) const {
     n.periodic = (m_flags & 2) != 0;
     if (!n.isValid()) {
         if (m_fit.size() < 2) return false;
-        n = vorn::ge::Nurbs3d::interpolate(m_fit, m_degree);
+        // A closed spline given by its fit points alone (as other programs write it) runs from the
+        // last fit point back to the first.
+        std::vector<AcGePoint3d> fit = m_fit;
+        if ((m_flags & 1) != 0 && fit.size() > 2 && !fit.front().isEqualTo(fit.back())) fit.push_back(fit.front());
+        n = vorn::ge::Nurbs3d::interpolate(fit, m_degree);
         if (!n.isValid()) return false;
     }
     out = PC::spline(n);

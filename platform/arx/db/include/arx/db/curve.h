@@ -58,6 +58,8 @@ class VORN_API AcDbCurve : public AcDbEntity {
     virtual Acad::ErrorStatus extend(double newParam);
     virtual Acad::ErrorStatus extend(bool extendStart, const AcGePoint3d& toPoint);
     virtual Acad::ErrorStatus getArea(double& area) const;
+    // The plane the curve lies in (a line: linear, through it), from its geometric form.
+    Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& type) const override;
     virtual Acad::ErrorStatus reverseCurve();
     // The curve as a geometric curve the caller owns (null when it has none).
     virtual Acad::ErrorStatus getAcGeCurve(AcGeCurve3d*& curve, const AcGeTol& tol = AcGeContext::gTol) const;

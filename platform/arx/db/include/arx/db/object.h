@@ -6,6 +6,8 @@
 #include <arx/db/filer.h>
 #include <arx/gi/drawable.h>
 
+#include <cstddef>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +47,15 @@ class VORN_API AcDbObject : public AcGiDrawable {
     ACRX_DECLARE_MEMBERS(AcDbObject);
 
     ~AcDbObject() override;
+
+    // Objects are made and dropped by the hundred thousand: their memory comes from the database's
+    // pool, densely, in few pages.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
+    static void operator delete(void*, void*) noexcept {}
 
     AcDbObjectId objectId() const;
     AcDbObjectId ownerId() const { return m_owner; }

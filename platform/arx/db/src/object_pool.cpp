@@ -1,0 +1,157 @@
+// The pool of database objects' memory: size classes carved from large blocks, with free lists.
+#include "object_pool.h"
+
+#include <arx/db/object.h>
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace vorn::db {
+
+namespace {
+
+// The sanitizer build keeps every object on the heap, where it sees each one's misuse.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kClasses = ObjectPool::kLargest / kGrain;
+// A class's first block is small, so that a small drawing touches little; a class in bulk use takes
+// blocks of the size of a huge page, which the system is asked to back with one: a fill of a million
+// objects then takes a few hundred page faults instead of a hundred thousand.
+constexpr std::size_t kFirstBlockBytes = std::size_t(256) << 10;
+constexpr std::size_t kBulkBlockBytes = std::size_t(2) << 20;
+
+struct Block {
+    std::size_t sizeClass;
+    std::size_t bytes;
+};
+
+char* new_block(std::size_t bytes) {
+    if (bytes == kBulkBlockBytes) {
+        if (void* p = std::aligned_alloc(kBulkBlockBytes, kBulkBlockBytes)) {
+            // Only advice: without huge pages the block is an ordinary one.
+            (void)madvise(p, kBulkBlockBytes, MADV_HUGEPAGE);
+            return static_cast<char*>(p);
+        }
+        throw std::bad_alloc();
+    }
+    return static_cast<char*>(::operator new(bytes));
+}
+
+struct FreeSlot {
+    FreeSlot* next;
+};
+
+struct SizeClass {
+    FreeSlot* free = nullptr;
+    char* next = nullptr;  // the untouched rest of the newest block
+    char* end = nullptr;
+    std::size_t blocks = 0;
+};
+
+class Pool {
+public:
+    void* allocate(std::size_t size) {
+        const std::size_t c = (size + kGrain - 1) / kGrain - 1;
+        const std::size_t bytes = (c + 1) * kGrain;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        SizeClass& sc = m_classes[c];
+        if (FreeSlot* slot = sc.free) {
+            sc.free = slot->next;
+            return slot;
+        }
+        if (static_cast<std::size_t>(sc.end - sc.next) < bytes) {
+            const std::size_t blockBytes = sc.blocks == 0 ? kFirstBlockBytes : kBulkBlockBytes;
+            char* block = new_block(blockBytes);
+            m_blocks.emplace(reinterpret_cast<std::uintptr_t>(block), Block{c, blockBytes});
+            ++sc.blocks;
+            sc.next = block;
+            sc.end = block + blockBytes / bytes * bytes;
+        }
+        void* p = sc.next;
+        sc.next += bytes;
+        return p;
+    }
+    void deallocate(void* p, std::size_t size) noexcept {
+        const std::size_t c = (size + kGrain - 1) / kGrain - 1;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto* slot = static_cast<FreeSlot*>(p);
+        slot->next = m_classes[c].free;
+        m_classes[c].free = slot;
+    }
+    // The size class of a pooled address, or -1 for one the heap gave.
+    long classOf(const void* p) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto at = reinterpret_cast<std::uintptr_t>(p);
+        auto it = m_blocks.upper_bound(at);
+        if (it == m_blocks.begin()) return -1;
+        --it;
+        return at < it->first + it->second.bytes ? static_cast<long>(it->second.sizeClass) : -1;
+    }
+
+private:
+    std::mutex m_mutex;
+    SizeClass m_classes[kClasses];
+    std::map<std::uintptr_t, Block> m_blocks;  // by the block's start
+};
+
+// Never destroyed: objects may still be dropped while the program's statics go.
+Pool& pool() {
+    static Pool* p = new Pool;
+    return *p;
+}
+
+}  // namespace
+
+void* ObjectPool::allocate(std::size_t size) {
+    if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);
+    return pool().allocate(size);
+}
+
+void ObjectPool::deallocate(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kPooled || size == 0 || size > kLargest) {
+        ::operator delete(p);
+        return;
+    }
+    pool().deallocate(p, size);
+}
+
+void ObjectPool::deallocate(void* p) noexcept {
+    if (!p) return;
+    long c = kPooled ? pool().classOf(p) : -1;
+    if (c < 0) ::operator delete(p);
+    else pool().deallocate(p, (static_cast<std::size_t>(c) + 1) * kGrain);
+}
+
+}  // namespace vorn::db
+
+void* AcDbObject::operator new(std::size_t size) { return vorn::db::ObjectPool::allocate(size); }
+
+void* AcDbObject::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return vorn::db::ObjectPool::allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void AcDbObject::operator delete(void* p, std::size_t size) noexcept { vorn::db::ObjectPool::deallocate(p, size); }
+
+void AcDbObject::operator delete(void* p, const std::nothrow_t&) noexcept { vorn::db::ObjectPool::deallocate(p); }

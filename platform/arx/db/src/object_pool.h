@@ -1,0 +1,22 @@
+// The memory of database objects: many small objects of a few sizes, made and dropped in bulk.
+#pragma once
+
+#include <cstddef>
+
+namespace vorn::db {
+
+// Objects up to kLargest bytes come from large blocks (huge pages where the system has them), one
+// size class (a multiple of 16 bytes) per block, taken in order and reused through a free list per class: a drawing's hundreds of thousands
+// of references and attributes lie densely in few pages, without a heap header each. Larger objects
+// go to the heap. A block's memory stays with the pool for later objects of its class.
+class ObjectPool {
+public:
+    static constexpr std::size_t kLargest = 1024;
+    static void* allocate(std::size_t size);
+    // The size is the one given to allocate.
+    static void deallocate(void* p, std::size_t size) noexcept;
+    // For the rare release without the size (a constructor that threw in a nothrow new).
+    static void deallocate(void* p) noexcept;
+};
+
+}  // namespace vorn::db
