@@ -107,6 +107,7 @@ TEST(Plot, FillsFacesBlocksLineweightsAndAlignedText) {
         {80, 70, kRed, "a layer-0 line in a block, referenced on the red layer"},
         {110, 70, kBlue, "a layer-0 line in a block, referenced on the blue layer"},
         {160, 90, kOrange, "a line in a true colour"},
+        {180, 31.5, kCyan, "inside the polyline 4 wide"},
         {35, -15, kBlack, "the dimension's line, drawn through its block"},
     };
     for (auto& p : probes)
@@ -118,6 +119,7 @@ TEST(Plot, FillsFacesBlocksLineweightsAndAlignedText) {
         thick += colour_near(plot.png, px(160), py(60, plot.height) + dy, kBlack, 0);
         thin += colour_near(plot.png, px(100), py(-30, plot.height) + dy, kBlack, 0);
     }
+    EXPECT_FALSE(colour_near(plot.png, px(180), py(32.6, plot.height), kCyan, 0)) << "beyond the wide polyline's edge";
     EXPECT_GE(thick, 3);
     EXPECT_GT(thick, thin);
     // Centred text is centred on its point; right-aligned text ends at its point.

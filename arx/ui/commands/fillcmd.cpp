@@ -183,7 +183,9 @@ void cmdTest() {
     filler.setJointGap(3.0);
     RunFillWork(filler, [&] {
         BoundaryCloser closer(boundary);
-        filler.fill();
+        // What a failed fill laid is still placed, for a look at the block tried out; the user
+        // learns that it failed (a block found nowhere lays nothing at all).
+        if (!filler.fill()) acutPrintf(L"\nCHYBA: Vyplnění se nezdařilo.");
         closer.close();
         AcDbVoidPtrArray results;
         filler.takeResults(results);

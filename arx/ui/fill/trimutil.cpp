@@ -127,7 +127,7 @@ bool CreateRegionBetweenCurves(const AcDbCurve* pEnt1, const AcDbCurve* pEnt2, A
 CRegionPointTest::CRegionPointTest(const AcDbRegion* pRegion) {
     if (!pRegion) return;
     AcBrBrep brep;
-    AcBr::ErrorStatus es = brep.set(pRegion->geRegion(), pRegion->frame());
+    AcBr::ErrorStatus es = brep.set(pRegion->geRegion(), pRegion->frame(), pRegion->boundaryTolerance());
     AcBrBrepFaceTraverser faces;
     if (es == AcBr::eOk) es = faces.setBrep(brep);
     if (es == AcBr::eOk) es = faces.getFace(m_face);

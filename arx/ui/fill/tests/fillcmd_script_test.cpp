@@ -58,6 +58,15 @@ TEST(FillScript, VtestLaysThePatternsPiecesInsideEveryBoundary) {
     }
 }
 
+// A block that is neither in the drawing nor among the piece and pattern drawings: vtest says the
+// fill failed instead of ending as if it had filled.
+TEST(FillScript, VtestOfABlockFoundNowhereSaysTheFillFailed) {
+    auto run = run_host("appload vornui.arx\nrectang\n0,0\n1000,1000\nvtest\nNEEXISTUJÍCÍ BLOK\n500,0\n200\n100\n0\n0\n"
+                        "quit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Odsazení Y: 0\n\nCHYBA: Vyplnění se nezdařilo."), std::string::npos) << run.out;
+}
+
 TEST(FillScript, VfillRefusesOpenCurvesAndOtherEntities) {
     auto run = run_host("appload vornui.arx\nrectang\n0,0\n100,100\nsaveas sq.dxf\nnew\n"
                         "pline\n0,0\n100,0\n100,100\n\nvfill\n50,0\n"
@@ -267,6 +276,31 @@ TEST(FillScript, VfillFillsAClosedSplineGivenByItsFitPoints) {
                                    "            if (p.x / 1030) ** 2 + (p.y / 530) ** 2 > 1: far += 1\n"
                                    "print('whole', whole > 20, 'cut', cut > 10, 'far', far)\n");
     EXPECT_EQ(result, "whole True cut True far 0\n");
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(runFolder);
+    }
+}
+
+// A boundary standing upright (a polyline in the XZ plane) cannot be filled by the grid of the XY
+// plane: the fill says so and lays nothing.
+TEST(FillScript, VfillRefusesABoundaryThatDoesNotLieInTheXYPlane) {
+    std::string folder = std::filesystem::temp_directory_path().string() + "/vorn-fill-upright-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    run_ezdxf(folder, "d = ezdxf.new('R2010'); m = d.modelspace()\n"
+                      "p = m.add_lwpolyline([(0, 0), (2000, 0), (2000, 1000), (0, 1000)], close=True)\n"
+                      "p.dxf.extrusion = (0, -1, 0)\n"
+                      "d.saveas(folder + '/boundary.dxf')\n");
+    std::string runFolder;
+    auto run = run_host("appload vornui.arx\nopen " + folder + "/boundary.dxf\nvfill\n1000,0\nok\n"
+                        "saveas fill.dxf\nquit\n",
+                        "", &runFolder,
+                        "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("[dialog closed]\n\nCHYBA: Hranice neleží v rovině XY souřadného systému, vyplnit ji nelze."),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(model_space_of(runFolder + "/fill.dxf"), "LWPOLYLINE 1\n");
     if (!::testing::Test::HasFailure()) {
         std::filesystem::remove_all(folder);
         std::filesystem::remove_all(runFolder);

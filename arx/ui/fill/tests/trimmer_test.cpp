@@ -5,6 +5,7 @@
 #include "trimutil.h"
 
 #include <arx/db/region.h>
+#include <arx/db/spline.h>
 
 #include <cmath>
 #include <numbers>
@@ -242,6 +243,40 @@ TEST_F(TrimTest, RegionBetweenConcentricCirclesIsARing) {
     double area = 0.0;
     region->getArea(area);
     EXPECT_NEAR(area, std::numbers::pi * 75.0, 1e-6);
+}
+
+
+// An ellipse is met at its exact points, while its region follows it by chords: a part of a line
+// that ends where it crosses the ellipse is inside, not outside by the chords' sag.
+TEST_F(TrimTest, LinesCutByAnEllipseKeepTheirInsideParts) {
+    AcDbEllipse boundary(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), AcGeVector3d(2000, 0, 0), 0.5);
+    const AcGePoint3d ends[][2] = {
+        {{-2100, 103, 0}, {-1700, 103, 0}},  // across the left end
+        {{-1900, 0, 0}, {-1900, 1100, 0}},   // up through the top
+        {{-1500, 900, 0}, {-1300, 500, 0}},  // slanting
+        {{1000, -1200, 0}, {1000, 0, 0}},    // from below
+    };
+    for (const auto& e : ends) {
+        AcDbLine line(e[0], e[1]);
+        CTrimmer t;
+        ASSERT_TRUE(t.setBoundary(&boundary));
+        ASSERT_TRUE(t.setEntity(&line));
+        ASSERT_TRUE(t.trim());
+        AcDbVoidPtrArray all, inside;
+        results(t, 16, all);
+        auto in = results(t, 0, inside);
+        EXPECT_EQ(all.length(), 2) << e[0].x << "," << e[0].y;
+        ASSERT_EQ(in.size(), 1u) << e[0].x << "," << e[0].y;
+        // The kept part's far end lies on the ellipse.
+        const AcDbLine* part = AcDbLine::cast(in[0]);
+        ASSERT_NE(part, nullptr);
+        for (const AcGePoint3d& p : {part->startPoint(), part->endPoint()}) {
+            double r = std::pow(p.x / 2000, 2) + std::pow(p.y / 1000, 2);
+            if (r > 0.99) EXPECT_NEAR(r, 1.0, 1e-9);
+        }
+        free_all(all);
+        free_all(inside);
+    }
 }
 
 }  // namespace

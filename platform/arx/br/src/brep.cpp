@@ -3,17 +3,19 @@
 
 #include <arx/br/face_traverser.h>
 
+#include <algorithm>
 #include <cmath>
 
 AcBrEntity::~AcBrEntity() = default;
 
-AcBr::ErrorStatus AcBrBrep::set(const vorn::ge::Region2d& region, const vorn::ge::PlaneFrame& frame)
+AcBr::ErrorStatus AcBrBrep::set(const vorn::ge::Region2d& region, const vorn::ge::PlaneFrame& frame, double boundaryTol)
 {
     if (region.isEmpty())
         return AcBr::eMissingGeometry;
     auto data = std::make_shared<vorn::br::BrepData>();
     data->frame = frame;
     data->region = region;
+    data->boundaryTol = boundaryTol;
     data->faces = region.faces();
     if (data->faces.empty())
         return AcBr::eDegenerateTopology;
@@ -33,7 +35,7 @@ AcBr::ErrorStatus AcBrFace::getPointRelationToFace(const AcGePoint3d& point, AcB
 {
     if (!m_data)
         return AcBr::eUninitialisedObject;
-    double tol = AcGeContext::gTol.equalPoint();
+    double tol = std::max(AcGeContext::gTol.equalPoint(), m_data->boundaryTol);
     if (std::fabs(m_data->frame.heightOf(point)) > tol) {
         relation = AcBr::kOutside;
         return AcBr::eOk;

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <typeinfo>
 #include <map>
 
 namespace vorn::db {
@@ -533,10 +534,30 @@ private:
     // Fills the object from the record's body; a custom class reads its DWG stream.
     AcDbObject* fill(AcDbObject* o, const Record& r, const ClassEntry* custom) {
         TagFiler filer(m_db, &r.body);
-        RestoreGuard g(o);
-        Acad::ErrorStatus es = Acad::eOk;
         AcRxClass* cls = o->isA();
         bool builtin = is_builtin_class(cls) || dynamic_cast<AcDbKeptData*>(o);
+        Acad::ErrorStatus es;
+        {
+            RestoreGuard g(o);
+            es = readFields(o, cls, builtin, filer, r);
+            if (es == Acad::eOk) {
+                storeTrailing(o, filer);
+                return o;
+            }
+        }
+        if (builtin) {
+            warn(r.line, L"the " + r.type + L" record is damaged (" + status_text(es) + L"); it is left out");
+            drop(o);
+            return nullptr;
+        }
+        // A custom object that refuses its record (a newer version, a stream that does not fit) is
+        // kept as a proxy with the record as it stands (which deletes the object, so the restoring
+        // mark has to be gone by then).
+        return makeProxy(o, r, custom);
+    }
+
+    Acad::ErrorStatus readFields(AcDbObject* o, AcRxClass* cls, bool builtin, TagFiler& filer, const Record& r) {
+        Acad::ErrorStatus es = Acad::eOk;
         if (builtin) {
             es = o->dxfInFields(&filer);
         } else {
@@ -555,18 +576,7 @@ private:
                 es = o->dxfInFields(&filer);
             }
         }
-        if (es == Acad::eOk) {
-            storeTrailing(o, filer);
-            return o;
-        }
-        if (builtin) {
-            warn(r.line, L"the " + r.type + L" record is damaged (" + status_text(es) + L"); it is left out");
-            drop(o);
-            return nullptr;
-        }
-        // A custom object that refuses its record (a newer version, a stream that does not fit) is
-        // kept as a proxy with the record as it stands.
-        return makeProxy(o, r, custom);
+        return es;
     }
 
     static std::wstring status_text(Acad::ErrorStatus es) { return vorn::win::from_utf8(vorn::rx::error_status_name(es)); }
@@ -1137,9 +1147,22 @@ private:
                 return true;
             });
         };
+        // Whether objects of a C++ type keep their record as read, asked once per type: most objects
+        // keep no groups at all and are passed over without naming them.
+        std::vector<std::pair<const std::type_info*, bool>> keptTypes;
+        auto keeps = [&](AcDbObject* o) {
+            const std::type_info* type = &typeid(*o);
+            for (const auto& [t, k] : keptTypes)
+                if (t == type) return k;
+            bool k = dynamic_cast<AcDbKeptData*>(o) != nullptr;
+            keptTypes.emplace_back(type, k);
+            return k;
+        };
         for (IdStub& s : m_impl->stubs()) {
             AcDbObject* o = s.object;
             if (!o || o->isErased()) continue;
+            const ObjectExtras* groups = ObjectAccess::extrasIfAny(o);
+            if (!keeps(o) && !(groups && (!groups->kept.empty() || !groups->trailing.empty()))) continue;
             const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
             std::wstring type = dxfName && *dxfName ? L"a " + std::wstring(dxfName) + L" record" : L"a record";
             // Table records are named by their name (their kind has no DXF name of its own).

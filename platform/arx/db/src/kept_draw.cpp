@@ -367,19 +367,27 @@ void make_missing_dimension_blocks(AcDbDatabase* db, const std::function<void(in
         ReadGuard g(layers);
         layers->getAt(L"0", layerZero);
     }
+    // Which dimensions lack their block is settled before any block is made: a made block may take
+    // the name another dimension names in vain.
+    auto nameOf = [](const std::vector<Tag>& tags) {
+        auto named = std::find_if(tags.begin(), tags.end(), [](const Tag& t) { return t.code == 2; });
+        return named != tags.end() ? named->s : std::wstring();
+    };
     std::vector<AcDbKeptEntity*> dimensions;
-    for (IdStub& s : impl->stubs())
-        if (auto* k = AcDbKeptEntity::cast(s.object); k && !k->isErased() && k->keptRecord() && k->keptRecord()->dxfName == L"DIMENSION")
-            dimensions.push_back(k);
+    {
+        ReadGuard g(bt);
+        for (IdStub& s : impl->stubs()) {
+            auto* k = AcDbKeptEntity::cast(s.object);
+            if (!k || k->isErased() || !k->keptRecord() || k->keptRecord()->dxfName != L"DIMENSION") continue;
+            std::wstring name = nameOf(k->keptRecord()->tags);
+            AcDbObjectId existing;
+            if (name.empty() || bt->getAt(name.c_str(), existing) != Acad::eOk) dimensions.push_back(k);
+        }
+    }
     for (AcDbKeptEntity* dim : dimensions) {
         auto& tags = dim->keptRecord()->tags;
         auto named = std::find_if(tags.begin(), tags.end(), [](const Tag& t) { return t.code == 2; });
-        std::wstring name = named != tags.end() ? named->s : L"";
-        AcDbObjectId existing;
-        {
-            ReadGuard g(bt);
-            if (!name.empty() && bt->getAt(name.c_str(), existing) == Acad::eOk) continue;
-        }
+        std::wstring name = nameOf(tags);
         vorn::gi::Recorder rec;
         draw_dimension_geometry(&rec, db, tags);
         auto entities = block_entities(rec.primitives());

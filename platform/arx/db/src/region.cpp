@@ -12,6 +12,7 @@
 #include <arx/ge/planar_curve.h>
 #include <arx/ge/region2d.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <sstream>
 
@@ -25,6 +26,7 @@ using PC = vorn::ge::PlanarCurve;
 struct AcDbRegion::Data {
     vorn::ge::PlaneFrame frame;
     vorn::ge::Region2d region;
+    double boundaryTol = 0.0;
 };
 
 namespace {
@@ -46,6 +48,7 @@ AcDbRegion::~AcDbRegion() = default;
 
 const vorn::ge::Region2d& AcDbRegion::geRegion() const { assertReadEnabled(); return m_data->region; }
 const vorn::ge::PlaneFrame& AcDbRegion::frame() const { assertReadEnabled(); return m_data->frame; }
+double AcDbRegion::boundaryTolerance() const { assertReadEnabled(); return m_data->boundaryTol; }
 void AcDbRegion::setRegion(const vorn::ge::PlaneFrame& frame, const vorn::ge::Region2d& region) {
     assertWriteEnabled();
     m_data->frame = frame;
@@ -57,6 +60,7 @@ Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curves, A
     if (curves.isEmpty()) return Acad::eInvalidInput;
     std::vector<vorn::ge::Path2d> paths;
     vorn::ge::PlaneFrame frame;
+    double boundaryTol = 0.0;
     bool first = true;
     for (void* p : curves) {
         auto* c = AcDbCurve::cast(static_cast<AcRxObject*>(p));
@@ -75,6 +79,10 @@ Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curves, A
         form.extents(lo, hi);
         double chord = std::max(hi.distanceTo(lo), 1.0) * 1e-5;
         vorn::ge::Path2d local = form.toPath(chord);
+        // The chords of a sampled curve stray from it by up to the chord tolerance (twice it, for
+        // the rounding of the sampling).
+        if (form.kind() == PC::Kind::kEllipse || form.kind() == PC::Kind::kSpline)
+            boundaryTol = std::max(boundaryTol, 2.0 * chord);
         const auto& fr = form.frame();
         vorn::ge::Path2d moved;
         moved.closed = local.closed;
@@ -107,6 +115,7 @@ Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curves, A
         auto* region = new AcDbRegion;
         region->m_data->frame = frame;
         region->m_data->region = std::move(r);
+        region->m_data->boundaryTol = boundaryTol;
         regions.append(region);
     }
     return Acad::eOk;

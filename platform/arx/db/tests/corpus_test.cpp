@@ -84,3 +84,25 @@ TEST(Corpus, DimensionsKeepTheirBlocksInAnotherVersion) {
         EXPECT_NE(report.find("SAME\n"), std::string::npos) << version << "\n" << report;
     }
 }
+
+// A dimension naming a block the file does not define gets one made from its definition points, so
+// the saved drawing holds no reference to a missing block.
+TEST(Corpus, DimensionsNamingMissingBlocksGetTheirBlocksMade) {
+    std::string original = dbtest::temp_dir() + "/dimensions-unblocked.dxf";
+    std::string out = dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/dimension_check.py write-unblocked R2013 '" +
+                                  original + "'");
+    ASSERT_TRUE(std::filesystem::exists(original)) << out;
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(vorn::win::from_utf8(original).c_str()), Acad::eOk);
+    int made = 0;
+    for (const auto& line : vorn::db::last_file_warnings())
+        if (line.find(L", which is not defined; its block *D") != std::wstring::npos) ++made;
+    EXPECT_EQ(made, 9);
+    std::wstring copy = dbtest::temp_file("dimensions-unblocked-copy.dxf");
+    ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+    std::string report = dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/corpus_check.py '" + original + "' '" +
+                                     vorn::win::to_utf8(copy) + "'");
+    EXPECT_NE(report.find("UNBLOCKED 0\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("AUDIT 0\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("COUNT DIMENSION 0 8\n"), std::string::npos) << report;
+}

@@ -1,6 +1,8 @@
 # Dimensions across DXF versions.
 #   dimension_check.py write VERSION OUT: a drawing with a dimension of every kind (with its block,
 #     rendered by ezdxf), in model space and in a named block, written in that DXF version;
+#   dimension_check.py write-unblocked VERSION OUT: the same with every dimension's block deleted and
+#     its name kept (a reference to a block the file does not define);
 #   dimension_check.py check ORIGINAL COPY: for each DIMENSION of the original, in order, the copy's
 #     names the same block, that block exists with as many entities, and the kind and definition
 #     points are the same. Prints "DIMENSIONS n" and "SAME" when all match, else one line per fault.
@@ -9,7 +11,7 @@ import sys
 import ezdxf
 
 
-def write(version, out):
+def write(version, out, unblocked=False):
     doc = ezdxf.new(version, setup=True)
     msp = doc.modelspace()
     msp.add_line((0, 0), (50, 0))
@@ -24,6 +26,10 @@ def write(version, out):
     detail = doc.blocks.new("DETAIL")
     detail.add_linear_dim(base=(0, 5), p1=(0, 0), p2=(10, 0)).render()
     msp.add_blockref("DETAIL", (0, 50))
+    if unblocked:
+        for layout in (msp, detail):
+            for dim in layout.query("DIMENSION"):
+                doc.blocks.delete_block(dim.dxf.geometry, safe=False)
     doc.saveas(out)
 
 
@@ -58,7 +64,7 @@ def check(original_path, copy_path):
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "write":
-        write(sys.argv[2], sys.argv[3])
+    if sys.argv[1].startswith("write"):
+        write(sys.argv[2], sys.argv[3], sys.argv[1] == "write-unblocked")
     else:
         check(sys.argv[2], sys.argv[3])

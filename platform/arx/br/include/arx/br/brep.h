@@ -15,6 +15,7 @@ namespace vorn::br {
 struct BrepData {
     vorn::ge::PlaneFrame frame;
     vorn::ge::Region2d region;
+    double boundaryTol = 0.0;  // points this near the boundary lie on it
     std::vector<std::vector<int>> faces;  // loop indices of each face: outer loop first, then holes
 };
 }  // namespace vorn::br
@@ -33,7 +34,10 @@ class VORN_API AcBrBrep : public AcBrEntity {
 public:
     AcBrBrep() = default;
     // The region as it is now: later changes to the region are not seen (the data is copied).
-    AcBr::ErrorStatus set(const vorn::ge::Region2d& region, const vorn::ge::PlaneFrame& frame = vorn::ge::PlaneFrame());
+    // A boundary tolerance above the model's makes points that near the boundary lie on it (a
+    // region whose loops follow a curve by chords).
+    AcBr::ErrorStatus set(const vorn::ge::Region2d& region, const vorn::ge::PlaneFrame& frame = vorn::ge::PlaneFrame(),
+                          double boundaryTol = 0.0);
     // The database layer adds the overload the system calls, set(const AcDbEntity& region), here:
     // it hands the region entity's loops and plane to the set above.
 

@@ -28,6 +28,9 @@ class VORN_API AcDbRegion : public AcDbEntity {
     // The region in its plane's coordinates, and the plane.
     const vorn::ge::Region2d& geRegion() const;
     const vorn::ge::PlaneFrame& frame() const;
+    // How far the region's loops may lie from the curves they were made from: 0 for lines and
+    // arcs, the deviation of the chords that follow an ellipse or a spline.
+    double boundaryTolerance() const;
     void setRegion(const vorn::ge::PlaneFrame& frame, const vorn::ge::Region2d& region);
     // Union, intersection or subtraction with another region in the same plane (the other is emptied).
     enum BoolOperType { kBoolUnite = 0, kBoolIntersect = 1, kBoolSubtract = 2 };
