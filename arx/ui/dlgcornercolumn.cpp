@@ -3,7 +3,6 @@
 #include "dlgcornercolumn.h"
 
 #include "columnutil.h"
-#include "dlgslab.h"
 #include "help.h"
 #include "walldlgutil.h"
 
@@ -156,9 +155,7 @@ void CDlgCornerColumn::OnPickWall() {
         if (m_nHighest >= m_nLowest) {
             m_wallId = id;
             m_nVertexCount = n;
-            CString text;
-            GetDlgItemText(kVertex, text);
-            int vertex = _wtoi(text);
+            int vertex = EditInt(this, kVertex);
             if (vertex < m_nLowest || vertex > m_nHighest) SetDlgItemText(kVertex, L"1");
         } else {
             MessageBox(L"Zeď musí mít nejméně 3 vrcholy.", L"Neplatné zadání", MB_OK | MB_ICONINFORMATION);
@@ -169,18 +166,9 @@ void CDlgCornerColumn::OnPickWall() {
     SetUpSpin();
 }
 
-void CDlgCornerColumn::OnChooseSlab() {
-    CDlgSlab dlg(this);
-    dlg.SetShowFirstType(true);
-    if (dlg.DoModal() != IDOK) return;
-    m_strSlab = dlg.GetSlabName();
-    SetDlgItemText(kSlabText, PieceDescription(m_strSlab));
-}
+void CDlgCornerColumn::OnChooseSlab() { ChooseSlab(this, m_strSlab, kSlabText); }
 
-void CDlgCornerColumn::OnDeleteSlab() {
-    m_strSlab.Empty();
-    SetDlgItemText(kSlabText, L"");
-}
+void CDlgCornerColumn::OnDeleteSlab() { ClearSlab(this, m_strSlab, kSlabText); }
 
 BOOL CDlgCornerColumn::OnHelpInfo(HELPINFO*) {
     ShowVornHelp(kHelpColumn);
@@ -196,9 +184,7 @@ void CDlgCornerColumn::OnOK() {
             Fail(L"Nebyla vybrána platná zeď !", 0);
             return;
         }
-        CString text;
-        GetDlgItemText(kVertex, text);
-        m_nVertex = _wtoi(text);
+        m_nVertex = EditInt(this, kVertex);
         // A corner needs both neighbours: only inner vertices are taken.
         if (m_nPlacement == 0 && (m_nVertex < m_nLowest || m_nVertex > m_nHighest)) {
             Fail(vorn::win::format(L"Pořadí vrcholu je mimo povolený rozsah [%d-%d]. !", m_nLowest, m_nHighest).c_str(),

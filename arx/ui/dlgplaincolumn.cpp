@@ -3,7 +3,6 @@
 #include "dlgplaincolumn.h"
 
 #include "columnutil.h"
-#include "dlgslab.h"
 #include "help.h"
 #include "walldlgutil.h"
 
@@ -44,17 +43,6 @@ enum : int {
     kDeleteSlab = 1073,
 };
 
-int edit_int(CWnd* dlg, int id) {
-    CString text;
-    dlg->GetDlgItemText(id, text);
-    return _wtoi(text);
-}
-
-double edit_double(CWnd* dlg, int id) {
-    CString text;
-    dlg->GetDlgItemText(id, text);
-    return _wtof(text);
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgPlainColumn, CAcUiDialog)
@@ -116,16 +104,16 @@ BOOL CDlgPlainColumn::OnInitDialog() {
 void CDlgPlainColumn::SetUpSpins() {
     m_spinVertex.SetBase(10);
     m_spinVertex.SetRange32(m_nLowest, m_nHighest);
-    int vertex = edit_int(this, kVertex);
+    int vertex = EditInt(this, kVertex);
     if (vertex < m_nLowest || vertex > m_nHighest)
         SetDlgItemText(kVertex, CString(vorn::win::format(L"%d", m_nLowest).c_str()));
     m_spinCount.SetRange32(1, 100);
-    int count = edit_int(this, kCount);
+    int count = EditInt(this, kCount);
     if (count < 1 || count > 100) SetDlgItemText(kCount, L"1");
     UDACCEL step{0, 100};
     m_spinGap.SetAccel(1, &step);
     m_spinGap.SetRange32(100, 4000);
-    double gap = edit_double(this, kGap);
+    double gap = EditDouble(this, kGap);
     if (gap < 100.0 || gap > 4000.0) SetDlgItemText(kGap, L"100");
 }
 
@@ -157,7 +145,7 @@ void CDlgPlainColumn::OnPickWall() {
         if (n >= 2) {
             m_wallId = id;
             m_nHighest = n - 2;
-            int vertex = edit_int(this, kVertex);
+            int vertex = EditInt(this, kVertex);
             if (vertex < 0 || vertex > m_nHighest) SetDlgItemText(kVertex, L"0");
         } else {
             MessageBox(L"Zeď musí mít nejméně 2 vrcholy.", L"Neplatné zadání", MB_OK | MB_ICONINFORMATION);
@@ -168,18 +156,9 @@ void CDlgPlainColumn::OnPickWall() {
     SetUpSpins();
 }
 
-void CDlgPlainColumn::OnChooseSlab() {
-    CDlgSlab dlg(this);
-    dlg.SetShowFirstType(true);
-    if (dlg.DoModal() != IDOK) return;
-    m_strSlab = dlg.GetSlabName();
-    SetDlgItemText(kSlabText, PieceDescription(m_strSlab));
-}
+void CDlgPlainColumn::OnChooseSlab() { ChooseSlab(this, m_strSlab, kSlabText); }
 
-void CDlgPlainColumn::OnDeleteSlab() {
-    m_strSlab.Empty();
-    SetDlgItemText(kSlabText, L"");
-}
+void CDlgPlainColumn::OnDeleteSlab() { ClearSlab(this, m_strSlab, kSlabText); }
 
 BOOL CDlgPlainColumn::OnHelpInfo(HELPINFO*) {
     ShowVornHelp(kHelpColumn);
@@ -195,19 +174,19 @@ void CDlgPlainColumn::OnOK() {
             Fail(L"Nebyla vybrána platná zeď !", 0);
             return;
         }
-        m_nVertex = edit_int(this, kVertex);
+        m_nVertex = EditInt(this, kVertex);
         if (m_nVertex < m_nLowest || m_nVertex > m_nHighest) {
             Fail(vorn::win::format(L"Pořadí vrcholu je mimo povolený rozsah [%d-%d]. !", m_nLowest, m_nHighest).c_str(),
                  kVertex);
             return;
         }
-        m_nCount = edit_int(this, kCount);
+        m_nCount = EditInt(this, kCount);
         if (m_nCount < 1) {
             Fail(L"Muste vytvořit nejméně jeden sloupek !", kCount);
             return;
         }
         if (m_nCount >= 2) {
-            m_dGap = edit_double(this, kGap);
+            m_dGap = EditDouble(this, kGap);
             if (!(m_dGap >= 100.0)) {
                 Fail(L"Vzdálenost mezi sloupky musí být větší než 100 mm !", kGap);
                 return;

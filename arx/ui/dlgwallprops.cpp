@@ -2,7 +2,6 @@
 // values of an existing one.
 #include "dlgwallprops.h"
 
-#include "dlgslab.h"
 #include "help.h"
 #include "walldlgutil.h"
 
@@ -148,20 +147,9 @@ void CDlgWallProps::OnColorChange() {
     if (!SelectExact(m_cbFinish, remembered) && m_cbFinish.GetCount() > 0) m_cbFinish.SetCurSel(0);
 }
 
-void CDlgWallProps::OnChooseSlab() {
-    CDlgSlab dlg(this);
-    dlg.SetShowFirstType(true);
-    if (dlg.DoModal() != IDOK) return;
-    m_strSlab = dlg.GetSlabName();
-    CString description = PieceDescription(m_strSlab);
-    // A slab that matches no piece leaves nothing to show: the box is emptied with it.
-    SetDlgItemText(kSlabText, description);
-}
+void CDlgWallProps::OnChooseSlab() { ChooseSlab(this, m_strSlab, kSlabText); }
 
-void CDlgWallProps::OnDeleteSlab() {
-    m_strSlab.Empty();
-    SetDlgItemText(kSlabText, L"");
-}
+void CDlgWallProps::OnDeleteSlab() { ClearSlab(this, m_strSlab, kSlabText); }
 
 BOOL CDlgWallProps::OnHelpInfo(HELPINFO*) {
     ShowVornHelp(kHelpWallProps);

@@ -2,6 +2,7 @@
 #include "walldlgutil.h"
 
 #include "catalogutil.h"
+#include "dlgslab.h"
 #include "controls/colorcombo.h"
 
 #include "service/vorncolors.h"
@@ -78,4 +79,30 @@ bool RefuseInput(CDialog& dialog, const wchar_t* message, int focusId) {
     if (focusId > 0)
         if (CWnd* w = dialog.GetDlgItem(focusId)) dialog.GotoDlgCtrl(w);
     return false;
+}
+
+int EditInt(CWnd* dialog, int id) {
+    CString text;
+    dialog->GetDlgItemText(id, text);
+    return _wtoi(text);
+}
+
+double EditDouble(CWnd* dialog, int id) {
+    CString text;
+    dialog->GetDlgItemText(id, text);
+    return _wtof(text);
+}
+
+void ChooseSlab(CWnd* dialog, CString& slab, int textId) {
+    CDlgSlab dlg(dialog);
+    dlg.SetShowFirstType(true);
+    if (dlg.DoModal() != IDOK) return;
+    slab = dlg.GetSlabName();
+    // A slab that matches no piece leaves nothing to show: the box is emptied with it.
+    dialog->SetDlgItemText(textId, PieceDescription(slab));
+}
+
+void ClearSlab(CWnd* dialog, CString& slab, int textId) {
+    slab.Empty();
+    dialog->SetDlgItemText(textId, L"");
 }

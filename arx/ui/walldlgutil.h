@@ -24,6 +24,14 @@ CString PieceDescription(const CString& pieceId);
 // The colour and finish of the dialog's lists; false (after the box "Neplatné zadání") when a list
 // is empty, so that no code 0 is stored.
 bool ReadColorAndFinish(CWnd* dialog, CVornColorCombo& colors, CComboBox& finishes, DWORD& color, DWORD& finish);
+// The whole number typed in the dialog's edit control (0 when it holds none).
+int EditInt(CWnd* dialog, int id);
+// The number typed in the dialog's edit control (0 when it holds none).
+double EditDouble(CWnd* dialog, int id);
+// Lets the user choose a cover slab; on OK the slab's id and the description shown in textId change.
+void ChooseSlab(CWnd* dialog, CString& slab, int textId);
+// Takes the slab away and empties its description.
+void ClearSlab(CWnd* dialog, CString& slab, int textId);
 // Tells the user what is wrong in a box captioned "Chyba" and, when focusId is above 0, puts the
 // focus on that control; always false, so a check can return it.
 bool RefuseInput(CDialog& dialog, const wchar_t* message, int focusId);
