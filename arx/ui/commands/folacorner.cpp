@@ -26,23 +26,6 @@ void delete_entities(AcDbVoidPtrArray& items) {
     items.removeAll();
 }
 
-bool line_meets_line(const AcGePoint3d& a, const AcGeVector3d& u, const AcGePoint3d& b, const AcGeVector3d& v,
-                     AcGePoint3d& at) {
-    double det = u.x * v.y - u.y * v.x;
-    if (std::fabs(det) < 1e-12 * std::max(1.0, u.length() * v.length())) return false;
-    double t = ((b.x - a.x) * v.y - (b.y - a.y) * v.x) / det;
-    at = a + u * t;
-    return true;
-}
-
-// Where the unbounded line through a along u meets the segment from p to q.
-bool meets_segment(const AcGePoint3d& a, const AcGeVector3d& u, const AcGePoint3d& p, const AcGePoint3d& q,
-                   AcGePoint3d& at) {
-    AcGeVector3d v = q - p;
-    if (v.isZeroLength() || !line_meets_line(a, u, p, v, at)) return false;
-    double s = (at - p).dotProduct(v) / v.dotProduct(v);
-    return s >= -1e-10 && s <= 1 + 1e-10;
-}
 
 }  // namespace
 
@@ -149,12 +132,12 @@ bool AcVornFolaPreviewEnt::joinCorner(const AcGePoint3d& P) {
     }
     AcGePoint3d B = P, C = P + nA * W, D = A + nA * W;
     AcGePoint3d Y;
-    bool farEdge = meets_segment(P, k, D, C, C);
+    bool farEdge = line_meets_segment(P, k, D, C, C);
     if (!farEdge) {
-        if (!meets_segment(P, k, D, D + g * (4 * L), Y)) return false;
+        if (!line_meets_segment(P, k, D, D + g * (4 * L), Y)) return false;
         B = Y - nA * W;
         AcGePoint3d onRun;
-        if (meets_segment(P, k, A, B, onRun)) B = onRun;
+        if (line_meets_segment(P, k, A, B, onRun)) B = onRun;
         C = Y;
     }
     AcGeVector3d nB = h.perpVector().normal();
@@ -164,11 +147,11 @@ bool AcVornFolaPreviewEnt::joinCorner(const AcGePoint3d& P) {
     if (farEdge) {
         A2 = P;
         D2 = P + nB * W;
-        if (meets_segment(P, k, C2, D2, hit)) D2 = hit;
+        if (line_meets_segment(P, k, C2, D2, hit)) D2 = hit;
     } else {
         A2 = Y - nB * W;
         D2 = Y;
-        if (meets_segment(P, k, A2, B2, hit)) A2 = hit;
+        if (line_meets_segment(P, k, A2, B2, hit)) A2 = hit;
     }
 
     // Both replacements exist before either piece goes: a block that cannot be made leaves the kerb whole.

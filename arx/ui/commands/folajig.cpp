@@ -81,6 +81,8 @@ void flush_graphics() {
     }
 }
 
+}  // namespace
+
 // Where the line through a along u meets the line through b along v (in the XY plane).
 bool line_meets_line(const AcGePoint3d& a, const AcGeVector3d& u, const AcGePoint3d& b, const AcGeVector3d& v,
                      AcGePoint3d& at) {
@@ -100,8 +102,6 @@ bool line_meets_segment(const AcGePoint3d& a, const AcGeVector3d& u, const AcGeP
     const double tol = 1e-10;
     return s >= -tol && s <= 1 + tol;
 }
-
-}  // namespace
 
 // ---- the preview and its runs ----
 

@@ -104,5 +104,13 @@ private:
     int m_nStage = 0;
 };
 
+// Where the line through a along u meets the line through b along v (in the XY plane); false when
+// they are parallel.
+bool line_meets_line(const AcGePoint3d& a, const AcGeVector3d& u, const AcGePoint3d& b, const AcGeVector3d& v,
+                     AcGePoint3d& at);
+// Where the unbounded line through a along u meets the segment from p to q.
+bool line_meets_segment(const AcGePoint3d& a, const AcGeVector3d& u, const AcGePoint3d& p, const AcGePoint3d& q,
+                        AcGePoint3d& at);
+
 // vfola's handler: the kerb dialog, then the jig, inside one transaction.
 void cmdFola();
