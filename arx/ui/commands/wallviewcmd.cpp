@@ -33,18 +33,7 @@ void deleteEntities(AcDbVoidPtrArray& entities) {
 }  // namespace
 
 bool GetEntitiesExtents(const AcDbVoidPtrArray& entities, AcDbExtents& extents) {
-    bool any = false;
-    for (int i = 0; i < entities.length(); ++i) {
-        auto* entity = static_cast<const AcDbEntity*>(entities[i]);
-        AcDbExtents e;
-        if (!entity || entity->getGeomExtents(e) != Acad::eOk) continue;
-        if (any)
-            extents.addExt(e);
-        else
-            extents = e;
-        any = true;
-    }
-    return any;
+    return CGenWallView::getExtents(entities, extents);
 }
 
 bool PlaceWallView(AcDbVoidPtrArray& entities) {

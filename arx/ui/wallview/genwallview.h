@@ -67,6 +67,8 @@ public:
     double segmentLength(int index) const;
     // The bare pieces (for the tests and the command): width, height, colour, finish, name.
     AcDbEntity* createPiece(double width, double height, int color, int finish, const wchar_t* name) const;
+    // The extents of the entities that have any; false when none has.
+    static bool getExtents(const AcDbVoidPtrArray& entities, AcDbExtents& extents);
 
 private:
     void buildSegmentCourses(int index, double length, double height, AcDbVoidPtrArray& out);
@@ -75,7 +77,6 @@ private:
     void buildCoverSlabs(int index, AcDbVoidPtrArray& out);
     void placeRun(double total, double pieceLength, double height, const wchar_t* name, int color, int finish,
                   AcDbVoidPtrArray& out);
-    static bool getExtents(const AcDbVoidPtrArray& entities, AcDbExtents& extents);
     void clearResults();
     // Counts a piece about to be laid; false once the cap is passed.
     bool countPieces(double count);
