@@ -38,9 +38,14 @@ bool CVornDatabase::InsertCategory(std::unique_ptr<CVornCategoryRec> category) {
 }
 
 void CVornDatabase::InsertPiece(std::unique_ptr<CVornPieceRec> piece) {
+    auto before = m_pieces.upper_bound(piece->m_strShape);
+    InsertPiece(std::move(piece), before);
+}
+
+void CVornDatabase::InsertPiece(std::unique_ptr<CVornPieceRec> piece, CVornPieceTable::iterator before) {
     CString key = piece->m_strShape;
-    // A multimap inserts after the equal keys already present, so file order is kept.
-    m_pieces.emplace(std::move(key), std::move(piece));
+    // Just before the first greater key is after the equal keys already present, so file order is kept.
+    m_pieces.emplace_hint(before, std::move(key), std::move(piece));
 }
 
 void CVornDatabase::ExecutePieceQuery(CVornQuery<CVornPiece>& query) const {

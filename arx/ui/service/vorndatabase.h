@@ -56,7 +56,7 @@ private:
     template <class View>
     bool ReadPieces(const View& view, const CString& shape, typename View::Node shapeElement);
     template <class View>
-    bool ReadPiece(const View& view, const CString& shape, typename View::Node element);
+    bool ReadPiece(const View& view, const CString& shape, typename View::Node element, CVornPieceTable::iterator before);
     template <class View>
     bool ReadPatterns(const View& view, typename View::Node section);
     template <class View>
@@ -65,6 +65,9 @@ private:
     bool ReadFileAndPlacement(const View& view, typename View::Node element, CString& fileName,
                               CVornPlacement& placement, bool placementRequired);
     bool Fail(const wchar_t* text, bool quoted);
+    // Inserts a piece just before the position given, which must be the first of the pieces of a
+    // later shape (or the end): one or two comparisons instead of a search through the table.
+    void InsertPiece(std::unique_ptr<CVornPieceRec> piece, CVornPieceTable::iterator before);
 
     CVornShapeTable m_shapes;
     CVornPatternTable m_patterns;

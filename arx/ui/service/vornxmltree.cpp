@@ -2,8 +2,6 @@
 // text dropped unless xml:space="preserve", text runs joined, namespace declarations as attributes).
 #include "vornxmltree.h"
 
-#include <win/text.h>
-
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -20,22 +18,6 @@ bool is_blank(std::string_view s) {
 }
 
 std::string_view of(const xmlChar* s) { return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view(); }
-
-bool is_ascii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-bool same_name(std::string_view utf8, std::wstring_view wide) {
-    if (is_ascii(utf8)) {
-        if (utf8.size() != wide.size()) return false;
-        for (std::size_t i = 0; i < utf8.size(); ++i)
-            if (static_cast<wchar_t>(utf8[i]) != wide[i]) return false;
-        return true;
-    }
-    return vorn::win::from_utf8(utf8) == wide;
-}
 
 }  // namespace
 
@@ -88,8 +70,7 @@ struct CVornXmlTreeBuilder {
         b.endText();
         CVornXmlTree& t = b.tree;
         CVornXmlTree::Node n = b.add(CVornXmlTree::Kind::element);
-        std::string name = prefix ? std::string(::of(prefix)) + ":" + std::string(::of(local)) : std::string(::of(local));
-        t.m_nodes[n].name = t.Keep(name);
+        t.m_nodes[n].name = t.Keep(::of(prefix), ::of(local));
         t.m_nodes[n].uri = t.Keep(::of(uri));
         t.m_nodes[n].attrBegin = static_cast<std::uint32_t>(t.m_attrs.size());
         bool keep = b.preserve.back();
@@ -103,12 +84,11 @@ struct CVornXmlTreeBuilder {
                 if (value == "preserve") keep = true;
                 else if (value == "default") keep = false;
             }
-            std::string qualified = a[1] ? std::string(attrPrefix) + ":" + std::string(attrLocal) : std::string(attrLocal);
-            t.m_attrs.push_back({t.Keep(qualified), t.Keep(value)});
+            t.m_attrs.push_back({t.Keep(attrPrefix, attrLocal), t.Keep(value)});
         }
         for (int i = 0; i < namespaces; ++i) {
-            std::string qualified = declared[2 * i] ? "xmlns:" + std::string(::of(declared[2 * i])) : std::string("xmlns");
-            t.m_attrs.push_back({t.Keep(qualified), t.Keep(::of(declared[2 * i + 1]))});
+            CVornXmlTree::Span name = declared[2 * i] ? t.Keep("xmlns", ::of(declared[2 * i])) : t.Keep("xmlns");
+            t.m_attrs.push_back({name, t.Keep(::of(declared[2 * i + 1]))});
         }
         t.m_nodes[n].attrEnd = static_cast<std::uint32_t>(t.m_attrs.size());
         b.open.push_back(n);
@@ -167,6 +147,17 @@ struct CVornXmlTreeBuilder {
 CVornXmlTree::Span CVornXmlTree::Keep(std::string_view s) {
     Span span{static_cast<std::uint32_t>(m_strings.size()), static_cast<std::uint32_t>(s.size())};
     m_strings.append(s);
+    m_strings.push_back('\0');
+    return span;
+}
+
+CVornXmlTree::Span CVornXmlTree::Keep(std::string_view prefix, std::string_view local) {
+    if (prefix.empty()) return Keep(local);
+    Span span{static_cast<std::uint32_t>(m_strings.size()), static_cast<std::uint32_t>(prefix.size() + 1 + local.size())};
+    m_strings.append(prefix);
+    m_strings.push_back(':');
+    m_strings.append(local);
+    m_strings.push_back('\0');
     return span;
 }
 
@@ -219,11 +210,11 @@ std::string_view CVornXmlTree::Name(Node n) const {
     }
 }
 
-bool CVornXmlTree::Attribute(Node n, std::wstring_view name, std::string_view& value) const {
+bool CVornXmlTree::Attribute(Node n, std::string_view name, std::string_view& value) const {
     const Item& item = m_nodes[n];
     if (item.kind != Kind::element) return false;
     for (std::uint32_t a = item.attrBegin; a < item.attrEnd; ++a)
-        if (same_name(View(m_attrs[a].name), name)) {
+        if (View(m_attrs[a].name) == name) {
             value = View(m_attrs[a].value);
             return true;
         }
@@ -238,12 +229,21 @@ void CVornXmlTree::AppendText(Node n, std::string& out) const {
     }
 }
 
-std::string CVornXmlTree::Text(Node n) const {
-    std::string out;
-    if (m_nodes[n].kind == Kind::element || m_nodes[n].kind == Kind::document) AppendText(n, out);
-    else out = std::string(View(m_nodes[n].value));
-    std::size_t b = out.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    std::size_t e = out.find_last_not_of(" \t\r\n");
-    return out.substr(b, e - b + 1);
+std::string_view CVornXmlTree::Text(Node n, std::string& scratch) const {
+    const Item& item = m_nodes[n];
+    std::string_view text;
+    if (item.kind != Kind::element && item.kind != Kind::document) {
+        text = View(item.value);
+    } else if (Node only = item.firstChild; only != kNone && m_nodes[only].nextSibling == kNone &&
+                                            (m_nodes[only].kind == Kind::text || m_nodes[only].kind == Kind::cdata)) {
+        text = View(m_nodes[only].value);  // the usual element of one text needs no joining
+    } else {
+        scratch.clear();
+        AppendText(n, scratch);
+        text = scratch;
+    }
+    std::size_t b = text.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    std::size_t e = text.find_last_not_of(" \t\r\n");
+    return text.substr(b, e - b + 1);
 }
