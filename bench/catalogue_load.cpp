@@ -67,6 +67,10 @@ int main() {
     // before gave back, as much as the heap's thresholds happen to say, and the ratio means little.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 26);
+    // Small blocks are merged as they are freed, not kept in fast bins: otherwise the first larger
+    // allocation of a step merges all that the step before freed (the parse's whole tree, or the
+    // catalogue's records), and each side pays tens of milliseconds for the other's freeing.
+    mallopt(M_MXFAST, 0);
     CoInitialize(nullptr);
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vorn_catalogue_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -101,6 +105,9 @@ int main() {
     }
     std::sort(times.begin(), times.end());
     std::sort(bare.begin(), bare.end());
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3) load[0] = load[1] = load[2] = -1;
+    std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     std::printf("catalogue load: %zu pieces, %.1f ms median, %.1f ms best of %zu runs (%.2f MB file)\n", pieces,
                 times[times.size() / 2], times.front(), times.size(),
                 static_cast<double>(std::filesystem::file_size(file)) / 1e6);

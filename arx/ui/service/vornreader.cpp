@@ -16,6 +16,8 @@
 #include <new>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr const char* kNamespace = "x-schema:.\\schema\\schema.xml";
@@ -151,6 +153,13 @@ bool read_plain_file(const wchar_t* path, std::string& bytes) {
     std::string native = vorn::win::to_native_path(std::wstring_view(path));
     std::FILE* in = std::fopen(native.c_str(), "rb");
     if (!in) return false;
+    // A regular file is read at once into a buffer of its size; what is left (a file that grew, or
+    // one of no size known beforehand) is read on in pieces.
+    struct stat info {};
+    if (fstat(fileno(in), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    }
     char chunk[1 << 16];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
     bool ok = !std::ferror(in);
