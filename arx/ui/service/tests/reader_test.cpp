@@ -309,6 +309,11 @@ TEST(Reader, TheCompactTreeReadsAsTheDomReads) {
         with(tricky, "<Categories>", "<Categories><Category>c9</Category>"),
         with(tricky, "xmlns=\"x-schema:.\\schema\\schema.xml\"", "xmlns=\"urn:other\""),
         with(tricky, "<Database", "<?Database x?><Database"),
+        // Attribute names compared whole and case for case; an element's only text as character data.
+        with(tricky, "Price=\"310.5\"", "PriceOld=\"1\" Pric=\"2\" Price=\"310.5\""),
+        with(tricky, "Price=\"310.5\"", "price=\"310.5\""),
+        with(tricky, "<FileName>rada<?pi x?></FileName>", "<FileName><![CDATA[ rada ]]></FileName>"),
+        with(tricky, "Unit=\"m2\"", "Unit=\"m2\" v:Unit=\"ks\""),
     };
     for (const std::string& text : cases) {
         std::string typed = text;
