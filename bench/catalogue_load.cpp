@@ -114,14 +114,18 @@ int main() {
     std::printf("bare libxml2 parse: %.1f ms median, %.1f ms best; ratio %.2f median, %.2f best\n", bare[bare.size() / 2],
                 bare.front(), times[times.size() / 2] / bare[bare.size() / 2], times.front() / bare.front());
 
-    // A piece-id look-up scans every piece: the cost a placed piece's id pays when it is resolved.
+    // A piece-id look-up: the cost a placed piece's id pays when it is resolved. The first after a
+    // load also sorts the pieces by id.
     CVornDatabase db;
     db.Load(path.c_str());
-    auto start = std::chrono::steady_clock::now();
-    CVornQryPieceByID query(L"T499-99");
-    db.ExecutePieceQuery(query);
-    auto end = std::chrono::steady_clock::now();
-    std::printf("piece id look-up: %.2f ms\n", std::chrono::duration<double, std::milli>(end - start).count());
+    for (const char* which : {"first", "next"}) {
+        auto start = std::chrono::steady_clock::now();
+        CVornQryPieceByID query(L"T499-99");
+        db.ExecutePieceQuery(query);
+        auto end = std::chrono::steady_clock::now();
+        std::printf("piece id look-up, %s: %.3f ms (%s)\n", which, std::chrono::duration<double, std::milli>(end - start).count(),
+                    query.IsEOF() ? "not found" : "found");
+    }
     if (!std::getenv("VORN_BENCH_KEEP")) std::filesystem::remove_all(folder);
     CoUninitialize();
     return 0;

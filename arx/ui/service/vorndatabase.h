@@ -4,6 +4,8 @@
 
 #include "vornquery.h"
 
+#include <vector>
+
 class CVornDatabase {
 public:
     CVornDatabase() = default;
@@ -74,4 +76,9 @@ private:
     CVornCategoryTable m_categories;
     CVornPieceTable m_pieces;
     CString m_strLastError;
+    // The pieces by id, and in table order within an id, for the id look-ups: made at the first
+    // look-up after the pieces changed, and pointing at the records, so that no id is copied.
+    const std::vector<const CVornPieceRec*>& PiecesById() const;
+    mutable std::vector<const CVornPieceRec*> m_piecesById;
+    mutable bool m_piecesByIdCurrent = false;
 };
