@@ -30,6 +30,8 @@ struct CVornXmlTreeBuilder {
     std::string text;                      // the run of text read since the last node
     bool refused = false;                  // the DOM must read this document
     bool error = false;                    // the parser found an error
+    CVornXmlTree::Span uri;                // the namespace of the element before, kept once for all
+    bool uriKept = false;                  // of the elements that share it
 
     CVornXmlTree::Node add(CVornXmlTree::Kind kind) {
         auto node = static_cast<CVornXmlTree::Node>(tree.m_nodes.size());
@@ -71,7 +73,11 @@ struct CVornXmlTreeBuilder {
         CVornXmlTree& t = b.tree;
         CVornXmlTree::Node n = b.add(CVornXmlTree::Kind::element);
         t.m_nodes[n].name = t.Keep(::of(prefix), ::of(local));
-        t.m_nodes[n].uri = t.Keep(::of(uri));
+        if (!b.uriKept || t.View(b.uri) != ::of(uri)) {
+            b.uri = t.Keep(::of(uri));
+            b.uriKept = true;
+        }
+        t.m_nodes[n].uri = b.uri;
         t.m_nodes[n].attrBegin = static_cast<std::uint32_t>(t.m_attrs.size());
         bool keep = b.preserve.back();
         for (int i = 0; i < attributes; ++i) {
@@ -144,18 +150,20 @@ struct CVornXmlTreeBuilder {
     }
 };
 
-CVornXmlTree::Span CVornXmlTree::Keep(std::string_view s) {
-    Span span{static_cast<std::uint32_t>(m_strings.size()), static_cast<std::uint32_t>(s.size())};
-    m_strings.append(s);
-    m_strings.push_back('\0');
-    return span;
-}
+CVornXmlTree::Span CVornXmlTree::Keep(std::string_view s) { return Keep({}, s); }
 
 CVornXmlTree::Span CVornXmlTree::Keep(std::string_view prefix, std::string_view local) {
-    if (prefix.empty()) return Keep(local);
-    Span span{static_cast<std::uint32_t>(m_strings.size()), static_cast<std::uint32_t>(prefix.size() + 1 + local.size())};
-    m_strings.append(prefix);
-    m_strings.push_back(':');
+    std::size_t size = prefix.empty() ? local.size() : prefix.size() + 1 + local.size();
+    // Spans are 32-bit: a tree that would outgrow them is given up, and the DOM reads the file.
+    if (m_strings.size() + size + 1 > UINT32_MAX) {
+        m_full = true;
+        return {};
+    }
+    Span span{static_cast<std::uint32_t>(m_strings.size()), static_cast<std::uint32_t>(size)};
+    if (!prefix.empty()) {
+        m_strings.append(prefix);
+        m_strings.push_back(':');
+    }
     m_strings.append(local);
     m_strings.push_back('\0');
     return span;
@@ -165,6 +173,7 @@ bool CVornXmlTree::Parse(const std::string& bytes) {
     m_nodes.assign(1, Item{});
     m_attrs.clear();
     m_strings.clear();
+    m_full = false;
     // The tree's strings are addressed by 32-bit offsets.
     if (bytes.size() > static_cast<std::size_t>(INT_MAX) / 4) return false;
     m_nodes.reserve(bytes.size() / 64);
@@ -173,7 +182,7 @@ bool CVornXmlTree::Parse(const std::string& bytes) {
     xmlInitParser();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) return false;
-    CVornXmlTreeBuilder builder{*this, *ctxt->sax, {CVornXmlTree::Node(0)}, {false}, {}, false, false};
+    CVornXmlTreeBuilder builder{*this, *ctxt->sax, {CVornXmlTree::Node(0)}, {false}, {}, false, false, {}, false};
     xmlSAXHandler& sax = *ctxt->sax;
     sax.startElementNs = CVornXmlTreeBuilder::startElement;
     sax.endElementNs = CVornXmlTreeBuilder::endElement;
@@ -193,7 +202,7 @@ bool CVornXmlTree::Parse(const std::string& bytes) {
     // As the DOM reads a file: no network, entities replaced, messages only through the handler.
     int options = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
-    bool ok = doc && ctxt->wellFormed && !builder.error && !builder.refused;
+    bool ok = doc && ctxt->wellFormed && !builder.error && !builder.refused && !m_full;
     if (doc) xmlFreeDoc(doc);
     ctxt->_private = nullptr;
     xmlFreeParserCtxt(ctxt);

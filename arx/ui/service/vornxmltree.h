@@ -62,4 +62,5 @@ private:
     std::vector<Item> m_nodes;
     std::vector<Attr> m_attrs;
     std::string m_strings;  // every name and value, one after another, each with a terminator
+    bool m_full = false;    // the strings outgrew the spans' offsets
 };
