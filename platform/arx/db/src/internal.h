@@ -299,6 +299,8 @@ public:
     // While a file is read: an attribute or vertex of the sequence owner, and its end.
     static void appendOwned(AcDbEntity* owner, AcDbObjectId id);
     static void setSeqend(AcDbEntity* owner, AcDbObjectId id);
+    // The handle of a reference's SEQEND that has no object (0 when it has one, or none).
+    static std::uint64_t reservedSeqendHandle(const AcDbEntity* owner);
     static bool readTextTag(AcDbText* x, const Tag& t, AcDbDxfFiler* f, AcGePoint3d& pos, AcGePoint3d& align,
                             bool& haveAlign);
     static std::vector<const AcDbObject*>& watched(AcDbObjectReactor* r) { return r->m_watched; }

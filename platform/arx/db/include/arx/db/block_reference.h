@@ -6,6 +6,7 @@
 #include <arx/db/text.h>
 #include <arx/ge/scale3d.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,28 @@ public:
 private:
     T m_one = T();
     std::unique_ptr<std::vector<T>> m_more;
+};
+
+// A reference's sequence end in the room of one id: the SEQEND object (read from a file), or only
+// the handle drawn for it when the first attribute came, which the writer gives the SEQEND record it
+// writes. A fill's hundreds of thousands of references then make no object, stub or index entry for
+// a record that holds nothing of its own.
+class SequenceEnd {
+public:
+    bool isNull() const { return m_bits == 0; }
+    // The object, or null when there is none (only a handle, or nothing).
+    AcDbObjectId id() const {
+        return (m_bits & 1) ? AcDbObjectId() : AcDbObjectId(reinterpret_cast<IdStub*>(m_bits));
+    }
+    // The handle held for a SEQEND without an object, or 0.
+    std::uint64_t reservedHandle() const { return (m_bits & 1) ? m_bits >> 1 : 0; }
+    void setId(const AcDbObjectId& id) { m_bits = reinterpret_cast<std::uintptr_t>(id.stub()); }
+    void reserve(std::uint64_t handle) { m_bits = handle ? (static_cast<std::uintptr_t>(handle) << 1) | 1 : 0; }
+    void clear() { m_bits = 0; }
+
+private:
+    // A stub's address (never odd), or the handle shifted up with the lowest bit set.
+    std::uintptr_t m_bits = 0;
 };
 }  // namespace vorn::db
 
@@ -132,5 +155,5 @@ private:
     std::unique_ptr<vorn::db::ReferenceRarelySet> m_rarely;
     vorn::db::OneOrMore<AcDbObjectId> m_attributes;
     vorn::db::OneOrMore<AcDbAttribute*> m_pending;  // attributes of a reference not yet in a database (owned)
-    AcDbObjectId m_seqend;
+    vorn::db::SequenceEnd m_seqend;
 };
