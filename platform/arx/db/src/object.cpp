@@ -88,7 +88,7 @@ Acad::ErrorStatus AcDbObject::setOwnerId(AcDbObjectId objId) {
 }
 
 void AcDbObject::getAcDbHandle(AcDbHandle& handle) const { handle = m_stub ? AcDbHandle(m_stub->handle) : AcDbHandle(); }
-AcDbDatabase* AcDbObject::database() const { return m_stub ? m_stub->db : nullptr; }
+AcDbDatabase* AcDbObject::database() const { return vorn::db::database_of(m_stub); }
 AcDbDatabase* AcDbObject::databaseToUse() const { return database(); }
 
 Acad::ErrorStatus AcDbObject::close() {
@@ -190,7 +190,7 @@ void AcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
     if (m_flags & A::kRestoring) return;
     if (!(m_flags & (A::kWriter | A::kTxnWrite))) vorn::db::protocol_violation(this, Acad::eNotOpenForWrite);
     if (autoUndo) {
-        auto* impl = vorn::db::impl_of(m_stub->db);
+        auto* impl = vorn::db::impl_of(vorn::db::database_of(m_stub));
         if (impl && impl->journal.active()) impl->journal.recordChange(this);
     }
     if (recordModified) m_flags |= A::kModified;
@@ -207,7 +207,7 @@ Acad::ErrorStatus AcDbObject::createExtensionDictionary() {
     auto* dict = new AcDbDictionary;
     dict->setTreatElementsAsHard(true);
     AcDbObjectId id;
-    Acad::ErrorStatus es = m_stub->db->addAcDbObject(id, dict);
+    Acad::ErrorStatus es = vorn::db::database_of(m_stub)->addAcDbObject(id, dict);
     if (es != Acad::eOk) {
         delete dict;
         return es;
