@@ -321,7 +321,7 @@ public:
     static std::uint16_t& readers(AcDbObject* o) { return o->m_readers; }
     static AcDbObjectId& owner(AcDbObject* o) { return o->m_owner; }
     static ObjectExtras& extras(const AcDbObject* o);
-    static ObjectExtras* extrasIfAny(const AcDbObject* o) { return o->m_extras; }
+    static ObjectExtras* extrasIfAny(const AcDbObject* o);
     static void ownedIds(const AcDbObject* o, AcDbObjectIdArray& ids) { o->ownedIds(ids); }
     static void translateIds(AcDbObject* o, AcDbIdMapping& m) { o->translateIds(m); }
     static bool setCurve(AcDbCurve* c, const vorn::ge::PlanarCurve& g);
