@@ -357,9 +357,11 @@ private:
         if (!seqend.isNull()) {
             record(object_of(seqend));
         } else {
-            // A sequence always ends with its record, even when no object holds it.
+            // A sequence always ends with its record, even when no object holds it: under the handle
+            // its owner holds for it, or a new one.
+            const std::uint64_t reserved = ObjectAccess::reservedSeqendHandle(e);
             m_out.ascii(0, "SEQEND");
-            m_out.handle(5, m_impl->nextHandle());
+            m_out.handle(5, reserved ? reserved : m_impl->nextHandle());
             handle(330, e->objectId());
             m_out.ascii(100, "AcDbEntity");
             m_out.str(8, record_name_of(e->layerId(), L"0"));
