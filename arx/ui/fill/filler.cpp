@@ -289,6 +289,25 @@ bool add_block_geometry(AcDbObjectId blockId, AcDbExtents& extents, bool& any) {
     return true;
 }
 
+// True when the whole boundary lies within the piece's geometry box, seen in the piece's own frame:
+// a boundary smaller than the piece, whose cut keeps nothing of the piece's outline strictly inside
+// it, is still the place of that one piece.
+bool covers_boundary(const AcDbBlockReference* piece, const AcDbCurve* boundary) {
+    AcDbExtents box;
+    bool any = false;
+    if (!add_block_geometry(piece->blockTableRecord(), box, any) || !any) return false;
+    std::unique_ptr<AcRxObject> copy(boundary->clone());
+    AcDbCurve* curve = AcDbCurve::cast(copy.get());
+    AcDbExtents under;
+    if (!curve || curve->transformBy(piece->blockTransform().inverse()) != Acad::eOk ||
+        curve->getGeomExtents(under) != Acad::eOk)
+        return false;
+    const AcGeVector3d size = box.maxPoint() - box.minPoint();
+    const double tol = kBoxMargin * std::max(1.0, std::max(size.x, size.y));
+    return under.minPoint().x >= box.minPoint().x - tol && under.minPoint().y >= box.minPoint().y - tol &&
+           under.maxPoint().x <= box.maxPoint().x + tol && under.maxPoint().y <= box.maxPoint().y + tol;
+}
+
 }  // namespace
 
 bool CBlockFiller::blockExtents(AcDbObjectId blockId, AcDbExtents& extents) {
@@ -641,8 +660,9 @@ bool CBlockFiller::trimCrossing(AcDbCurve* pBoundary, const CRegionPointTest& te
             references.append(piece.release());
             continue;
         }
-        // What is left lies on the boundary only (a piece outside along an edge): no piece at all.
-        if (!within) {
+        // What is left lies on the boundary only: a piece outside along an edge is no piece at all,
+        // but a piece that the whole boundary lies under is the boundary's one piece.
+        if (!within && (kept.isEmpty() || !covers_boundary(piece.get(), pBoundary))) {
             delete_all(kept);
             continue;
         }
