@@ -61,7 +61,7 @@ bool read_byte(unsigned char& byte) {
 // "Esc [" or "Esc O" sequences (arrows, Home, End, Delete) go to the editor as such. A lone Esc is told
 // from a sequence by nothing following it at once; an Esc typed ahead while a command worked is
 // followed by whatever was typed after it, which is kept for the next line.
-constexpr int kSequenceWaitMs = 50;
+constexpr int kSequenceWaitMs = 100;
 
 bool esc_starts_sequence() {
     pollfd in{STDIN_FILENO, POLLIN, 0};
