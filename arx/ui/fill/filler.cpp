@@ -174,6 +174,9 @@ struct CBlockFiller::Grid {
     AcGePoint3d samplePoint;
     // Every piece of a cell gives sample points, so a cell away from the boundary is all on one side.
     bool sidedPieces = false;
+    // The boundary is small enough to lie wholly under one piece (its extents' diagonal is at most
+    // that of the block's box, turned any way): a piece outside it may still be its one piece.
+    bool smallBoundary = false;
     const AcDbRegion* region = nullptr;
     vorn::ge::ElementIndex boundaryIndex;
 
@@ -499,6 +502,8 @@ bool CBlockFiller::fill() {
     if (!add_block_geometry(grid.blockId, pieceBox, anyGeometry)) return false;
     if (anyGeometry) {
         AcGePoint3d bl = pieceBox.minPoint(), bh = pieceBox.maxPoint();
+        const double pieceDiagonal = (bh - bl).length() * std::fabs(m_dScale);
+        grid.smallBoundary = (hi - lo).length() <= std::sqrt(2.0) * pieceDiagonal * (1.0 + kBoxMargin);
         cells.setWindow(lo.x - bh.x * m_dScale, lo.y - bh.y * m_dScale, hi.x - bl.x * m_dScale, hi.y - bl.y * m_dScale);
     } else {
         cells.setWindow(grid.left, grid.bottom, grid.right, grid.top);
@@ -610,7 +615,9 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
                     crossing.append(piece);
                     continue;
                 } else if (IsOutsideRegion(test, piece)) {
-                    delete piece;
+                    // A boundary under the piece without meeting its outline: the piece is cut to it.
+                    if (grid.smallBoundary && covers_boundary(piece, pBoundary)) crossing.append(piece);
+                    else delete piece;
                     continue;
                 }
                 if (grid.turned) piece->transformBy(grid.backTurn);
