@@ -22,9 +22,9 @@ namespace {
 
 std::string g_partial;  // printed text after the last line end, not shown yet
 
-// Ctrl-C (and Esc, read_key): the terminal turns Ctrl-C into SIGINT, which is taken only where input is read (a command that
+// Ctrl-C: the terminal turns it into SIGINT, which is taken only where input is read (a command that
 // works on is not disturbed): while a command works, the next read hands it on as "^C"; at the line
-// editor it ends the line being typed, which then is "^C".
+// editor it ends the line being typed, which then is "^C". Esc ends the line so too (read_key).
 volatile std::sig_atomic_t g_interrupted = 0;
 bool g_line_cancelled = false;
 sigset_t g_reading_mask;  // the signal mask while waiting for a key: SIGINT let through
@@ -57,9 +57,9 @@ bool read_byte(unsigned char& byte) {
     }
 }
 
-// Esc cancels as Ctrl-C does, as a CAD command line's user expects; only the keys the terminal sends as
-// "Esc [" or "Esc O" sequences (arrows, Home, End, Delete) go to the editor as such. A lone Esc is told
-// from a sequence by nothing following it at once; an Esc typed ahead while a command worked is
+// Esc cancels as Ctrl-C does, as a CAD command line's user expects; only the keys the terminal sends
+// as "Esc [" or "Esc O" sequences (arrows, Home, End, Delete) go to the editor as such. A lone Esc is
+// told from a sequence by nothing following it at once; an Esc typed ahead while a command worked is
 // followed by whatever was typed after it, which is kept for the next line.
 constexpr int kSequenceWaitMs = 100;
 
