@@ -744,12 +744,17 @@ void PlanarCurve::sampledExtents(AcGePoint3d& lo, AcGePoint3d& hi) const
     case Kind::kSpline: {
         // Extremes inside spans: where a coordinate's derivative changes sign, found by bisection.
         std::vector<double> params = flattenParams(1e-6 * std::max(1.0, startPoint().distanceTo(endPoint())));
-        for (double u : params)
-            add(pointAt(u));
+        // The samples are many: each is evaluated once, point and derivative together.
+        std::vector<AcGeVector3d> derivs(params.size());
+        for (size_t i = 0; i < params.size(); ++i) {
+            AcGePoint3d p;
+            m_spline->evaluate(params[i], p, &derivs[i]);
+            add(p);
+        }
         for (size_t i = 0; i + 1 < params.size(); ++i)
             for (unsigned k = 0; k < 3; ++k) {
                 double a = params[i], b = params[i + 1];
-                double fa = firstDeriv(a)[k], fb = firstDeriv(b)[k];
+                double fa = derivs[i][k], fb = derivs[i + 1][k];
                 if (fa * fb >= 0.0)
                     continue;
                 for (int it = 0; it < 60; ++it) {
