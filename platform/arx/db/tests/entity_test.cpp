@@ -106,6 +106,71 @@ TEST(Entity, IntersectionsOfALongPolylineFollowEveryEdit) {
     }
 }
 
+// An old-style polyline keeps its form too, though its vertices are objects of their own: a vertex
+// moved through itself, one appended, the closing and the elevation show in the next intersection.
+TEST(Entity, IntersectionsOfALongOldStylePolylineFollowEveryEdit) {
+    AcDbLine probe({-100, 5.2, 0}, {1000, 5.2, 0});
+    struct Edit {
+        const char* what;
+        std::function<void(AcDbDatabase&, AcDbObjectId)> apply;
+        int hits;
+    };
+    auto first_vertex = [](AcDbObjectId id, const std::function<void(AcDb2dVertex&)>& change) {
+        AcDbObjectPointer<AcDb2dPolyline> pl(id, AcDb::kForRead);
+        ASSERT_EQ(pl.openStatus(), Acad::eOk);
+        std::unique_ptr<AcDbObjectIterator> it(pl->vertexIterator());
+        it->start();
+        AcDbObjectPointer<AcDb2dVertex> v(it->objectId(), AcDb::kForWrite);
+        ASSERT_EQ(v.openStatus(), Acad::eOk);
+        change(*v.object());
+    };
+    const Edit edits[] = {
+        {"unchanged", [](AcDbDatabase&, AcDbObjectId) {}, 39},
+        {"a tooth lowered through its vertex",
+         [&](AcDbDatabase&, AcDbObjectId id) { first_vertex(id, [](AcDb2dVertex& v) { v.setPosition({0, 1, 0}); }); }, 38},
+        {"a vertex appended",
+         [](AcDbDatabase&, AcDbObjectId id) {
+             AcDbObjectPointer<AcDb2dPolyline> pl(id, AcDb::kForWrite);
+             ASSERT_EQ(pl.openStatus(), Acad::eOk);
+             ASSERT_EQ(pl->appendVertex(new AcDb2dVertex({400, 10, 0})), Acad::eOk);
+         },
+         40},
+        {"closed",
+         [](AcDbDatabase&, AcDbObjectId id) {
+             AcDbObjectPointer<AcDb2dPolyline> pl(id, AcDb::kForWrite);
+             ASSERT_EQ(pl.openStatus(), Acad::eOk);
+             ASSERT_EQ(pl->makeClosed(), Acad::eOk);
+         },
+         40},
+        {"raised off the plane",
+         [](AcDbDatabase&, AcDbObjectId id) {
+             AcDbObjectPointer<AcDb2dPolyline> pl(id, AcDb::kForWrite);
+             ASSERT_EQ(pl.openStatus(), Acad::eOk);
+             ASSERT_EQ(pl->setElevation(3.0), Acad::eOk);
+         },
+         0},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        AcDbDatabase db;
+        // The zigzag of the lightweight polyline's test, 40 vertices.
+        AcGePoint3dArray pts;
+        for (int i = 0; i < 40; ++i) pts.append(AcGePoint3d(10.0 * i, (i % 2) ? 0.0 : 10.0, 0));
+        AcDbObjectId id = dbtest::add(db, new AcDb2dPolyline(AcDb::k2dSimplePoly, pts));
+        auto count = [&] {
+            AcDbObjectPointer<AcDb2dPolyline> pl(id, AcDb::kForRead);
+            EXPECT_EQ(pl.openStatus(), Acad::eOk);
+            AcGePoint3dArray hits;
+            EXPECT_EQ(pl->intersectWith(&probe, AcDb::kOnBothOperands, hits), Acad::eOk);
+            return hits.length();
+        };
+        EXPECT_EQ(count(), 39);  // asked twice, so that the form and its index are kept
+        EXPECT_EQ(count(), 39);
+        e.apply(db, id);
+        EXPECT_EQ(count(), e.hits);
+    }
+}
+
 // Splines and ellipses keep their form, with its flattening and extents, between questions: every
 // kind of change must show in the next intersection and in the extents.
 TEST(Entity, IntersectionsOfASplineOrEllipseFollowEveryChange) {
