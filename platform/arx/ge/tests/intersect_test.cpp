@@ -274,11 +274,14 @@ TEST(Intersect, AKeptFlatteningAnswersAsAFreshCurveDoes)
                                       AcGePoint3d(1300, 250, 0), AcGePoint3d(1000, 800, 0), AcGePoint3d(0, 0, 0)});
     PlanarCurve kept = PlanarCurve::spline(n);
     PlanarCurve ellipse = PlanarCurve::ellipse(AcGePoint3d(600, 300, 0), kZ, AcGeVector3d(700, 150, 0), 0.5, 0, 2 * pi);
-    int met = 0;
     for (const PlanarCurve* boundary : {&kept, &ellipse}) {
         for (int k = 0; k < 30; ++k) {
-            double x = -50 + 46.0 * k, y = -250 + 34.0 * k;
-            for (const PlanarCurve& piece : {seg(x, y, x + 200, y), seg(x, y, x, y + 100)}) {
+            // A piece's two edges through a point of the boundary: at least one crosses it there.
+            AcGePoint3d at = boundary->pointAt(boundary->startParam() +
+                                               (boundary->endParam() - boundary->startParam()) * (k + 0.5) / 30);
+            size_t met = 0;
+            for (const PlanarCurve& piece : {seg(at.x - 150, at.y - 30, at.x + 50, at.y - 30 + 1e-3 * k),
+                                             seg(at.x + 20, at.y - 60, at.x - 20, at.y + 40)}) {
                 PlanarCurve fresh = boundary->kind() == PlanarCurve::Kind::kSpline
                                         ? PlanarCurve::spline(n)
                                         : PlanarCurve::ellipse(AcGePoint3d(600, 300, 0), kZ,
@@ -288,18 +291,16 @@ TEST(Intersect, AKeptFlatteningAnswersAsAFreshCurveDoes)
                 ASSERT_EQ(got.size(), want.size()) << k;
                 for (size_t i = 0; i < got.size(); ++i)
                     EXPECT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y && got[i].z == want[i].z) << k;
-                auto back = piece.intersect(*boundary, kOn, tol);
-                expect_points(back, [&] {
-                    std::vector<AcGePoint2d> w;
-                    for (const auto& p : want)
-                        w.push_back(AcGePoint2d(p.x, p.y));
-                    return w;
-                }(), 1e-8, "piece against the boundary " + std::to_string(k));
-                met += static_cast<int>(got.size());
+                std::vector<AcGePoint2d> w;
+                for (const auto& p : want)
+                    w.push_back(AcGePoint2d(p.x, p.y));
+                expect_points(piece.intersect(*boundary, kOn, tol), w, 1e-8,
+                              "piece against the boundary " + std::to_string(k));
+                met += got.size();
             }
+            EXPECT_GE(met, 1u) << k;
         }
     }
-    EXPECT_GT(met, 20);
 }
 
 TEST(Intersect, ASplineOffTheWorldPlaneMeetsLinesInItsPlane)
