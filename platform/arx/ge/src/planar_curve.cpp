@@ -744,31 +744,41 @@ void PlanarCurve::sampledExtents(AcGePoint3d& lo, AcGePoint3d& hi) const
     case Kind::kSpline: {
         // Extremes inside spans: where a coordinate's derivative changes sign, found by bisection.
         std::vector<double> params = flattenParams(1e-6 * std::max(1.0, startPoint().distanceTo(endPoint())));
-        // The samples are many: each is evaluated once, point and derivative together.
-        std::vector<AcGeVector3d> derivs(params.size());
+        // The samples are many: each is evaluated once, point and derivative together, and only the
+        // spans where a coordinate's derivative changes sign are kept for the bisection.
+        struct Bracket {
+            size_t i;
+            unsigned k;
+            double fa;
+        };
+        std::vector<Bracket> brackets;
+        AcGeVector3d before;
         for (size_t i = 0; i < params.size(); ++i) {
             AcGePoint3d p;
-            m_spline->evaluate(params[i], p, &derivs[i]);
+            AcGeVector3d d;
+            m_spline->evaluate(params[i], p, &d);
             add(p);
+            if (i > 0)
+                for (unsigned k = 0; k < 3; ++k)
+                    if (before[k] * d[k] < 0.0)
+                        brackets.push_back({i - 1, k, before[k]});
+            before = d;
         }
-        for (size_t i = 0; i + 1 < params.size(); ++i)
-            for (unsigned k = 0; k < 3; ++k) {
-                double a = params[i], b = params[i + 1];
-                double fa = derivs[i][k], fb = derivs[i + 1][k];
-                if (fa * fb >= 0.0)
-                    continue;
-                for (int it = 0; it < 60; ++it) {
-                    double m = 0.5 * (a + b);
-                    double fm = firstDeriv(m)[k];
-                    if ((fm < 0.0) == (fa < 0.0)) {
-                        a = m;
-                        fa = fm;
-                    } else {
-                        b = m;
-                    }
+        for (const Bracket& br : brackets) {
+            double a = params[br.i], b = params[br.i + 1];
+            double fa = br.fa;
+            for (int it = 0; it < 60; ++it) {
+                double m = 0.5 * (a + b);
+                double fm = firstDeriv(m)[br.k];
+                if ((fm < 0.0) == (fa < 0.0)) {
+                    a = m;
+                    fa = fm;
+                } else {
+                    b = m;
                 }
-                add(pointAt(0.5 * (a + b)));
             }
+            add(pointAt(0.5 * (a + b)));
+        }
         return;
     }
     }
