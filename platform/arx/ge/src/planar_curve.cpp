@@ -1222,7 +1222,8 @@ std::vector<AcGePoint3d> PlanarCurve::intersect(const PlanarCurve& other, Inters
     if (!thisSampled && otherSampled && !same_frame(plane, other.m_frame) && in_plane(*this, other.m_frame)) {
         plane = other.m_frame;
     }
-    // The candidates are looked for within the chords' sag of the coarser flattening.
+    // Candidates are looked for within four times the flattened curve's chord tolerance (this
+    // curve's, where both are flattened), as the regions made of it are flattened.
     const double chord = thisSampled ? flatteningTolerance() : other.flatteningTolerance();
     // A curve's path in the plane: its own (exact kinds), its kept flattening, or, for an elliptical
     // arc extended to its whole ellipse, a flattening of that ellipse made for this call.
