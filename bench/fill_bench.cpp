@@ -1,14 +1,16 @@
 // The fill of a circle of radius 50 m (and of a 2,000-vertex polygon of the same area) with
 // 200 x 100 pieces and joint 3, from the fill through the command's placing to the saved DXF:
-// seconds, peak memory, microseconds per whole and per cut piece.
+// seconds, peak memory, microseconds per whole and per cut piece. And the fill of an ellipse of the
+// circle's area with axes 2 : 1 against that of a closed spline through 24 points of the ellipse (a
+// designer's boundary drawn by fit points), with the ratio of their times.
 //
 // Each case runs in a process of its own, so that its peak memory is its own and no case inherits a
 // heap warmed by another. The cost of a whole piece comes from a square of the same area whose edges
 // run in the joints, so that it has no cut piece at all; a boundary's cost per cut piece is what its
 // fill costs beyond that many whole pieces.
 //
-// Usage: bench_fill [r=<radius mm>] [repeat=<n>] [case...] with the cases whole, circle, polygon (all
-// three by default); a smaller radius makes a quick case for a profiler, and with repeat each case runs
+// Usage: bench_fill [r=<radius mm>] [repeat=<n>] [case...] with the cases whole, circle, polygon,
+// ellipse, spline (all by default); a smaller radius makes a quick case for a profiler, and with repeat each case runs
 // n times and its fastest run is reported (a shared machine's noise only ever adds time).
 #include "filler.h"
 #include "fillplace.h"
@@ -21,6 +23,7 @@
 #include <arx/db/database.h>
 #include <arx/db/host_services.h>
 #include <arx/db/polyline.h>
+#include <arx/db/spline.h>
 #include <arx/db/text.h>
 
 #include <sys/resource.h>
@@ -146,6 +149,23 @@ Run run_case(const std::string& name, const std::filesystem::path& dir) {
                                                radius * std::sin(2 * std::numbers::pi * i / n)));
         polygon.setClosed(true);
         r = run(L"P", &polygon, (dir / "polygon.dxf").string());
+    } else if (name == "ellipse" || name == "spline") {
+        make_piece(L"P", 0.0);
+        // Half axes r·√2 and r/√2: the circle's area.
+        const double a = g_radius * std::numbers::sqrt2, b = g_radius / std::numbers::sqrt2;
+        if (name == "ellipse") {
+            AcDbEllipse ellipse(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(a, 0, 0), b / a);
+            r = run(L"P", &ellipse, (dir / "ellipse.dxf").string());
+        } else {
+            // Through 24 points of the ellipse and back to the first, as a closed spline given by its
+            // fit points is read.
+            const int n = 24;
+            AcGePoint3dArray fit;
+            for (int i = 0; i <= n; ++i)
+                fit.append(AcGePoint3d(a * std::cos(2 * std::numbers::pi * i / n), b * std::sin(2 * std::numbers::pi * i / n), 0));
+            AcDbSpline spline(fit);
+            r = run(L"P", &spline, (dir / "spline.dxf").string());
+        }
     } else {
         r.ok = false;
     }
@@ -189,13 +209,13 @@ int main(int argc, char** argv) {
         else if (std::strncmp(argv[i], "repeat=", 7) == 0) repeat = std::max(1, std::atoi(argv[i] + 7));
         else cases.emplace_back(argv[i]);
     }
-    if (cases.empty()) cases = {"whole", "circle", "polygon"};
+    if (cases.empty()) cases = {"whole", "circle", "polygon", "ellipse", "spline"};
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn_fill_bench";
     std::filesystem::create_directories(dir);
     std::printf("radius %g m, pieces %g x %g, joint %g, fastest of %d\n", g_radius / 1000.0, kWidth, kHeight, kJoint,
                 repeat);
 
-    double wholeMicros = 0.0, circleSeconds = 0.0;
+    double wholeMicros = 0.0, circleSeconds = 0.0, ellipseSeconds = 0.0, ellipseFill = 0.0;
     for (const std::string& name : cases) {
         Run r;
         bool ran = false;
@@ -209,7 +229,12 @@ int main(int argc, char** argv) {
             std::printf("%-20s did not run\n", name.c_str());
             continue;
         }
-        report(name == "whole" ? "whole pieces only" : name == "circle" ? "circle" : "2000-vertex polygon", r);
+        const char* title = name == "whole"     ? "whole pieces only"
+                            : name == "circle"  ? "circle"
+                            : name == "polygon" ? "2000-vertex polygon"
+                            : name == "ellipse" ? "ellipse 2:1"
+                                                : "spline of the ellipse";
+        report(title, r);
         if (name == "whole" && r.whole > 0) {
             wholeMicros = r.total() * 1e6 / r.whole;
             std::printf("  %.2f us per whole piece\n", wholeMicros);
@@ -220,6 +245,13 @@ int main(int argc, char** argv) {
             if (name == "circle") circleSeconds = r.total();
             if (name == "polygon" && circleSeconds > 0)
                 std::printf("  %.2f times the circle's time\n", r.total() / circleSeconds);
+            if (name == "ellipse") {
+                ellipseSeconds = r.total();
+                ellipseFill = r.fill;
+            }
+            if (name == "spline" && ellipseSeconds > 0)
+                std::printf("  %.2f times the ellipse's time (the fill alone %.2f)\n", r.total() / ellipseSeconds,
+                            r.fill / ellipseFill);
         }
     }
     return 0;

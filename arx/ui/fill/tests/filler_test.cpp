@@ -6,6 +6,7 @@
 #include "trimutil.h"
 
 #include <arx/db/region.h>
+#include <arx/db/spline.h>
 
 #include <cmath>
 #include <functional>
@@ -366,6 +367,43 @@ TEST_F(FillerTest, ABoundaryOfWholeCellsHoldsWholePiecesOnly) {
         EXPECT_EQ(res.all.length(), 100);
         db = std::make_unique<AcDbDatabase>();
         acdbHostApplicationServices()->setWorkingDatabase(db.get());
+    }
+}
+
+// A spline whose chords lie on the joints (a straight-sided spline round 10 x 10 cells) touches the
+// grid exactly, as the rectangle does: its flattening is met and classified with its own tolerance,
+// so every piece stays whole and none is cut for touching it. A curved spline and the ellipse it
+// follows keep their pieces inside.
+TEST_F(FillerTest, SplineBoundariesOnTheGridAndOffIt) {
+    make_piece();
+    const double w = 10 * 203.0, h = 10 * 103.0;
+    const AcGePoint3d corners[] = {{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}, {0, 0, 0}};
+    AcGePoint3dArray ctrl, fit;
+    for (const AcGePoint3d& p : corners) ctrl.append(p), fit.append(p);
+    AcGeDoubleArray knots;
+    for (double k : {0.0, 0.0, 1.0, 2.0, 3.0, 4.0, 4.0}) knots.append(k);
+    AcDbSpline byControlPoints(1, false, true, false, ctrl, knots, AcGeDoubleArray());
+    AcDbSpline byFitPoints(fit, 2);
+    for (AcDbSpline* boundary : {&byControlPoints, &byFitPoints}) {
+        SCOPED_TRACE(boundary == &byControlPoints ? "control points" : "fit points");
+        FillResult res;
+        ASSERT_TRUE(run(boundary, res, [](CBlockFiller& f) { f.setFlags(6); }));
+        EXPECT_EQ(res.whole.size(), 100u);
+        EXPECT_EQ(res.cut.size(), 0u);
+        EXPECT_EQ(res.all.length(), 100);
+    }
+
+    AcGePoint3dArray round;
+    for (int k = 0; k <= 12; ++k)
+        round.append(AcGePoint3d(1500 * std::cos(k * std::numbers::pi / 6), 700 * std::sin(k * std::numbers::pi / 6), 0));
+    AcDbSpline spline(round);
+    AcDbEllipse ellipse(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis, AcGeVector3d(1500, 0, 0), 700.0 / 1500.0);
+    for (AcDbCurve* boundary : {static_cast<AcDbCurve*>(&spline), static_cast<AcDbCurve*>(&ellipse)}) {
+        FillResult res;
+        ASSERT_TRUE(run(boundary, res, [](CBlockFiller& f) { f.setRotation(0.3); }));
+        EXPECT_FALSE(res.whole.empty());
+        EXPECT_FALSE(res.cut.empty());
+        expect_inside(boundary, res);
     }
 }
 

@@ -64,10 +64,13 @@ std::shared_ptr<const vorn::ge::PlanarCurve> AcDbCurve::sharedCurveForm() const 
 }
 AcDbCurve::~AcDbCurve() = default;
 
-#define VORN_CURVE_FORM(c)             \
-    vorn::ge::PlanarCurve c;           \
-    assertReadEnabled();               \
-    if (!curveForm(c)) return Acad::eNotImplementedYet
+// The form a class keeps (a spline's or a long polyline's, with what it has sampled or indexed),
+// or one made for the call.
+#define VORN_CURVE_FORM(c)                                          \
+    assertReadEnabled();                                            \
+    const auto c##_shared = sharedCurveForm();                      \
+    if (!c##_shared) return Acad::eNotImplementedYet;               \
+    const vorn::ge::PlanarCurve& c = *c##_shared
 
 Acad::ErrorStatus AcDbCurve::getStartParam(double& param) const {
     VORN_CURVE_FORM(c);
@@ -258,10 +261,10 @@ Acad::ErrorStatus AcDbCurve::getAcGeCurve(AcGeCurve3d*& curve, const AcGeTol&) c
 }
 
 Acad::ErrorStatus AcDbCurve::subGetGeomExtents(AcDbExtents& extents) const {
-    vorn::ge::PlanarCurve c;
-    if (!curveForm(c)) return AcDbEntity::subGetGeomExtents(extents);
+    const auto c = sharedCurveForm();
+    if (!c) return AcDbEntity::subGetGeomExtents(extents);
     AcGePoint3d lo, hi;
-    c.extents(lo, hi);
+    c->extents(lo, hi);
     extents.set(lo, hi);
     return Acad::eOk;
 }

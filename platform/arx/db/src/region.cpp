@@ -66,8 +66,10 @@ Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curves, A
         auto* c = AcDbCurve::cast(static_cast<AcRxObject*>(p));
         if (!c) return Acad::eInvalidInput;
         vorn::db::ReadGuard g(c);
-        PC form;
-        if (!vorn::db::planar_curve_of(c, form)) return Acad::eInvalidInput;
+        // The curve's kept form: a spline's flattening made here serves its intersections too.
+        const auto shared = vorn::db::shared_curve_of(c);
+        if (!shared) return Acad::eInvalidInput;
+        const PC& form = *shared;
         if (first) {
             frame = form.frame();
             first = false;
@@ -75,9 +77,7 @@ Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curves, A
             return Acad::eNonCoplanarGeometry;
         }
         // Each curve's path goes into the first curve's plane.
-        AcGePoint3d lo, hi;
-        form.extents(lo, hi);
-        double chord = std::max(hi.distanceTo(lo), 1.0) * 1e-5;
+        double chord = form.flatteningTolerance();
         vorn::ge::Path2d local = form.toPath(chord);
         // The chords of a sampled curve stray from it by up to the chord tolerance (twice it, for
         // the rounding of the sampling).

@@ -26,7 +26,35 @@ void draw_flattened(AcGiWorldDraw* wd, const PC& c) {
     for (double u : params) pts.push_back(c.pointAt(u));
     if (pts.size() >= 2) wd->geometry().polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data());
 }
+
+// Exact equality: a form made from numbers within tolerance of these would be another form.
+bool same_points(const std::vector<AcGePoint3d>& a, const std::vector<AcGePoint3d>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(a[i].x == b[i].x && a[i].y == b[i].y && a[i].z == b[i].z)) return false;
+    return true;
+}
+bool same_vector(const AcGeVector3d& a, const AcGeVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
+
+// The kept form with everything it was made from: it stays valid while all of that is unchanged,
+// whichever way the spline was changed (its setters, grips, a transform, a filer, an undo).
+struct AcDbSpline::FormCache {
+    int degree = 0;
+    Adesk::Int16 flags = 0;
+    std::vector<double> knots;
+    std::vector<AcGePoint3d> ctrl;
+    std::vector<double> weights;
+    std::vector<AcGePoint3d> fit;
+    std::shared_ptr<const PC> form;  // null when the data make no curve
+};
+
+struct AcDbEllipse::FormCache {
+    AcGePoint3d center;
+    AcGeVector3d normal, major;
+    double ratio = 0.0, start = 0.0, end = 0.0;
+    std::shared_ptr<const PC> form;
+};
 
 AcDbSpline::AcDbSpline() = default;
 AcDbSpline::AcDbSpline(const AcGePoint3dArray& fit, int order, double fitTol) : m_fitTol(fitTol) {
@@ -124,6 +152,25 @@ bool AcDbSpline::curveForm(PC& out) const {
     return true;
 }
 
+std::shared_ptr<const PC> AcDbSpline::sharedCurveForm() const {
+    if (const FormCache* c = m_formCache.get()) {
+        if (c->degree == m_degree && c->flags == m_flags && c->knots == m_knots && c->weights == m_weights &&
+            same_points(c->ctrl, m_ctrl) && same_points(c->fit, m_fit))
+            return c->form;
+    }
+    auto cache = std::make_shared<FormCache>();
+    cache->degree = m_degree;
+    cache->flags = m_flags;
+    cache->knots = m_knots;
+    cache->ctrl = m_ctrl;
+    cache->weights = m_weights;
+    cache->fit = m_fit;
+    PC form;
+    if (curveForm(form)) cache->form = std::make_shared<const PC>(std::move(form));
+    m_formCache = cache;
+    return cache->form;
+}
+
 bool AcDbSpline::setCurveForm(const PC& c) {
     const vorn::ge::Nurbs3d* n = c.nurbs();
     if (c.kind() != PC::Kind::kSpline || !n) return false;
@@ -139,8 +186,7 @@ bool AcDbSpline::setCurveForm(const PC& c) {
 }
 
 bool AcDbSpline::subWorldDraw(AcGiWorldDraw* wd) {
-    PC c;
-    if (curveForm(c)) draw_flattened(wd, c);
+    if (auto c = sharedCurveForm()) draw_flattened(wd, *c);
     return true;
 }
 
@@ -278,6 +324,25 @@ bool AcDbEllipse::curveForm(PC& out) const {
     return true;
 }
 
+std::shared_ptr<const PC> AcDbEllipse::sharedCurveForm() const {
+    if (const FormCache* c = m_formCache.get()) {
+        if (c->center.x == m_center.x && c->center.y == m_center.y && c->center.z == m_center.z && same_vector(c->normal, m_normal) && same_vector(c->major, m_major) &&
+            c->ratio == m_ratio && c->start == m_start && c->end == m_end)
+            return c->form;
+    }
+    auto cache = std::make_shared<FormCache>();
+    cache->center = m_center;
+    cache->normal = m_normal;
+    cache->major = m_major;
+    cache->ratio = m_ratio;
+    cache->start = m_start;
+    cache->end = m_end;
+    PC form;
+    if (curveForm(form)) cache->form = std::make_shared<const PC>(std::move(form));
+    m_formCache = cache;
+    return cache->form;
+}
+
 bool AcDbEllipse::setCurveForm(const PC& c) {
     if (c.kind() != PC::Kind::kEllipse) return false;
     assertWriteEnabled();
@@ -291,8 +356,7 @@ bool AcDbEllipse::setCurveForm(const PC& c) {
 }
 
 bool AcDbEllipse::subWorldDraw(AcGiWorldDraw* wd) {
-    PC c;
-    if (curveForm(c)) draw_flattened(wd, c);
+    if (auto c = sharedCurveForm()) draw_flattened(wd, *c);
     return true;
 }
 

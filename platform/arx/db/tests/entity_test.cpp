@@ -106,6 +106,251 @@ TEST(Entity, IntersectionsOfALongPolylineFollowEveryEdit) {
     }
 }
 
+// An old-style polyline keeps its form too, though its vertices are objects of their own: a vertex
+// moved through itself, one appended, the closing and the elevation show in the next intersection.
+TEST(Entity, IntersectionsOfALongOldStylePolylineFollowEveryEdit) {
+    AcDbLine probe({-100, 5.2, 0}, {1000, 5.2, 0});
+    struct Edit {
+        const char* what;
+        std::function<void(AcDbDatabase&, AcDbObjectId)> apply;
+        int hits;
+    };
+    auto first_vertex = [](AcDbObjectId id, const std::function<void(AcDb2dVertex&)>& change) {
+        AcDbObjectPointer<AcDb2dPolyline> pl(id, AcDb::kForRead);
+        ASSERT_EQ(pl.openStatus(), Acad::eOk);
+        std::unique_ptr<AcDbObjectIterator> it(pl->vertexIterator());
+        it->start();
+        AcDbObjectPointer<AcDb2dVertex> v(it->objectId(), AcDb::kForWrite);
+        ASSERT_EQ(v.openStatus(), Acad::eOk);
+        change(*v.object());
+    };
+    const Edit edits[] = {
+        {"unchanged", [](AcDbDatabase&, AcDbObjectId) {}, 39},
+        {"a tooth lowered through its vertex",
+         [&](AcDbDatabase&, AcDbObjectId id) { first_vertex(id, [](AcDb2dVertex& v) { v.setPosition({0, 1, 0}); }); }, 38},
+        {"a vertex appended",
+         [](AcDbDatabase&, AcDbObjectId id) {
+             AcDbObjectPointer<AcDb2dPolyline> pl(id, AcDb::kForWrite);
+             ASSERT_EQ(pl.openStatus(), Acad::eOk);
+             ASSERT_EQ(pl->appendVertex(new AcDb2dVertex({400, 10, 0})), Acad::eOk);
+         },
+         40},
+        {"closed",
+         [](AcDbDatabase&, AcDbObjectId id) {
+             AcDbObjectPointer<AcDb2dPolyline> pl(id, AcDb::kForWrite);
+             ASSERT_EQ(pl.openStatus(), Acad::eOk);
+             ASSERT_EQ(pl->makeClosed(), Acad::eOk);
+         },
+         40},
+        {"raised off the plane",
+         [](AcDbDatabase&, AcDbObjectId id) {
+             AcDbObjectPointer<AcDb2dPolyline> pl(id, AcDb::kForWrite);
+             ASSERT_EQ(pl.openStatus(), Acad::eOk);
+             ASSERT_EQ(pl->setElevation(3.0), Acad::eOk);
+         },
+         0},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        AcDbDatabase db;
+        // The zigzag of the lightweight polyline's test, 40 vertices.
+        AcGePoint3dArray pts;
+        for (int i = 0; i < 40; ++i) pts.append(AcGePoint3d(10.0 * i, (i % 2) ? 0.0 : 10.0, 0));
+        AcDbObjectId id = dbtest::add(db, new AcDb2dPolyline(AcDb::k2dSimplePoly, pts));
+        auto count = [&] {
+            AcDbObjectPointer<AcDb2dPolyline> pl(id, AcDb::kForRead);
+            EXPECT_EQ(pl.openStatus(), Acad::eOk);
+            AcGePoint3dArray hits;
+            EXPECT_EQ(pl->intersectWith(&probe, AcDb::kOnBothOperands, hits), Acad::eOk);
+            return hits.length();
+        };
+        EXPECT_EQ(count(), 39);  // asked twice, so that the form and its index are kept
+        EXPECT_EQ(count(), 39);
+        e.apply(db, id);
+        EXPECT_EQ(count(), e.hits);
+    }
+}
+
+// Splines and ellipses keep their form, with its flattening and extents, between questions: every
+// kind of change must show in the next intersection and in the extents.
+TEST(Entity, IntersectionsOfASplineOrEllipseFollowEveryChange) {
+    // A wave through fit points along x, crossing y = 0 between each two of them; the probe runs
+    // along y = 0.5.
+    auto wave = [] {
+        AcGePoint3dArray fit;
+        for (int i = 0; i < 8; ++i) fit.append(AcGePoint3d(100.0 * i, (i % 2) ? -40.0 : 40.0, 0));
+        return fit;
+    };
+    AcDbLine probe({-100, 0.5, 0}, {1000, 0.5, 0});
+    auto count = [&](const AcDbCurve& c) {
+        AcGePoint3dArray pts;
+        EXPECT_EQ(c.intersectWith(&probe, AcDb::kOnBothOperands, pts), Acad::eOk);
+        return pts.length();
+    };
+    auto top = [](const AcDbCurve& c) {
+        AcDbExtents ext;
+        EXPECT_EQ(c.getGeomExtents(ext), Acad::eOk);
+        return ext.maxPoint().y;
+    };
+    // The same wave given by its control points.
+    auto nurbs_of = [](const AcDbSpline& s, AcGePoint3dArray& ctrl, AcGeDoubleArray& knots) {
+        int degree = 0;
+        bool rational = false, closed = false, periodic = false;
+        AcGeDoubleArray weights;
+        double ct = 0, kt = 0;
+        s.getNurbsData(degree, rational, closed, periodic, ctrl, knots, weights, ct, kt);
+        return degree;
+    };
+    struct Change {
+        const char* what;
+        bool byControlPoints;  // the spline given by its control points, not its fit points
+        std::function<void(AcDbSpline&)> apply;
+        int hits;
+        double rise;  // of the extents' top: exactly this much, or (not exact) more than this
+        bool exact;
+    };
+    const Change changes[] = {
+        {"unchanged", false, [](AcDbSpline&) {}, 7, 0, true},
+        {"a fit point moved by its grip", false,
+         [](AcDbSpline& s) { s.moveGripPointsAt(AcDbIntArray{3}, AcGeVector3d(0, 100, 0)); }, 5, 1, false},
+        {"moved up", false, [](AcDbSpline& s) { s.transformBy(AcGeMatrix3d::translation({0, 250, 0})); }, 0, 250, true},
+        {"control points moved up", true,
+         [&](AcDbSpline& s) {
+             AcGePoint3dArray ctrl;
+             AcGeDoubleArray knots;
+             int degree = nurbs_of(s, ctrl, knots);
+             for (int i = 0; i < ctrl.length(); ++i) ctrl[i].y += 250.0;
+             ASSERT_EQ(s.setNurbsData(degree, false, false, false, ctrl, knots, AcGeDoubleArray()), Acad::eOk);
+         },
+         0, 250, true},
+        {"every control point dragged by its grip", true,
+         [](AcDbSpline& s) {
+             AcDbIntArray all;
+             for (int i = 0; i < s.numControlPoints(); ++i) all.append(i);
+             s.moveGripPointsAt(all, AcGeVector3d(0, 250, 0));
+         },
+         0, 250, true},
+        {"read from a file", true,
+         [&](AcDbSpline& s) {
+             // The wave 250 higher, saved and read back, its data taken over as an undo does.
+             AcGePoint3dArray fit = wave();
+             for (int i = 0; i < fit.length(); ++i) fit[i].y += 250.0;
+             AcDbDatabase db;
+             AcDbObjectId id = dbtest::add(db, new AcDbSpline(fit));
+             std::wstring file = dbtest::temp_file("spline-change.dxf");
+             ASSERT_EQ(db.dxfOut(file.c_str()), Acad::eOk);
+             AcDbDatabase back(false, true);
+             ASSERT_EQ(back.dxfIn(file.c_str()), Acad::eOk);
+             AcDbObjectId found;
+             ASSERT_EQ(back.getAcDbObjectId(found, false, id.handle()), Acad::eOk);
+             AcDbObjectPointer<AcDbSpline> read(found, AcDb::kForRead);
+             ASSERT_EQ(read.openStatus(), Acad::eOk);
+             AcGePoint3dArray ctrl;
+             AcGeDoubleArray knots;
+             int degree = nurbs_of(*read.object(), ctrl, knots);
+             ASSERT_EQ(s.setNurbsData(degree, false, false, false, ctrl, knots, AcGeDoubleArray()), Acad::eOk);
+         },
+         0, 250, true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        AcDbSpline spline(wave());
+        if (c.byControlPoints) {
+            AcGePoint3dArray ctrl;
+            AcGeDoubleArray knots;
+            int degree = nurbs_of(spline, ctrl, knots);
+            ASSERT_EQ(spline.setNurbsData(degree, false, false, false, ctrl, knots, AcGeDoubleArray()), Acad::eOk);
+        }
+        EXPECT_EQ(count(spline), 7);  // asked twice, so that the form is kept
+        EXPECT_EQ(count(spline), 7);
+        const double before = top(spline);
+        c.apply(spline);
+        EXPECT_EQ(count(spline), c.hits);
+        if (c.exact) EXPECT_NEAR(top(spline), before + c.rise, 1e-6);
+        else EXPECT_GT(top(spline), before + c.rise);
+    }
+
+    // An ellipse: a change of its axes or of its ends.
+    AcDbEllipse ellipse({0, 0, 0}, AcGeVector3d::kZAxis, {300, 0, 0}, 0.5);
+    AcDbLine across({-500, 100, 0}, {500, 100, 0});
+    auto meets = [&] {
+        AcGePoint3dArray pts;
+        EXPECT_EQ(ellipse.intersectWith(&across, AcDb::kOnBothOperands, pts), Acad::eOk);
+        return pts.length();
+    };
+    EXPECT_EQ(meets(), 2);
+    EXPECT_EQ(meets(), 2);
+    ASSERT_EQ(ellipse.set({0, 0, 0}, AcGeVector3d::kZAxis, {300, 0, 0}, 0.2), Acad::eOk);
+    EXPECT_EQ(meets(), 0);
+    ASSERT_EQ(ellipse.set({0, 0, 0}, AcGeVector3d::kZAxis, {300, 0, 0}, 0.5, M_PI / 2, 3 * M_PI / 2), Acad::eOk);
+    EXPECT_EQ(meets(), 1);
+}
+
+// A closed spline given by its fit points alone (as other programs write it) runs back from its last
+// fit point to its first: that span bounds its region and is met; an open one has neither.
+TEST(Entity, AClosedFitPointSplineOfAnotherWriterHasItsClosingSpan) {
+    const std::string file = dbtest::temp_dir() + "/fit-splines.dxf";
+    // Twelve points of an ellipse 3000 x 1500, from 0 to 330 degrees; the closing span runs from
+    // 330 degrees back to 0, across the probe x = 2900.
+    std::string out = dbtest::run(
+        "/usr/bin/python3 -c \"import ezdxf, math, sys; d = ezdxf.new('R2010'); m = d.modelspace()\n"
+        "pts = [(3000 * math.cos(k * math.pi / 6), 1500 * math.sin(k * math.pi / 6)) for k in range(12)]\n"
+        "m.add_spline(pts).closed = True\n"
+        "m.add_spline([(x, y + 5000) for x, y in pts])\n"
+        "d.saveas(sys.argv[1])\" '" + file + "'");
+    ASSERT_EQ(out, "");
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.dxfIn(vorn::win::from_utf8(file).c_str()), Acad::eOk);
+    std::vector<AcDbObjectId> splines;
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+        ASSERT_EQ(ms.openStatus(), Acad::eOk);
+        AcDbBlockTableRecordIterator* it = nullptr;
+        ASSERT_EQ(ms->newIterator(it), Acad::eOk);
+        for (; !it->done(); it->step()) {
+            AcDbObjectId id;
+            it->getEntityId(id);
+            splines.push_back(id);
+        }
+        delete it;
+    }
+    ASSERT_EQ(splines.size(), 2u);
+    struct Expect {
+        bool closed;
+        double dy;
+    } expects[] = {{true, 0}, {false, 5000}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(expects[k].closed ? "closed" : "open");
+        AcDbObjectPointer<AcDbSpline> s(splines[k], AcDb::kForRead);
+        ASSERT_EQ(s.openStatus(), Acad::eOk);
+        EXPECT_EQ(s->isClosed(), expects[k].closed);
+        const double dy = expects[k].dy;
+        AcDbLine seam({2900, dy - 1000, 0}, {2900, dy + 1000, 0});
+        AcDbLine middle({-4000, dy + 10, 0}, {4000, dy + 10, 0});
+        for (int round = 0; round < 2; ++round) {  // the second round asks the kept form
+            AcGePoint3dArray pts;
+            ASSERT_EQ(s->intersectWith(&seam, AcDb::kOnBothOperands, pts), Acad::eOk);
+            EXPECT_EQ(pts.length(), expects[k].closed ? 2 : 1) << round;
+            pts.removeAll();
+            ASSERT_EQ(middle.intersectWith(s.object(), AcDb::kOnBothOperands, pts), Acad::eOk);
+            EXPECT_EQ(pts.length(), 2) << round;
+        }
+        AcDbVoidPtrArray curves, regions;
+        curves.append(s.object());
+        Acad::ErrorStatus es = AcDbRegion::createFromCurves(curves, regions);
+        if (expects[k].closed) {
+            ASSERT_EQ(es, Acad::eOk);
+            ASSERT_EQ(regions.length(), 1);
+            double area = 0;
+            static_cast<AcDbRegion*>(regions[0])->getArea(area);
+            EXPECT_NEAR(area, M_PI * 3000 * 1500, 0.01 * M_PI * 3000 * 1500);
+        } else {
+            EXPECT_NE(es, Acad::eOk);
+        }
+        for (void* r : regions) delete static_cast<AcDbRegion*>(r);
+    }
+}
+
 TEST(Entity, ExplodeTransformsAndKeepsNestedReferencesWithTheirAttributes) {
     AcDbDatabase db;
     AcDbObjectId piece = make_block(db, L"PIECE", {new AcDbLine({0, 0, 0}, {1, 0, 0})});

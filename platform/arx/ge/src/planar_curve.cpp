@@ -184,6 +184,50 @@ Region2d mapRegion(const Region2d& region, const PlaneFrame& from, const PlaneFr
     return Region2d::fromOrientedLoops(std::move(loops));
 }
 
+// ---- PlanarCurve: what an ellipse or spline keeps ----
+
+struct PlanarCurve::Sampled {
+    bool hasExtents = false;
+    AcGePoint3d lo, hi;
+    std::unique_ptr<Flattening> flattening;
+};
+
+PlanarCurve::Sampled& PlanarCurve::sampled() const
+{
+    if (!m_sampled)
+        m_sampled = std::make_shared<Sampled>();
+    return *m_sampled;
+}
+
+double PlanarCurve::flatteningTolerance() const
+{
+    AcGePoint3d lo, hi;
+    extents(lo, hi);
+    return 1e-5 * std::max(1.0, lo.distanceTo(hi));
+}
+
+const PlanarCurve::Flattening* PlanarCurve::flattening() const
+{
+    if (m_kind != Kind::kEllipse && m_kind != Kind::kSpline)
+        return nullptr;
+    Sampled& kept = sampled();
+    if (!kept.flattening) {
+        auto f = std::make_unique<Flattening>();
+        f->chordTol = flatteningTolerance();
+        f->params = sample_params(*this, startParam(), endParam(), f->chordTol);
+        // Through the world point, as every other curve's points come into this frame.
+        std::vector<AcGePoint2d> at;
+        at.reserve(f->params.size());
+        for (double u : f->params)
+            at.push_back(m_frame.toPlane(pointAt(u)));
+        for (size_t i = 0; i + 1 < at.size(); ++i)
+            f->path.elements.push_back(Element2d::makeLine(at[i], at[i + 1]));
+        f->index.build(f->path);
+        kept.flattening = std::move(f);
+    }
+    return kept.flattening.get();
+}
+
 // ---- PlanarCurve: construction ----
 
 PlanarCurve::PlanarCurve() = default;
@@ -650,6 +694,39 @@ void PlanarCurve::extents(AcGePoint3d& lo, AcGePoint3d& hi) const
         for (const auto& e : m_path.elements)
             add_arc_extents(m_frame, e, lo, hi);
         return;
+    case Kind::kEllipse:
+    case Kind::kSpline:
+        break;
+    }
+    // An ellipse's or spline's extents are sampled (a spline's finely): once per curve.
+    Sampled& kept = sampled();
+    if (kept.hasExtents) {
+        lo = kept.lo;
+        hi = kept.hi;
+        return;
+    }
+    sampledExtents(lo, hi);
+    kept.lo = lo;
+    kept.hi = hi;
+    kept.hasExtents = true;
+}
+
+void PlanarCurve::sampledExtents(AcGePoint3d& lo, AcGePoint3d& hi) const
+{
+    lo.set(1e300, 1e300, 1e300);
+    hi.set(-1e300, -1e300, -1e300);
+    auto add = [&](const AcGePoint3d& p) {
+        for (unsigned k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    };
+    switch (m_kind) {
+    case Kind::kLine:
+    case Kind::kArc:
+    case Kind::kCircle:
+    case Kind::kPolyline:
+        return;
     case Kind::kEllipse: {
         add(startPoint());
         add(endPoint());
@@ -667,26 +744,41 @@ void PlanarCurve::extents(AcGePoint3d& lo, AcGePoint3d& hi) const
     case Kind::kSpline: {
         // Extremes inside spans: where a coordinate's derivative changes sign, found by bisection.
         std::vector<double> params = flattenParams(1e-6 * std::max(1.0, startPoint().distanceTo(endPoint())));
-        for (double u : params)
-            add(pointAt(u));
-        for (size_t i = 0; i + 1 < params.size(); ++i)
-            for (unsigned k = 0; k < 3; ++k) {
-                double a = params[i], b = params[i + 1];
-                double fa = firstDeriv(a)[k], fb = firstDeriv(b)[k];
-                if (fa * fb >= 0.0)
-                    continue;
-                for (int it = 0; it < 60; ++it) {
-                    double m = 0.5 * (a + b);
-                    double fm = firstDeriv(m)[k];
-                    if ((fm < 0.0) == (fa < 0.0)) {
-                        a = m;
-                        fa = fm;
-                    } else {
-                        b = m;
-                    }
+        // The samples are many: each is evaluated once, point and derivative together, and only the
+        // spans where a coordinate's derivative changes sign are kept for the bisection.
+        struct Bracket {
+            size_t i;
+            unsigned k;
+            double fa;
+        };
+        std::vector<Bracket> brackets;
+        AcGeVector3d before;
+        for (size_t i = 0; i < params.size(); ++i) {
+            AcGePoint3d p;
+            AcGeVector3d d;
+            m_spline->evaluate(params[i], p, &d);
+            add(p);
+            if (i > 0)
+                for (unsigned k = 0; k < 3; ++k)
+                    if (before[k] * d[k] < 0.0)
+                        brackets.push_back({i - 1, k, before[k]});
+            before = d;
+        }
+        for (const Bracket& br : brackets) {
+            double a = params[br.i], b = params[br.i + 1];
+            double fa = br.fa;
+            for (int it = 0; it < 60; ++it) {
+                double m = 0.5 * (a + b);
+                double fm = firstDeriv(m)[br.k];
+                if ((fm < 0.0) == (fa < 0.0)) {
+                    a = m;
+                    fa = fm;
+                } else {
+                    b = m;
                 }
-                add(pointAt(0.5 * (a + b)));
             }
+            add(pointAt(0.5 * (a + b)));
+        }
         return;
     }
     }
@@ -733,7 +825,9 @@ Path2d PlanarCurve::toPath(double chordTol) const
     if (m_kind != Kind::kEllipse && m_kind != Kind::kSpline)
         return m_path;
     Path2d out;
-    std::vector<double> params = flattenParams(chordTol);
+    // A region's loop is flattened as intersections flatten the curve: sampled once.
+    const Flattening* kept = chordTol == flatteningTolerance() ? flattening() : nullptr;
+    std::vector<double> params = kept ? kept->params : flattenParams(chordTol);
     for (size_t i = 0; i + 1 < params.size(); ++i)
         out.elements.push_back(Element2d::makeLine(pointAt2d(params[i]), pointAt2d(params[i + 1])));
     if (isClosed() && !out.isEmpty()) {
@@ -1122,48 +1216,78 @@ std::vector<AcGePoint3d> PlanarCurve::intersect(const PlanarCurve& other, Inters
     }
 
     // Ellipses and splines: meet the flattened curves, then refine every candidate on the exact curves.
-    double scale = 1.0;
-    {
-        AcGePoint3d lo, hi;
-        extents(lo, hi);
-        scale = std::max(scale, lo.distanceTo(hi));
+    // A curve that is flattened lends the work its plane when this one is a line or other exact
+    // curve lying in it, so that its kept chords (and their index) are met as they are.
+    const bool thisSampled = !is_exact(m_kind), otherSampled = !is_exact(other.m_kind);
+    if (!thisSampled && otherSampled && !same_frame(plane, other.m_frame) && in_plane(*this, other.m_frame)) {
+        plane = other.m_frame;
     }
-    double chord = 1e-5 * scale;
+    // Candidates are looked for within four times the flattened curve's chord tolerance (this
+    // curve's, where both are flattened), as the regions made of it are flattened.
+    const double chord = thisSampled ? flatteningTolerance() : other.flatteningTolerance();
+    // A curve's path in the plane: its own (exact kinds), its kept flattening, or, for an elliptical
+    // arc extended to its whole ellipse, a flattening of that ellipse made for this call.
     struct Flat {
-        Path2d path;
-        std::vector<double> params;  // curve parameter of each path vertex (sampled kinds)
+        const Path2d* kept = nullptr;
+        const ElementIndex* index = nullptr;  // over the kept path, when it is in the plane as kept
+        const std::vector<double>* params = nullptr;  // curve parameter of each vertex (sampled kinds)
+        Path2d own;
+        std::vector<double> ownParams;
         bool sampled = false;
+        const Path2d& path() const { return kept ? *kept : own; }
+        double param(size_t i) const { return (params ? *params : ownParams)[i]; }
+        double firstParam() const { return params ? params->front() : ownParams.front(); }
+        double lastParam() const { return params ? params->back() : ownParams.back(); }
     };
-    auto flatten = [&](const PlanarCurve& c, bool extend) {
-        Flat f;
+    auto flatten = [&](const PlanarCurve& c, bool extend, Flat& f) {
         if (is_exact(c.m_kind)) {
-            f.path = map_path(c.m_path, c.m_frame, plane);
-            return f;
+            f.own = map_path(c.m_path, c.m_frame, plane);
+            return;
         }
         f.sampled = true;
-        double u0 = c.startParam(), u1 = c.endParam();
         if (extend && c.m_kind == Kind::kEllipse) {
-            u1 = u0 + two_pi;  // the whole ellipse
+            double u0 = c.startParam();
+            f.ownParams = sample_params(c, u0, u0 + two_pi, c.flatteningTolerance());  // the whole ellipse
+            for (size_t i = 0; i + 1 < f.ownParams.size(); ++i)
+                f.own.elements.push_back(Element2d::makeLine(plane.toPlane(c.pointAt(f.ownParams[i])),
+                                                             plane.toPlane(c.pointAt(f.ownParams[i + 1]))));
+            return;
         }
-        f.params = sample_params(c, u0, u1, chord);
-        for (size_t i = 0; i + 1 < f.params.size(); ++i)
-            f.path.elements.push_back(Element2d::makeLine(plane.toPlane(c.pointAt(f.params[i])),
-                                                          plane.toPlane(c.pointAt(f.params[i + 1]))));
-        return f;
+        const Flattening* kept = c.flattening();
+        f.params = &kept->params;
+        if (same_frame(c.m_frame, plane)) {
+            f.kept = &kept->path;
+            f.index = &kept->index;
+        } else {
+            f.own = map_path(kept->path, c.m_frame, plane);
+        }
     };
     bool extA = extThis && m_kind != Kind::kSpline && m_kind != Kind::kEllipse;
     bool extB = extOther && other.m_kind != Kind::kSpline && other.m_kind != Kind::kEllipse;
-    Flat fa = flatten(*this, extThis), fb = flatten(other, extOther);
+    Flat fa, fb;
+    flatten(*this, extThis, fa);
+    flatten(other, extOther, fb);
     auto eval = [&](const PlanarCurve& c, const Flat& f) {
         return [&c, &f, &plane](double u, AcGePoint2d& p, AcGeVector2d& d, AcGeVector2d& dd) {
             if (!f.sampled) {
                 // Path parameter of an exact curve; extended end elements continue past the ends.
-                int n = f.path.count();
+                const Path2d& path = f.path();
+                int n = path.count();
                 int i = std::clamp(static_cast<int>(std::floor(u)), 0, n - 1);
                 double t = u - i;
-                p = f.path.elements[static_cast<size_t>(i)].pointAt(t);
-                d = f.path.elements[static_cast<size_t>(i)].derivAt(t);
-                dd = f.path.elements[static_cast<size_t>(i)].secondDerivAt(t);
+                p = path.elements[static_cast<size_t>(i)].pointAt(t);
+                d = path.elements[static_cast<size_t>(i)].derivAt(t);
+                dd = path.elements[static_cast<size_t>(i)].secondDerivAt(t);
+                return;
+            }
+            if (c.m_kind == Kind::kSpline) {
+                // One evaluation gives what three would (the same numbers).
+                AcGePoint3d wp;
+                AcGeVector3d d1, d2;
+                c.m_spline->evaluate(u, wp, &d1, &d2);
+                p = plane.toPlane(wp);
+                d = plane.toPlane(d1);
+                dd = plane.toPlane(d2);
                 return;
             }
             p = plane.toPlane(c.pointAt(u));
@@ -1174,27 +1298,29 @@ std::vector<AcGePoint3d> PlanarCurve::intersect(const PlanarCurve& other, Inters
     auto to_curve_param = [](const Flat& f, double u) {
         if (!f.sampled)
             return u;
-        int n = f.path.count();
+        int n = f.path().count();
         int i = std::clamp(static_cast<int>(std::floor(u)), 0, n - 1);
         double t = u - i;
-        return f.params[static_cast<size_t>(i)] + t * (f.params[static_cast<size_t>(i + 1)] - f.params[static_cast<size_t>(i)]);
+        return f.param(static_cast<size_t>(i)) +
+               t * (f.param(static_cast<size_t>(i + 1)) - f.param(static_cast<size_t>(i)));
     };
-    auto range = [](const Flat& f, const PlanarCurve& c, bool ext, double& lo, double& hi) {
+    auto range = [](const Flat& f, bool ext, double& lo, double& hi) {
         if (f.sampled) {
-            lo = f.params.front();
-            hi = f.params.back();
+            lo = f.firstParam();
+            hi = f.lastParam();
         } else {
             lo = ext ? -1e9 : 0.0;
-            hi = ext ? 1e9 : f.path.count();
+            hi = ext ? 1e9 : f.path().count();
         }
-        (void)c;
     };
     double sLo, sHi, tLo, tHi;
-    range(fa, *this, extA, sLo, sHi);
-    range(fb, other, extB, tLo, tHi);
+    range(fa, extA, sLo, sHi);
+    range(fb, extB, tLo, tHi);
     auto ea = eval(*this, fa);
     auto eb = eval(other, fb);
-    for (const auto& h : intersectPaths(fa.path, fb.path, extA, extB, chord * 4.0)) {
+    // The other curve's kept chords are looked up through their index; this curve's chords are
+    // walked in order, each against the other's boxes, so that the hits come in this curve's order.
+    for (const auto& h : intersectPaths(fa.path(), fb.path(), extA, extB, chord * 4.0, fb.index)) {
         double s = to_curve_param(fa, h.ta), t = to_curve_param(fb, h.tb);
         refine_meeting(ea, eb, s, t, sLo, sHi, tLo, tHi);
         AcGePoint2d pa, pb;

@@ -265,3 +265,90 @@ TEST(Intersect, CurvesInOtherPlanes)
     for (const auto& q : pts)
         EXPECT_NEAR(std::fabs(q.x), 5.0, 1e-10);
 }
+
+TEST(Intersect, AKeptFlatteningAnswersAsAFreshCurveDoes)
+{
+    // A boundary spline is met by many short lines; the answers of one curve, whose flattening is kept
+    // from the first query on, must be those of a fresh curve made for each query, in either order.
+    Nurbs3d n = Nurbs3d::interpolate({AcGePoint3d(0, 0, 0), AcGePoint3d(400, 300, 0), AcGePoint3d(900, -200, 0),
+                                      AcGePoint3d(1300, 250, 0), AcGePoint3d(1000, 800, 0), AcGePoint3d(0, 0, 0)});
+    PlanarCurve kept = PlanarCurve::spline(n);
+    PlanarCurve ellipse = PlanarCurve::ellipse(AcGePoint3d(600, 300, 0), kZ, AcGeVector3d(700, 150, 0), 0.5, 0, 2 * pi);
+    for (const PlanarCurve* boundary : {&kept, &ellipse}) {
+        for (int k = 0; k < 30; ++k) {
+            // A piece's two edges through a point of the boundary: at least one crosses it there.
+            AcGePoint3d at = boundary->pointAt(boundary->startParam() +
+                                               (boundary->endParam() - boundary->startParam()) * (k + 0.5) / 30);
+            size_t met = 0;
+            for (const PlanarCurve& piece : {seg(at.x - 150, at.y - 30, at.x + 50, at.y - 30 + 1e-3 * k),
+                                             seg(at.x + 20, at.y - 60, at.x - 20, at.y + 40)}) {
+                PlanarCurve fresh = boundary->kind() == PlanarCurve::Kind::kSpline
+                                        ? PlanarCurve::spline(n)
+                                        : PlanarCurve::ellipse(AcGePoint3d(600, 300, 0), kZ,
+                                                               AcGeVector3d(700, 150, 0), 0.5, 0, 2 * pi);
+                auto want = fresh.intersect(piece, kOn, tol);
+                auto got = boundary->intersect(piece, kOn, tol);
+                ASSERT_EQ(got.size(), want.size()) << k;
+                for (size_t i = 0; i < got.size(); ++i)
+                    EXPECT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y && got[i].z == want[i].z) << k;
+                std::vector<AcGePoint2d> w;
+                for (const auto& p : want)
+                    w.push_back(AcGePoint2d(p.x, p.y));
+                expect_points(piece.intersect(*boundary, kOn, tol), w, 1e-8,
+                              "piece against the boundary " + std::to_string(k));
+                met += got.size();
+            }
+            EXPECT_GE(met, 1u) << k;
+        }
+    }
+}
+
+TEST(Intersect, ASplineOffTheWorldPlaneMeetsLinesInItsPlane)
+{
+    // The flattened curve lends its plane to a line lying in it whose own frame is another one.
+    const AcGeVector3d normal = AcGeVector3d(0, 1, 1).normal();
+    const PlaneFrame frame = PlaneFrame::through(AcGePoint3d(5, 2, -2), normal);
+    std::vector<AcGePoint3d> fit;
+    for (const auto& p : {AcGePoint2d(0, 0), AcGePoint2d(4, 6), AcGePoint2d(9, -3), AcGePoint2d(14, 2)})
+        fit.push_back(frame.toWorld(p));
+    PlanarCurve s = PlanarCurve::spline(Nurbs3d::interpolate(fit));
+    PlanarCurve across = PlanarCurve::line(frame.toWorld(AcGePoint2d(-1, 1)), frame.toWorld(AcGePoint2d(15, 1.5)), normal);
+    PlanarCurve above = PlanarCurve::line(frame.toWorld(AcGePoint2d(-1, 1)) + normal, frame.toWorld(AcGePoint2d(15, 1.5)) + normal,
+                                          normal);
+    for (int order = 0; order < 2; ++order) {
+        auto pts = order == 0 ? across.intersect(s, kOn, tol) : s.intersect(across, kOn, tol);
+        ASSERT_EQ(pts.size(), 3u) << order;
+        for (const auto& q : pts) {
+            EXPECT_LE(s.closestPoint(q).distanceTo(q), 1e-9);
+            EXPECT_LE(across.closestPoint(q).distanceTo(q), 1e-9);
+        }
+        EXPECT_TRUE((order == 0 ? above.intersect(s, kOn, tol) : s.intersect(above, kOn, tol)).empty()) << order;
+    }
+}
+
+TEST(Curve, RegionsAndIntersectionsShareOneFlattening)
+{
+    // The loop a region is bounded by is the chords intersections meet, made once per curve.
+    Nurbs3d n = Nurbs3d::interpolate({AcGePoint3d(0, 0, 0), AcGePoint3d(30, 40, 0), AcGePoint3d(70, -20, 0),
+                                      AcGePoint3d(120, 30, 0)});
+    for (const PlanarCurve& c : {PlanarCurve::spline(n), ellipse10x5()}) {
+        const PlanarCurve::Flattening* f = c.flattening();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->chordTol, c.flatteningTolerance());
+        AcGePoint3d lo, hi;
+        c.extents(lo, hi);
+        EXPECT_DOUBLE_EQ(f->chordTol, 1e-5 * std::max(1.0, lo.distanceTo(hi)));
+        Path2d loop = c.toPath(c.flatteningTolerance());
+        ASSERT_EQ(loop.count(), f->path.count());
+        ASSERT_EQ(f->params.size(), static_cast<size_t>(f->path.count()) + 1);
+        for (int i = 0; i < loop.count(); ++i) {
+            EXPECT_LE(loop.elements[i].start.distanceTo(f->path.elements[i].start), 1e-12);
+            // Every vertex is the curve's point at its parameter.
+            EXPECT_LE(c.frame().toWorld(f->path.elements[i].start).distanceTo(c.pointAt(f->params[i])), 1e-9);
+        }
+        // A copy shares what the curve has made; a curve made again makes its own.
+        PlanarCurve copy = c;
+        EXPECT_EQ(copy.flattening(), f);
+    }
+    EXPECT_EQ(seg(0, 0, 1, 1).flattening(), nullptr);
+}

@@ -7,6 +7,12 @@
 #include <arx/db/object_iterator.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
+
+namespace vorn::ge {
+struct BulgeVertex;
+}
 
 class VORN_API AcDbSequenceEnd : public AcDbEntity {
     ACRX_DECLARE_MEMBERS(AcDbSequenceEnd);
@@ -127,11 +133,17 @@ class VORN_API AcDb2dPolyline : public AcDbOldPolylineBase {
 
 protected:
     bool curveForm(vorn::ge::PlanarCurve& out) const override;
+    // A long polyline's form is kept (as a lightweight polyline's is), so that its index is too.
+    std::shared_ptr<const vorn::ge::PlanarCurve> sharedCurveForm() const override;
     bool subWorldDraw(AcGiWorldDraw* wd) override;
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
 
 private:
+    struct FormCache;
+    mutable std::shared_ptr<const FormCache> m_formCache;
+    // The vertices the form is made of (false when there are none).
+    bool formVertices(std::vector<vorn::ge::BulgeVertex>& out) const;
     double m_elevation = 0, m_startWidth = 0, m_endWidth = 0, m_thickness = 0;
     AcGeVector3d m_normal = AcGeVector3d::kZAxis;
     Adesk::Int16 m_curveType = 0;

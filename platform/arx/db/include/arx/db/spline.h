@@ -39,6 +39,9 @@ class VORN_API AcDbSpline : public AcDbCurve {
 
 protected:
     bool curveForm(vorn::ge::PlanarCurve& out) const override;
+    // The form is kept: it holds the spline's flattening and extents, which every query of a fill
+    // would otherwise sample again.
+    std::shared_ptr<const vorn::ge::PlanarCurve> sharedCurveForm() const override;
     bool setCurveForm(const vorn::ge::PlanarCurve& curve) override;
     bool subWorldDraw(AcGiWorldDraw* wd) override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
@@ -46,6 +49,8 @@ protected:
     Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
 
 private:
+    struct FormCache;
+    mutable std::shared_ptr<const FormCache> m_formCache;
     int m_degree = 3;
     Adesk::Int16 m_flags = 8;  // DXF 70: 1 closed, 2 periodic, 4 rational, 8 planar
     std::vector<double> m_knots;
@@ -79,12 +84,16 @@ class VORN_API AcDbEllipse : public AcDbCurve {
 
 protected:
     bool curveForm(vorn::ge::PlanarCurve& out) const override;
+    // Kept as the spline's is, for its flattening.
+    std::shared_ptr<const vorn::ge::PlanarCurve> sharedCurveForm() const override;
     bool setCurveForm(const vorn::ge::PlanarCurve& curve) override;
     bool subWorldDraw(AcGiWorldDraw* wd) override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& pts, AcDbIntArray& modes, AcDbIntArray& ids) const override;
 
 private:
+    struct FormCache;
+    mutable std::shared_ptr<const FormCache> m_formCache;
     AcGePoint3d m_center;
     AcGeVector3d m_normal = AcGeVector3d::kZAxis;
     AcGeVector3d m_major = AcGeVector3d::kXAxis;

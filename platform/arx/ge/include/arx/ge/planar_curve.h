@@ -120,6 +120,23 @@ public:
     Path2d toPath(double chordTol) const;
     // Parameters of the flattened points (one per vertex of toPath, ellipse and spline only).
     std::vector<double> flattenParams(double chordTol) const;
+
+    // An ellipse or spline as chords, the way regions are bounded by it and other curves meet it:
+    // chords within the curve's flattening tolerance, the curve parameter of each vertex, and an
+    // index over the chords. The chords are in the curve's own frame and the path is open (closed
+    // curves end where they start).
+    struct Flattening {
+        double chordTol = 0.0;
+        std::vector<double> params;
+        Path2d path;
+        ElementIndex index;
+    };
+    // The chord tolerance of that flattening: 1e-5 of the extents' diagonal (of 1 at the least).
+    double flatteningTolerance() const;
+    // The flattening, made on first use and kept with the curve and its copies (a curve never changes
+    // once made, so nothing invalidates it; an entity that changes makes a new curve). Null for
+    // lines, arcs, circles and polylines, which are exact.
+    const Flattening* flattening() const;
     // The curve as lines and arcs in the coordinates of the given frame (ellipses and splines
     // flattened to chordTol); false when the curve does not lie in that frame's plane within tol.
     // This is how curves become region loops: all of them in the first curve's frame.
@@ -154,6 +171,7 @@ private:
     AcGeVector2d deriv2d(double u) const;
     AcGeVector2d second2d(double u) const;
     Path2d carrierPath(bool extend) const;
+    void sampledExtents(AcGePoint3d& lo, AcGePoint3d& hi) const;
     double pathParamToParam(double u) const;
     double paramToPathParam(double u) const;
 
@@ -169,6 +187,11 @@ private:
     std::shared_ptr<const Nurbs3d> m_spline;  // shared: copies of a curve never change it
     mutable std::shared_ptr<const ElementIndex> m_index;
     mutable int m_queries = 0;
+    // Ellipse and spline: the extents and the flattening, each made on first use. Sampling them is
+    // what an ellipse or spline costs, so copies share what either has made.
+    struct Sampled;
+    mutable std::shared_ptr<Sampled> m_sampled;
+    Sampled& sampled() const;
 };
 
 // A path of one frame in the coordinates of another frame of the same plane (exact for lines and
