@@ -2,6 +2,7 @@
 #include "carrier_filer.h"
 #include "dxf_filer.h"
 #include "dxf_io.h"
+#include "reference_extents.h"
 
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
@@ -73,12 +74,14 @@ private:
         ReadGuard g(ms);
         AcDbExtents ext;
         bool any = false, unknown = false;
+        ReferenceExtents references;
         for (const AcDbObjectId& id : ms->entityIds()) {
             auto* e = AcDbEntity::cast(object_of(id));
             if (!e || e->isErased()) continue;
             ReadGuard ge(e);
             AcDbExtents one;
-            if (e->getGeomExtents(one) != Acad::eOk) {
+            auto* ref = AcDbBlockReference::cast(e);
+            if ((ref ? references.of(ref, one) : e->getGeomExtents(one)) != Acad::eOk) {
                 unknown = true;
                 continue;
             }

@@ -1,0 +1,133 @@
+// Block references' extents from their block's content drawn once (see reference_extents.h).
+//
+// A reference draws its block's entities through its transform M: every point p becomes M * p.
+// Where M keeps the axes (no rotation, the normal is Z, its off-diagonal entries are exactly zero)
+// each coordinate of M * p grows or falls with that coordinate of p alone, and rounding keeps that
+// order: the box of the moved points is the moved box of the points, to the last bit. An arc's or a
+// text's extents are worked out after the move, from its moved centre or start: those are exact
+// only when M is a shift, and are then worked out from the moved primitive itself.
+#include "reference_extents.h"
+
+#include <arx/db/circle.h>
+#include <arx/db/hatch.h>
+#include <arx/db/line.h>
+#include <arx/db/mtext.h>
+#include <arx/db/point.h>
+#include <arx/db/polyline.h>
+#include <arx/db/polyline2d.h>
+#include <arx/db/region.h>
+#include <arx/db/spline.h>
+#include <arx/db/text.h>
+
+#include <algorithm>
+#include <array>
+
+namespace vorn::db {
+
+namespace {
+
+constexpr double kNone = 1e300;  // as Recorder::extents starts
+
+void widen(const AcGePoint3d& p, AcGePoint3d& min, AcGePoint3d& max) {
+    for (unsigned i = 0; i < 3; ++i) {
+        min[i] = std::min(min[i], p[i]);
+        max[i] = std::max(max[i], p[i]);
+    }
+}
+
+bool keeps_axes(const AcGeMatrix3d& m) {
+    for (unsigned r = 0; r < 4; ++r)
+        for (unsigned c = 0; c < 3; ++c)
+            if (r != c && m(r, c) != 0.0) return false;
+    return m(3, 3) == 1.0 && m(0, 0) != 0.0 && m(1, 1) != 0.0 && m(2, 2) != 0.0;
+}
+
+bool is_shift(const AcGeMatrix3d& m) { return m(0, 0) == 1.0 && m(1, 1) == 1.0 && m(2, 2) == 1.0; }
+
+// Built-in entities that draw in their own coordinates, whatever transform they are drawn through,
+// and push none of their own. The class must be the very one: a module's subclass may draw otherwise.
+bool draws_alike_anywhere(const AcDbEntity* e) {
+    static const std::array<AcRxClass*, 15> classes = {
+        AcDbLine::desc(),     AcDbCircle::desc(),     AcDbArc::desc(),        AcDbPoint::desc(),
+        AcDbPolyline::desc(), AcDb2dPolyline::desc(), AcDb3dPolyline::desc(), AcDbSpline::desc(),
+        AcDbEllipse::desc(),  AcDbText::desc(),       AcDbAttributeDefinition::desc(),
+        AcDbMText::desc(),    AcDbHatch::desc(),      AcDbSolid::desc(),      AcDbRegion::desc()};
+    AcRxClass* c = e->isA();
+    return std::find(classes.begin(), classes.end(), c) != classes.end();
+}
+
+}  // namespace
+
+const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
+    auto [it, fresh] = m_blocks.try_emplace(id.stub());
+    Block& b = it->second;
+    if (!fresh) return b;
+    auto* btr = AcDbBlockTableRecord::cast(object_of(id));
+    if (!btr) return b;
+    ReadGuard g(btr);
+    for (const AcDbObjectId& eid : btr->entityIds()) {
+        auto* e = AcDbEntity::cast(object_of(eid));
+        if (e && !e->isErased() && !draws_alike_anywhere(e)) return b;
+    }
+    vorn::gi::Recorder r;
+    draw_block_entities(btr, &r);
+    b.carried = true;
+    b.min.set(kNone, kNone, kNone);
+    b.max.set(-kNone, -kNone, -kNone);
+    for (const vorn::gi::Primitive& p : r.primitives()) {
+        using K = vorn::gi::Primitive;
+        if (p.kind != K::kPolyline && p.kind != K::kPolygon && p.kind != K::kXline && p.kind != K::kRay)
+            b.pointsOnly = false;
+        if (vorn::gi::add_primitive_extents(p, b.min, b.max)) b.any = true;
+    }
+    if (!b.pointsOnly) b.primitives = r.primitives();
+    return b;
+}
+
+bool ReferenceExtents::attributeExtents(const AcDbBlockReference* ref, AcGePoint3d& min, AcGePoint3d& max) {
+    AcDbObjectIdArray owned;
+    ObjectAccess::ownedIds(ref, owned);
+    m_attributes.clear();
+    for (const AcDbObjectId& id : owned) {
+        auto* a = AcDbAttribute::cast(object_of(id));
+        if (!a || a->isErased()) continue;
+        ReadGuard g(a);
+        m_attributes.geometry().draw(a);
+    }
+    AcGePoint3d lo, hi;
+    if (!m_attributes.extents(lo, hi)) return false;
+    widen(lo, min, max);
+    widen(hi, min, max);
+    return true;
+}
+
+Acad::ErrorStatus ReferenceExtents::of(const AcDbBlockReference* ref, AcDbExtents& extents) {
+    if (ref->visibility() == AcDb::kInvisible) return ref->getGeomExtents(extents);
+    const AcGeMatrix3d m = ref->blockTransform();
+    if (!keeps_axes(m)) return ref->getGeomExtents(extents);
+    const Block& b = block(ref->blockTableRecord());
+    if (!b.carried || (!b.pointsOnly && !is_shift(m))) return ref->getGeomExtents(extents);
+    AcGePoint3d min(kNone, kNone, kNone), max(-kNone, -kNone, -kNone);
+    bool any = false;
+    if (b.pointsOnly) {
+        if (b.any) {
+            for (int i = 0; i < 8; ++i)
+                widen(m * AcGePoint3d(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z),
+                      min, max);
+            any = true;
+        }
+    } else {
+        for (const vorn::gi::Primitive& p : b.primitives) {
+            m_moved = p;
+            for (AcGePoint3d& q : m_moved.points) q = m * q;
+            m_moved.center = m * p.center;
+            if (vorn::gi::add_primitive_extents(m_moved, min, max)) any = true;
+        }
+    }
+    if (attributeExtents(ref, min, max)) any = true;
+    if (!any) return Acad::eInvalidExtents;
+    extents.set(min, max);
+    return Acad::eOk;
+}
+
+}  // namespace vorn::db
