@@ -18,6 +18,7 @@ public:
     explicit DxfOut(std::FILE* file) : m_file(file), m_buf(kChunk + kRoom, '\0') {}
     ~DxfOut() { flush(); }
     void str(int code, std::wstring_view value);
+    void str(int code, const wchar_t* value);
     void ascii(int code, std::string_view value);
     void dbl(int code, double value);
     void integer(int code, std::int64_t value);
@@ -31,6 +32,9 @@ private:
     // always written straight into it.
     static constexpr std::size_t kChunk = 1u << 20;
     static constexpr std::size_t kRoom = 256;
+    // A group code's line: "%3d\n", up to 16 bytes.
+    static constexpr std::size_t kCodeRoom = 16;
+    static char* codeAt(char* at, int code);
     void codeLine(int code);
     void put(std::string_view s);
     // Room for n more bytes at the end of the buffer.

@@ -7,6 +7,7 @@
 // text's extents are worked out after the move, from its moved centre or start: those are exact
 // only when M is a shift, and are then worked out from the moved primitive itself.
 #include "reference_extents.h"
+#include "ocs.h"
 
 #include <arx/db/circle.h>
 #include <arx/db/hatch.h>
@@ -65,6 +66,7 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
     auto* btr = AcDbBlockTableRecord::cast(object_of(id));
     if (!btr) return b;
     ReadGuard g(btr);
+    b.origin = btr->origin();
     for (const AcDbObjectId& eid : btr->entityIds()) {
         auto* e = AcDbEntity::cast(object_of(eid));
         if (e && !e->isErased() && !draws_alike_anywhere(e)) return b;
@@ -85,13 +87,15 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
 }
 
 bool ReferenceExtents::attributeExtents(const AcDbBlockReference* ref, AcGePoint3d& min, AcGePoint3d& max) {
-    AcDbObjectIdArray owned;
-    ObjectAccess::ownedIds(ref, owned);
+    m_owned.removeAll();
+    ObjectAccess::ownedIds(ref, m_owned);
     m_attributes.clear();
-    for (const AcDbObjectId& id : owned) {
+    for (const AcDbObjectId& id : m_owned) {
         auto* a = AcDbAttribute::cast(object_of(id));
         if (!a || a->isErased()) continue;
         ReadGuard g(a);
+        // An invisible attribute draws nothing (most attributes of a fill are so).
+        if (a->isInvisible()) continue;
         m_attributes.geometry().draw(a);
     }
     AcGePoint3d lo, hi;
@@ -103,17 +107,21 @@ bool ReferenceExtents::attributeExtents(const AcDbBlockReference* ref, AcGePoint
 
 Acad::ErrorStatus ReferenceExtents::of(const AcDbBlockReference* ref, AcDbExtents& extents) {
     if (ref->visibility() == AcDb::kInvisible) return ref->getGeomExtents(extents);
-    const AcGeMatrix3d m = ref->blockTransform();
-    if (!keeps_axes(m)) return ref->getGeomExtents(extents);
+    if (ref->rotation() != 0.0 || !is_world_z(ref->normal())) return ref->getGeomExtents(extents);
     const Block& b = block(ref->blockTableRecord());
-    if (!b.carried || (!b.pointsOnly && !is_shift(m))) return ref->getGeomExtents(extents);
+    if (!b.carried) return ref->getGeomExtents(extents);
+    // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
+    // and leaving its products out changes no bit.
+    const AcGeMatrix3d m = AcGeMatrix3d::translation(ref->position().asVector()) *
+                           AcGeMatrix3d::scaling(ref->scaleFactors()) * AcGeMatrix3d::translation(-b.origin.asVector());
+    if (!keeps_axes(m) || (!b.pointsOnly && !is_shift(m))) return ref->getGeomExtents(extents);
     AcGePoint3d min(kNone, kNone, kNone), max(-kNone, -kNone, -kNone);
     bool any = false;
     if (b.pointsOnly) {
+        // Each moved coordinate follows one coordinate of the box: two corners give them all.
         if (b.any) {
-            for (int i = 0; i < 8; ++i)
-                widen(m * AcGePoint3d(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z),
-                      min, max);
+            widen(m * b.min, min, max);
+            widen(m * b.max, min, max);
             any = true;
         }
     } else {

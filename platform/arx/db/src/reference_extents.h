@@ -33,7 +33,7 @@ private:
         // keeps the axes. Arcs and text move exactly only by a shift.
         bool pointsOnly = true;
         bool any = false;
-        AcGePoint3d min, max;
+        AcGePoint3d origin, min, max;
         std::vector<vorn::gi::Primitive> primitives;
     };
     const Block& block(const AcDbObjectId& id);
@@ -41,6 +41,7 @@ private:
     bool attributeExtents(const AcDbBlockReference* ref, AcGePoint3d& min, AcGePoint3d& max);
 
     std::unordered_map<const IdStub*, Block> m_blocks;
+    AcDbObjectIdArray m_owned;
     vorn::gi::Recorder m_attributes;
     vorn::gi::Primitive m_moved;
 };
