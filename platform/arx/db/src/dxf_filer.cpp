@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 
 namespace vorn::db {
 
@@ -49,7 +50,16 @@ void DxfOut::put(std::string_view s) {
 void DxfOut::flush() {
     if (m_used == 0 || !m_file) return;
     if (std::fwrite(m_buf.data(), 1, m_used, m_file) != m_used) m_failed = true;
+    m_written += m_used;
     m_used = 0;
+    // The disk takes what is written while the rest is formatted, so that the save's final sync
+    // waits for the last part only. Only a start is asked for: where the file cannot (a pipe), the
+    // sync at the end does it all as before.
+    if (m_written - m_handedToDisk >= kHandToDisk && std::fflush(m_file) == 0) {
+        ::sync_file_range(::fileno(m_file), static_cast<off_t>(m_handedToDisk),
+                          static_cast<off_t>(m_written - m_handedToDisk), SYNC_FILE_RANGE_WRITE);
+        m_handedToDisk = m_written;
+    }
 }
 
 namespace {

@@ -50,6 +50,9 @@ private:
     std::FILE* m_file;
     std::string m_buf;  // sized once; m_used of it hold output
     std::size_t m_used = 0;
+    // Bytes gone to the file, and how many of them the disk was asked to write already.
+    static constexpr std::size_t kHandToDisk = 8u << 20;
+    std::size_t m_written = 0, m_handedToDisk = 0;
     bool m_failed = false;
 };
 
