@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 
 namespace vorn::db {
 
@@ -21,9 +20,10 @@ struct CodeKinds {
         for (int code = 0; code < 1072; ++code) kind[code] = group_code_kind(code);
     }
 };
-ValueKind kind_of(int code) {
-    static const CodeKinds kinds;
-    return code >= 0 && code < 1072 ? kinds.kind[code] : group_code_kind(code);
+const CodeKinds g_codeKinds;
+
+inline ValueKind kind_of(int code) {
+    return code >= 0 && code < 1072 ? g_codeKinds.kind[code] : group_code_kind(code);
 }
 
 // Groups whose value is written as text (strings, handles, binary chunks).
@@ -36,7 +36,7 @@ bool is_string_kind(int code) {
 bool Tag::isString() const { return is_string_kind(code); }
 
 void DxfOut::makeRoom(std::size_t n) {
-    flush();
+    handOn();
     // Without a file (or for a group longer than the room kept), the buffer grows.
     if (m_buf.size() - m_used < n) m_buf.resize(m_used + n + kRoom);
 }
@@ -47,19 +47,15 @@ void DxfOut::put(std::string_view s) {
     advance(at + s.size());
 }
 
-void DxfOut::flush() {
+void DxfOut::handOn() {
     if (m_used == 0 || !m_file) return;
-    if (std::fwrite(m_buf.data(), 1, m_used, m_file) != m_used) m_failed = true;
-    m_written += m_used;
+    m_chunks.hand(m_buf, m_used);
     m_used = 0;
-    // The disk takes what is written while the rest is formatted, so that the save's final sync
-    // waits for the last part only. Only a start is asked for: where the file cannot (a pipe), the
-    // sync at the end does it all as before.
-    if (m_written - m_handedToDisk >= kHandToDisk && std::fflush(m_file) == 0) {
-        ::sync_file_range(::fileno(m_file), static_cast<off_t>(m_handedToDisk),
-                          static_cast<off_t>(m_written - m_handedToDisk), SYNC_FILE_RANGE_WRITE);
-        m_handedToDisk = m_written;
-    }
+}
+
+void DxfOut::flush() {
+    handOn();
+    if (!m_chunks.finish()) m_failed = true;
 }
 
 namespace {
