@@ -170,6 +170,9 @@ private:
         m_out.ascii(0, "ENDSEC");
     }
 
+    // How many objects ahead the pass over all of them asks for an object's memory.
+    static constexpr std::size_t kAhead = 16;
+
     void classes() {
         struct Entry {
             ClassEntry c;
@@ -179,7 +182,11 @@ private:
         // The one pass over every object: what the objects section writes is noted on the way.
         StubStore& stubs = m_impl->stubs();
         m_stubsSeen = stubs.size();
-        for (IdStub& s : stubs) {
+        for (std::size_t i = 0; i < m_stubsSeen; ++i) {
+            // The objects lie all over memory: each is asked for a while before its turn.
+            if (i + kAhead < m_stubsSeen)
+                if (AcDbObject* next = stubs[i + kAhead].object) __builtin_prefetch(next);
+            IdStub& s = stubs[i];
             AcDbObject* o = s.object;
             if (!o) continue;
             const TypeFacts& f = facts(o);
