@@ -75,8 +75,11 @@ private:
         AcDbExtents ext;
         bool any = false, unknown = false;
         ReferenceExtents references;
-        for (const AcDbObjectId& id : ms->entityIds()) {
-            auto* e = AcDbEntity::cast(object_of(id));
+        const AcDbObjectIdArray& ids = ms->entityIds();
+        for (int i = 0; i < ids.length(); ++i) {
+            if (i + static_cast<int>(kAhead) < ids.length())
+                if (AcDbObject* next = object_of(ids[i + static_cast<int>(kAhead)])) __builtin_prefetch(next);
+            auto* e = AcDbEntity::cast(object_of(ids[i]));
             if (!e || e->isErased()) continue;
             ReadGuard ge(e);
             AcDbExtents one;
@@ -170,7 +173,8 @@ private:
         m_out.ascii(0, "ENDSEC");
     }
 
-    // How many objects ahead the pass over all of them asks for an object's memory.
+    // How many objects ahead a pass over many objects asks for an object's memory: they lie all
+    // over it.
     static constexpr std::size_t kAhead = 16;
 
     void classes() {

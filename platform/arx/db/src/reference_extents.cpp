@@ -60,8 +60,12 @@ bool draws_alike_anywhere(const AcDbEntity* e) {
 }  // namespace
 
 const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
+    // References of one block mostly come in runs.
+    if (m_last && m_lastStub == id.stub()) return *m_last;
     auto [it, fresh] = m_blocks.try_emplace(id.stub());
     Block& b = it->second;
+    m_lastStub = id.stub();
+    m_last = &b;
     if (!fresh) return b;
     auto* btr = AcDbBlockTableRecord::cast(object_of(id));
     if (!btr) return b;

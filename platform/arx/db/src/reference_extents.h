@@ -41,6 +41,8 @@ private:
     bool attributeExtents(const AcDbBlockReference* ref, AcGePoint3d& min, AcGePoint3d& max);
 
     std::unordered_map<const IdStub*, Block> m_blocks;
+    const IdStub* m_lastStub = nullptr;
+    const Block* m_last = nullptr;
     AcDbObjectIdArray m_owned;
     vorn::gi::Recorder m_attributes;
     vorn::gi::Primitive m_moved;
