@@ -67,6 +67,10 @@ int main() {
     // before gave back, as much as the heap's thresholds happen to say, and the ratio means little.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 26);
+    // Small blocks are merged as they are freed, not kept in fast bins: otherwise the first larger
+    // allocation of a step merges all that the step before freed (the parse's whole tree, or the
+    // catalogue's records), and each side pays tens of milliseconds for the other's freeing.
+    mallopt(M_MXFAST, 0);
     CoInitialize(nullptr);
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vorn_catalogue_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -101,20 +105,27 @@ int main() {
     }
     std::sort(times.begin(), times.end());
     std::sort(bare.begin(), bare.end());
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3) load[0] = load[1] = load[2] = -1;
+    std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     std::printf("catalogue load: %zu pieces, %.1f ms median, %.1f ms best of %zu runs (%.2f MB file)\n", pieces,
                 times[times.size() / 2], times.front(), times.size(),
                 static_cast<double>(std::filesystem::file_size(file)) / 1e6);
     std::printf("bare libxml2 parse: %.1f ms median, %.1f ms best; ratio %.2f median, %.2f best\n", bare[bare.size() / 2],
                 bare.front(), times[times.size() / 2] / bare[bare.size() / 2], times.front() / bare.front());
 
-    // A piece-id look-up scans every piece: the cost a placed piece's id pays when it is resolved.
+    // A piece-id look-up: the cost a placed piece's id pays when it is resolved. The first after a
+    // load also sorts the pieces by id.
     CVornDatabase db;
     db.Load(path.c_str());
-    auto start = std::chrono::steady_clock::now();
-    CVornQryPieceByID query(L"T499-99");
-    db.ExecutePieceQuery(query);
-    auto end = std::chrono::steady_clock::now();
-    std::printf("piece id look-up: %.2f ms\n", std::chrono::duration<double, std::milli>(end - start).count());
+    for (const char* which : {"first", "next"}) {
+        auto start = std::chrono::steady_clock::now();
+        CVornQryPieceByID query(L"T499-99");
+        db.ExecutePieceQuery(query);
+        auto end = std::chrono::steady_clock::now();
+        std::printf("piece id look-up, %s: %.3f ms (%s)\n", which, std::chrono::duration<double, std::milli>(end - start).count(),
+                    query.IsEOF() ? "not found" : "found");
+    }
     if (!std::getenv("VORN_BENCH_KEEP")) std::filesystem::remove_all(folder);
     CoUninitialize();
     return 0;

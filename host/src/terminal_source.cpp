@@ -24,7 +24,7 @@ std::string g_partial;  // printed text after the last line end, not shown yet
 
 // Ctrl-C: the terminal turns it into SIGINT, which is taken only where input is read (a command that
 // works on is not disturbed): while a command works, the next read hands it on as "^C"; at the line
-// editor it ends the line being typed, which then is "^C".
+// editor it ends the line being typed, which then is "^C". Esc ends the line so too (read_key).
 volatile std::sig_atomic_t g_interrupted = 0;
 bool g_line_cancelled = false;
 sigset_t g_reading_mask;  // the signal mask while waiting for a key: SIGINT let through
@@ -36,7 +36,14 @@ void write_out(const std::string& s) {
 
 void on_interrupt(int) { g_interrupted = 1; }
 
+int g_pushed_back = -1;  // a byte read ahead after Esc, the next one handed out
+
 bool read_byte(unsigned char& byte) {
+    if (g_pushed_back >= 0) {
+        byte = static_cast<unsigned char>(g_pushed_back);
+        g_pushed_back = -1;
+        return true;
+    }
     for (;;) {
         if (g_interrupted) return false;
         pollfd in{STDIN_FILENO, POLLIN, 0};
@@ -50,6 +57,21 @@ bool read_byte(unsigned char& byte) {
     }
 }
 
+// Esc cancels as Ctrl-C does, as a CAD command line's user expects; only the keys the terminal sends
+// as "Esc [" or "Esc O" sequences (arrows, Home, End, Delete) go to the editor as such. A lone Esc is
+// told from a sequence by nothing following it at once; an Esc typed ahead while a command worked is
+// followed by whatever was typed after it, which is kept for the next line.
+constexpr int kSequenceWaitMs = 100;
+
+bool esc_starts_sequence() {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, kSequenceWaitMs) <= 0) return false;
+    unsigned char next = 0;
+    if (::read(STDIN_FILENO, &next, 1) != 1) return false;
+    g_pushed_back = next;
+    return next == '[' || next == 'O';
+}
+
 // The line editor's keys: one character of the terminal's UTF-8 each, decoded here, so that what is
 // typed reaches the editor whole whatever the process's locale is. -1 ends the line (end of input or
 // Ctrl-C).
@@ -57,6 +79,10 @@ int read_key(FILE*) {
     unsigned char byte = 0;
     for (;;) {
         if (!read_byte(byte)) break;
+        if (byte == 0x1B && !esc_starts_sequence()) {
+            g_line_cancelled = true;
+            return -1;
+        }
         if (byte < 0x80) return byte;
         int more = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : -1;
         if (more < 0) continue;  // a stray continuation byte

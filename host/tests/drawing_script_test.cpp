@@ -169,3 +169,22 @@ TEST(DrawingScript, BadFilesAndAnswersFailTheRun) {
 }
 
 }  // namespace
+
+// The main job run a second time into the same folder (as a user runs it again) replaces its results
+// and succeeds: the drawing of the second run is whole and its plot is there.
+TEST(DrawingScript, TheMainJobRunsAgainOverItsResults) {
+    std::string folder = std::filesystem::temp_directory_path().string() + "/vorn-main-job-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string build = std::filesystem::path(vorn::test::stage_dir()).parent_path().string();
+    const std::string run = "XDG_CONFIG_HOME='" + folder + "/config' bash '" MAIN_JOB_SCRIPT "' '" + build + "' '" + folder +
+                            "/out' > '" + folder + "/job.txt' 2>&1";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "first run" : "second run");
+        EXPECT_EQ(std::system(run.c_str()), 0) << std::ifstream(folder + "/job.txt").rdbuf();
+        EXPECT_TRUE(std::filesystem::exists(folder + "/out/fill.png"));
+        EXPECT_EQ(ezdxf(folder + "/out", "fill.dxf", "print('pieces', len(msp.query('INSERT')) > 3000)\n"),
+                  "errors 0\npieces True\n");
+        if (i == 0) std::filesystem::remove(folder + "/out/fill.png");
+    }
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+}

@@ -236,3 +236,40 @@ TEST(Terminal, AWrongAnswerToAMessageBoxIsToldAndTheNextBoxWaits) {
     t.type("quit\r");
     EXPECT_EQ(t.status(), 0) << t.output();
 }
+
+// Esc cancels as Ctrl-C does: at a prompt, in a dialog, and typed ahead of what follows it, which
+// stays whole; the arrow keys (which the terminal sends beginning with Esc) still edit.
+TEST(Terminal, EscCancelsAndTheArrowKeysStillEdit) {
+    Terminal t({"--load", vornui()});
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("rectang\r");
+    ASSERT_TRUE(t.wait_for("Specify first corner point: "));
+    t.type("0,0\r");
+    ASSERT_TRUE(t.wait_for("Specify other corner point: "));
+    t.type("1000,500\r");
+    ASSERT_TRUE(t.wait_for("Command: "));
+    t.type("vfill\r");
+    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
+    t.type("\x1b");
+    ASSERT_TRUE(t.wait_for("*Cancel*")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("vfill\r");
+    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
+    t.type("last\r");
+    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    t.read_for(300);
+    t.type("\x1b");
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    // An Esc with the next line typed right after it, as when both were typed while a command worked.
+    t.type("\x1bsaveas kept.dxf\r");
+    ASSERT_TRUE(t.wait_for("Saved kept.dxf.")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    // The line before again (Up), its last word rubbed out after moving back over it and forth (Left,
+    // Right), and a new one typed.
+    t.type("\x1b[A\x1b[D\x1b[C\b\b\b\b\b\b\b\bagain.dxf\r");
+    ASSERT_TRUE(t.wait_for("Saved again.dxf.")) << t.output();
+    t.type("quit\r");
+    EXPECT_EQ(t.status(), 0) << t.output();
+    EXPECT_NE(slurp(t.file("again.dxf")).find("LWPOLYLINE"), std::string::npos);
+    EXPECT_EQ(slurp(t.file("kept.dxf")).find("\nINSERT"), std::string::npos);
+}

@@ -174,6 +174,9 @@ struct CBlockFiller::Grid {
     AcGePoint3d samplePoint;
     // Every piece of a cell gives sample points, so a cell away from the boundary is all on one side.
     bool sidedPieces = false;
+    // The boundary is small enough to lie wholly under one piece (its extents' diagonal is at most
+    // that of the block's box, turned any way): a piece outside it may still be its one piece.
+    bool smallBoundary = false;
     const AcDbRegion* region = nullptr;
     vorn::ge::ElementIndex boundaryIndex;
 
@@ -287,6 +290,25 @@ bool add_block_geometry(AcDbObjectId blockId, AcDbExtents& extents, bool& any) {
     }
     record->close();
     return true;
+}
+
+// True when the whole boundary lies within the piece's geometry box, seen in the piece's own frame:
+// a boundary smaller than the piece, whose cut keeps nothing of the piece's outline strictly inside
+// it, is still the place of that one piece.
+bool covers_boundary(const AcDbBlockReference* piece, const AcDbCurve* boundary) {
+    AcDbExtents box;
+    bool any = false;
+    if (!add_block_geometry(piece->blockTableRecord(), box, any) || !any) return false;
+    std::unique_ptr<AcRxObject> copy(boundary->clone());
+    AcDbCurve* curve = AcDbCurve::cast(copy.get());
+    AcDbExtents under;
+    if (!curve || curve->transformBy(piece->blockTransform().inverse()) != Acad::eOk ||
+        curve->getGeomExtents(under) != Acad::eOk)
+        return false;
+    const AcGeVector3d size = box.maxPoint() - box.minPoint();
+    const double tol = kBoxMargin * std::max(1.0, std::max(size.x, size.y));
+    return under.minPoint().x >= box.minPoint().x - tol && under.minPoint().y >= box.minPoint().y - tol &&
+           under.maxPoint().x <= box.maxPoint().x + tol && under.maxPoint().y <= box.maxPoint().y + tol;
 }
 
 }  // namespace
@@ -480,6 +502,8 @@ bool CBlockFiller::fill() {
     if (!add_block_geometry(grid.blockId, pieceBox, anyGeometry)) return false;
     if (anyGeometry) {
         AcGePoint3d bl = pieceBox.minPoint(), bh = pieceBox.maxPoint();
+        const double pieceDiagonal = (bh - bl).length() * std::fabs(m_dScale);
+        grid.smallBoundary = (hi - lo).length() <= std::sqrt(2.0) * pieceDiagonal * (1.0 + kBoxMargin);
         cells.setWindow(lo.x - bh.x * m_dScale, lo.y - bh.y * m_dScale, hi.x - bl.x * m_dScale, hi.y - bl.y * m_dScale);
     } else {
         cells.setWindow(grid.left, grid.bottom, grid.right, grid.top);
@@ -591,7 +615,9 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
                     crossing.append(piece);
                     continue;
                 } else if (IsOutsideRegion(test, piece)) {
-                    delete piece;
+                    // A boundary under the piece without meeting its outline: the piece is cut to it.
+                    if (grid.smallBoundary && covers_boundary(piece, pBoundary)) crossing.append(piece);
+                    else delete piece;
                     continue;
                 }
                 if (grid.turned) piece->transformBy(grid.backTurn);
@@ -641,8 +667,9 @@ bool CBlockFiller::trimCrossing(AcDbCurve* pBoundary, const CRegionPointTest& te
             references.append(piece.release());
             continue;
         }
-        // What is left lies on the boundary only (a piece outside along an edge): no piece at all.
-        if (!within) {
+        // What is left lies on the boundary only: a piece outside along an edge is no piece at all,
+        // but a piece that the whole boundary lies under is the boundary's one piece.
+        if (!within && (kept.isEmpty() || !covers_boundary(piece.get(), pBoundary))) {
             delete_all(kept);
             continue;
         }

@@ -171,11 +171,20 @@ DWORD id_by_name(const Entry (&table)[N], const wchar_t* name) {
     return 0;
 }
 
-template <class Entry, std::size_t N>
-DWORD id_by_identifier(const Entry (&table)[N], const wchar_t* identifier) {
+// The identifiers are ASCII, so a UTF-8 identifier is one of them when its bytes are its characters.
+bool same_identifier(const wchar_t* identifier, const wchar_t* text) { return std::wcscmp(identifier, text) == 0; }
+
+bool same_identifier(const wchar_t* identifier, const char* utf8) {
+    for (; *identifier; ++identifier, ++utf8)
+        if (*identifier != static_cast<wchar_t>(static_cast<unsigned char>(*utf8))) return false;
+    return *utf8 == 0;
+}
+
+template <class Entry, std::size_t N, class Char>
+DWORD id_by_identifier(const Entry (&table)[N], const Char* identifier) {
     if (!identifier) return 0;
     for (std::size_t i = 0; i < N; ++i)
-        if (std::wcscmp(table[i].identifier, identifier) == 0) return static_cast<DWORD>(i + 1);
+        if (same_identifier(table[i].identifier, identifier)) return static_cast<DWORD>(i + 1);
     return 0;
 }
 
@@ -198,6 +207,10 @@ namespace vorn::ui {
 DWORD color_id_from_identifier(const wchar_t* identifier) { return id_by_identifier(kColors, identifier); }
 
 DWORD finish_id_from_identifier(const wchar_t* identifier) { return id_by_identifier(kFinishes, identifier); }
+
+DWORD color_id_from_identifier(const char* identifier) { return id_by_identifier(kColors, identifier); }
+
+DWORD finish_id_from_identifier(const char* identifier) { return id_by_identifier(kFinishes, identifier); }
 
 int color_to_aci(DWORD id) { return id >= 1 && id <= kVornColorCount ? kColors[id - 1].aci : 256; }
 

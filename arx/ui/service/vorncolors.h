@@ -18,9 +18,12 @@ DWORD FinishIdFromName(const wchar_t* name);
 
 namespace vorn::ui {
 
-// The id of a colour or finish identifier of the catalogue file (exact), or 0.
+// The id of a colour or finish identifier of the catalogue file (exact), or 0; the identifier wide or
+// in UTF-8.
 DWORD color_id_from_identifier(const wchar_t* identifier);
 DWORD finish_id_from_identifier(const wchar_t* identifier);
+DWORD color_id_from_identifier(const char* identifier);
+DWORD finish_id_from_identifier(const char* identifier);
 // The host colour index of a colour id; 256 (by layer) outside 1..113.
 int color_to_aci(DWORD id);
 

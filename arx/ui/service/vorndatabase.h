@@ -4,6 +4,8 @@
 
 #include "vornquery.h"
 
+#include <vector>
+
 class CVornDatabase {
 public:
     CVornDatabase() = default;
@@ -56,7 +58,7 @@ private:
     template <class View>
     bool ReadPieces(const View& view, const CString& shape, typename View::Node shapeElement);
     template <class View>
-    bool ReadPiece(const View& view, const CString& shape, typename View::Node element);
+    bool ReadPiece(const View& view, const CString& shape, typename View::Node element, CVornPieceTable::iterator before);
     template <class View>
     bool ReadPatterns(const View& view, typename View::Node section);
     template <class View>
@@ -65,10 +67,18 @@ private:
     bool ReadFileAndPlacement(const View& view, typename View::Node element, CString& fileName,
                               CVornPlacement& placement, bool placementRequired);
     bool Fail(const wchar_t* text, bool quoted);
+    // Inserts a piece just before the position given, which must be the first of the pieces of a
+    // later shape (or the end): one or two comparisons instead of a search through the table.
+    void InsertPiece(std::unique_ptr<CVornPieceRec> piece, CVornPieceTable::iterator before);
 
     CVornShapeTable m_shapes;
     CVornPatternTable m_patterns;
     CVornCategoryTable m_categories;
     CVornPieceTable m_pieces;
     CString m_strLastError;
+    // The pieces by id, and in table order within an id, for the id look-ups: made at the first
+    // look-up after the pieces changed, and pointing at the records, so that no id is copied.
+    const std::vector<const CVornPieceRec*>& PiecesById() const;
+    mutable std::vector<const CVornPieceRec*> m_piecesById;
+    mutable bool m_piecesByIdCurrent = false;
 };

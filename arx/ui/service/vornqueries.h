@@ -23,6 +23,7 @@ class CVornQryPieceByID : public CVornRsSimpleAll<CVornPiece> {
 public:
     explicit CVornQryPieceByID(const wchar_t* id) : m_strId(id ? id : L"") {}
     bool Accept(const CVornPiece* candidate) override;
+    const wchar_t* GetPieceKey() override { return m_strId; }
 
 private:
     CString m_strId;

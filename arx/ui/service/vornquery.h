@@ -29,6 +29,8 @@ public:
     virtual const wchar_t* GetShapeKey() = 0;
     virtual const wchar_t* GetPatternKey() = 0;
     virtual DWORD GetCategoryKey() = 0;
+    // A piece id (exact): only the pieces of this id are offered to Accept.
+    virtual const wchar_t* GetPieceKey() = 0;
     // The set takes the view over.
     virtual void Add(T* item) = 0;
     virtual void Clear() = 0;
@@ -83,6 +85,7 @@ public:
     const wchar_t* GetShapeKey() override { return nullptr; }
     const wchar_t* GetPatternKey() override { return nullptr; }
     DWORD GetCategoryKey() override { return 0; }
+    const wchar_t* GetPieceKey() override { return nullptr; }
     void Add(T* item) override { m_list.Append(item); }
     void Clear() override { m_list.Free(); }
 
@@ -113,6 +116,7 @@ public:
     const wchar_t* GetShapeKey() override { return nullptr; }
     const wchar_t* GetPatternKey() override { return nullptr; }
     DWORD GetCategoryKey() override { return 0; }
+    const wchar_t* GetPieceKey() override { return nullptr; }
     void Add(void*) override {}
     void Clear() override { m_list.Free(); }
 

@@ -16,19 +16,29 @@
 #include <new>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
-constexpr const wchar_t* kNamespace = L"x-schema:.\\schema\\schema.xml";
+constexpr const char* kNamespace = "x-schema:.\\schema\\schema.xml";
 constexpr int kMaxParseReport = 1023;  // the report's buffer holds 1024 characters with the terminator
 
 // What reading the children of a node met.
 enum class Walk { ok, first_child_failed, next_sibling_failed, stopped };
 
-// The catalogue as the DOM shows it.
+// A node name of the DOM, compared with the readers' ASCII names.
+struct DomName {
+    CString text;
+    bool operator==(const char* name) const { return vorn::ui::is_xml_text(text, name); }
+    bool operator!=(const char* name) const { return !(*this == name); }
+};
+
+// The catalogue as the DOM shows it. Its values are wide texts (Field).
 struct DomView {
     using Node = IXMLDOMNode*;
     using Held = CVornComPtr<IXMLDOMNode>;
-    using Name = CString;
+    using Name = DomName;
+    using Field = CString;
     static Node get(const Held& h) { return h.Get(); }
     static bool has(const Held& h) { return static_cast<bool>(h); }
     static void hold(Node n, Held& h) {
@@ -43,8 +53,10 @@ struct DomView {
         node.Reset(next);
         return true;
     }
-    static bool name(Node n, CString& out) { return vorn::ui::get_node_name(n, out); }
-    static bool attribute(Node n, const wchar_t* attribute, CString& value) { return GetXmlAttribute(n, attribute, value); }
+    static bool name(Node n, DomName& out) { return vorn::ui::get_node_name(n, out.text); }
+    static bool attribute(Node n, const char* attribute, CString& value) {
+        return GetXmlAttribute(n, CString(attribute), value);
+    }
     static bool text(Node n, CString& out) { return vorn::ui::get_node_text(n, out); }
     static bool namespace_uri(Node n, CString& uri) {
         BSTR text = nullptr;
@@ -55,27 +67,15 @@ struct DomView {
     }
 };
 
-// A node name of the compact tree, compared with the readers' names where it is.
-struct Utf8Name {
-    std::string_view text;
-    bool operator==(const wchar_t* name) const {
-        std::size_t i = 0;
-        for (; i < text.size(); ++i) {
-            auto c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x80) return vorn::win::from_utf8(text) == name;
-            if (name[i] != static_cast<wchar_t>(c)) return false;
-        }
-        return name[i] == 0;
-    }
-    bool operator!=(const wchar_t* name) const { return !(*this == name); }
-};
-
-// The catalogue as the compact tree holds it.
+// The catalogue as the compact tree holds it. Its values are UTF-8 texts in the tree's memory
+// (Field), read where they are; a text is made wide only where a record keeps it.
 struct TreeView {
     const CVornXmlTree& tree;
+    mutable std::string scratch;  // an element's text when it must be joined from pieces
     using Node = CVornXmlTree::Node;
     using Held = CVornXmlTree::Node;
-    using Name = Utf8Name;
+    using Name = std::string_view;
+    using Field = const char*;
     static Node get(Held h) { return h; }
     static bool has(Held h) { return h != CVornXmlTree::kNone; }
     static void hold(Node n, Held& h) { h = n; }
@@ -88,22 +88,28 @@ struct TreeView {
         node = tree.NextSibling(node);
         return true;
     }
-    bool name(Node n, Utf8Name& out) const {
-        out.text = tree.Name(n);
+    bool name(Node n, std::string_view& out) const {
+        out = tree.Name(n);
         return true;
     }
-    bool attribute(Node n, const wchar_t* attribute, CString& value) const {
+    bool attribute(Node n, const char* attribute, const char*& value) const {
+        std::string_view text;
+        if (!tree.Attribute(n, attribute, text)) return false;
+        value = text.data();
+        return true;
+    }
+    bool attribute(Node n, const char* attribute, CString& value) const {
         std::string_view text;
         if (!tree.Attribute(n, attribute, text)) return false;
         value = CString(vorn::win::from_utf8(text));
         return true;
     }
     bool text(Node n, CString& out) const {
-        out = CString(vorn::win::from_utf8(tree.Text(n)));
+        out = CString(vorn::win::from_utf8(tree.Text(n, scratch)));
         return true;
     }
-    bool namespace_uri(Node n, CString& uri) const {
-        uri = CString(vorn::win::from_utf8(tree.NamespaceUri(n)));
+    bool namespace_uri(Node n, const char*& uri) const {
+        uri = tree.NamespaceUri(n).data();
         return true;
     }
 };
@@ -125,7 +131,7 @@ Walk walk_children(const View& view, typename View::Node parent, Visit visit) {
 
 // The first child with this name, or none. Reading failures are told apart for their messages.
 template <class View>
-Walk find_child(const View& view, typename View::Node parent, const wchar_t* name, typename View::Held& found) {
+Walk find_child(const View& view, typename View::Node parent, const char* name, typename View::Held& found) {
     View::clear(found);
     return walk_children(view, parent, [&](typename View::Node child, const typename View::Name& childName, bool nameOk) {
         if (nameOk && childName == name) {
@@ -134,17 +140,6 @@ Walk find_child(const View& view, typename View::Node parent, const wchar_t* nam
         }
         return true;
     });
-}
-
-// The id a piece's attribute names in its vocabulary; false when the attribute is missing or names none.
-template <class View>
-bool id_from(const View& view, typename View::Node piece, const wchar_t* attribute, DWORD (*convert)(const wchar_t*),
-             DWORD& id) {
-    id = 0;
-    CString identifier;
-    if (!view.attribute(piece, attribute, identifier)) return false;
-    id = convert(identifier);
-    return id != 0;
 }
 
 // The file's bytes when the path is a plain path of a file that can be read; the DOM deals with any
@@ -158,6 +153,13 @@ bool read_plain_file(const wchar_t* path, std::string& bytes) {
     std::string native = vorn::win::to_native_path(std::wstring_view(path));
     std::FILE* in = std::fopen(native.c_str(), "rb");
     if (!in) return false;
+    // A regular file is read at once into a buffer of its size; what is left (a file that grew, or
+    // one of no size known beforehand) is read on in pieces.
+    struct stat info {};
+    if (fstat(fileno(in), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    }
     char chunk[1 << 16];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
     bool ok = !std::ferror(in);
@@ -196,7 +198,7 @@ bool CVornDatabase::Load(const wchar_t* path) {
     {
         std::string bytes;
         CVornXmlTree tree;
-        if (read_plain_file(path, bytes) && tree.Parse(bytes)) return ReadDocument(TreeView{tree}, tree.Root());
+        if (read_plain_file(path, bytes) && tree.Parse(bytes)) return ReadDocument(TreeView{tree, {}}, tree.Root());
     }
 
     VARIANT source;
@@ -241,10 +243,10 @@ bool CVornDatabase::ReadDocument(const View& view, typename View::Node document)
     while (View::has(node)) {
         typename View::Name name;
         if (!view.name(View::get(node), name)) return Fail(L"ErrorGetAttribute: nodeName", true);
-        if (name == L"Database") {
-            CString uri;
+        if (name == "Database") {
+            typename View::Field uri;
             if (!view.namespace_uri(View::get(node), uri)) return Fail(L"ErrorGetAttribute: namespaceURI", true);
-            if (uri != kNamespace) return Fail(L"Chybny namespace! Toto neni databaze dlazdic", false);
+            if (!vorn::ui::is_xml_text(uri, kNamespace)) return Fail(L"Chybny namespace! Toto neni databaze dlazdic", false);
             return ReadSections(view, View::get(node));
         }
         if (!view.next_sibling(node)) return Fail(L"Error: nextSibling", true);
@@ -258,11 +260,11 @@ bool CVornDatabase::ReadSections(const View& view, typename View::Node database)
     Walk walk = walk_children(view, database, [&](typename View::Node child, const typename View::Name& name, bool nameOk) {
         if (!nameOk)
             ok = Fail(L"ErrorGet: nodeName", true);
-        else if (name == L"Categories")
+        else if (name == "Categories")
             ok = ReadCategories(view, child);
-        else if (name == L"Shapes")
+        else if (name == "Shapes")
             ok = ReadShapes(view, child);
-        else if (name == L"Patterns")
+        else if (name == "Patterns")
             ok = ReadPatterns(view, child);
         return ok;
     });
@@ -275,9 +277,9 @@ bool CVornDatabase::ReadCategories(const View& view, typename View::Node section
     bool ok = true;
     Walk walk = walk_children(view, section, [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
-        if (name != L"Category") return true;
-        CString text;
-        if (!view.attribute(element, L"Category", text)) return ok = Fail(L"ErrorGet: category", true);
+        if (name != "Category") return true;
+        typename View::Field text;
+        if (!view.attribute(element, "Category", text)) return ok = Fail(L"ErrorGet: category", true);
         DWORD id = vorn::ui::read_xml_category(text);
         if (id == 0) return ok = Fail(L"ErrorGet: category", true);
         CString categoryName;
@@ -300,7 +302,7 @@ namespace {
 
 // One attribute read into a text field, with the message for its absence.
 struct TextField {
-    const wchar_t* attribute;
+    const char* attribute;
     CString* target;
     const wchar_t* error;
 };
@@ -313,21 +315,21 @@ template <class View>
 bool CVornDatabase::ReadFileAndPlacement(const View& view, typename View::Node element, CString& fileName, CVornPlacement& placement,
                                          bool placementRequired) {
     typename View::Held child;
-    if (const wchar_t* error = walk_error(find_child(view, element, L"FileName", child))) return Fail(error, true);
+    if (const wchar_t* error = walk_error(find_child(view, element, "FileName", child))) return Fail(error, true);
     if (!View::has(child) || !view.text(View::get(child), fileName)) return Fail(L"ErrorGet: filename", true);
     // The name becomes a block's name and a file's in the module folder: it must be fit for both.
     if (!vorn::ui::is_block_file_name(fileName)) return Fail(L"ErrorGet: filename", true);
 
-    if (const wchar_t* error = walk_error(find_child(view, element, L"Placement", child))) return Fail(error, true);
+    if (const wchar_t* error = walk_error(find_child(view, element, "Placement", child))) return Fail(error, true);
     if (!View::has(child)) {
         if (placementRequired) return Fail(L"ErrorGet: placement", false);
         placement = CVornPlacement();
         return true;
     }
-    CString width, height, vertical, horizontal;
-    if (!view.attribute(View::get(child), L"Width", width) || !view.attribute(View::get(child), L"Height", height) ||
-        !view.attribute(View::get(child), L"VerticalOffset", vertical) ||
-        !view.attribute(View::get(child), L"HorizontalOffset", horizontal))
+    typename View::Field width, height, vertical, horizontal;
+    if (!view.attribute(View::get(child), "Width", width) || !view.attribute(View::get(child), "Height", height) ||
+        !view.attribute(View::get(child), "VerticalOffset", vertical) ||
+        !view.attribute(View::get(child), "HorizontalOffset", horizontal))
         return Fail(L"ErrorGet: placement", true);
     placement.m_dWidth = vorn::ui::read_xml_double(width);
     placement.m_dHeight = vorn::ui::read_xml_double(height);
@@ -349,29 +351,29 @@ bool CVornDatabase::ReadShape(const View& view, typename View::Node element) {
     } catch (const std::bad_alloc&) {
         return Fail(L"Error: out of memory", false);
     }
-    CString text;
-    if (!view.attribute(element, L"Shape", shape->m_strName)) return Fail(L"ErrorGet: attribute", true);
-    if (!view.attribute(element, L"Category", text) || (shape->m_nCategory = vorn::ui::read_xml_category(text)) == 0)
+    typename View::Field text;
+    if (!view.attribute(element, "Shape", shape->m_strName)) return Fail(L"ErrorGet: attribute", true);
+    if (!view.attribute(element, "Category", text) || (shape->m_nCategory = vorn::ui::read_xml_category(text)) == 0)
         return Fail(L"ErrorGet: category", true);
     if (!ReadFileAndPlacement(view, element, shape->m_strFileName, shape->m_placement, false)) return false;
-    if (!view.attribute(element, L"Unit", text)) return Fail(L"ErrorGet: unit", true);
-    if (text == L"m2")
+    if (!view.attribute(element, "Unit", text)) return Fail(L"ErrorGet: unit", true);
+    if (vorn::ui::is_xml_text(text, "m2"))
         shape->m_nUnit = kVornUnitArea;
-    else if (text == L"ks")
+    else if (vorn::ui::is_xml_text(text, "ks"))
         shape->m_nUnit = kVornUnitPiece;
     else
         return Fail(L"ErrorGet: unit", true);
-    if (!view.attribute(element, L"Coefficient", text)) return Fail(L"ErrorGet: coefficient", true);
+    if (!view.attribute(element, "Coefficient", text)) return Fail(L"ErrorGet: coefficient", true);
     shape->m_dCoefficient = vorn::ui::read_xml_double(text);
     if (!vorn::ui::is_catalogue_amount(shape->m_dCoefficient)) return Fail(L"ErrorGet: coefficient", true);
-    if (!view.attribute(element, L"Flags", text)) return Fail(L"ErrorGet: flags", true);
-    shape->m_nFlags = text.IsEmpty() ? 0 : static_cast<DWORD>(vorn::ui::read_xml_integer(text));
+    if (!view.attribute(element, "Flags", text)) return Fail(L"ErrorGet: flags", true);
+    shape->m_nFlags = static_cast<DWORD>(vorn::ui::read_xml_integer(text));  // empty flags read as 0
     const TextField notes[] = {
-        {L"NoteHeight", &shape->m_strNoteHeight, L"ErrorGet: NoteHeight"},
-        {L"NoteLength", &shape->m_strNoteLength, L"ErrorGet: noteLength"},
-        {L"NoteWidth", &shape->m_strNoteWidth, L"ErrorGet: noteWidth"},
-        {L"Notice", &shape->m_strNotice, L"ErrorGet: note"},
-        {L"Hidden", &shape->m_strHidden, L"ErrorGet: hidden"},
+        {"NoteHeight", &shape->m_strNoteHeight, L"ErrorGet: NoteHeight"},
+        {"NoteLength", &shape->m_strNoteLength, L"ErrorGet: noteLength"},
+        {"NoteWidth", &shape->m_strNoteWidth, L"ErrorGet: noteWidth"},
+        {"Notice", &shape->m_strNotice, L"ErrorGet: note"},
+        {"Hidden", &shape->m_strHidden, L"ErrorGet: hidden"},
     };
     for (const TextField& field : notes)
         if (!view.attribute(element, field.attribute, *field.target)) return Fail(field.error, true);
@@ -386,7 +388,7 @@ bool CVornDatabase::ReadShapes(const View& view, typename View::Node section) {
     bool ok = true;
     Walk walk = walk_children(view, section, [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
-        if (name == L"Shape") ok = ReadShape(view, element);
+        if (name == "Shape") ok = ReadShape(view, element);
         return ok;
     });
     if (const wchar_t* error = walk_error(walk)) return Fail(error, true);
@@ -394,7 +396,8 @@ bool CVornDatabase::ReadShapes(const View& view, typename View::Node section) {
 }
 
 template <class View>
-bool CVornDatabase::ReadPiece(const View& view, const CString& shape, typename View::Node element) {
+bool CVornDatabase::ReadPiece(const View& view, const CString& shape, typename View::Node element,
+                             CVornPieceTable::iterator before) {
     std::unique_ptr<CVornPieceRec> piece;
     try {
         piece = std::make_unique<CVornPieceRec>();
@@ -402,25 +405,25 @@ bool CVornDatabase::ReadPiece(const View& view, const CString& shape, typename V
         return Fail(L"Error: out of memory", false);
     }
     piece->m_strShape = shape;
-    CString text;
-    if (!view.attribute(element, L"Piece", piece->m_strPiece)) return Fail(L"ErrorGet: piece", true);
-    if (!id_from(view, element, L"Color", vorn::ui::color_id_from_identifier, piece->m_nColor))
+    typename View::Field text;
+    if (!view.attribute(element, "Piece", piece->m_strPiece)) return Fail(L"ErrorGet: piece", true);
+    if (!view.attribute(element, "Color", text) || (piece->m_nColor = vorn::ui::color_id_from_identifier(text)) == 0)
         return Fail(L"ErrorGet: color", true);
-    if (!id_from(view, element, L"Finish", vorn::ui::finish_id_from_identifier, piece->m_nFinish))
+    if (!view.attribute(element, "Finish", text) || (piece->m_nFinish = vorn::ui::finish_id_from_identifier(text)) == 0)
         return Fail(L"ErrorGet: finish", true);
-    if (!view.attribute(element, L"Price", text)) return Fail(L"ErrorGet: price", true);
+    if (!view.attribute(element, "Price", text)) return Fail(L"ErrorGet: price", true);
     piece->m_dPrice = vorn::ui::read_xml_double(text);
     if (!vorn::ui::is_catalogue_amount(piece->m_dPrice)) return Fail(L"ErrorGet: price", true);
-    if (!view.attribute(element, L"Height", text)) return Fail(L"ErrorGet: height", true);
+    if (!view.attribute(element, "Height", text)) return Fail(L"ErrorGet: height", true);
     piece->m_dHeight = vorn::ui::read_xml_double(text);
     if (!vorn::ui::is_catalogue_amount(piece->m_dHeight)) return Fail(L"ErrorGet: height", true);
-    if (!view.attribute(element, L"Weight", text)) return Fail(L"ErrorGet: weight", true);
+    if (!view.attribute(element, "Weight", text)) return Fail(L"ErrorGet: weight", true);
     piece->m_dWeight = vorn::ui::read_xml_double(text);
     if (!vorn::ui::is_catalogue_amount(piece->m_dWeight)) return Fail(L"ErrorGet: weight", true);
     if (!view.text(element, piece->m_strDescription)) return Fail(L"ErrorGet: description", true);
-    if (!view.attribute(element, L"Notice", piece->m_strNotice)) return Fail(L"ErrorGet: note", true);
+    if (!view.attribute(element, "Notice", piece->m_strNotice)) return Fail(L"ErrorGet: note", true);
     try {
-        InsertPiece(std::move(piece));
+        InsertPiece(std::move(piece), before);
     } catch (const std::bad_alloc&) {
         return Fail(L"Error: out of memory", false);
     }
@@ -430,12 +433,15 @@ bool CVornDatabase::ReadPiece(const View& view, const CString& shape, typename V
 template <class View>
 bool CVornDatabase::ReadPieces(const View& view, const CString& shape, typename View::Node shapeElement) {
     typename View::Held pieces;
-    if (const wchar_t* error = walk_error(find_child(view, shapeElement, L"Pieces", pieces))) return Fail(error, true);
+    if (const wchar_t* error = walk_error(find_child(view, shapeElement, "Pieces", pieces))) return Fail(error, true);
     if (!View::has(pieces)) return Fail(L"V databazi chybi oddil Pieces", false);
     bool ok = true;
+    // The shape's pieces go after those a section of the same name read before, and before any other
+    // shape's: the place is found once for all of them.
+    CVornPieceTable::iterator before = m_pieces.upper_bound(shape);
     Walk walk = walk_children(view, View::get(pieces), [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
-        if (name == L"Piece") ok = ReadPiece(view, shape, element);
+        if (name == "Piece") ok = ReadPiece(view, shape, element, before);
         return ok;
     });
     if (const wchar_t* error = walk_error(walk)) return Fail(error, true);
@@ -450,15 +456,15 @@ bool CVornDatabase::ReadPattern(const View& view, typename View::Node element) {
     } catch (const std::bad_alloc&) {
         return Fail(L"Error: out of memory", false);
     }
-    CString text;
-    if (!view.attribute(element, L"Pattern", pattern->m_strName)) return Fail(L"ErrorGet: attribute", true);
-    if (!view.attribute(element, L"Category", text) ||
+    typename View::Field text;
+    if (!view.attribute(element, "Pattern", pattern->m_strName)) return Fail(L"ErrorGet: attribute", true);
+    if (!view.attribute(element, "Category", text) ||
         (pattern->m_nCategory = vorn::ui::read_xml_category(text)) == 0)
         return Fail(L"ErrorGet: category", true);
     if (!ReadFileAndPlacement(view, element, pattern->m_strFileName, pattern->m_placement, true)) return false;
-    if (!view.attribute(element, L"Flags", text)) return Fail(L"ErrorGet: flags", true);
-    pattern->m_nFlags = text.IsEmpty() ? 0 : static_cast<DWORD>(vorn::ui::read_xml_integer(text));
-    if (!view.attribute(element, L"Hidden", pattern->m_strHidden)) return Fail(L"ErrorGet: hidden", true);
+    if (!view.attribute(element, "Flags", text)) return Fail(L"ErrorGet: flags", true);
+    pattern->m_nFlags = static_cast<DWORD>(vorn::ui::read_xml_integer(text));  // empty flags read as 0
+    if (!view.attribute(element, "Hidden", pattern->m_strHidden)) return Fail(L"ErrorGet: hidden", true);
     InsertPattern(std::move(pattern));
     return true;
 }
@@ -468,7 +474,7 @@ bool CVornDatabase::ReadPatterns(const View& view, typename View::Node section) 
     bool ok = true;
     Walk walk = walk_children(view, section, [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
-        if (name == L"Pattern") ok = ReadPattern(view, element);
+        if (name == "Pattern") ok = ReadPattern(view, element);
         return ok;
     });
     if (const wchar_t* error = walk_error(walk)) return Fail(error, true);

@@ -2,13 +2,14 @@
 #include "vornxml.h"
 
 #include <arx/db/symbol_table.h>
-#include <win/codepage.h>
+#include <win/text.h>
 
 #include <cerrno>
 #include <cmath>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <locale.h>
 
@@ -54,16 +55,48 @@ long read_xml_integer(const wchar_t* text) {
     return static_cast<long>(value);
 }
 
+long read_xml_integer(const char* utf8) {
+    if (!utf8) return 0;
+    // Outside ASCII the wide reader decides, as the locale may count more characters as blanks.
+    for (const char* c = utf8; *c; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x80) return read_xml_integer(vorn::win::from_utf8(utf8).c_str());
+    errno = 0;
+    long long value = std::strtoll(utf8, nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<long>(value);
+}
+
+// A number is made of ASCII characters only, and any other character, whatever its bytes in any
+// encoding, ends one: the UTF-8 text reads as the ANSI code page's text always has.
+double read_xml_double(const char* utf8) {
+    if (!utf8) return 0.0;
+    return strtod_l(utf8, nullptr, c_numeric_locale());
+}
+
 double read_xml_double(const wchar_t* text) {
     if (!text) return 0.0;
-    std::string narrow = vorn::win::to_ansi(text);
-    return strtod_l(narrow.c_str(), nullptr, c_numeric_locale());
+    return read_xml_double(vorn::win::to_utf8(text).c_str());
 }
 
 DWORD read_xml_category(const wchar_t* text) {
     if (!text || text[0] != L'c') return 0;
     return static_cast<DWORD>(read_xml_integer(text + 1));
 }
+
+DWORD read_xml_category(const char* utf8) {
+    if (!utf8 || utf8[0] != 'c') return 0;
+    return static_cast<DWORD>(read_xml_integer(utf8 + 1));
+}
+
+bool is_xml_text(const wchar_t* text, const char* ascii) {
+    if (!text) return false;
+    for (; *ascii; ++text, ++ascii)
+        if (*text != static_cast<wchar_t>(static_cast<unsigned char>(*ascii))) return false;
+    return *text == 0;
+}
+
+bool is_xml_text(const char* utf8, const char* ascii) { return utf8 && std::strcmp(utf8, ascii) == 0; }
 
 namespace {
 constexpr double kLargestSize = 1e6;

@@ -36,14 +36,23 @@ bool GetXmlAttribute(IXMLDOMNode* element, const wchar_t* name, CString& value);
 
 namespace vorn::ui {
 
+// The field readers take a value as the DOM gives it (wide) or as the compact tree keeps it (UTF-8,
+// terminated); both read alike.
+
 // A decimal integer as the C runtime reads one: leading blanks and a sign, up to the first other
 // character, 0 without digits; out-of-range values are clamped to the 32-bit range.
 long read_xml_integer(const wchar_t* text);
-// A floating-point number with '.' as decimal point, up to the first invalid character; 0.0 without
-// a number. The text goes through the ANSI code page first, as the catalogue's numbers always have.
+long read_xml_integer(const char* utf8);
+// A floating-point number with '.' as decimal point, up to the first character that is not part of
+// one (any letter outside ASCII ends it); 0.0 without a number.
 double read_xml_double(const wchar_t* text);
+double read_xml_double(const char* utf8);
 // A category id "c<number>": 0 unless the text starts with a lower-case 'c'.
 DWORD read_xml_category(const wchar_t* text);
+DWORD read_xml_category(const char* utf8);
+// Whether the text is exactly this ASCII text.
+bool is_xml_text(const wchar_t* text, const char* ascii);
+bool is_xml_text(const char* utf8, const char* ascii);
 
 // Numbers the catalogue can hold. A size (a placement's width or height, the step of a fill's grid):
 // finite, above 0, at most a kilometre (1e6 mm). An offset: finite, at most that far either way. An

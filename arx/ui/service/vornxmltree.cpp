@@ -2,8 +2,6 @@
 // text dropped unless xml:space="preserve", text runs joined, namespace declarations as attributes).
 #include "vornxmltree.h"
 
-#include <win/text.h>
-
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -21,22 +19,6 @@ bool is_blank(std::string_view s) {
 
 std::string_view of(const xmlChar* s) { return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view(); }
 
-bool is_ascii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-bool same_name(std::string_view utf8, std::wstring_view wide) {
-    if (is_ascii(utf8)) {
-        if (utf8.size() != wide.size()) return false;
-        for (std::size_t i = 0; i < utf8.size(); ++i)
-            if (static_cast<wchar_t>(utf8[i]) != wide[i]) return false;
-        return true;
-    }
-    return vorn::win::from_utf8(utf8) == wide;
-}
-
 }  // namespace
 
 // Receives the parser's events into the tree.
@@ -48,6 +30,8 @@ struct CVornXmlTreeBuilder {
     std::string text;                      // the run of text read since the last node
     bool refused = false;                  // the DOM must read this document
     bool error = false;                    // the parser found an error
+    CVornXmlTree::Span uri;                // the namespace of the element before, kept once for all
+    bool uriKept = false;                  // of the elements that share it
 
     CVornXmlTree::Node add(CVornXmlTree::Kind kind) {
         auto node = static_cast<CVornXmlTree::Node>(tree.m_nodes.size());
@@ -88,9 +72,12 @@ struct CVornXmlTreeBuilder {
         b.endText();
         CVornXmlTree& t = b.tree;
         CVornXmlTree::Node n = b.add(CVornXmlTree::Kind::element);
-        std::string name = prefix ? std::string(::of(prefix)) + ":" + std::string(::of(local)) : std::string(::of(local));
-        t.m_nodes[n].name = t.Keep(name);
-        t.m_nodes[n].uri = t.Keep(::of(uri));
+        t.m_nodes[n].name = t.Keep(::of(prefix), ::of(local));
+        if (!b.uriKept || t.View(b.uri) != ::of(uri)) {
+            b.uri = t.Keep(::of(uri));
+            b.uriKept = true;
+        }
+        t.m_nodes[n].uri = b.uri;
         t.m_nodes[n].attrBegin = static_cast<std::uint32_t>(t.m_attrs.size());
         bool keep = b.preserve.back();
         for (int i = 0; i < attributes; ++i) {
@@ -103,12 +90,11 @@ struct CVornXmlTreeBuilder {
                 if (value == "preserve") keep = true;
                 else if (value == "default") keep = false;
             }
-            std::string qualified = a[1] ? std::string(attrPrefix) + ":" + std::string(attrLocal) : std::string(attrLocal);
-            t.m_attrs.push_back({t.Keep(qualified), t.Keep(value)});
+            t.m_attrs.push_back({t.Keep(attrPrefix, attrLocal), t.Keep(value)});
         }
         for (int i = 0; i < namespaces; ++i) {
-            std::string qualified = declared[2 * i] ? "xmlns:" + std::string(::of(declared[2 * i])) : std::string("xmlns");
-            t.m_attrs.push_back({t.Keep(qualified), t.Keep(::of(declared[2 * i + 1]))});
+            CVornXmlTree::Span name = declared[2 * i] ? t.Keep("xmlns", ::of(declared[2 * i])) : t.Keep("xmlns");
+            t.m_attrs.push_back({name, t.Keep(::of(declared[2 * i + 1]))});
         }
         t.m_nodes[n].attrEnd = static_cast<std::uint32_t>(t.m_attrs.size());
         b.open.push_back(n);
@@ -164,9 +150,22 @@ struct CVornXmlTreeBuilder {
     }
 };
 
-CVornXmlTree::Span CVornXmlTree::Keep(std::string_view s) {
-    Span span{static_cast<std::uint32_t>(m_strings.size()), static_cast<std::uint32_t>(s.size())};
-    m_strings.append(s);
+CVornXmlTree::Span CVornXmlTree::Keep(std::string_view s) { return Keep({}, s); }
+
+CVornXmlTree::Span CVornXmlTree::Keep(std::string_view prefix, std::string_view local) {
+    std::size_t size = prefix.empty() ? local.size() : prefix.size() + 1 + local.size();
+    // Spans are 32-bit: a tree that would outgrow them is given up, and the DOM reads the file.
+    if (m_strings.size() + size + 1 > UINT32_MAX) {
+        m_full = true;
+        return {};
+    }
+    Span span{static_cast<std::uint32_t>(m_strings.size()), static_cast<std::uint32_t>(size)};
+    if (!prefix.empty()) {
+        m_strings.append(prefix);
+        m_strings.push_back(':');
+    }
+    m_strings.append(local);
+    m_strings.push_back('\0');
     return span;
 }
 
@@ -174,6 +173,7 @@ bool CVornXmlTree::Parse(const std::string& bytes) {
     m_nodes.assign(1, Item{});
     m_attrs.clear();
     m_strings.clear();
+    m_full = false;
     // The tree's strings are addressed by 32-bit offsets.
     if (bytes.size() > static_cast<std::size_t>(INT_MAX) / 4) return false;
     m_nodes.reserve(bytes.size() / 64);
@@ -182,7 +182,7 @@ bool CVornXmlTree::Parse(const std::string& bytes) {
     xmlInitParser();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) return false;
-    CVornXmlTreeBuilder builder{*this, *ctxt->sax, {CVornXmlTree::Node(0)}, {false}, {}, false, false};
+    CVornXmlTreeBuilder builder{*this, *ctxt->sax, {CVornXmlTree::Node(0)}, {false}, {}, false, false, {}, false};
     xmlSAXHandler& sax = *ctxt->sax;
     sax.startElementNs = CVornXmlTreeBuilder::startElement;
     sax.endElementNs = CVornXmlTreeBuilder::endElement;
@@ -202,7 +202,7 @@ bool CVornXmlTree::Parse(const std::string& bytes) {
     // As the DOM reads a file: no network, entities replaced, messages only through the handler.
     int options = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
-    bool ok = doc && ctxt->wellFormed && !builder.error && !builder.refused;
+    bool ok = doc && ctxt->wellFormed && !builder.error && !builder.refused && !m_full;
     if (doc) xmlFreeDoc(doc);
     ctxt->_private = nullptr;
     xmlFreeParserCtxt(ctxt);
@@ -219,11 +219,11 @@ std::string_view CVornXmlTree::Name(Node n) const {
     }
 }
 
-bool CVornXmlTree::Attribute(Node n, std::wstring_view name, std::string_view& value) const {
+bool CVornXmlTree::Attribute(Node n, std::string_view name, std::string_view& value) const {
     const Item& item = m_nodes[n];
     if (item.kind != Kind::element) return false;
     for (std::uint32_t a = item.attrBegin; a < item.attrEnd; ++a)
-        if (same_name(View(m_attrs[a].name), name)) {
+        if (View(m_attrs[a].name) == name) {
             value = View(m_attrs[a].value);
             return true;
         }
@@ -238,12 +238,21 @@ void CVornXmlTree::AppendText(Node n, std::string& out) const {
     }
 }
 
-std::string CVornXmlTree::Text(Node n) const {
-    std::string out;
-    if (m_nodes[n].kind == Kind::element || m_nodes[n].kind == Kind::document) AppendText(n, out);
-    else out = std::string(View(m_nodes[n].value));
-    std::size_t b = out.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    std::size_t e = out.find_last_not_of(" \t\r\n");
-    return out.substr(b, e - b + 1);
+std::string_view CVornXmlTree::Text(Node n, std::string& scratch) const {
+    const Item& item = m_nodes[n];
+    std::string_view text;
+    if (item.kind != Kind::element && item.kind != Kind::document) {
+        text = View(item.value);
+    } else if (Node only = item.firstChild; only != kNone && m_nodes[only].nextSibling == kNone &&
+                                            (m_nodes[only].kind == Kind::text || m_nodes[only].kind == Kind::cdata)) {
+        text = View(m_nodes[only].value);  // the usual element of one text needs no joining
+    } else {
+        scratch.clear();
+        AppendText(n, scratch);
+        text = scratch;
+    }
+    std::size_t b = text.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    std::size_t e = text.find_last_not_of(" \t\r\n");
+    return text.substr(b, e - b + 1);
 }

@@ -22,17 +22,22 @@ public:
     Node FirstChild(Node n) const { return m_nodes[n].firstChild; }
     Node NextSibling(Node n) const { return m_nodes[n].nextSibling; }
     Kind KindOf(Node n) const { return m_nodes[n].kind; }
-    // The DOM's node name, in UTF-8: an element's or attribute's qualified name, an instruction's
-    // target, "#text" and the like for the others.
+    // The texts below are UTF-8. A name, namespace or attribute value is followed by a terminator
+    // in the tree's memory, so its data() can be read as a C string.
+
+    // The DOM's node name: an element's or attribute's qualified name, an instruction's target,
+    // "#text" and the like for the others.
     std::string_view Name(Node n) const;
     // An element's namespace URI ("" for none).
     std::string_view NamespaceUri(Node n) const { return View(m_nodes[n].uri); }
-    // An element's attribute by qualified name (namespace declarations count as attributes, after
-    // the others, as in the DOM); false when it has none of that name or the node is no element.
-    bool Attribute(Node n, std::wstring_view name, std::string_view& value) const;
+    // An element's attribute by qualified name, compared byte for byte (namespace declarations count
+    // as attributes, after the others, as in the DOM); false when it has none of that name or the
+    // node is no element.
+    bool Attribute(Node n, std::string_view name, std::string_view& value) const;
     // The DOM's text of a node: the text and character data below an element joined, or an
-    // instruction's or text's own, trimmed of white space.
-    std::string Text(Node n) const;
+    // instruction's or text's own, trimmed of white space. It points into the tree or, when pieces
+    // must be joined, into the scratch text, and stays valid until either changes.
+    std::string_view Text(Node n, std::string& scratch) const;
 
 private:
     struct Span {
@@ -51,9 +56,11 @@ private:
 
     std::string_view View(Span s) const { return std::string_view(m_strings).substr(s.begin, s.size); }
     Span Keep(std::string_view s);
+    Span Keep(std::string_view prefix, std::string_view local);  // "prefix:local", or local without prefix
     void AppendText(Node n, std::string& out) const;
 
     std::vector<Item> m_nodes;
     std::vector<Attr> m_attrs;
-    std::string m_strings;  // every name and value, one after another
+    std::string m_strings;  // every name and value, one after another, each with a terminator
+    bool m_full = false;    // the strings outgrew the spans' offsets
 };

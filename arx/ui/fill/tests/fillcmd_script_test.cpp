@@ -195,6 +195,46 @@ TEST(FillScript, VfillLaysEachCatalogueElementInsideEveryBoundary) {
         }
 }
 
+// A boundary smaller than one piece lies under one piece of the grid: the fill gives it that piece
+// cut to the boundary (its edges along the boundary, or only its attributes where nothing of its
+// outline is left), with the piece's id and colour, and nothing else. Without offsets the piece's
+// corner is the boundary's; with both offsets a small circle lies under a piece without touching it.
+TEST(FillScript, ABoundarySmallerThanAPieceGetsThatOnePiece) {
+    struct Small {
+        const char* name;
+        const char* draw;
+        const char* pick;
+        const char* dialog;
+        const char* check;  // check_fill.py's arguments after the drawing
+    };
+    const Small kSmall[] = {
+        {"rectangle on the piece's corner", "rectang\n10,10\n60,40\n", "35,10", "ok\n",
+         "boskani1 202 102 200 100 0:0 BO01-00401-04 240"},
+        {"circle touching two of its sides", "circle\n100,100\n30\n", "130,100", "ok\n",
+         "boskani1 202 102 200 100 0:0 BO01-00401-04 240"},
+        {"rectangle of a thousandth", "rectang\n1,1\n1.001,1.001\n", "last", "ok\n",
+         "boskani1 202 102 200 100 0:0 BO01-00401-04 240"},
+        // Odd rows start 152 further left, odd columns 52 lower: the circle's box (80 ... 120) lies
+        // within the piece of row 1, column 1 (-72 ... 128 by 28 ... 128).
+        {"circle inside a piece of shifted rows and columns", "circle\n100,100\n20\n", "120,100",
+         "set 2021 50\nset 1000 50\nok\n", "boskani1 202 102 200 100 -152:-52 BO01-00401-04 240"},
+    };
+    for (const auto& b : kSmall) {
+        SCOPED_TRACE(b.name);
+        std::string folder;
+        auto run = run_host(std::string("appload vornui.arx\n") + b.draw + "vfill\n" + b.pick + "\n" + b.dialog +
+                                "saveas fill.dxf\nquit\n",
+                            "", &folder,
+                            "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
+        std::string result = check(folder, b.check);
+        EXPECT_NE(result.find("whole 0 cut 1 outside 0 missing 0 cutbad 0 lost 0 offgrid 0 dup 0"), std::string::npos)
+            << result;
+        if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+    }
+}
+
 // Runs a Python snippet with ezdxf (as `ezdxf`, the folder as `folder`) and gives what it printed.
 std::string run_ezdxf(const std::string& folder, const std::string& code) {
     std::string py = folder + "/snippet.py", out = folder + "/snippet.txt";

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 namespace catalogue_test {
 
 void add_category(CVornDatabase& db, DWORD id, const wchar_t* name) {
@@ -47,6 +49,35 @@ void add_pattern(CVornDatabase& db, const wchar_t* name, DWORD category, DWORD f
 
 std::wstring fixture(const char* name) {
     return vorn::win::from_utf8(std::string(CATALOGUE_FIXTURES) + "/" + name);
+}
+
+std::wstring dump(const CVornDatabase& db, bool loaded) {
+    std::wstring out = loaded ? L"loaded\n" : L"failed: " + std::wstring(db.GetLastError().GetString()) + L"\n";
+    auto num = [](double d) {
+        wchar_t text[40];
+        std::swprintf(text, 40, L"%.17g", d);
+        return std::wstring(text);
+    };
+    auto place = [&](const CVornPlacement& p) {
+        return num(p.m_dWidth) + L"," + num(p.m_dHeight) + L"," + num(p.m_dVerticalOffset) + L"," + num(p.m_dHorizontalOffset);
+    };
+    for (const auto& [id, c] : db.Categories()) out += L"C " + std::to_wstring(id) + L"|" + c->m_strName.GetString() + L"\n";
+    for (const auto& [name, s] : db.Shapes())
+        out += L"S " + std::wstring(s->m_strName.GetString()) + L"|" + std::to_wstring(s->m_nCategory) + L"|" +
+               s->m_strFileName.GetString() + L"|" + place(s->m_placement) + L"|" + std::to_wstring(s->m_nUnit) + L"|" +
+               num(s->m_dCoefficient) + L"|" + std::to_wstring(s->m_nFlags) + L"|" + s->m_strNoteHeight.GetString() + L"|" +
+               s->m_strNoteLength.GetString() + L"|" + s->m_strNoteWidth.GetString() + L"|" + s->m_strNotice.GetString() +
+               L"|" + s->m_strHidden.GetString() + L"\n";
+    for (const auto& [shape, p] : db.Pieces())
+        out += L"P " + std::wstring(shape.GetString()) + L"|" + p->m_strShape.GetString() + L"|" + p->m_strPiece.GetString() +
+               L"|" + std::to_wstring(p->m_nColor) + L"|" + std::to_wstring(p->m_nFinish) + L"|" + num(p->m_dPrice) + L"|" +
+               num(p->m_dHeight) + L"|" + num(p->m_dWeight) + L"|" + p->m_strDescription.GetString() + L"|" +
+               p->m_strNotice.GetString() + L"\n";
+    for (const auto& [name, p] : db.Patterns())
+        out += L"T " + std::wstring(p->m_strName.GetString()) + L"|" + std::to_wstring(p->m_nCategory) + L"|" +
+               p->m_strFileName.GetString() + L"|" + place(p->m_placement) + L"|" + std::to_wstring(p->m_nFlags) + L"|" +
+               p->m_strHidden.GetString() + L"\n";
+    return out;
 }
 
 namespace {

@@ -15,4 +15,8 @@ void add_pattern(CVornDatabase& db, const wchar_t* name, DWORD category, DWORD f
 // The path of a fixture file of the reader tests.
 std::wstring fixture(const char* name);
 
+// Every field of every record, in table order, with the load's outcome: one line a record, numbers
+// written so that they read back to the same double.
+std::wstring dump(const CVornDatabase& db, bool loaded);
+
 }  // namespace catalogue_test

@@ -21,6 +21,7 @@ std::wstring piece_id(CVornPiece* p) { return p->m_pPiece->m_strPiece.str(); }
 std::wstring piece_shape(CVornPiece* p) { return p->m_pShape->m_strName.str(); }
 std::wstring shape_name(CVornShape* s) { return s->m_pShape->m_strName.str(); }
 std::wstring pattern_name(CVornPattern* p) { return p->m_pPattern->m_strName.str(); }
+DWORD piece_color(CVornPiece* p) { return p->m_pPiece->m_nColor; }
 DWORD color_id(CVornColor* c) { return c->m_nColor; }
 DWORD finish_id(CVornFinish* f) { return f->m_nFinish; }
 DWORD category_id(CVornCategory* c) { return c->m_pCategory->m_nId; }
@@ -65,6 +66,23 @@ TEST_F(Queries, PieceByIdGivesTheShapeFirstInOrdinalOrderFirst) {
     CVornQryPieceByID other(L"x");
     db.ExecutePieceQuery(other);
     EXPECT_TRUE(other.IsEOF());
+}
+
+TEST_F(Queries, AnIdLookUpSeesThePiecesAddedOrClearedSinceTheLast) {
+    CVornQryPieceByID query(L"X");
+    db.ExecutePieceQuery(query);
+    ASSERT_EQ(collect(query, piece_shape), (std::vector<std::wstring>{L"BRNO", L"MORAVA"}));
+    add_piece(db, L"MORAVA", L"X", 7, 1);
+    add_piece(db, L"BRNO", L"X0", 9, 1);
+    db.ExecutePieceQuery(query);
+    EXPECT_EQ(collect(query, piece_shape), (std::vector<std::wstring>{L"BRNO", L"MORAVA", L"MORAVA"}));
+    EXPECT_EQ(collect(query, piece_color), (std::vector<DWORD>{2, 5, 7}));
+    CVornQryPieceByID added(L"X0");
+    db.ExecutePieceQuery(added);
+    EXPECT_EQ(collect(added, piece_id), (std::vector<std::wstring>{L"X0"}));
+    db.Clear();
+    db.ExecutePieceQuery(query);
+    EXPECT_TRUE(query.IsEOF());
 }
 
 TEST_F(Queries, RunningTwiceGivesTheResultsOnce) {
@@ -172,6 +190,15 @@ public:
     const wchar_t* GetShapeKey() override { return L"BRNO"; }
 };
 
+// A piece id and a shape key: both restrict, and Accept still has the last word.
+class KeyedIdAndShape : public CVornRsSimple<CVornPiece> {
+public:
+    bool Accept(const CVornPiece* candidate) override { return candidate->m_pPiece->m_nColor != 8; }
+    const wchar_t* GetShapeKey() override { return L"MORAVA"; }
+    const wchar_t* GetPieceKey() override { return piece; }
+    const wchar_t* piece = L"X";
+};
+
 class KeyedShape : public CVornRsSimple<CVornShape> {
 public:
     bool Accept(const CVornShape*) override { return false; }  // the keyed path does not ask
@@ -184,6 +211,17 @@ TEST_F(Queries, KeysRestrictTheRun) {
     KeyedPieces pieces;
     db.ExecutePieceQuery(pieces);
     EXPECT_EQ(collect(pieces, piece_shape), (std::vector<std::wstring>{L"BRNO"}));
+    KeyedIdAndShape idAndShape;
+    db.ExecutePieceQuery(idAndShape);
+    EXPECT_EQ(collect(idAndShape, piece_shape), (std::vector<std::wstring>{L"MORAVA"}));
+    for (const wchar_t* id : {L"M-8", L"M-", L"M-1b ", L"S"}) {
+        idAndShape.piece = id;
+        db.ExecutePieceQuery(idAndShape);
+        EXPECT_TRUE(idAndShape.IsEOF()) << id;
+    }
+    idAndShape.piece = L"M-1b";
+    db.ExecutePieceQuery(idAndShape);
+    EXPECT_EQ(collect(idAndShape, piece_id), (std::vector<std::wstring>{L"M-1b"}));
     KeyedShape shape;
     db.ExecuteShapeQuery(shape);
     EXPECT_EQ(collect(shape, shape_name), (std::vector<std::wstring>{L"MORAVA"}));

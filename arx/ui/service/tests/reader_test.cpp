@@ -281,36 +281,6 @@ TEST(Reader, RefusesValuesThatCannotBeTrue) {
     }
 }
 
-namespace {
-
-// Every field of every record, in table order, with the load's outcome.
-std::wstring dump(const CVornDatabase& db, bool loaded) {
-    std::wstring out = loaded ? L"loaded\n" : L"failed: " + std::wstring(db.GetLastError().GetString()) + L"\n";
-    auto num = [](double d) { return std::to_wstring(d); };
-    auto place = [&](const CVornPlacement& p) {
-        return num(p.m_dWidth) + L"," + num(p.m_dHeight) + L"," + num(p.m_dVerticalOffset) + L"," + num(p.m_dHorizontalOffset);
-    };
-    for (const auto& [id, c] : db.Categories()) out += L"C " + std::to_wstring(id) + L"|" + c->m_strName.GetString() + L"\n";
-    for (const auto& [name, s] : db.Shapes())
-        out += L"S " + std::wstring(s->m_strName.GetString()) + L"|" + std::to_wstring(s->m_nCategory) + L"|" +
-               s->m_strFileName.GetString() + L"|" + place(s->m_placement) + L"|" + std::to_wstring(s->m_nUnit) + L"|" +
-               num(s->m_dCoefficient) + L"|" + std::to_wstring(s->m_nFlags) + L"|" + s->m_strNoteHeight.GetString() + L"|" +
-               s->m_strNoteLength.GetString() + L"|" + s->m_strNoteWidth.GetString() + L"|" + s->m_strNotice.GetString() +
-               L"|" + s->m_strHidden.GetString() + L"\n";
-    for (const auto& [shape, p] : db.Pieces())
-        out += L"P " + std::wstring(p->m_strShape.GetString()) + L"|" + p->m_strPiece.GetString() + L"|" +
-               std::to_wstring(p->m_nColor) + L"|" + std::to_wstring(p->m_nFinish) + L"|" + num(p->m_dPrice) + L"|" +
-               num(p->m_dHeight) + L"|" + num(p->m_dWeight) + L"|" + p->m_strDescription.GetString() + L"|" +
-               p->m_strNotice.GetString() + L"\n";
-    for (const auto& [name, p] : db.Patterns())
-        out += L"T " + std::wstring(p->m_strName.GetString()) + L"|" + std::to_wstring(p->m_nCategory) + L"|" +
-               p->m_strFileName.GetString() + L"|" + place(p->m_placement) + L"|" + std::to_wstring(p->m_nFlags) + L"|" +
-               p->m_strHidden.GetString() + L"\n";
-    return out;
-}
-
-}  // namespace
-
 // A file is read into a compact tree of the reader's own, and through the DOM when it has a document
 // type: both must read every file alike, down to white space, comments, character data and the order
 // in which faults are found.
@@ -339,6 +309,11 @@ TEST(Reader, TheCompactTreeReadsAsTheDomReads) {
         with(tricky, "<Categories>", "<Categories><Category>c9</Category>"),
         with(tricky, "xmlns=\"x-schema:.\\schema\\schema.xml\"", "xmlns=\"urn:other\""),
         with(tricky, "<Database", "<?Database x?><Database"),
+        // Attribute names compared whole and case for case; an element's only text as character data.
+        with(tricky, "Price=\"310.5\"", "PriceOld=\"1\" Pric=\"2\" Price=\"310.5\""),
+        with(tricky, "Price=\"310.5\"", "price=\"310.5\""),
+        with(tricky, "<FileName>rada<?pi x?></FileName>", "<FileName><![CDATA[ rada ]]></FileName>"),
+        with(tricky, "Unit=\"m2\"", "Unit=\"m2\" v:Unit=\"ks\""),
     };
     for (const std::string& text : cases) {
         std::string typed = text;

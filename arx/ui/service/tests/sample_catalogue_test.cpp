@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -139,4 +142,18 @@ TEST_F(SampleCatalogue, ParkingPatternsWithTheirNotes) {
     for (const wchar_t* name : {L"PP-02", L"PP-03", L"PP3", L"PP-04", L"PP4", L"PP-05", L"PP5", L"PP-06", L"PP6",
                                 L"PP-07", L"PP-08"})
         EXPECT_EQ(db->Patterns().count(name), 1u) << vorn::win::to_utf8(name);
+}
+
+// Every record of the catalogue as a reader of the past read it, byte for byte: a faster road through
+// the file must not change a field, an order or a Czech letter. When the catalogue itself is changed,
+// the dump of the reader that is known to be right takes the fixture's place (the test writes it).
+TEST_F(SampleCatalogue, HoldsEveryRecordAsTheDumpOfItsFieldsSays) {
+    std::string path = vorn::win::to_utf8(catalogue_test::fixture("zareva.dump"));
+    std::ifstream in(path, std::ios::binary);
+    std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string actual = vorn::win::to_utf8(catalogue_test::dump(*db, loaded));
+    if (actual == expected) return;
+    std::filesystem::path written = std::filesystem::temp_directory_path() / "vorn_zareva.dump";
+    std::ofstream(written, std::ios::binary) << actual;
+    ADD_FAILURE() << "the catalogue's records differ from " << path << "; what was read is in " << written.string();
 }

@@ -136,15 +136,27 @@ Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& id, AcDbAttr
         vorn::db::adopt_entity_ids(a, db);
     }
     m_attributes.push_back(id);
-    if (m_seqend.isNull()) {
-        auto* end = new AcDbSequenceEnd;
-        db->addAcDbObject(m_seqend, end);
-        vorn::db::RestoreGuard g(end);
-        ObjectAccess::owner(end) = objectId();
-        ObjectAccess::entityLayer(end) = layerId();
-        vorn::db::adopt_entity_ids(end, db);
-        end->close();
+    if (!m_seqend.isNull()) return Acad::eOk;
+    // The handle is drawn now, where the object used to be made, so that a saved drawing numbers its
+    // records as before. While a file is read, handles are provisional until its end: an object
+    // takes part in their renumbering.
+    vorn::db::DatabaseImpl* impl = vorn::db::impl_of(db);
+    if (!impl->reading) {
+        m_seqend.reserve(impl->nextHandle());
+        return Acad::eOk;
     }
+    auto* end = new AcDbSequenceEnd;
+    AcDbObjectId endId;
+    if (db->addAcDbObject(endId, end) != Acad::eOk) {
+        delete end;
+        return Acad::eOk;
+    }
+    m_seqend.setId(endId);
+    vorn::db::RestoreGuard g(end);
+    ObjectAccess::owner(end) = objectId();
+    ObjectAccess::entityLayer(end) = layerId();
+    vorn::db::adopt_entity_ids(end, db);
+    end->close();
     return Acad::eOk;
 }
 
@@ -185,7 +197,7 @@ AcRxObject* AcDbBlockReference::clone() const {
     auto* copy = AcDbBlockReference::cast(AcDbEntity::clone());
     if (!copy) return nullptr;
     copy->m_attributes.clear();
-    copy->m_seqend.setNull();
+    copy->m_seqend.clear();
     for (AcDbAttribute* a : m_pending)
         if (auto* c = AcDbAttribute::cast(a->clone())) copy->m_pending.push_back(c);
     for (const AcDbObjectId& id : m_attributes) {
@@ -339,7 +351,7 @@ Acad::ErrorStatus AcDbBlockReference::subGetOsnapPoints(AcDb::OsnapMode mode, Ad
 
 Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing) {
     AcDbObjectIdArray ids = attributeIds();
-    if (!m_seqend.isNull()) ids.append(m_seqend);
+    if (!m_seqend.id().isNull()) ids.append(m_seqend.id());
     for (const AcDbObjectId& id : ids)
         if (AcDbObject* o = vorn::db::object_of(id); o && o->isErased() != erasing) {
             vorn::db::WriteGuard w(o);
@@ -350,7 +362,7 @@ Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing) {
 
 void AcDbBlockReference::ownedIds(AcDbObjectIdArray& ids) const {
     for (const AcDbObjectId& id : m_attributes) ids.append(id);
-    if (!m_seqend.isNull()) ids.append(m_seqend);
+    if (!m_seqend.id().isNull()) ids.append(m_seqend.id());
 }
 
 void AcDbBlockReference::translateIds(AcDbIdMapping& map) {
@@ -360,7 +372,10 @@ void AcDbBlockReference::translateIds(AcDbIdMapping& map) {
     };
     xl(m_block);
     for (AcDbObjectId& id : m_attributes) xl(id);
-    xl(m_seqend);
+    if (AcDbObjectId end = m_seqend.id(); !end.isNull()) {
+        xl(end);
+        m_seqend.setId(end);
+    }
 }
 
 Acad::ErrorStatus AcDbBlockReference::dxfOutOwn(AcDbDxfFiler* f) const {
@@ -420,7 +435,8 @@ Acad::ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* f) const {
     if (f->filerType() == AcDb::kUndoFiler) {
         f->writeInt32(static_cast<Adesk::Int32>(m_attributes.size()));
         for (const AcDbObjectId& id : m_attributes) f->writeHardOwnershipId(id);
-        f->writeHardOwnershipId(m_seqend);
+        f->writeHardOwnershipId(m_seqend.id());
+        f->writeUInt64(m_seqend.reservedHandle());
     }
     return vorn::db::dwg_out_via_dxf(this, f, [](const AcDbObject* o, AcDbDxfFiler* x) {
         x->writeString(100, L"AcDbBlockReference");
@@ -449,7 +465,12 @@ Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* f) {
             f->readHardOwnershipId(&id);
             m_attributes.push_back(id);
         }
-        f->readHardOwnershipId(&m_seqend);
+        AcDbObjectId end;
+        f->readHardOwnershipId(&end);
+        Adesk::UInt64 reserved = 0;
+        f->readUInt64(&reserved);
+        if (end.isNull()) m_seqend.reserve(reserved);
+        else m_seqend.setId(end);
     }
     return vorn::db::dwg_in_via_dxf(this, f, [](AcDbObject* o, AcDbDxfFiler* x) {
         DxfSegment seg(x, L"AcDbBlockReference");
@@ -475,6 +496,11 @@ void vorn::db::ObjectAccess::appendOwned(AcDbEntity* owner, AcDbObjectId id) {
 }
 
 void vorn::db::ObjectAccess::setSeqend(AcDbEntity* owner, AcDbObjectId id) {
-    if (auto* r = AcDbBlockReference::cast(owner)) r->m_seqend = id;
+    if (auto* r = AcDbBlockReference::cast(owner)) r->m_seqend.setId(id);
     else if (auto* p = AcDbOldPolylineBase::cast(owner)) p->m_seqend = id;
+}
+
+std::uint64_t vorn::db::ObjectAccess::reservedSeqendHandle(const AcDbEntity* owner) {
+    auto* r = AcDbBlockReference::cast(owner);
+    return r ? r->m_seqend.reservedHandle() : 0;
 }

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cstdio>
+#include <new>
 
 #include <win/path.h>
 
@@ -46,29 +47,57 @@ DatabaseImpl::~DatabaseImpl() {
             s.object = nullptr;
             delete o;
         }
-        s.db = nullptr;
     }
+    m_stubs.detach();
+}
+
+StubStore::~StubStore() {
+    for (IdStub* first : m_chunks) std::free(first - 1);
+}
+
+void StubStore::addChunk() {
+    void* block = std::aligned_alloc(kChunkBytes, kChunkBytes);
+    if (!block) throw std::bad_alloc();
+    new (block) ChunkHead{m_db};
+    IdStub* first = static_cast<IdStub*>(block) + 1;
+    for (std::size_t i = 0; i < kChunk; ++i) new (first + i) IdStub;
+    try {
+        m_chunks.push_back(first);
+    } catch (...) {
+        std::free(block);
+        throw;
+    }
+}
+
+void StubStore::detach() {
+    for (IdStub* first : m_chunks) reinterpret_cast<ChunkHead*>(first - 1)->db = nullptr;
 }
 
 void DatabaseImpl::HandleIndex::set(std::uint64_t handle, IdStub* stub) {
     ++m_count;
     std::uint64_t bound = std::max<std::uint64_t>(1u << 16, 4 * static_cast<std::uint64_t>(m_count));
-    if (handle < bound) {
-        if (handle >= m_dense.size()) m_dense.resize(std::max<std::size_t>(handle + 1, 2 * m_dense.size()), nullptr);
-        m_dense[handle] = stub;
+    if (handle < bound && stub->seq != IdStub::kNoSeq) {
+        const std::size_t page = handle >> kPageBits;
+        if (page >= m_pages.size()) m_pages.resize(page + 1);
+        if (!m_pages[page]) m_pages[page] = std::make_unique<std::uint32_t[]>(kPageSize);
+        m_pages[page][handle & (kPageSize - 1)] = stub->seq + 1;
         if (!m_sparse.empty()) m_sparse.erase(handle);
     } else {
+        erase(handle);
         m_sparse[handle] = stub;
     }
 }
 
 void DatabaseImpl::HandleIndex::erase(std::uint64_t handle) {
-    if (handle < m_dense.size()) m_dense[handle] = nullptr;
+    const std::uint64_t page = handle >> kPageBits;
+    if (page < m_pages.size() && m_pages[page]) m_pages[page][handle & (kPageSize - 1)] = 0;
     if (!m_sparse.empty()) m_sparse.erase(handle);
 }
 
 IdStub* DatabaseImpl::HandleIndex::find(std::uint64_t handle) const {
-    if (handle < m_dense.size() && m_dense[handle]) return m_dense[handle];
+    const std::uint64_t page = handle >> kPageBits;
+    if (page < m_pages.size() && m_pages[page])
+        if (std::uint32_t place = m_pages[page][handle & (kPageSize - 1)]) return &m_stubs[place - 1];
     if (m_sparse.empty()) return nullptr;
     auto it = m_sparse.find(handle);
     return it != m_sparse.end() ? it->second : nullptr;
@@ -77,7 +106,7 @@ IdStub* DatabaseImpl::HandleIndex::find(std::uint64_t handle) const {
 IdStub* DatabaseImpl::newStub(std::uint64_t handle) {
     // Past the range of places (never in practice), a stub has none and is journalled by itself.
     const auto seq = static_cast<std::uint32_t>(std::min<std::size_t>(m_stubs.size(), IdStub::kNoSeq));
-    IdStub* s = &m_stubs.push_back(IdStub{db, handle, nullptr, 0, seq});
+    IdStub* s = &m_stubs.push_back(IdStub{handle, nullptr, 0, seq});
     m_byHandle.set(handle, s);
     // A provisional handle (the argument of m_provisionalSeed++) never moves the seed.
     if (handle < kProvisionalBase) noteHandle(handle);

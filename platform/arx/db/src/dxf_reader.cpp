@@ -1116,6 +1116,7 @@ private:
                                    L", which is not in the drawing; the reference is dropped");
         m_impl->forwardRefs.clear();
         repair();
+        ownUnownedObjects();
         make_missing_dimension_blocks(m_db, [this](int line, const std::wstring& what) { warn(line, what); });
         m_impl->finishProvisional();
         auto& h = m_impl->header;
@@ -1127,6 +1128,28 @@ private:
         if (h.textstyle.isNull()) h.textstyle = find_in(m_impl->styleTable, L"Standard");
         for (IdStub& s : m_impl->stubs())
             if (s.object) ObjectAccess::flags(s.object) &= static_cast<std::uint16_t>(~(ObjectAccess::kModified | ObjectAccess::kWriter));
+    }
+
+    // Some writers leave the owner out of the records of a dictionary's entries (and of other owned
+    // objects): an object that a dictionary holds, or that a record kept as read names by a soft or
+    // hard owner group (350, 360), is that object's all the same and is written with it as its owner.
+    // The root dictionary stays without one.
+    void ownUnownedObjects() {
+        auto own = [&](AcDbObject* entry, AcDbObject* owner) {
+            if (entry && entry != owner && entry->objectId() != m_impl->nod && entry->ownerId().isNull())
+                ObjectAccess::owner(entry) = owner->objectId();
+        };
+        for (IdStub& s : m_impl->stubs()) {
+            AcDbObject* o = s.object;
+            if (!o || o->isErased()) continue;
+            if (auto* d = AcDbDictionary::cast(o))
+                for (const auto& e : d->entries()) own(object_of(e.id), d);
+            auto* kd = dynamic_cast<AcDbKeptData*>(o);
+            if (!kd || !kd->keptRecord()) continue;
+            for (const Tag& t : kd->keptRecord()->tags)
+                if (t.code == 350 || t.code == 360)
+                    if (IdStub* named = m_impl->stubFor(hex(t.s), false)) own(named->object, o);
+        }
     }
 
     // Groups kept as read that name a handle no record of the file has would be written as dangling
@@ -1176,6 +1199,13 @@ private:
                 for (auto& k : x->trailing) sweep(k.tags, type);
             }
         }
+    }
+
+    // A block's layout is the one that names the block back: a file without handles may tie a block
+    // to a handle that is another object's here.
+    static bool has_own_layout(const AcDbBlockTableRecord* b) {
+        const auto* l = AcDbLayout::cast(object_of(b->getLayoutId()));
+        return l && l->getBlockTableRecordId() == b->objectId();
     }
 
     // What a drawing needs and an older or terse file may lack.
@@ -1231,10 +1261,21 @@ private:
                 drop(l);
             }
         }
+        // Every paper space has its layout: a further "*Paper_SpaceN" block that came without one (as
+        // an R12 file, which has no layouts, may bring it) gets one too.
+        std::vector<AcDbBlockTableRecord*> spaces = {ms, ps};
+        for (IdStub& s : m_impl->stubs()) {
+            auto* b = AcDbBlockTableRecord::cast(s.object);
+            if (!b || b == ms || b == ps || b->isErased()) continue;
+            const std::wstring_view name = b->name() ? b->name() : L"";
+            constexpr std::wstring_view kPaperSpace = L"*Paper_Space";
+            if (name.size() > kPaperSpace.size() && same_name(name.substr(0, kPaperSpace.size()), kPaperSpace) &&
+                !has_own_layout(b))
+                spaces.push_back(b);
+        }
         int tab = 0;
-        for (auto* b : {ms, ps}) {
-            AcDbObjectId lid = b->getLayoutId();
-            if (AcDbLayout::cast(object_of(lid))) {
+        for (auto* b : spaces) {
+            if (has_own_layout(b)) {
                 ++tab;
                 continue;
             }
@@ -1245,15 +1286,17 @@ private:
                     if (auto* l = AcDbLayout::cast(object_of(e.id)); l && l->getBlockTableRecordId() == b->objectId()) found = e.id;
             if (found.isNull() && layouts) {
                 auto* l = new AcDbLayout;
+                const int order = b == ms ? 0 : b == ps ? 1 : tab;
+                const std::wstring name = b == ms ? L"Model" : L"Layout" + std::to_wstring(order);
                 {
                     RestoreGuard g(l);
-                    l->setLayoutName(b == ms ? L"Model" : L"Layout1");
-                    l->setTabOrder(b == ms ? 0 : 1);
+                    l->setLayoutName(name.c_str());
+                    l->setTabOrder(order);
                     l->setBlockTableRecordId(b->objectId());
                 }
                 RestoreGuard g(layouts);
-                std::wstring key = b == ms ? L"Model" : L"Layout1";
-                if (layouts->has(key.c_str())) key = b == ms ? L"Model_" : L"Layout1_";
+                std::wstring key = name;
+                while (layouts->has(key.c_str())) key += L"_";
                 layouts->setAt(key.c_str(), l, found);
                 ObjectAccess::flags(l) &= static_cast<std::uint16_t>(~ObjectAccess::kWriter);
             }

@@ -406,9 +406,11 @@ private:
             record(object_of(seqend));
             return;
         }
-        // A sequence always ends with its record, even when no object holds it.
+        // A sequence always ends with its record, even when no object holds it: under the handle
+        // its owner holds for it, or a new one.
+        const std::uint64_t reserved = ObjectAccess::reservedSeqendHandle(owner);
         m_out.ascii(0, "SEQEND");
-        m_out.handle(5, m_impl->nextHandle());
+        m_out.handle(5, reserved ? reserved : m_impl->nextHandle());
         handle(330, owner->objectId());
         m_out.ascii(100, "AcDbEntity");
         m_out.str(8, record_name_of(owner->layerId(), L"0"));

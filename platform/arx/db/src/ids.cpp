@@ -12,13 +12,13 @@
 
 const AcDbObjectId AcDbObjectId::kNull;
 
-bool AcDbObjectId::isValid() const { return m_stub && m_stub->db && m_stub->object; }
+bool AcDbObjectId::isValid() const { return m_stub && m_stub->object && vorn::db::database_of(m_stub); }
 bool AcDbObjectId::isErased() const {
     return m_stub && m_stub->object &&
            (vorn::db::ObjectAccess::flags(m_stub->object) & vorn::db::ObjectAccess::kErased);
 }
 bool AcDbObjectId::isResident() const { return isValid(); }
-AcDbDatabase* AcDbObjectId::database() const { return m_stub ? m_stub->db : nullptr; }
+AcDbDatabase* AcDbObjectId::database() const { return vorn::db::database_of(m_stub); }
 AcDbHandle AcDbObjectId::handle() const { return m_stub ? AcDbHandle(m_stub->handle) : AcDbHandle(); }
 AcRxClass* AcDbObjectId::objectClass() const { return isValid() ? m_stub->object->isA() : nullptr; }
 

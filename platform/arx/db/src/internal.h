@@ -23,8 +23,9 @@ class PlanarCurve;
 
 namespace vorn::db {
 
+// An object's stub: what its ids point at. Its database is its chunk's (see StubStore), so that the
+// stubs of a fill's hundreds of thousands of objects are 24 bytes each.
 struct IdStub {
-    AcDbDatabase* db = nullptr;
     std::uint64_t handle = 0;
     AcDbObject* object = nullptr;
     // What the last writing of a file found out about the object (see the DXF writer), so that a
@@ -154,12 +155,25 @@ struct ClassEntry {
 };
 
 // A database's stubs in the order of creation, in large chunks that never move (ids point at them):
-// a drawing of a million objects makes a few hundred chunks, not a node per sixteen stubs.
+// a drawing of a million objects makes a few hundred chunks, not a node per sixteen stubs. A chunk
+// is aligned to its size and begins with its database, which every stub in it finds from its own
+// address.
 class StubStore {
 public:
-    static constexpr std::size_t kChunk = 4096;
+    static constexpr std::size_t kChunkBytes = std::size_t(1) << 17;
+    struct ChunkHead {
+        AcDbDatabase* db;
+    };
+    // The head takes the room of the chunk's first stub.
+    static constexpr std::size_t kChunk = kChunkBytes / sizeof(IdStub) - 1;
+
+    explicit StubStore(AcDbDatabase* db) : m_db(db) {}
+    ~StubStore();
+    StubStore(const StubStore&) = delete;
+    StubStore& operator=(const StubStore&) = delete;
+
     IdStub& push_back(const IdStub& stub) {
-        if (m_size % kChunk == 0) m_chunks.push_back(std::make_unique<IdStub[]>(kChunk));
+        if (m_size % kChunk == 0) addChunk();
         IdStub& at = m_chunks.back()[m_size % kChunk];
         at = stub;
         ++m_size;
@@ -168,6 +182,13 @@ public:
     IdStub& operator[](std::size_t i) { return m_chunks[i / kChunk][i % kChunk]; }
     const IdStub& operator[](std::size_t i) const { return m_chunks[i / kChunk][i % kChunk]; }
     std::size_t size() const { return m_size; }
+    // The database of the stub, or null once the database is going.
+    static AcDbDatabase* databaseOf(const IdStub* stub) {
+        auto at = reinterpret_cast<std::uintptr_t>(stub) & ~(kChunkBytes - 1);
+        return reinterpret_cast<const ChunkHead*>(at)->db;
+    }
+    // Every stub's database becomes null: the objects are gone.
+    void detach();
 
     template <class Store, class Stub>
     class Iterator {
@@ -194,9 +215,13 @@ public:
     const_iterator end() const { return {this, m_size}; }
 
 private:
-    std::vector<std::unique_ptr<IdStub[]>> m_chunks;
+    void addChunk();
+    AcDbDatabase* m_db;
+    std::vector<IdStub*> m_chunks;  // the first stub of each chunk (after its head)
     std::size_t m_size = 0;
 };
+
+inline AcDbDatabase* database_of(const IdStub* stub) { return stub ? StubStore::databaseOf(stub) : nullptr; }
 
 class DatabaseImpl {
 public:
@@ -246,21 +271,27 @@ public:
     std::uint64_t nameGeneration = 1;
 
 private:
-    StubStore m_stubs;
-    // Stubs by handle: handles are mostly handed out in sequence, so most live in a vector indexed by
-    // handle; the few far beyond the objects' count (from files) go in a map.
+    StubStore m_stubs{db};
+    // Stubs by handle: handles are mostly handed out in sequence, so most are found in pages indexed
+    // by handle, which hold the stub's place in the stubs (4 bytes, not a pointer's 8, and no copy of
+    // the whole index as it grows); the few far beyond the objects' count (from files) go in a map.
     class HandleIndex {
     public:
+        explicit HandleIndex(StubStore& stubs) : m_stubs(stubs) {}
         void set(std::uint64_t handle, IdStub* stub);
         void erase(std::uint64_t handle);
         IdStub* find(std::uint64_t handle) const;
 
     private:
-        std::vector<IdStub*> m_dense;
+        static constexpr unsigned kPageBits = 14;
+        static constexpr std::uint64_t kPageSize = std::uint64_t(1) << kPageBits;
+        StubStore& m_stubs;
+        // Per handle, its stub's place plus one (0: none).
+        std::vector<std::unique_ptr<std::uint32_t[]>> m_pages;
         std::unordered_map<std::uint64_t, IdStub*> m_sparse;
         std::size_t m_count = 0;
     };
-    HandleIndex m_byHandle;
+    HandleIndex m_byHandle{m_stubs};
     std::uint64_t m_seed = 1;
     static constexpr std::uint64_t kProvisionalBase = std::uint64_t(1) << 62;
     std::uint64_t m_provisionalSeed = kProvisionalBase;
@@ -290,7 +321,7 @@ public:
     static std::uint16_t& readers(AcDbObject* o) { return o->m_readers; }
     static AcDbObjectId& owner(AcDbObject* o) { return o->m_owner; }
     static ObjectExtras& extras(const AcDbObject* o);
-    static ObjectExtras* extrasIfAny(const AcDbObject* o) { return o->m_extras; }
+    static ObjectExtras* extrasIfAny(const AcDbObject* o);
     static void ownedIds(const AcDbObject* o, AcDbObjectIdArray& ids) { o->ownedIds(ids); }
     static void translateIds(AcDbObject* o, AcDbIdMapping& m) { o->translateIds(m); }
     static bool setCurve(AcDbCurve* c, const vorn::ge::PlanarCurve& g);
@@ -299,6 +330,8 @@ public:
     // While a file is read: an attribute or vertex of the sequence owner, and its end.
     static void appendOwned(AcDbEntity* owner, AcDbObjectId id);
     static void setSeqend(AcDbEntity* owner, AcDbObjectId id);
+    // The handle of a reference's SEQEND that has no object (0 when it has one, or none).
+    static std::uint64_t reservedSeqendHandle(const AcDbEntity* owner);
     static bool readTextTag(AcDbText* x, const Tag& t, AcDbDxfFiler* f, AcGePoint3d& pos, AcGePoint3d& align,
                             bool& haveAlign);
     static std::vector<const AcDbObject*>& watched(AcDbObjectReactor* r) { return r->m_watched; }

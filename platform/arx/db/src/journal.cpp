@@ -81,7 +81,7 @@ void Journal::recordChange(AcDbObject* obj) {
     e.stub = stub;
     e.erased = obj->isErased();
     e.cls = obj->isA();
-    e.state = std::make_shared<MemoryFiler>(AcDb::kUndoFiler, stub->db);
+    e.state = std::make_shared<MemoryFiler>(AcDb::kUndoFiler, database_of(stub));
     {
         ReadGuard guard(obj);
         obj->dwgOutFields(e.state.get());
@@ -134,7 +134,7 @@ void Journal::apply(std::vector<JournalEntry>& entries, std::size_t from) {
         AcDbObject* obj = stub->object;
         if (e.created) {
             // The range's objects go in reverse order of creation, as they would one entry each.
-            StubStore* stubs = e.count > 1 ? &impl_of(stub->db)->stubs() : nullptr;
+            StubStore* stubs = e.count > 1 ? &impl_of(database_of(stub))->stubs() : nullptr;
             for (std::uint32_t k = e.count; k-- > 0;) {
                 IdStub* s = k == 0 ? stub : &(*stubs)[stub->seq + k];
                 if (s->object) drop(s->object);

@@ -6,6 +6,10 @@
 #include <arx/db/open.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <cwchar>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbObject, AcGiDrawable)
@@ -17,26 +21,67 @@ using A = vorn::db::ObjectAccess;
 
 namespace vorn::db {
 
-ObjectExtras& ObjectAccess::extras(const AcDbObject* o) {
-    auto* self = const_cast<AcDbObject*>(o);
-    if (!self->m_extras) self->m_extras = new ObjectExtras;
-    return *self->m_extras;
+// Objects' extras by object: few objects have any (reactors, extended data, a file's groups that no
+// class models), so the object itself holds no pointer for them. The count spares the look-up while
+// no object has any.
+class ExtrasTable {
+public:
+    ObjectExtras* find(const AcDbObject* o) {
+        if (m_count.load(std::memory_order_acquire) == 0) return nullptr;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_byObject.find(o);
+        return it != m_byObject.end() ? it->second.get() : nullptr;
+    }
+    ObjectExtras& get(const AcDbObject* o) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto& slot = m_byObject[o];
+        if (!slot) {
+            slot = std::make_unique<ObjectExtras>();
+            m_count.store(m_byObject.size(), std::memory_order_release);
+        }
+        return *slot;
+    }
+    std::unique_ptr<ObjectExtras> take(const AcDbObject* o) {
+        if (m_count.load(std::memory_order_acquire) == 0) return nullptr;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_byObject.find(o);
+        if (it == m_byObject.end()) return nullptr;
+        std::unique_ptr<ObjectExtras> x = std::move(it->second);
+        m_byObject.erase(it);
+        m_count.store(m_byObject.size(), std::memory_order_release);
+        return x;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::atomic<std::size_t> m_count{0};
+    std::unordered_map<const AcDbObject*, std::unique_ptr<ObjectExtras>> m_byObject;
+};
+
+// Never destroyed: objects may still go while the program's statics do.
+static ExtrasTable& extras_table() {
+    static ExtrasTable* t = new ExtrasTable;
+    return *t;
 }
+
+ObjectExtras& ObjectAccess::extras(const AcDbObject* o) { return extras_table().get(o); }
+
+ObjectExtras* ObjectAccess::extrasIfAny(const AcDbObject* o) { return extras_table().find(o); }
 
 void ObjectAccess::notifyModified(AcDbObject* o) {
     o->m_flags |= kNotifying;
-    if (o->m_extras) {
+    if (A::extrasIfAny(o)) {
         // Copies: a reactor may detach itself or others while it is told.
-        auto reactors = o->m_extras->reactors;
+        auto reactors = A::extrasIfAny(o)->reactors;
         for (AcDbObjectReactor* r : reactors)
-            if (o->m_extras && std::find(o->m_extras->reactors.begin(), o->m_extras->reactors.end(), r) !=
-                                   o->m_extras->reactors.end())
+            if (A::extrasIfAny(o) && std::find(A::extrasIfAny(o)->reactors.begin(), A::extrasIfAny(o)->reactors.end(), r) !=
+                                   A::extrasIfAny(o)->reactors.end())
                 r->modified(o);
-        auto persistent = o->m_extras ? o->m_extras->persistent : std::vector<AcDbObjectId>{};
+        auto persistent = A::extrasIfAny(o) ? A::extrasIfAny(o)->persistent : std::vector<AcDbObjectId>{};
         for (const AcDbObjectId& id : persistent)
             if (AcDbObject* p = object_of(id); p && p != o) p->modified(o);
-        if (o->m_extras) {
-            auto again = o->m_extras->reactors;
+        if (A::extrasIfAny(o)) {
+            auto again = A::extrasIfAny(o)->reactors;
             for (AcDbObjectReactor* r : again) r->objectClosed(o->objectId());
         }
     }
@@ -44,11 +89,11 @@ void ObjectAccess::notifyModified(AcDbObject* o) {
 }
 
 void ObjectAccess::notifyErased(AcDbObject* o, bool erasing) {
-    if (!o->m_extras) return;
+    if (!A::extrasIfAny(o)) return;
     o->m_flags |= kNotifying;
-    auto reactors = o->m_extras->reactors;
+    auto reactors = A::extrasIfAny(o)->reactors;
     for (AcDbObjectReactor* r : reactors) r->erased(o, erasing);
-    auto persistent = o->m_extras ? o->m_extras->persistent : std::vector<AcDbObjectId>{};
+    auto persistent = A::extrasIfAny(o) ? A::extrasIfAny(o)->persistent : std::vector<AcDbObjectId>{};
     for (const AcDbObjectId& id : persistent)
         if (AcDbObject* p = object_of(id); p && p != o) p->erased(o, erasing);
     o->m_flags &= static_cast<std::uint16_t>(~kNotifying);
@@ -67,13 +112,13 @@ AcDbObjectReactor::~AcDbObjectReactor() {
 AcDbObject::AcDbObject() = default;
 
 AcDbObject::~AcDbObject() {
-    if (m_extras) {
-        for (AcDbObjectReactor* r : m_extras->reactors) {
+    if (vorn::db::ObjectExtras* x = ObjectAccess::extrasIfAny(this)) {
+        for (AcDbObjectReactor* r : x->reactors) {
             r->goodbye(this);
             auto& w = ObjectAccess::watched(r);
             w.erase(std::remove(w.begin(), w.end(), this), w.end());
         }
-        delete m_extras;
+        vorn::db::extras_table().take(this);
     }
     // An object deleted while still in a database leaves an empty stub, never a dangling one.
     if (m_stub && m_stub->object == this) m_stub->object = nullptr;
@@ -88,7 +133,7 @@ Acad::ErrorStatus AcDbObject::setOwnerId(AcDbObjectId objId) {
 }
 
 void AcDbObject::getAcDbHandle(AcDbHandle& handle) const { handle = m_stub ? AcDbHandle(m_stub->handle) : AcDbHandle(); }
-AcDbDatabase* AcDbObject::database() const { return m_stub ? m_stub->db : nullptr; }
+AcDbDatabase* AcDbObject::database() const { return vorn::db::database_of(m_stub); }
 AcDbDatabase* AcDbObject::databaseToUse() const { return database(); }
 
 Acad::ErrorStatus AcDbObject::close() {
@@ -190,7 +235,7 @@ void AcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
     if (m_flags & A::kRestoring) return;
     if (!(m_flags & (A::kWriter | A::kTxnWrite))) vorn::db::protocol_violation(this, Acad::eNotOpenForWrite);
     if (autoUndo) {
-        auto* impl = vorn::db::impl_of(m_stub->db);
+        auto* impl = vorn::db::impl_of(vorn::db::database_of(m_stub));
         if (impl && impl->journal.active()) impl->journal.recordChange(this);
     }
     if (recordModified) m_flags |= A::kModified;
@@ -198,7 +243,7 @@ void AcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
 
 void AcDbObject::assertNotifyEnabled() const { assertReadEnabled(); }
 
-AcDbObjectId AcDbObject::extensionDictionary() const { return m_extras ? m_extras->extDict : AcDbObjectId(); }
+AcDbObjectId AcDbObject::extensionDictionary() const { return A::extrasIfAny(this) ? A::extrasIfAny(this)->extDict : AcDbObjectId(); }
 
 Acad::ErrorStatus AcDbObject::createExtensionDictionary() {
     if (!m_stub) return Acad::eNotInDatabase;
@@ -207,7 +252,7 @@ Acad::ErrorStatus AcDbObject::createExtensionDictionary() {
     auto* dict = new AcDbDictionary;
     dict->setTreatElementsAsHard(true);
     AcDbObjectId id;
-    Acad::ErrorStatus es = m_stub->db->addAcDbObject(id, dict);
+    Acad::ErrorStatus es = vorn::db::database_of(m_stub)->addAcDbObject(id, dict);
     if (es != Acad::eOk) {
         delete dict;
         return es;
@@ -233,7 +278,7 @@ Acad::ErrorStatus AcDbObject::releaseExtensionDictionary() {
         dict->close();
     }
     assertWriteEnabled();
-    m_extras->extDict.setNull();
+    A::extrasIfAny(this)->extDict.setNull();
     return Acad::eOk;
 }
 
@@ -246,8 +291,8 @@ void AcDbObject::addReactor(AcDbObjectReactor* r) const {
 }
 
 void AcDbObject::removeReactor(AcDbObjectReactor* r) const {
-    if (!r || !m_extras) return;
-    auto& v = m_extras->reactors;
+    if (!r || !A::extrasIfAny(this)) return;
+    auto& v = A::extrasIfAny(this)->reactors;
     v.erase(std::remove(v.begin(), v.end(), r), v.end());
     auto& w = A::watched(r);
     w.erase(std::remove(w.begin(), w.end(), this), w.end());
@@ -263,23 +308,23 @@ void AcDbObject::addPersistentReactor(AcDbObjectId objId) {
 Acad::ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId objId) {
     if (!hasPersistentReactor(objId)) return Acad::eKeyNotFound;
     assertWriteEnabled(true, false);
-    auto& v = m_extras->persistent;
+    auto& v = A::extrasIfAny(this)->persistent;
     v.erase(std::remove(v.begin(), v.end(), objId), v.end());
     return Acad::eOk;
 }
 
 bool AcDbObject::hasPersistentReactor(AcDbObjectId objId) const {
-    return m_extras && std::find(m_extras->persistent.begin(), m_extras->persistent.end(), objId) !=
-                           m_extras->persistent.end();
+    return A::extrasIfAny(this) && std::find(A::extrasIfAny(this)->persistent.begin(), A::extrasIfAny(this)->persistent.end(), objId) !=
+                           A::extrasIfAny(this)->persistent.end();
 }
 
 AcDbVoidPtrArray* AcDbObject::reactors() const {
-    if (!m_extras || (m_extras->reactors.empty() && m_extras->persistent.empty())) return nullptr;
+    if (!A::extrasIfAny(this) || (A::extrasIfAny(this)->reactors.empty() && A::extrasIfAny(this)->persistent.empty())) return nullptr;
     // Kept with the extras so that the pointer stays valid while the object lives.
     static thread_local AcDbVoidPtrArray result;
     result.removeAll();
-    for (auto* r : m_extras->reactors) result.append(r);
-    for (auto& id : m_extras->persistent) result.append(reinterpret_cast<void*>(id.asOldId()));
+    for (auto* r : A::extrasIfAny(this)->reactors) result.append(r);
+    for (auto& id : A::extrasIfAny(this)->persistent) result.append(reinterpret_cast<void*>(id.asOldId()));
     return &result;
 }
 
@@ -299,9 +344,9 @@ std::wstring app_name(const resbuf* rb) { return rb && rb->resval.rstring ? rb->
 
 resbuf* AcDbObject::xData(const ACHAR* regappName) const {
     assertReadEnabled();
-    if (!m_extras || !m_extras->xdata) return nullptr;
-    if (!regappName) return vorn_dup_rb(m_extras->xdata);
-    for (resbuf* rb = m_extras->xdata; rb; rb = rb->rbnext) {
+    if (!A::extrasIfAny(this) || !A::extrasIfAny(this)->xdata) return nullptr;
+    if (!regappName) return vorn_dup_rb(A::extrasIfAny(this)->xdata);
+    for (resbuf* rb = A::extrasIfAny(this)->xdata; rb; rb = rb->rbnext) {
         if (rb->restype != 1001 || !vorn::db::same_name(app_name(rb), regappName)) continue;
         // Copy this application's part: up to the next 1001.
         resbuf* end = rb->rbnext;
@@ -374,8 +419,8 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
         *tail = p.second;
         while (*tail) tail = &(*tail)->rbnext;
     }
-    if (m_extras->reactors.size())
-        for (auto* r : std::vector<AcDbObjectReactor*>(m_extras->reactors)) r->modifiedXData(this);
+    if (A::extrasIfAny(this)->reactors.size())
+        for (auto* r : std::vector<AcDbObjectReactor*>(A::extrasIfAny(this)->reactors)) r->modifiedXData(this);
     return Acad::eOk;
 }
 
@@ -436,14 +481,14 @@ Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* f) const {
     if (f->filerType() == AcDb::kUndoFiler) {
         f->writeSoftPointerId(m_owner);
         f->writeHardOwnershipId(extensionDictionary());
-        auto pers = m_extras ? m_extras->persistent : std::vector<AcDbObjectId>{};
+        auto pers = A::extrasIfAny(this) ? A::extrasIfAny(this)->persistent : std::vector<AcDbObjectId>{};
         f->writeInt32(static_cast<Adesk::Int32>(pers.size()));
         for (auto& id : pers) f->writeSoftPointerId(id);
     }
     if (f->filerType() == AcDb::kUndoFiler || f->filerType() == AcDb::kCopyFiler) {
         // Extended data as one binary-free list: count, then code and value by kind.
         std::vector<const resbuf*> items;
-        for (const resbuf* rb = m_extras ? m_extras->xdata : nullptr; rb; rb = rb->rbnext) items.push_back(rb);
+        for (const resbuf* rb = A::extrasIfAny(this) ? A::extrasIfAny(this)->xdata : nullptr; rb; rb = rb->rbnext) items.push_back(rb);
         f->writeInt32(static_cast<Adesk::Int32>(items.size()));
         for (const resbuf* rb : items) vorn::db::write_resbuf(f, *rb);
     }
@@ -464,7 +509,7 @@ Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* f) {
             f->readSoftPointerId(&id);
             pers.push_back(id);
         }
-        if (!ext.isNull() || !pers.empty() || m_extras) {
+        if (!ext.isNull() || !pers.empty() || A::extrasIfAny(this)) {
             auto& x = A::extras(this);
             x.extDict = ext;
             x.persistent = std::move(pers);
@@ -479,7 +524,7 @@ Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* f) {
             *tail = vorn::db::read_resbuf(f);
             if (*tail) tail = &(*tail)->rbnext;
         }
-        if (head || (m_extras && m_extras->xdata)) {
+        if (head || (A::extrasIfAny(this) && A::extrasIfAny(this)->xdata)) {
             auto& x = A::extras(this);
             acutRelRb(x.xdata);
             x.xdata = head;
@@ -518,8 +563,8 @@ AcRxObject* AcDbObject::clone() const {
         return nullptr;
     }
     vorn::db::copy_kept_data(this, copy);
-    if (m_extras)
-        for (auto* r : std::vector<AcDbObjectReactor*>(m_extras->reactors)) r->copied(this, copy);
+    if (A::extrasIfAny(this))
+        for (auto* r : std::vector<AcDbObjectReactor*>(A::extrasIfAny(this)->reactors)) r->copied(this, copy);
     return copy;
 }
 

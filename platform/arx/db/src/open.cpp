@@ -14,7 +14,7 @@ Acad::ErrorStatus acdbOpenObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenM
     pObj = nullptr;
     if (id.isNull()) return Acad::eNullObjectId;
     vorn::db::IdStub* stub = id.stub();
-    if (!stub->db) return Acad::eNoDatabase;
+    if (!vorn::db::database_of(stub)) return Acad::eNoDatabase;
     AcDbObject* obj = stub->object;
     if (!obj) return Acad::ePermanentlyErased;
     if (pClass && !obj->isKindOf(pClass)) return Acad::eNotThatKindOfClass;

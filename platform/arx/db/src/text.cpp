@@ -18,9 +18,10 @@ using vorn::db::DxfSegment;
 using vorn::db::Tag;
 
 namespace {
-ACHAR* dup(const std::wstring& s) {
+ACHAR* dup(std::wstring_view s) {
     auto* p = new ACHAR[s.size() + 1];
-    std::wmemcpy(p, s.c_str(), s.size() + 1);
+    std::wmemcpy(p, s.data(), s.size());
+    p[s.size()] = L'\0';
     return p;
 }
 }  // namespace
@@ -82,12 +83,12 @@ Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n) {
 void AcDbText::setNormalOf(const AcGeVector3d& n) {
     if (m_rarely || !vorn::db::is_world_z(n)) rarelyForWrite().normal = n;
 }
-ACHAR* AcDbText::textString() const { assertReadEnabled(); return dup(m_text); }
+ACHAR* AcDbText::textString() const { assertReadEnabled(); return dup(m_text.view()); }
 const ACHAR* AcDbText::textStringConst() const { assertReadEnabled(); return m_text.c_str(); }
 Acad::ErrorStatus AcDbText::setTextString(const ACHAR* t) {
     if (!t) return Acad::eInvalidInput;
     assertWriteEnabled();
-    m_text = t;
+    m_text.assign(t);
     return Acad::eOk;
 }
 AcDbObjectId AcDbText::textStyle() const { assertReadEnabled(); return m_style; }
@@ -237,7 +238,7 @@ bool vorn::db::ObjectAccess::readTextTag(AcDbText* x, const Tag& t, AcDbDxfFiler
     case 39: x->rarelyForWrite().thickness = t.x(); return true;
     case 10: pos = t.point(); return true;
     case 40: x->m_height = t.x() >= 0 ? t.x() : 0.0; return true;
-    case 1: x->m_text = t.s; return true;
+    case 1: x->m_text.assign(t.s); return true;
     case 50: x->m_rotation = vorn::db::rad(t.x()); return true;
     case 41: x->rarelyForWrite().width = t.x() > 0 ? t.x() : 1.0; return true;
     case 51: x->rarelyForWrite().oblique = vorn::db::rad(t.x()); return true;
@@ -260,12 +261,12 @@ AcDbAttributeDefinition::AcDbAttributeDefinition(const AcGePoint3d& p, const ACH
                                                  const ACHAR* prompt, AcDbObjectId style)
     : AcDbText(p, text, style), m_tag(tag ? tag : L""), m_prompt(prompt ? prompt : L"") {}
 AcDbAttributeDefinition::~AcDbAttributeDefinition() = default;
-ACHAR* AcDbAttributeDefinition::tag() const { assertReadEnabled(); return dup(m_tag); }
+ACHAR* AcDbAttributeDefinition::tag() const { assertReadEnabled(); return dup(m_tag.view()); }
 const ACHAR* AcDbAttributeDefinition::tagConst() const { assertReadEnabled(); return m_tag.c_str(); }
 Acad::ErrorStatus AcDbAttributeDefinition::setTag(const ACHAR* t) {
     if (!t || !*t || std::wcschr(t, L' ')) return Acad::eInvalidInput;
     assertWriteEnabled();
-    m_tag = t;
+    m_tag.assign(t);
     return Acad::eOk;
 }
 ACHAR* AcDbAttributeDefinition::prompt() const { assertReadEnabled(); return dup(m_prompt); }
@@ -316,7 +317,7 @@ Acad::ErrorStatus AcDbAttributeDefinition::dxfInOwn(AcDbDxfFiler* f) {
     for (const Tag& t : seg) {
         switch (t.code) {
         case 3: m_prompt = t.s; break;
-        case 2: m_tag = t.s; break;
+        case 2: m_tag.assign(t.s); break;
         case 70: m_flags = static_cast<Adesk::Int16>(t.i); break;
         case 73: m_fieldLength = static_cast<Adesk::UInt16>(t.i); break;
         case 74: m_vmode = static_cast<Adesk::Int16>(t.i); break;
@@ -335,12 +336,12 @@ AcDbAttribute::AcDbAttribute() = default;
 AcDbAttribute::AcDbAttribute(const AcGePoint3d& p, const ACHAR* text, const ACHAR* tag, AcDbObjectId style)
     : AcDbText(p, text, style), m_tag(tag ? tag : L"") {}
 AcDbAttribute::~AcDbAttribute() = default;
-ACHAR* AcDbAttribute::tag() const { assertReadEnabled(); return dup(m_tag); }
+ACHAR* AcDbAttribute::tag() const { assertReadEnabled(); return dup(m_tag.view()); }
 const ACHAR* AcDbAttribute::tagConst() const { assertReadEnabled(); return m_tag.c_str(); }
 Acad::ErrorStatus AcDbAttribute::setTag(const ACHAR* t) {
     if (!t || !*t) return Acad::eInvalidInput;
     assertWriteEnabled();
-    m_tag = t;
+    m_tag.assign(t);
     return Acad::eOk;
 }
 Adesk::UInt16 AcDbAttribute::fieldLength() const { assertReadEnabled(); return m_fieldLength; }
@@ -360,11 +361,11 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
     if (def->oblique() != 0) rarelyForWrite().oblique = def->oblique();
     if (def->thickness() != 0) rarelyForWrite().thickness = def->thickness();
     setNormalOf(def->normal());
-    m_text = def->textStringConst();
+    m_text.assign(def->textStringConst());
     m_style = def->textStyle();
     m_hmode = static_cast<Adesk::Int16>(def->horizontalMode());
     m_vmode = static_cast<Adesk::Int16>(def->verticalMode());
-    m_tag = def->tagConst();
+    m_tag.assign(def->tagConst());
     m_fieldLength = def->fieldLength();
     m_flags = static_cast<Adesk::Int16>((def->isInvisible() ? 1 : 0) | (def->isConstant() ? 2 : 0) |
                                         (def->isVerifiable() ? 4 : 0) | (def->isPreset() ? 8 : 0));
@@ -390,7 +391,7 @@ Acad::ErrorStatus AcDbAttribute::dxfInOwn(AcDbDxfFiler* f) {
     DxfSegment seg(f, L"AcDbAttribute");
     for (const Tag& t : seg) {
         switch (t.code) {
-        case 2: m_tag = t.s; break;
+        case 2: m_tag.assign(t.s); break;
         case 70: m_flags = static_cast<Adesk::Int16>(t.i); break;
         case 73: m_fieldLength = static_cast<Adesk::UInt16>(t.i); break;
         case 74: m_vmode = static_cast<Adesk::Int16>(t.i); break;

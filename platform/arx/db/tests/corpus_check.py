@@ -1,7 +1,7 @@
 # Compares a drawing of another writer with the copy this database saved: ezdxf's recover opens the
 # original, ezdxf reads the copy and audits it. Prints "UNBLOCKED n" (dimensions of the copy naming
-# no block of it), "AUDIT n" (errors in the copy), one line "COUNT type original copy" for each
-# entity type of model space and the named blocks, "KEPT" when the copy has at least as many of each
+# no block of it), "AUDIT n" (errors in the copy), "FIXES n" (what its audit mended), one line
+# "COUNT type original copy" for each entity type of model space and the named blocks, "KEPT" when the copy has at least as many of each
 # type (ezdxf's recover drops what it cannot place) and "SAME" when the counts are equal. A file
 # ezdxf's recover cannot open is only audited. Exit code 2 when the copy cannot be read.
 import collections
@@ -44,6 +44,10 @@ auditor = copy.audit()
 print("AUDIT", len(auditor.errors))
 for err in auditor.errors:
     print("ERROR", err.message)
+# What the audit had to mend in the copy (an owner the copy names wrongly, ...).
+print("FIXES", len(auditor.fixes))
+for fix in auditor.fixes:
+    print("FIX", fix.message)
 a = counts(original) if original else b
 for t in sorted(set(a) | set(b)):
     print("COUNT", t, a[t], b[t])

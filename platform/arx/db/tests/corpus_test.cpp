@@ -60,6 +60,7 @@ TEST(Corpus, DrawingsOfOtherWritersOpenAndTheirCopiesKeepEveryEntity) {
         std::string report = dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/corpus_check.py '" +
                                          w.name + "' '" + vorn::win::to_utf8(copy) + "'");
         EXPECT_NE(report.find("AUDIT 0\n"), std::string::npos) << w.name << "\n" << report;
+        EXPECT_NE(report.find("FIXES 0\n"), std::string::npos) << w.name << "\n" << report;
         EXPECT_NE(report.find("UNBLOCKED 0\n"), std::string::npos) << w.name << "\n" << report;
         EXPECT_NE(report.find("KEPT\n"), std::string::npos) << w.name << "\n" << report;
     }

@@ -243,7 +243,8 @@ TEST(Undo, ACommandsRunsOfNewObjectsGoBackWithoutTouchingOlderOnes) {
     }
     made.push_back(add_piece(db, L"D", block));
     undo.endCommand();
-    EXPECT_EQ(db.approxNumObjects(), objects + 9 * 3);
+    // A piece is its reference and its attribute: the sequence end is a handle, not an object.
+    EXPECT_EQ(db.approxNumObjects(), objects + 9 * 2);
 
     ASSERT_TRUE(undo.undoLast());
     for (const AcDbObjectId& id : made) EXPECT_FALSE(id.isValid());

@@ -152,7 +152,12 @@ AcEdJig::DragStatus AcEdJig::acquire(Want want, const AcGePoint3d* base, AcGePoi
                     return kOther;
                 }
             }
-            refuse(keywords.empty() ? L"Invalid input: a point is expected." : L"Invalid input: a point or an option keyword is expected.");
+            // An angle or a distance is typed as a number, or shown by a point.
+            std::wstring expected = want == Want::angle  ? L"an angle or a point"
+                                    : want == Want::dist ? L"a distance or a point"
+                                                         : L"a point";
+            if (!keywords.empty()) expected += L" or an option keyword";
+            refuse(L"Invalid input: " + expected + L" is expected.");
             m_prompted = false;
             continue;
         }

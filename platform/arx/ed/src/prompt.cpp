@@ -12,10 +12,13 @@
 #include <cmath>
 #include <cwchar>
 #include <numbers>
+#include <string_view>
 
 using namespace vorn::ed::detail;
 
 namespace {
+
+constexpr const wchar_t* kKeywordExpected = L"an option keyword";
 
 // The answer came as a keyword (or as arbitrary text the controls allow).
 bool take_keyword(const Controls& c, const std::wstring& text) {
@@ -30,8 +33,10 @@ bool take_keyword(const Controls& c, const std::wstring& text) {
     return false;
 }
 
+// A keyword prompt expects only its keywords: nothing to add to what it says it expects.
 std::wstring with_keywords(const Controls& c, const wchar_t* what) {
-    return c.keywords.empty() ? std::wstring(what) : std::wstring(what) + L" or an option keyword";
+    if (c.keywords.empty() || std::wstring_view(what) == kKeywordExpected) return std::wstring(what);
+    return std::wstring(what) + L" or " + kKeywordExpected;
 }
 
 void remember_point(const double p[3]) { vorn::ed::set_sysvar_point(L"LASTPOINT", p); }
@@ -229,7 +234,7 @@ int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen)
 int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufLen) {
     Controls c = take_controls();
     if (!result || bufLen == 0) return RTERROR;
-    int rc = run_prompt(prompt, c, L"an option keyword", [&](const std::wstring&, const wchar_t*&) { return RTREJ; });
+    int rc = run_prompt(prompt, c, kKeywordExpected, [&](const std::wstring&, const wchar_t*&) { return RTREJ; });
     if (rc == RTNONE) result[0] = 0;
     if (rc != RTKWORD) return rc;
     const std::wstring& kw = input_text();

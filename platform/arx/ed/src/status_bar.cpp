@@ -69,8 +69,9 @@ int acedSetStatusBarProgressMeterPos(int nPos) {
 void acedRestoreStatusBar() {
     if (!g_meter.shown) return;
     int span = g_meter.max - g_meter.min;
-    vorn::ed::detail::print_line(
-        vorn::win::format(L"[%s: %d%%]", g_meter.label.c_str(), (g_meter.pos - g_meter.min) * 100 / span));
+    // The bar goes first, so that the line telling where it stopped is not written onto it.
     g_meter.shown = false;
     vorn::ed::show();
+    vorn::ed::detail::print_line(
+        vorn::win::format(L"[%s: %d%%]", g_meter.label.c_str(), (g_meter.pos - g_meter.min) * 100 / span));
 }

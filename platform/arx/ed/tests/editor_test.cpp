@@ -189,7 +189,11 @@ TEST_F(Menu, BadCommandsAndFilesAreRefused) {
 TEST(StatusBar, MeterClampsAndLeavesLinesInTheTranscript) {
     ScriptInput in({});
     std::vector<int> shown;
-    vorn::ed::set_progress_display([&](const vorn::ed::ProgressMeter& m) { shown.push_back(m.shown ? m.pos : -1); });
+    std::size_t transcriptWhenCleared = 0;
+    vorn::ed::set_progress_display([&](const vorn::ed::ProgressMeter& m) {
+        shown.push_back(m.shown ? m.pos : -1);
+        if (!m.shown) transcriptWhenCleared = in.transcript.size();
+    });
     EXPECT_EQ(acedSetStatusBarProgressMeterPos(5), -1);
     EXPECT_EQ(acedSetStatusBarProgressMeter(L"Probíhá vytváření výplně", 0, 100), 0);
     acedSetStatusBarProgressMeterPos(40);
@@ -199,6 +203,8 @@ TEST(StatusBar, MeterClampsAndLeavesLinesInTheTranscript) {
     EXPECT_FALSE(vorn::ed::progress_meter().shown);
     EXPECT_EQ(shown, (std::vector<int>{0, 40, 100, -1}));
     EXPECT_EQ(in.transcript, L"[Probíhá vytváření výplně]\n[Probíhá vytváření výplně: 100%]\n");
+    // The bar was taken away before the last line was written, not drawn under it.
+    EXPECT_EQ(transcriptWhenCleared, std::wstring(L"[Probíhá vytváření výplně]\n").size());
     EXPECT_EQ(acedSetStatusBarProgressMeter(L"x", 5, 5), -1);
     vorn::ed::set_progress_display(nullptr);
 }

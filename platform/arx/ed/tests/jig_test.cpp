@@ -116,6 +116,31 @@ TEST_F(Jig, WrongAnswerIsRefusedAndTheDragGoesOn) {
     EXPECT_TRUE(vorn::ed::first_failure().has_value());
 }
 
+// A refused answer is told what the drag takes: a point, or a number or a point for an angle or a
+// distance, and the keywords when there are any.
+TEST_F(Jig, ARefusedAnswerIsToldWhatTheDragTakes) {
+    struct Case {
+        int mode;
+        const wchar_t* keywords;  // null: none
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {0, nullptr, L"Invalid input: a point is expected."},
+        {1, nullptr, L"Invalid input: an angle or a point is expected."},
+        {2, nullptr, L"Invalid input: a distance or a point is expected."},
+        {1, L"Konec _eXit", L"Invalid input: an angle or a point or an option keyword is expected."},
+    };
+    for (const auto& c : cases) {
+        ScriptInput in({L"abc", L"^C"});
+        LineJig jig;
+        jig.mode = c.mode;
+        if (c.keywords) jig.setKeywordList(c.keywords);
+        EXPECT_EQ(jig.drag(), AcEdJig::kCancel);
+        EXPECT_NE(in.transcript.find(c.message), std::wstring::npos)
+            << std::string(in.transcript.begin(), in.transcript.end());
+    }
+}
+
 TEST_F(Jig, AnglesAndDistancesFromMovesOrNumbers) {
     {
         ScriptInput in({L"~0,1", L"180"});

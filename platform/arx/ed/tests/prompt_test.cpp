@@ -191,6 +191,33 @@ TEST(Prompt, UnknownKeywordIsRefusedAndGlobalNeedsUnderscore) {
     EXPECT_TRUE(vorn::ed::first_failure().has_value());
 }
 
+// What a refused answer is told: the kind the prompt takes, its keywords named once.
+TEST(Prompt, ARefusedAnswerIsToldWhatThePromptTakes) {
+    struct Case {
+        const wchar_t* keywords;  // null: none
+        bool keyword_prompt;      // acedGetKword, else acedGetReal
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {L"Yes No", true, L"Invalid input: an option keyword is expected."},
+        {nullptr, false, L"Invalid input: a number is expected."},
+        {L"Yes No", false, L"Invalid input: a number or an option keyword is expected."},
+    };
+    for (const auto& c : cases) {
+        ScriptInput in({L"x1", L"^C"});
+        if (c.keywords) acedInitGet(0, c.keywords);
+        if (c.keyword_prompt) {
+            ACHAR kw[16];
+            EXPECT_EQ(acedGetKword(L"\nK: ", kw), RTCAN);
+        } else {
+            double d;
+            EXPECT_EQ(acedGetReal(L"\nR: ", &d), RTCAN);
+        }
+        EXPECT_NE(in.transcript.find(c.message), std::wstring::npos)
+            << std::string(in.transcript.begin(), in.transcript.end());
+    }
+}
+
 TEST(Prompt, KeywordAtPointPromptGivesKwordAndGetInput) {
     ScriptInput in({L"D"});
     acedInitGet(0, L"Nahoru Dolů _Up Down");

@@ -6,7 +6,11 @@
 #include <arx/db/text.h>
 #include <arx/ge/scale3d.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 class AcDbBlockReference;
@@ -21,16 +25,26 @@ struct ReferenceRarelySet {
     AcGeVector3d normal = AcGeVector3d::kZAxis;
 };
 
-// A short list in place: nearly every reference holds one attribute or none, so one item needs no
-// list of its own; only more (or a null one) take a vector.
+// A short list in place, in the room of one pointer: nearly every reference holds one attribute or
+// none, so one item needs no list of its own; only more (or a null one) take a vector. The items are
+// ids or pointers, whose lowest bit is never set: a set bit marks the word as the vector's address.
 template <class T>
 class OneOrMore {
+    static_assert(sizeof(T) == sizeof(std::uintptr_t) && std::is_trivially_copyable_v<T> &&
+                      std::is_trivially_destructible_v<T>,
+                  "an id or a pointer");
+
 public:
-    const T* begin() const { return m_more ? m_more->data() : &m_one; }
+    OneOrMore() : m_slot() {}
+    ~OneOrMore() { delete more(); }
+    OneOrMore(const OneOrMore&) = delete;
+    OneOrMore& operator=(const OneOrMore&) = delete;
+
+    const T* begin() const { return more() ? more()->data() : &m_slot.one; }
     const T* end() const { return begin() + size(); }
-    T* begin() { return m_more ? m_more->data() : &m_one; }
+    T* begin() { return more() ? more()->data() : &m_slot.one; }
     T* end() { return begin() + size(); }
-    std::size_t size() const { return m_more ? m_more->size() : (m_one == T() ? 0 : 1); }
+    std::size_t size() const { return more() ? more()->size() : (m_slot.one == T() ? 0 : 1); }
     bool empty() const { return size() == 0; }
     bool contains(const T& v) const {
         for (const T& x : *this)
@@ -38,25 +52,58 @@ public:
         return false;
     }
     void push_back(const T& v) {
-        if (!m_more && m_one == T() && !(v == T())) {
-            m_one = v;
+        std::vector<T>* list = more();
+        if (!list && m_slot.one == T() && !(v == T())) {
+            m_slot.one = v;
             return;
         }
-        if (!m_more) {
-            m_more = std::make_unique<std::vector<T>>();
-            if (!(m_one == T())) m_more->push_back(m_one);
-            m_one = T();
+        if (!list) {
+            auto made = std::make_unique<std::vector<T>>();
+            if (!(m_slot.one == T())) made->push_back(m_slot.one);
+            made->push_back(v);
+            m_slot.more = reinterpret_cast<std::uintptr_t>(made.release()) | 1;
+            return;
         }
-        m_more->push_back(v);
+        list->push_back(v);
     }
     void clear() {
-        m_more.reset();
-        m_one = T();
+        delete more();
+        new (&m_slot.one) T();
     }
 
 private:
-    T m_one = T();
-    std::unique_ptr<std::vector<T>> m_more;
+    std::vector<T>* more() const {
+        std::uintptr_t word;
+        std::memcpy(&word, &m_slot, sizeof word);
+        return (word & 1) ? reinterpret_cast<std::vector<T>*>(word & ~std::uintptr_t(1)) : nullptr;
+    }
+    union Slot {
+        Slot() : one() {}
+        T one;
+        std::uintptr_t more;  // the vector's address with the lowest bit set
+    } m_slot;
+};
+
+// A reference's sequence end in the room of one id: the SEQEND object (read from a file), or only
+// the handle drawn for it when the first attribute came, which the writer gives the SEQEND record it
+// writes. A fill's hundreds of thousands of references then make no object, stub or index entry for
+// a record that holds nothing of its own.
+class SequenceEnd {
+public:
+    bool isNull() const { return m_bits == 0; }
+    // The object, or null when there is none (only a handle, or nothing).
+    AcDbObjectId id() const {
+        return (m_bits & 1) ? AcDbObjectId() : AcDbObjectId(reinterpret_cast<IdStub*>(m_bits));
+    }
+    // The handle held for a SEQEND without an object, or 0.
+    std::uint64_t reservedHandle() const { return (m_bits & 1) ? m_bits >> 1 : 0; }
+    void setId(const AcDbObjectId& id) { m_bits = reinterpret_cast<std::uintptr_t>(id.stub()); }
+    void reserve(std::uint64_t handle) { m_bits = handle ? (static_cast<std::uintptr_t>(handle) << 1) | 1 : 0; }
+    void clear() { m_bits = 0; }
+
+private:
+    // A stub's address (never odd), or the handle shifted up with the lowest bit set.
+    std::uintptr_t m_bits = 0;
 };
 }  // namespace vorn::db
 
@@ -132,5 +179,5 @@ private:
     std::unique_ptr<vorn::db::ReferenceRarelySet> m_rarely;
     vorn::db::OneOrMore<AcDbObjectId> m_attributes;
     vorn::db::OneOrMore<AcDbAttribute*> m_pending;  // attributes of a reference not yet in a database (owned)
-    AcDbObjectId m_seqend;
+    vorn::db::SequenceEnd m_seqend;
 };

@@ -120,9 +120,11 @@ protected:
 
 private:
     friend class vorn::db::ObjectAccess;
+    // First, so that it fills the room the object's fields leave at their end: every entity is then
+    // 8 bytes smaller (a fill's attributes fall into a smaller class of the object pool).
+    AcCmColor m_color;
     AcDbObjectId m_layer;
     AcDbObjectId m_linetype;
-    AcCmColor m_color;
     double m_linetypeScale = 1.0;
     std::int16_t m_lineWeight = AcDb::kLnWtByLayer;
     std::uint8_t m_visibility = AcDb::kVisible;

@@ -157,7 +157,6 @@ private:
 
     vorn::db::IdStub* m_stub = nullptr;
     AcDbObjectId m_owner;
-    vorn::db::ObjectExtras* m_extras = nullptr;
     std::uint16_t m_readers = 0;
     std::uint16_t m_flags = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <arx/db/entity.h>
 #include <arx/db/filed.h>
+#include <arx/db/shared_text.h>
 
 #include <memory>
 #include <string>
@@ -83,7 +84,7 @@ protected:
     double m_height = 0.0;
     double m_rotation = 0.0;
     std::unique_ptr<vorn::db::TextRarelySet> m_rarely;
-    std::wstring m_text;
+    vorn::db::SharedText m_text;
     AcDbObjectId m_style;
     Adesk::Int16 m_hmode = 0;
     Adesk::Int16 m_vmode = 0;
@@ -119,7 +120,7 @@ protected:
     bool subWorldDraw(AcGiWorldDraw* wd) override;
 
 private:
-    std::wstring m_tag;
+    vorn::db::SharedText m_tag;
     std::wstring m_prompt;
     Adesk::Int16 m_flags = 0;
     Adesk::UInt16 m_fieldLength = 0;
@@ -150,7 +151,7 @@ protected:
     bool subWorldDraw(AcGiWorldDraw* wd) override;
 
 private:
-    std::wstring m_tag;
+    vorn::db::SharedText m_tag;
     Adesk::Int16 m_flags = 0;
     Adesk::UInt16 m_fieldLength = 0;
 };
