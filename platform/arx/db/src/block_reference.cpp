@@ -1,6 +1,7 @@
 // AcDbBlockReference: insertion of a block, its attributes, transform, drawing and explode.
 #include "dxf_filer.h"
 #include "ocs.h"
+#include "reference_extents.h"
 
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
@@ -208,23 +209,27 @@ AcRxObject* AcDbBlockReference::clone() const {
     return copy;
 }
 
+void vorn::db::draw_block_entities(const AcDbBlockTableRecord* btr, AcGiWorldDraw* wd) {
+    for (const AcDbObjectId& id : btr->entityIds()) {
+        auto* e = AcDbEntity::cast(vorn::db::object_of(id));
+        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible) continue;
+        // Variable attribute definitions show through this reference's attributes.
+        if (auto* def = AcDbAttributeDefinition::cast(e)) {
+            vorn::db::ReadGuard gd(def);
+            if (!def->isConstant()) continue;
+        }
+        vorn::db::ReadGuard ge(e);
+        wd->geometry().draw(e);
+    }
+}
+
 bool AcDbBlockReference::subWorldDraw(AcGiWorldDraw* wd) {
     auto* btr = AcDbBlockTableRecord::cast(vorn::db::object_of(m_block));
     if (btr && g_drawDepth < kMaxNesting) {
         ++g_drawDepth;
         vorn::db::ReadGuard g(btr);
         wd->geometry().pushModelTransform(transformOf());
-        for (const AcDbObjectId& id : btr->entityIds()) {
-            auto* e = AcDbEntity::cast(vorn::db::object_of(id));
-            if (!e || e->isErased() || e->visibility() == AcDb::kInvisible) continue;
-            // Variable attribute definitions show through this reference's attributes.
-            if (auto* def = AcDbAttributeDefinition::cast(e)) {
-                vorn::db::ReadGuard gd(def);
-                if (!def->isConstant()) continue;
-            }
-            vorn::db::ReadGuard ge(e);
-            wd->geometry().draw(e);
-        }
+        vorn::db::draw_block_entities(btr, wd);
         wd->geometry().popModelTransform();
         --g_drawDepth;
     }

@@ -5,6 +5,7 @@
 
 #include <win/text.h>
 
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -12,9 +13,22 @@
 namespace vorn::db {
 
 namespace {
+// The kinds of the group codes 0 to 1071, looked up once: the filer asks for every group written.
+struct CodeKinds {
+    ValueKind kind[1072];
+    CodeKinds() {
+        for (int code = 0; code < 1072; ++code) kind[code] = group_code_kind(code);
+    }
+};
+const CodeKinds g_codeKinds;
+
+inline ValueKind kind_of(int code) {
+    return code >= 0 && code < 1072 ? g_codeKinds.kind[code] : group_code_kind(code);
+}
+
 // Groups whose value is written as text (strings, handles, binary chunks).
 bool is_string_kind(int code) {
-    ValueKind k = group_code_kind(code);
+    ValueKind k = kind_of(code);
     return k == ValueKind::kString || k == ValueKind::kHandle || k == ValueKind::kBinary;
 }
 }  // namespace
@@ -22,7 +36,7 @@ bool is_string_kind(int code) {
 bool Tag::isString() const { return is_string_kind(code); }
 
 void DxfOut::makeRoom(std::size_t n) {
-    flush();
+    handOn();
     // Without a file (or for a group longer than the room kept), the buffer grows.
     if (m_buf.size() - m_used < n) m_buf.resize(m_used + n + kRoom);
 }
@@ -33,10 +47,15 @@ void DxfOut::put(std::string_view s) {
     advance(at + s.size());
 }
 
-void DxfOut::flush() {
+void DxfOut::handOn() {
     if (m_used == 0 || !m_file) return;
-    if (std::fwrite(m_buf.data(), 1, m_used, m_file) != m_used) m_failed = true;
+    m_chunks.hand(m_buf, m_used);
     m_used = 0;
+}
+
+void DxfOut::flush() {
+    handOn();
+    if (!m_chunks.finish()) m_failed = true;
 }
 
 namespace {
@@ -59,27 +78,70 @@ struct CodeLines {
 const CodeLines g_codeLines;
 }  // namespace
 
-void DxfOut::codeLine(int code) {
+char* DxfOut::codeAt(char* at, int code) {
     if (code >= 0 && code <= 999) {
-        char* b = room(4);
-        std::memcpy(b, g_codeLines.text[code], 4);
-        advance(b + 4);
-        return;
+        std::memcpy(at, g_codeLines.text[code], 4);
+        return at + 4;
     }
-    char b[16];
-    int n = std::snprintf(b, sizeof b, "%3d\n", code);
-    put(std::string_view(b, static_cast<std::size_t>(n)));
+    return at + std::snprintf(at, kCodeRoom, "%3d\n", code);
+}
+
+namespace {
+
+// Plain printable ASCII is written as it is; false at the first character that is not.
+bool is_plain(wchar_t c) { return c >= 32 && c < 127 && c != L'^'; }
+
+// The shortest form std::to_chars gives a whole value below 1e15 in magnitude (every such double
+// is an integer and its digits are exact): the digits, or the scientific form where that is
+// shorter ("2e+05" for 200000), the digits on a tie; the digits are followed by ".0".
+char* whole_number(char* at, double value) {
+    bool negative = value < 0;
+    auto n = static_cast<std::uint64_t>(negative ? -value : value);
+    char digits[20];  // the last digit first
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    int zeros = 0;
+    while (zeros < count - 1 && digits[zeros] == '0') ++zeros;
+    int significant = count - zeros;
+    int exponent = count - 1;  // below 15: two digits
+    int scientific = significant + (significant > 1 ? 1 : 0) + 4;
+    if (negative) *at++ = '-';
+    if (scientific < count) {
+        *at++ = digits[count - 1];
+        if (significant > 1) {
+            *at++ = '.';
+            for (int i = count - 2; i >= zeros; --i) *at++ = digits[i];
+        }
+        *at++ = 'e';
+        *at++ = '+';
+        *at++ = static_cast<char>('0' + exponent / 10);
+        *at++ = static_cast<char>('0' + exponent % 10);
+        return at;
+    }
+    for (int i = count - 1; i >= 0; --i) *at++ = digits[i];
+    *at++ = '.';
+    *at++ = '0';
+    return at;
+}
+
+}  // namespace
+
+void DxfOut::codeLine(int code) {
+    char* b = room(kCodeRoom);
+    advance(codeAt(b, code));
 }
 
 void DxfOut::str(int code, std::wstring_view value) {
-    codeLine(code);
     // Plain printable ASCII goes out as it is (copied while it is checked); anything else through the
     // caret form and UTF-8.
-    char* start = room(value.size() + 1);
-    char* at = start;
+    char* start = room(kCodeRoom + value.size() + 1);
+    char* at = codeAt(start, code);
     bool plain = true;
     for (wchar_t c : value) {
-        if (c < 32 || c >= 127 || c == L'^') {
+        if (!is_plain(c)) {
             plain = false;
             break;
         }
@@ -90,6 +152,7 @@ void DxfOut::str(int code, std::wstring_view value) {
         advance(at);
         return;
     }
+    codeLine(code);
     // A group value is one line: control characters are written in caret form (^J), "^" as "^ ".
     std::wstring safe;
     safe.reserve(value.size());
@@ -107,48 +170,65 @@ void DxfOut::str(int code, std::wstring_view value) {
     put("\n");
 }
 
+void DxfOut::str(int code, const wchar_t* value) {
+    // Most values are short plain names: copied as the end is looked for, without measuring first.
+    char* start = room(kCodeRoom + kRoom);
+    char* at = codeAt(start, code);
+    char* limit = start + kRoom;
+    const wchar_t* c = value;
+    for (; *c && at < limit && is_plain(*c); ++c) *at++ = static_cast<char>(*c);
+    if (*c == 0) {
+        *at++ = '\n';
+        advance(at);
+        return;
+    }
+    str(code, std::wstring_view(value));
+}
+
 void DxfOut::ascii(int code, std::string_view value) {
-    codeLine(code);
-    put(value);
-    put("\n");
+    char* at = codeAt(room(kCodeRoom + value.size() + 1), code);
+    std::memcpy(at, value.data(), value.size());
+    at += value.size();
+    *at++ = '\n';
+    advance(at);
 }
 
 void DxfOut::dbl(int code, double value) {
-    codeLine(code);
+    char* at = codeAt(room(kCodeRoom + 64), code);
     if (value == 0.0) value = 0.0;  // no "-0"
-    // The shortest form fits well within the room; ".0" and the line end follow it.
-    char* b = room(64);
-    auto r = std::to_chars(b, b + 60, value);
-    std::string_view s(b, static_cast<std::size_t>(r.ptr - b));
-    char* at = r.ptr;
-    // Every reader takes "1" for a real, but some want to see a decimal point.
-    if (s.find_first_of(".eEni") == std::string_view::npos) {
-        *at++ = '.';
-        *at++ = '0';
+    if (value > -1e15 && value < 1e15 && static_cast<double>(static_cast<std::int64_t>(value)) == value) {
+        at = whole_number(at, value);
+    } else {
+        // The shortest form; every reader takes "1" for a real, but some want to see a decimal point.
+        auto r = std::to_chars(at, at + 60, value);
+        bool marked = false;
+        for (const char* c = at; c < r.ptr; ++c)
+            if (*c == '.' || *c == 'e' || *c == 'E' || *c == 'n' || *c == 'i') marked = true;
+        at = r.ptr;
+        if (!marked) {
+            *at++ = '.';
+            *at++ = '0';
+        }
     }
     *at++ = '\n';
     advance(at);
 }
 
 void DxfOut::integer(int code, std::int64_t value) {
-    codeLine(code);
-    char* b = room(32);
-    auto r = std::to_chars(b, b + 31, value);
+    char* at = codeAt(room(kCodeRoom + 32), code);
+    auto r = std::to_chars(at, at + 31, value);
     *r.ptr = '\n';
     advance(r.ptr + 1);
 }
 
 void DxfOut::handle(int code, std::uint64_t h) {
-    codeLine(code);
     // "%llX\n"
-    char b[24];
-    int i = static_cast<int>(sizeof b);
-    b[--i] = '\n';
-    do {
-        b[--i] = "0123456789ABCDEF"[h & 15];
-        h >>= 4;
-    } while (h != 0);
-    put(std::string_view(b + i, sizeof b - static_cast<std::size_t>(i)));
+    char* at = codeAt(room(kCodeRoom + 24), code);
+    int digits = h == 0 ? 1 : (std::bit_width(h) + 3) / 4;
+    char* end = at + digits;
+    for (char* d = end; d > at; h >>= 4) *--d = "0123456789ABCDEF"[h & 15];
+    *end = '\n';
+    advance(end + 1);
 }
 
 void DxfOut::point(int code, const double* v, int dims) {
@@ -286,7 +366,7 @@ Acad::ErrorStatus TagFiler::writeTag(const Tag& t) {
         if (stub && stub->handle) m_out->handle(t.code, stub->handle);
         return m_status;
     }
-    switch (group_code_kind(t.code)) {
+    switch (kind_of(t.code)) {
     case ValueKind::kString:
     case ValueKind::kHandle:
     case ValueKind::kBinary:
@@ -325,7 +405,7 @@ Acad::ErrorStatus TagFiler::writeObjectId(AcDb::DxfCode code, const AcDbObjectId
 
 Acad::ErrorStatus TagFiler::writeString(AcDb::DxfCode code, const ACHAR* value) {
     if (m_out && !m_collect && is_string_kind(code)) {
-        m_out->str(code, value ? std::wstring_view(value) : std::wstring_view());
+        m_out->str(code, value ? value : L"");
         return m_status;
     }
     return writeTag(Tag::str(code, value ? value : L""));
@@ -338,7 +418,7 @@ Acad::ErrorStatus TagFiler::writeBool(AcDb::DxfCode code, bool value) { return w
 
 Acad::ErrorStatus TagFiler::writeInt64(AcDb::DxfCode code, Adesk::Int64 value) {
     if (m_out && !m_collect) {
-        ValueKind k = group_code_kind(code);
+        ValueKind k = kind_of(code);
         if (!is_string_kind(code) && k != ValueKind::kPoint && k != ValueKind::kDouble) {
             m_out->integer(code, value);
             return m_status;
@@ -351,7 +431,7 @@ Acad::ErrorStatus TagFiler::writeInt64(AcDb::DxfCode code, Adesk::Int64 value) {
 }
 
 Acad::ErrorStatus TagFiler::writeDouble(AcDb::DxfCode code, double value, int) {
-    if (m_out && !m_collect && group_code_kind(code) == ValueKind::kDouble) {
+    if (m_out && !m_collect && kind_of(code) == ValueKind::kDouble) {
         m_out->dbl(code, value);
         return m_status;
     }
@@ -362,7 +442,7 @@ Acad::ErrorStatus TagFiler::writeDouble(AcDb::DxfCode code, double value, int) {
 }
 
 Acad::ErrorStatus TagFiler::writePoint3d(AcDb::DxfCode code, const AcGePoint3d& v, int) {
-    if (m_out && !m_collect && group_code_kind(code) == ValueKind::kPoint) {
+    if (m_out && !m_collect && kind_of(code) == ValueKind::kPoint) {
         const double d[3] = {v.x, v.y, v.z};
         m_out->point(code, d, 3);
         return m_status;

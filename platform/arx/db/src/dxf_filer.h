@@ -2,6 +2,7 @@
 // to a DXF stream.
 #pragma once
 
+#include "file_chunks.h"
 #include "internal.h"
 
 #include <arx/db/filer.h>
@@ -12,18 +13,25 @@
 
 namespace vorn::db {
 
+// The formatter's functions are seen only inside this library: calls from the filer go straight to
+// them (not through the library's symbol table) and the small ones are inlined there, which a save
+// of millions of groups notices.
+#define VORN_DB_LOCAL __attribute__((visibility("hidden")))
+
 // Formats DXF groups into a buffered file.
 class DxfOut {
 public:
-    explicit DxfOut(std::FILE* file) : m_file(file), m_buf(kChunk + kRoom, '\0') {}
+    explicit DxfOut(std::FILE* file) : m_file(file), m_chunks(file), m_buf(kChunk + kRoom, '\0') {}
     ~DxfOut() { flush(); }
-    void str(int code, std::wstring_view value);
-    void ascii(int code, std::string_view value);
-    void dbl(int code, double value);
-    void integer(int code, std::int64_t value);
-    void handle(int code, std::uint64_t h);
-    void point(int code, const double* v, int dims);
-    void flush();
+    VORN_DB_LOCAL void str(int code, std::wstring_view value);
+    VORN_DB_LOCAL void str(int code, const wchar_t* value);
+    VORN_DB_LOCAL void ascii(int code, std::string_view value);
+    VORN_DB_LOCAL void dbl(int code, double value);
+    VORN_DB_LOCAL void integer(int code, std::int64_t value);
+    VORN_DB_LOCAL void handle(int code, std::uint64_t h);
+    VORN_DB_LOCAL void point(int code, const double* v, int dims);
+    // Everything formatted so far is in the file once this returns.
+    VORN_DB_LOCAL void flush();
     bool failed() const { return m_failed; }
 
 private:
@@ -31,19 +39,25 @@ private:
     // always written straight into it.
     static constexpr std::size_t kChunk = 1u << 20;
     static constexpr std::size_t kRoom = 256;
-    void codeLine(int code);
-    void put(std::string_view s);
+    // A group code's line: "%3d\n", up to 16 bytes.
+    static constexpr std::size_t kCodeRoom = 16;
+    static VORN_DB_LOCAL char* codeAt(char* at, int code);
+    VORN_DB_LOCAL void codeLine(int code);
+    VORN_DB_LOCAL void put(std::string_view s);
     // Room for n more bytes at the end of the buffer.
     char* room(std::size_t n) {
         if (m_buf.size() - m_used < n) makeRoom(n);
         return m_buf.data() + m_used;
     }
-    void makeRoom(std::size_t n);
+    VORN_DB_LOCAL void makeRoom(std::size_t n);
     void advance(char* to) {
         m_used = static_cast<std::size_t>(to - m_buf.data());
-        if (m_used >= kChunk) flush();
+        if (m_used >= kChunk) handOn();
     }
+    // The buffer's content goes to the file (on the chunks' thread); the buffer is empty again.
+    VORN_DB_LOCAL void handOn();
     std::FILE* m_file;
+    FileChunks m_chunks;
     std::string m_buf;  // sized once; m_used of it hold output
     std::size_t m_used = 0;
     bool m_failed = false;

@@ -2,6 +2,7 @@
 #include "carrier_filer.h"
 #include "dxf_filer.h"
 #include "dxf_io.h"
+#include "reference_extents.h"
 
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
@@ -73,12 +74,17 @@ private:
         ReadGuard g(ms);
         AcDbExtents ext;
         bool any = false, unknown = false;
-        for (const AcDbObjectId& id : ms->entityIds()) {
-            auto* e = AcDbEntity::cast(object_of(id));
+        ReferenceExtents references;
+        const AcDbObjectIdArray& ids = ms->entityIds();
+        for (int i = 0; i < ids.length(); ++i) {
+            if (i + static_cast<int>(kAhead) < ids.length())
+                if (AcDbObject* next = object_of(ids[i + static_cast<int>(kAhead)])) __builtin_prefetch(next);
+            auto* e = AcDbEntity::cast(object_of(ids[i]));
             if (!e || e->isErased()) continue;
             ReadGuard ge(e);
             AcDbExtents one;
-            if (e->getGeomExtents(one) != Acad::eOk) {
+            auto* ref = AcDbBlockReference::cast(e);
+            if ((ref ? references.of(ref, one) : e->getGeomExtents(one)) != Acad::eOk) {
                 unknown = true;
                 continue;
             }
@@ -167,17 +173,33 @@ private:
         m_out.ascii(0, "ENDSEC");
     }
 
+    // How many objects ahead a pass over many objects asks for an object's memory: they lie all
+    // over it.
+    static constexpr std::size_t kAhead = 16;
+
     void classes() {
         struct Entry {
             ClassEntry c;
             int count = 0;
         };
         std::map<std::wstring, Entry> found;
-        for (IdStub& s : m_impl->stubs()) {
+        // The one pass over every object: what the objects section writes is noted on the way.
+        StubStore& stubs = m_impl->stubs();
+        m_stubsSeen = stubs.size();
+        for (std::size_t i = 0; i < m_stubsSeen; ++i) {
+            // The objects lie all over memory: each is asked for a while before its turn.
+            if (i + kAhead < m_stubsSeen)
+                if (AcDbObject* next = stubs[i + kAhead].object) __builtin_prefetch(next);
+            IdStub& s = stubs[i];
             AcDbObject* o = s.object;
-            if (!o || !written(o)) continue;
+            if (!o) continue;
+            const TypeFacts& f = facts(o);
+            if (isNonGraphical(f)) m_nonGraphical.push_back(&s);
+            // Built-in classes have no entry: they are passed over before the (dearer) owner check.
+            if (!f.kept && (f.builtin || !f.cls->dxfName())) continue;
+            if (!written(o)) continue;
             ClassEntry c;
-            if (auto* k = kept_of(o)) {
+            if (auto* k = kept_of(o, f)) {
                 KeptRecord* r = k->keptRecord();
                 if (!r || r->className.empty()) continue;
                 c.dxfName = r->dxfName;
@@ -187,13 +209,12 @@ private:
                 c.wasProxy = true;
                 c.isEntity = AcDbEntity::cast(o) != nullptr;
             } else {
-                AcRxClass* cls = o->isA();
-                if (builtin(cls) || !cls->dxfName()) continue;
+                AcRxClass* cls = f.cls;
                 c.dxfName = cls->dxfName();
                 c.className = cls->name();
                 c.appName = cls->appName() ? cls->appName() : L"";
                 c.proxyFlags = cls->proxyFlags();
-                c.isEntity = o->isKindOf(AcDbEntity::desc());
+                c.isEntity = f.entity;
             }
             auto& e = found[c.dxfName];
             e.c = c;
@@ -247,45 +268,65 @@ private:
         for (const resbuf* rb = x->xdata; rb; rb = rb->rbnext) m_filer.writeResBuf(*rb);
     }
 
-    // Valid until the next call.
-    const std::wstring& dxf_name(AcDbObject* o, AcDbKeptData* kept) {
-        if (kept) return m_name = kept->originalDxfName();
-        if (AcDbSymbolTableRecord::cast(o))
-            if (auto* t = AcDbSymbolTable::cast(object_of(o->ownerId()))) return m_name = t->dxfTableName();
-        AcRxClass* c = o->isA();
-        auto [it, fresh] = m_classNames.try_emplace(c);
+    // What the writer asks of an object's type, found once per type and save: a drawing has
+    // millions of objects of a handful of types, mostly in runs of a few.
+    struct TypeFacts {
+        AcRxClass* cls = nullptr;
+        bool builtin = false;  // files its own DXF
+        bool kept = false;     // holds kept data (AcDbKeptData)
+        bool entity = false, symbolTable = false, symbolRecord = false;
+        bool sequenceOwner = false;  // attributes or vertices follow it
+        bool sequenceEnd = false;
+        std::wstring dxfName;        // of its class or the nearest parent that has one
+    };
+    const TypeFacts& facts(const AcDbObject* o) {
+        const std::type_info* type = &typeid(*o);
+        for (const auto& [t, f] : m_recentFacts)
+            if (t == type) return *f;
+        auto [it, fresh] = m_facts.try_emplace(type);
+        TypeFacts& f = it->second;
         if (fresh) {
-            it->second = L"ACDBPLACEHOLDER";
-            for (AcRxClass* p = c; p; p = p->myParent())
+            f.cls = o->isA();
+            f.builtin = is_builtin(f.cls);
+            f.kept = dynamic_cast<const AcDbKeptData*>(o) != nullptr;
+            f.entity = AcDbEntity::cast(o) != nullptr;
+            f.symbolTable = AcDbSymbolTable::cast(o) != nullptr;
+            f.symbolRecord = AcDbSymbolTableRecord::cast(o) != nullptr;
+            f.sequenceOwner = AcDbBlockReference::cast(o) || AcDbOldPolylineBase::cast(o);
+            f.sequenceEnd = AcDbSequenceEnd::cast(o) != nullptr;
+            f.dxfName = L"ACDBPLACEHOLDER";
+            for (AcRxClass* p = f.cls; p; p = p->myParent())
                 if (p->dxfName()) {
-                    it->second = p->dxfName();
+                    f.dxfName = p->dxfName();
                     break;
                 }
         }
-        return it->second;
+        m_recentFacts[m_nextRecent] = {type, &f};
+        m_nextRecent = (m_nextRecent + 1) % std::size(m_recentFacts);
+        return f;
     }
 
-    // The object's kept data: whether its type has any is asked once per type and write.
-    AcDbKeptData* kept_of(AcDbObject* o) {
-        auto [it, fresh] = m_keptTypes.try_emplace(&typeid(*o), false);
-        if (fresh) it->second = dynamic_cast<AcDbKeptData*>(o) != nullptr;
-        return it->second ? dynamic_cast<AcDbKeptData*>(o) : nullptr;
+    // Valid until the next call.
+    const std::wstring& dxf_name(AcDbObject* o, const TypeFacts& f, AcDbKeptData* kept) {
+        if (kept) return m_name = kept->originalDxfName();
+        if (f.symbolRecord)
+            if (auto* t = AcDbSymbolTable::cast(object_of(o->ownerId()))) return m_name = t->dxfTableName();
+        return f.dxfName;
     }
 
-    // Whether the class files its own DXF, asked once per class and write.
-    bool builtin(const AcRxClass* c) {
-        auto [it, fresh] = m_builtin.try_emplace(c, false);
-        if (fresh) it->second = is_builtin(c);
-        return it->second;
-    }
+    // What the objects section holds: neither entities nor symbol tables and their records.
+    static bool isNonGraphical(const TypeFacts& f) { return !f.entity && !f.symbolTable && !f.symbolRecord; }
+
+    static AcDbKeptData* kept_of(AcDbObject* o, const TypeFacts& f) { return f.kept ? dynamic_cast<AcDbKeptData*>(o) : nullptr; }
 
     // One object's record: built-in classes file their DXF, custom ones their DWG stream.
-    void record(AcDbObject* o, int handleCode = 5) {
+    void record(AcDbObject* o, int handleCode = 5) { record(o, facts(o), handleCode); }
+    void record(AcDbObject* o, const TypeFacts& f, int handleCode = 5) {
         ReadGuard g(o);
-        auto* kept = kept_of(o);
-        common(dxf_name(o, kept), o, handleCode);
-        AcRxClass* cls = o->isA();
-        if (builtin(cls) || kept) {
+        auto* kept = kept_of(o, f);
+        common(dxf_name(o, f, kept), o, handleCode);
+        AcRxClass* cls = f.cls;
+        if (f.builtin || kept) {
             o->dxfOutFields(&m_filer);
         } else {
             if (auto* e = AcDbEntity::cast(o)) {
@@ -333,44 +374,52 @@ private:
         m_out.ascii(0, "ENDSEC");
     }
 
-    void entity(AcDbEntity* e) {
+    void entity(AcDbEntity* e, const TypeFacts& f) {
         if (!written(e)) return;
-        record(e);
+        record(e, f);
         // Owned sequences follow their owner: attributes or vertices, then the sequence end.
-        AcDbObjectIdArray owned;
+        if (!f.sequenceOwner) return;
+        AcDbObjectIdArray& owned = m_owned;  // kept between entities for its room
+        owned.removeAll();
         ObjectAccess::ownedIds(e, owned);
-        bool sequence = AcDbBlockReference::cast(e) || AcDbOldPolylineBase::cast(e);
-        if (!sequence || owned.isEmpty()) return;
+        if (owned.isEmpty()) return;
         AcDbObjectId seqend;
         int children = 0;
         for (const AcDbObjectId& id : owned) {
             AcDbObject* o = object_of(id);
             if (!o || !written(o)) continue;
-            if (AcDbSequenceEnd::cast(o)) {
+            const TypeFacts& of = facts(o);
+            if (of.sequenceEnd) {
                 seqend = id;
                 continue;
             }
-            record(o);
+            record(o, of);
             ++children;
         }
         if (children == 0 && AcDbBlockReference::cast(e)) return;
+        sequenceEnd(e, seqend);
+    }
+
+    // The record that ends an owner's sequence of attributes or vertices.
+    void sequenceEnd(AcDbEntity* owner, const AcDbObjectId& seqend) {
         if (!seqend.isNull()) {
             record(object_of(seqend));
-        } else {
-            // A sequence always ends with its record, even when no object holds it: under the handle
-            // its owner holds for it, or a new one.
-            const std::uint64_t reserved = ObjectAccess::reservedSeqendHandle(e);
-            m_out.ascii(0, "SEQEND");
-            m_out.handle(5, reserved ? reserved : m_impl->nextHandle());
-            handle(330, e->objectId());
-            m_out.ascii(100, "AcDbEntity");
-            m_out.str(8, record_name_of(e->layerId(), L"0"));
+            return;
         }
+        // A sequence always ends with its record, even when no object holds it: under the handle
+        // its owner holds for it, or a new one.
+        const std::uint64_t reserved = ObjectAccess::reservedSeqendHandle(owner);
+        m_out.ascii(0, "SEQEND");
+        m_out.handle(5, reserved ? reserved : m_impl->nextHandle());
+        handle(330, owner->objectId());
+        m_out.ascii(100, "AcDbEntity");
+        m_out.str(8, record_name_of(owner->layerId(), L"0"));
     }
 
     void blockEntities(AcDbBlockTableRecord* b) {
         for (const AcDbObjectId& id : b->entityIds())
-            if (auto* e = AcDbEntity::cast(object_of(id))) entity(e);
+            if (AcDbObject* o = object_of(id))
+                if (const TypeFacts& f = facts(o); f.entity) entity(static_cast<AcDbEntity*>(o), f);
     }
 
     void blocks() {
@@ -442,12 +491,11 @@ private:
         };
         // The named object dictionary comes first: readers take the first dictionary as the root.
         emit(object_of(m_impl->nod));
-        std::vector<IdStub*> rest;
-        for (IdStub& s : m_impl->stubs()) {
-            AcDbObject* o = s.object;
-            if (!o || AcDbEntity::cast(o) || AcDbSymbolTable::cast(o) || AcDbSymbolTableRecord::cast(o)) continue;
-            rest.push_back(&s);
-        }
+        std::vector<IdStub*> rest = std::move(m_nonGraphical);
+        StubStore& stubs = m_impl->stubs();
+        // Objects made while the drawing was written (none, as a rule) are taken too.
+        for (std::size_t i = m_stubsSeen; i < stubs.size(); ++i)
+            if (AcDbObject* o = stubs[i].object; o && isNonGraphical(facts(o))) rest.push_back(&stubs[i]);
         std::sort(rest.begin(), rest.end(), [](IdStub* a, IdStub* b) { return a->handle < b->handle; });
         for (IdStub* s : rest) emit(s->object);
         m_out.ascii(0, "ENDSEC");
@@ -466,9 +514,12 @@ private:
         return last;
     }
     std::uint32_t m_mark = next_mark();
-    std::unordered_map<const AcRxClass*, bool> m_builtin;
-    std::unordered_map<const std::type_info*, bool> m_keptTypes;
-    std::unordered_map<const AcRxClass*, std::wstring> m_classNames;
+    std::unordered_map<const std::type_info*, TypeFacts> m_facts;
+    std::pair<const std::type_info*, const TypeFacts*> m_recentFacts[4] = {};
+    std::size_t m_nextRecent = 0;
+    AcDbObjectIdArray m_owned;
+    std::vector<IdStub*> m_nonGraphical;  // for the objects section, found while the classes are
+    std::size_t m_stubsSeen = 0;
     std::wstring m_name;
 };
 

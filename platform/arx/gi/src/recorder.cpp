@@ -216,34 +216,37 @@ void add_arc_extents(const AcGePoint3d& center, double radius, const AcGeVector3
     }
 }
 
+bool add_primitive_extents(const Primitive& p, AcGePoint3d& min, AcGePoint3d& max) {
+    switch (p.kind) {
+    case Primitive::kXline:
+    case Primitive::kRay:
+        return false;
+    case Primitive::kCircle:
+    case Primitive::kArc: {
+        AcGeVector3d v = p.normal.crossProduct(p.startVector);
+        add_arc_extents(p.center, p.radius, p.startVector, v, p.sweep, min, max);
+        return true;
+    }
+    case Primitive::kText: {
+        add_point(p.points[0], min, max);
+        AcGeVector3d up = p.normal.crossProduct(p.direction);
+        double width = p.height * 0.8 * static_cast<double>(p.text.size());
+        add_point(p.points[0] + p.direction * width + up * p.height, min, max);
+        return true;
+    }
+    default:
+        for (const AcGePoint3d& q : p.points) add_point(q, min, max);
+        return true;
+    }
+}
+
 bool Recorder::extents(AcGePoint3d& min, AcGePoint3d& max) const {
     const double inf = 1e300;
     min.set(inf, inf, inf);
     max.set(-inf, -inf, -inf);
     bool any = false;
-    for (const Primitive& p : m_primitives) {
-        switch (p.kind) {
-        case Primitive::kXline:
-        case Primitive::kRay:
-            continue;
-        case Primitive::kCircle:
-        case Primitive::kArc: {
-            AcGeVector3d v = p.normal.crossProduct(p.startVector);
-            add_arc_extents(p.center, p.radius, p.startVector, v, p.sweep, min, max);
-            break;
-        }
-        case Primitive::kText: {
-            add_point(p.points[0], min, max);
-            AcGeVector3d up = p.normal.crossProduct(p.direction);
-            double width = p.height * 0.8 * static_cast<double>(p.text.size());
-            add_point(p.points[0] + p.direction * width + up * p.height, min, max);
-            break;
-        }
-        default:
-            for (const AcGePoint3d& q : p.points) add_point(q, min, max);
-        }
-        any = true;
-    }
+    for (const Primitive& p : m_primitives)
+        if (add_primitive_extents(p, min, max)) any = true;
     return any;
 }
 

@@ -101,5 +101,8 @@ private:
 // Bounding box of an arc about centre with the given plane vectors u (start) and v = normal × u.
 VORN_API void add_arc_extents(const AcGePoint3d& center, double radius, const AcGeVector3d& u,
                               const AcGeVector3d& v, double sweep, AcGePoint3d& min, AcGePoint3d& max);
+// Widens min and max by the primitive as Recorder::extents counts it; false for what it leaves out
+// (xlines and rays).
+VORN_API bool add_primitive_extents(const Primitive& p, AcGePoint3d& min, AcGePoint3d& max);
 
 }  // namespace vorn::gi

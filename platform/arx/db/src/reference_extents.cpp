@@ -1,0 +1,145 @@
+// Block references' extents from their block's content drawn once (see reference_extents.h).
+//
+// A reference draws its block's entities through its transform M: every point p becomes M * p.
+// Where M keeps the axes (no rotation, the normal is Z, its off-diagonal entries are exactly zero)
+// each coordinate of M * p grows or falls with that coordinate of p alone, and rounding keeps that
+// order: the box of the moved points is the moved box of the points, to the last bit. An arc's or a
+// text's extents are worked out after the move, from its moved centre or start: those are exact
+// only when M is a shift, and are then worked out from the moved primitive itself.
+#include "reference_extents.h"
+#include "ocs.h"
+
+#include <arx/db/circle.h>
+#include <arx/db/hatch.h>
+#include <arx/db/line.h>
+#include <arx/db/mtext.h>
+#include <arx/db/point.h>
+#include <arx/db/polyline.h>
+#include <arx/db/polyline2d.h>
+#include <arx/db/region.h>
+#include <arx/db/spline.h>
+#include <arx/db/text.h>
+
+#include <algorithm>
+#include <array>
+
+namespace vorn::db {
+
+namespace {
+
+constexpr double kNone = 1e300;  // as Recorder::extents starts
+
+void widen(const AcGePoint3d& p, AcGePoint3d& min, AcGePoint3d& max) {
+    for (unsigned i = 0; i < 3; ++i) {
+        min[i] = std::min(min[i], p[i]);
+        max[i] = std::max(max[i], p[i]);
+    }
+}
+
+bool keeps_axes(const AcGeMatrix3d& m) {
+    for (unsigned r = 0; r < 4; ++r)
+        for (unsigned c = 0; c < 3; ++c)
+            if (r != c && m(r, c) != 0.0) return false;
+    return m(3, 3) == 1.0 && m(0, 0) != 0.0 && m(1, 1) != 0.0 && m(2, 2) != 0.0;
+}
+
+bool is_shift(const AcGeMatrix3d& m) { return m(0, 0) == 1.0 && m(1, 1) == 1.0 && m(2, 2) == 1.0; }
+
+// Built-in entities that draw in their own coordinates, whatever transform they are drawn through,
+// and push none of their own. The class must be the very one: a module's subclass may draw otherwise.
+bool draws_alike_anywhere(const AcDbEntity* e) {
+    static const std::array<AcRxClass*, 15> classes = {
+        AcDbLine::desc(),     AcDbCircle::desc(),     AcDbArc::desc(),        AcDbPoint::desc(),
+        AcDbPolyline::desc(), AcDb2dPolyline::desc(), AcDb3dPolyline::desc(), AcDbSpline::desc(),
+        AcDbEllipse::desc(),  AcDbText::desc(),       AcDbAttributeDefinition::desc(),
+        AcDbMText::desc(),    AcDbHatch::desc(),      AcDbSolid::desc(),      AcDbRegion::desc()};
+    AcRxClass* c = e->isA();
+    return std::find(classes.begin(), classes.end(), c) != classes.end();
+}
+
+}  // namespace
+
+const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
+    // References of one block mostly come in runs.
+    if (m_last && m_lastStub == id.stub()) return *m_last;
+    auto [it, fresh] = m_blocks.try_emplace(id.stub());
+    Block& b = it->second;
+    m_lastStub = id.stub();
+    m_last = &b;
+    if (!fresh) return b;
+    auto* btr = AcDbBlockTableRecord::cast(object_of(id));
+    if (!btr) return b;
+    ReadGuard g(btr);
+    b.origin = btr->origin();
+    for (const AcDbObjectId& eid : btr->entityIds()) {
+        auto* e = AcDbEntity::cast(object_of(eid));
+        if (e && !e->isErased() && !draws_alike_anywhere(e)) return b;
+    }
+    vorn::gi::Recorder r;
+    draw_block_entities(btr, &r);
+    b.carried = true;
+    b.min.set(kNone, kNone, kNone);
+    b.max.set(-kNone, -kNone, -kNone);
+    for (const vorn::gi::Primitive& p : r.primitives()) {
+        using K = vorn::gi::Primitive;
+        if (p.kind != K::kPolyline && p.kind != K::kPolygon && p.kind != K::kXline && p.kind != K::kRay)
+            b.pointsOnly = false;
+        if (vorn::gi::add_primitive_extents(p, b.min, b.max)) b.any = true;
+    }
+    if (!b.pointsOnly) b.primitives = r.primitives();
+    return b;
+}
+
+bool ReferenceExtents::attributeExtents(const AcDbBlockReference* ref, AcGePoint3d& min, AcGePoint3d& max) {
+    m_owned.removeAll();
+    ObjectAccess::ownedIds(ref, m_owned);
+    m_attributes.clear();
+    for (const AcDbObjectId& id : m_owned) {
+        auto* a = AcDbAttribute::cast(object_of(id));
+        if (!a || a->isErased()) continue;
+        ReadGuard g(a);
+        // An invisible attribute draws nothing (most attributes of a fill are so).
+        if (a->isInvisible()) continue;
+        m_attributes.geometry().draw(a);
+    }
+    AcGePoint3d lo, hi;
+    if (!m_attributes.extents(lo, hi)) return false;
+    widen(lo, min, max);
+    widen(hi, min, max);
+    return true;
+}
+
+Acad::ErrorStatus ReferenceExtents::of(const AcDbBlockReference* ref, AcDbExtents& extents) {
+    if (ref->visibility() == AcDb::kInvisible) return ref->getGeomExtents(extents);
+    if (ref->rotation() != 0.0 || !is_world_z(ref->normal())) return ref->getGeomExtents(extents);
+    const Block& b = block(ref->blockTableRecord());
+    if (!b.carried) return ref->getGeomExtents(extents);
+    // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
+    // and leaving its products out changes no bit.
+    const AcGeMatrix3d m = AcGeMatrix3d::translation(ref->position().asVector()) *
+                           AcGeMatrix3d::scaling(ref->scaleFactors()) * AcGeMatrix3d::translation(-b.origin.asVector());
+    if (!keeps_axes(m) || (!b.pointsOnly && !is_shift(m))) return ref->getGeomExtents(extents);
+    AcGePoint3d min(kNone, kNone, kNone), max(-kNone, -kNone, -kNone);
+    bool any = false;
+    if (b.pointsOnly) {
+        // Each moved coordinate follows one coordinate of the box: two corners give them all.
+        if (b.any) {
+            widen(m * b.min, min, max);
+            widen(m * b.max, min, max);
+            any = true;
+        }
+    } else {
+        for (const vorn::gi::Primitive& p : b.primitives) {
+            m_moved = p;
+            for (AcGePoint3d& q : m_moved.points) q = m * q;
+            m_moved.center = m * p.center;
+            if (vorn::gi::add_primitive_extents(m_moved, min, max)) any = true;
+        }
+    }
+    if (attributeExtents(ref, min, max)) any = true;
+    if (!any) return Acad::eInvalidExtents;
+    extents.set(min, max);
+    return Acad::eOk;
+}
+
+}  // namespace vorn::db
