@@ -5,6 +5,7 @@
 #include <win/text.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -379,5 +380,37 @@ TEST(File, ASaveKilledMidwayLeavesTheOldDrawingAndTheNextSaveClearsItsTemporary)
     AcDbDatabase db;
     dbtest::add(db, new AcDbLine({2, 2, 0}, {3, 3, 0}));
     ASSERT_EQ(db.saveAs(wide(path).c_str()), Acad::eOk);
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"big.dxf"}));
+}
+
+// The disk refuses the save's bytes after a few megabytes (as a full disk does): the save says it
+// failed, the drawing it would replace stays whole and no temporary file is left. The bytes are
+// written while later ones are formatted, so the refusal comes back from another thread.
+TEST(File, ASaveWhoseBytesTheDiskRefusesMidwayFailsAndKeepsTheOldDrawing) {
+    fs::path folder = fresh_folder("save_refused");
+    fs::path path = folder / "big.dxf";
+    {
+        AcDbDatabase db;
+        dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 1, 0}));
+        ASSERT_EQ(db.saveAs(wide(path).c_str()), Acad::eOk);
+    }
+    std::string before = slurp(wide(path));
+    pid_t child = ::fork();
+    if (child == 0) {
+        // The limit stays with this process; a write beyond it fails instead of raising a signal.
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{3u << 20, 3u << 20};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        AcDbDatabase db;
+        for (int i = 0; i < 100000; ++i) dbtest::add(db, new AcDbLine({0, 0, 0}, {double(i), 1, 0}));
+        ::_exit(db.saveAs(wide(path).c_str()) == Acad::eOk ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "no file size limit could be set";
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "a save the disk refused said it succeeded";
+    EXPECT_EQ(slurp(wide(path)), before);
     EXPECT_EQ(names_in(folder), (std::vector<std::string>{"big.dxf"}));
 }
