@@ -296,6 +296,14 @@ std::vector<std::string> names_in(const fs::path& folder) {
     return names;
 }
 
+// A drawing of one line saved at path, and its bytes, for a later save to replace.
+void save_one_line(const fs::path& path, std::string& bytes) {
+    AcDbDatabase db;
+    dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 1, 0}));
+    ASSERT_EQ(db.saveAs(wide(path).c_str()), Acad::eOk);
+    bytes = slurp(wide(path));
+}
+
 }  // namespace
 
 TEST(File, ASaveKeepsTheModeOfTheFileItReplacesAndANewFileFollowsTheUmask) {
@@ -346,12 +354,8 @@ TEST(File, ASaveThroughASymbolicLinkWritesItsTargetAndAHardLinkKeepsSharing) {
 TEST(File, ASaveKilledMidwayLeavesTheOldDrawingAndTheNextSaveClearsItsTemporary) {
     fs::path folder = fresh_folder("save_killed");
     fs::path path = folder / "big.dxf";
-    {
-        AcDbDatabase db;
-        dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 1, 0}));
-        ASSERT_EQ(db.saveAs(wide(path).c_str()), Acad::eOk);
-    }
-    std::string before = slurp(wide(path));
+    std::string before;
+    ASSERT_NO_FATAL_FAILURE(save_one_line(path, before));
     pid_t child = ::fork();
     if (child == 0) {
         // A drawing that takes a while to write; the parent kills this process while it saves.
@@ -389,12 +393,8 @@ TEST(File, ASaveKilledMidwayLeavesTheOldDrawingAndTheNextSaveClearsItsTemporary)
 TEST(File, ASaveWhoseBytesTheDiskRefusesMidwayFailsAndKeepsTheOldDrawing) {
     fs::path folder = fresh_folder("save_refused");
     fs::path path = folder / "big.dxf";
-    {
-        AcDbDatabase db;
-        dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 1, 0}));
-        ASSERT_EQ(db.saveAs(wide(path).c_str()), Acad::eOk);
-    }
-    std::string before = slurp(wide(path));
+    std::string before;
+    ASSERT_NO_FATAL_FAILURE(save_one_line(path, before));
     pid_t child = ::fork();
     if (child == 0) {
         // The limit stays with this process; a write beyond it fails instead of raising a signal.

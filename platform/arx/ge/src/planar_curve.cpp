@@ -646,15 +646,19 @@ bool PlanarCurve::paramAtPoint(const AcGePoint3d& p, double& u, double tol) cons
 
 namespace {
 
+// The box from lo to hi grown to take p.
+void widen_box(const AcGePoint3d& p, AcGePoint3d& lo, AcGePoint3d& hi)
+{
+    for (unsigned k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], p[k]);
+        hi[k] = std::max(hi[k], p[k]);
+    }
+}
+
 // Extremes along each world axis of an arc (angles where the axis component has zero derivative).
 void add_arc_extents(const PlaneFrame& f, const Element2d& e, AcGePoint3d& lo, AcGePoint3d& hi)
 {
-    auto add = [&](const AcGePoint3d& p) {
-        for (unsigned k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    };
+    auto add = [&](const AcGePoint3d& p) { widen_box(p, lo, hi); };
     add(f.toWorld(e.start));
     add(f.toWorld(e.end));
     if (e.kind != Element2d::kArc)
@@ -677,12 +681,7 @@ void PlanarCurve::extents(AcGePoint3d& lo, AcGePoint3d& hi) const
 {
     lo.set(1e300, 1e300, 1e300);
     hi.set(-1e300, -1e300, -1e300);
-    auto add = [&](const AcGePoint3d& p) {
-        for (unsigned k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    };
+    auto add = [&](const AcGePoint3d& p) { widen_box(p, lo, hi); };
     switch (m_kind) {
     case Kind::kLine:
         add(m_p0);
@@ -715,12 +714,7 @@ void PlanarCurve::sampledExtents(AcGePoint3d& lo, AcGePoint3d& hi) const
 {
     lo.set(1e300, 1e300, 1e300);
     hi.set(-1e300, -1e300, -1e300);
-    auto add = [&](const AcGePoint3d& p) {
-        for (unsigned k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    };
+    auto add = [&](const AcGePoint3d& p) { widen_box(p, lo, hi); };
     switch (m_kind) {
     case Kind::kLine:
     case Kind::kArc:
