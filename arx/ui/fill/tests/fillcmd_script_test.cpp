@@ -141,6 +141,9 @@ TEST(FillScript, AFillTooLargeForTheMachineIsRefusedBeforeItStarts) {
 // A fill that runs out of memory all the same (here the host's address space is limited) ends the
 // command with a message; the drawing is as it was and can be saved.
 TEST(FillScript, AFillThatRunsOutOfMemoryEndsCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory cannot be mapped under an address-space limit";
+#endif
     std::string folder;
     vorn::test::HostSetup setup;
     setup.memory_limit_kb = 800000;
