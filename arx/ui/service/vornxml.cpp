@@ -46,13 +46,19 @@ bool GetXmlAttribute(IXMLDOMNode* element, const wchar_t* name, CString& value) 
 
 namespace vorn::ui {
 
-long read_xml_integer(const wchar_t* text) {
-    if (!text) return 0;
-    errno = 0;
-    long long value = std::wcstoll(text, nullptr, 10);
+namespace {
+// A number beyond an int's range reads as the nearest end of it.
+long clamp_to_int(long long value) {
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<long>(value);
+}
+}  // namespace
+
+long read_xml_integer(const wchar_t* text) {
+    if (!text) return 0;
+    errno = 0;
+    return clamp_to_int(std::wcstoll(text, nullptr, 10));
 }
 
 long read_xml_integer(const char* utf8) {
@@ -61,10 +67,7 @@ long read_xml_integer(const char* utf8) {
     for (const char* c = utf8; *c; ++c)
         if (static_cast<unsigned char>(*c) >= 0x80) return read_xml_integer(vorn::win::from_utf8(utf8).c_str());
     errno = 0;
-    long long value = std::strtoll(utf8, nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<long>(value);
+    return clamp_to_int(std::strtoll(utf8, nullptr, 10));
 }
 
 // A number is made of ASCII characters only, and any other character, whatever its bytes in any

@@ -1,5 +1,6 @@
 // AcDbPolyline: the lightweight polyline.
 #include "dxf_filer.h"
+#include "kept_polyline_form.h"
 #include "ocs.h"
 
 #include <arx/db/circle.h>
@@ -143,40 +144,22 @@ bool AcDbPolyline::curveForm(PC& out) const {
     return true;
 }
 
-namespace {
-// Shorter polylines are made afresh each time: keeping their form costs more than making it.
-constexpr std::size_t kKeptFormVertices = 16;
-// Exact equality: a form made from points within tolerance of these would be another form.
-bool same_point(const AcGePoint2d& a, const AcGePoint2d& b) { return a.x == b.x && a.y == b.y; }
-bool same_vector(const AcGeVector3d& a, const AcGeVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-}  // namespace
-
-struct AcDbPolyline::FormCache {
-    std::vector<vorn::ge::BulgeVertex> vertices;
-    bool closed = false;
-    AcGeVector3d normal;
-    double elevation = 0.0;
-    std::shared_ptr<const PC> form;
-};
+struct AcDbPolyline::FormCache : vorn::db::KeptPolylineForm {};
 
 std::shared_ptr<const PC> AcDbPolyline::sharedCurveForm() const {
-    if (m_verts.size() < kKeptFormVertices) return AcDbCurve::sharedCurveForm();
+    if (m_verts.size() < vorn::db::kKeptFormVertices) return AcDbCurve::sharedCurveForm();
     // The form stays valid while everything it was made from is unchanged, whichever way the
     // polyline was edited.
-    if (const FormCache* c = m_formCache.get()) {
-        bool same = c->closed == m_closed && same_vector(c->normal, m_normal) && c->elevation == m_elevation &&
-                    c->vertices.size() == m_verts.size();
-        for (std::size_t i = 0; same && i < m_verts.size(); ++i)
-            same = same_point(c->vertices[i].point, m_verts[i].pt) && c->vertices[i].bulge == m_verts[i].bulge;
-        if (same) return c->form;
-    }
+    auto vertexAt = [this](std::size_t i) { return vorn::ge::BulgeVertex{m_verts[i].pt, m_verts[i].bulge}; };
+    if (const FormCache* c = m_formCache.get())
+        if (c->madeFrom(m_closed, m_normal, m_elevation, m_verts.size(), vertexAt)) return c->form;
     auto cache = std::make_shared<FormCache>();
     cache->vertices.reserve(m_verts.size());
-    for (const auto& x : m_verts) cache->vertices.push_back({x.pt, x.bulge});
+    for (std::size_t i = 0; i < m_verts.size(); ++i) cache->vertices.push_back(vertexAt(i));
     cache->closed = m_closed;
     cache->normal = m_normal;
     cache->elevation = m_elevation;
-    cache->form = std::make_shared<const PC>(PC::polyline(cache->vertices, m_closed, m_normal, m_elevation));
+    cache->make();
     m_formCache = cache;
     return cache->form;
 }

@@ -1,5 +1,6 @@
 // The old-style polylines, their vertices and the sequence end.
 #include "dxf_filer.h"
+#include "kept_polyline_form.h"
 #include "ocs.h"
 
 #include <arx/db/circle.h>
@@ -332,36 +333,23 @@ bool AcDb2dPolyline::curveForm(PC& out) const {
 
 // The kept form with what it was made from: valid while the vertices (whichever way they were
 // changed: the vertices themselves are separate objects), the closing, normal and elevation stay.
-struct AcDb2dPolyline::FormCache {
-    std::vector<vorn::ge::BulgeVertex> vertices;
-    bool closed = false;
-    AcGeVector3d normal;
-    double elevation = 0.0;
-    std::shared_ptr<const PC> form;
-};
+struct AcDb2dPolyline::FormCache : vorn::db::KeptPolylineForm {};
 
 std::shared_ptr<const PC> AcDb2dPolyline::sharedCurveForm() const {
-    // Shorter polylines are made afresh each time: keeping their form costs more than making it.
-    constexpr std::size_t kKeptFormVertices = 16;
     auto cache = std::make_shared<FormCache>();
     if (!formVertices(cache->vertices)) return nullptr;
-    if (cache->vertices.size() < kKeptFormVertices)
-        return std::make_shared<const PC>(PC::polyline(cache->vertices, isClosed(), m_normal, m_elevation));
     cache->closed = isClosed();
     cache->normal = m_normal;
     cache->elevation = m_elevation;
-    if (const FormCache* c = m_formCache.get()) {
-        // Exact equality: a form made from numbers within tolerance of these would be another form.
-        bool same = c->closed == cache->closed && c->normal.x == m_normal.x && c->normal.y == m_normal.y &&
-                    c->normal.z == m_normal.z && c->elevation == m_elevation &&
-                    c->vertices.size() == cache->vertices.size();
-        for (std::size_t i = 0; same && i < c->vertices.size(); ++i)
-            same = c->vertices[i].point.x == cache->vertices[i].point.x &&
-                   c->vertices[i].point.y == cache->vertices[i].point.y &&
-                   c->vertices[i].bulge == cache->vertices[i].bulge;
-        if (same) return c->form;
+    if (cache->vertices.size() < vorn::db::kKeptFormVertices) {
+        cache->make();
+        return cache->form;
     }
-    cache->form = std::make_shared<const PC>(PC::polyline(cache->vertices, cache->closed, m_normal, m_elevation));
+    const std::vector<vorn::ge::BulgeVertex>& now = cache->vertices;
+    if (const FormCache* c = m_formCache.get())
+        if (c->madeFrom(cache->closed, m_normal, m_elevation, now.size(), [&](std::size_t i) { return now[i]; }))
+            return c->form;
+    cache->make();
     m_formCache = cache;
     return cache->form;
 }
