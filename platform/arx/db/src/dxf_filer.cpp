@@ -5,6 +5,7 @@
 
 #include <win/text.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdlib>
@@ -38,7 +39,7 @@ bool Tag::isString() const { return is_string_kind(code); }
 void DxfOut::makeRoom(std::size_t n) {
     handOn();
     // Without a file (or for a group longer than the room kept), the buffer grows.
-    if (m_buf.size() - m_used < n) m_buf.resize(m_used + n + kRoom);
+    if (m_buf.size() - m_used < n) m_buf.resize(std::max(2 * m_buf.size(), m_used + n + kRoom));
 }
 
 void DxfOut::put(std::string_view s) {
@@ -51,6 +52,22 @@ void DxfOut::handOn() {
     if (m_used == 0 || !m_file) return;
     m_chunks.hand(m_buf, m_used);
     m_used = 0;
+}
+
+void DxfOut::append(std::string& bytes, std::size_t used) {
+    if (!m_file) {
+        put(std::string_view(bytes.data(), used));
+        return;
+    }
+    handOn();
+    m_chunks.hand(bytes, used);
+}
+
+void DxfOut::take(std::string& bytes, std::size_t& used) {
+    std::swap(bytes, m_buf);
+    used = m_used;
+    m_used = 0;
+    if (m_buf.size() < kChunk + kRoom) m_buf.resize(kChunk + kRoom);
 }
 
 void DxfOut::flush() {

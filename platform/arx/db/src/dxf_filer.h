@@ -18,7 +18,7 @@ namespace vorn::db {
 // of millions of groups notices.
 #define VORN_DB_LOCAL __attribute__((visibility("hidden")))
 
-// Formats DXF groups into a buffered file.
+// Formats DXF groups into a buffered file, or (without a file) into memory.
 class DxfOut {
 public:
     explicit DxfOut(std::FILE* file) : m_file(file), m_chunks(file), m_buf(kChunk + kRoom, '\0') {}
@@ -32,6 +32,11 @@ public:
     VORN_DB_LOCAL void point(int code, const double* v, int dims);
     // Everything formatted so far is in the file once this returns.
     VORN_DB_LOCAL void flush();
+    // Bytes formatted elsewhere go on after what is formatted here; bytes may come back as another
+    // buffer.
+    VORN_DB_LOCAL void append(std::string& bytes, std::size_t used);
+    // Without a file: swaps what is formatted into bytes, taking its buffer to go on with.
+    VORN_DB_LOCAL void take(std::string& bytes, std::size_t& used);
     bool failed() const { return m_failed; }
 
 private:

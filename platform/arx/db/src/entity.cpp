@@ -329,7 +329,8 @@ void AcDbEntity::viewportDraw(AcGiViewportDraw* mode) {
 }
 
 void AcDbEntity::draw(vorn::gi::Recorder& recorder) const {
-    vorn::db::ReadGuard g(this);
+    // Opened only when it is not open already: a thread beside others may hold it alone.
+    vorn::db::ReadGuard g(isReadEnabled() ? nullptr : this);
     if (visibility() == AcDb::kInvisible) return;
     recorder.geometry().draw(const_cast<AcDbEntity*>(this));
 }

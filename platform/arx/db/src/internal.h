@@ -5,6 +5,7 @@
 #include <arx/db/database.h>
 #include <arx/db/entity.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -361,6 +362,27 @@ public:
 
 private:
     AcDbObject* m_o;
+};
+
+// On a thread working beside others: opens the object for read only when nobody has it open, and it is
+// then this thread's alone until the guard goes (no other thread can take it meanwhile).
+class SoleReadGuard {
+public:
+    explicit SoleReadGuard(const AcDbObject* o) : m_o(const_cast<AcDbObject*>(o)) {
+        std::uint16_t none = 0;
+        m_held = m_o && !(ObjectAccess::flags(m_o) & (ObjectAccess::kWriter | ObjectAccess::kTxnHeld)) &&
+                 std::atomic_ref<std::uint16_t>(ObjectAccess::readers(m_o)).compare_exchange_strong(none, 1);
+    }
+    ~SoleReadGuard() {
+        if (m_held) std::atomic_ref<std::uint16_t>(ObjectAccess::readers(m_o)).store(0);
+    }
+    SoleReadGuard(const SoleReadGuard&) = delete;
+    SoleReadGuard& operator=(const SoleReadGuard&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    AcDbObject* m_o;
+    bool m_held = false;
 };
 
 // Makes a database-resident object writable for its owner's change (its attributes, its vertices);

@@ -90,56 +90,91 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
     return b;
 }
 
-bool ReferenceExtents::attributeExtents(const AcDbBlockReference* ref, AcGePoint3d& min, AcGePoint3d& max) {
+const ReferenceExtents::Block* ReferenceExtents::drawnBlock(const AcDbObjectId& id) {
+    if (!m_drawn) return &block(id);
+    if (m_last && m_lastStub == id.stub()) return m_last;
+    auto it = m_drawn->m_blocks.find(id.stub());
+    if (it == m_drawn->m_blocks.end()) return nullptr;
+    m_lastStub = id.stub();
+    m_last = &it->second;
+    return m_last;
+}
+
+void ReferenceExtents::drawBlocks(const AcDbBlockTable* table) {
+    for (const AcDbObjectId& id : table->recordIds())
+        if (auto* btr = AcDbBlockTableRecord::cast(object_of(id)); btr && !btr->isLayout()) block(id);
+}
+
+ReferenceExtents::Attributes ReferenceExtents::attributeExtents(const AcDbBlockReference* ref, AcGePoint3d& min,
+                                                                AcGePoint3d& max) {
     m_owned.removeAll();
     ObjectAccess::ownedIds(ref, m_owned);
     m_attributes.clear();
     for (const AcDbObjectId& id : m_owned) {
         auto* a = AcDbAttribute::cast(object_of(id));
         if (!a || a->isErased()) continue;
+        if (m_drawn) {
+            // Beside other threads only invisible attributes are passed over; drawing is left.
+            SoleReadGuard g(a);
+            if (!g.held() || !a->isInvisible()) return Attributes::kLeft;
+            continue;
+        }
         ReadGuard g(a);
         // An invisible attribute draws nothing (most attributes of a fill are so).
         if (a->isInvisible()) continue;
         m_attributes.geometry().draw(a);
     }
     AcGePoint3d lo, hi;
-    if (!m_attributes.extents(lo, hi)) return false;
+    if (!m_attributes.extents(lo, hi)) return Attributes::kNone;
     widen(lo, min, max);
     widen(hi, min, max);
-    return true;
+    return Attributes::kSome;
 }
 
 Acad::ErrorStatus ReferenceExtents::of(const AcDbBlockReference* ref, AcDbExtents& extents) {
-    if (ref->visibility() == AcDb::kInvisible) return ref->getGeomExtents(extents);
-    if (ref->rotation() != 0.0 || !is_world_z(ref->normal())) return ref->getGeomExtents(extents);
-    const Block& b = block(ref->blockTableRecord());
-    if (!b.carried) return ref->getGeomExtents(extents);
+    Acad::ErrorStatus es = Acad::eOk;
+    return carried(ref, extents, es) ? es : ref->getGeomExtents(extents);
+}
+
+bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es) {
+    if (ref->visibility() == AcDb::kInvisible) return false;
+    if (ref->rotation() != 0.0 || !is_world_z(ref->normal())) return false;
+    const Block* b = drawnBlock(ref->blockTableRecord());
+    if (!b || !b->carried) return false;
     // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
     // and leaving its products out changes no bit.
     const AcGeMatrix3d m = AcGeMatrix3d::translation(ref->position().asVector()) *
-                           AcGeMatrix3d::scaling(ref->scaleFactors()) * AcGeMatrix3d::translation(-b.origin.asVector());
-    if (!keeps_axes(m) || (!b.pointsOnly && !is_shift(m))) return ref->getGeomExtents(extents);
+                           AcGeMatrix3d::scaling(ref->scaleFactors()) * AcGeMatrix3d::translation(-b->origin.asVector());
+    if (!keeps_axes(m) || (!b->pointsOnly && !is_shift(m))) return false;
     AcGePoint3d min(kNone, kNone, kNone), max(-kNone, -kNone, -kNone);
     bool any = false;
-    if (b.pointsOnly) {
+    if (b->pointsOnly) {
         // Each moved coordinate follows one coordinate of the box: two corners give them all.
-        if (b.any) {
-            widen(m * b.min, min, max);
-            widen(m * b.max, min, max);
+        if (b->any) {
+            widen(m * b->min, min, max);
+            widen(m * b->max, min, max);
             any = true;
         }
     } else {
-        for (const vorn::gi::Primitive& p : b.primitives) {
+        for (const vorn::gi::Primitive& p : b->primitives) {
             m_moved = p;
             for (AcGePoint3d& q : m_moved.points) q = m * q;
             m_moved.center = m * p.center;
             if (vorn::gi::add_primitive_extents(m_moved, min, max)) any = true;
         }
     }
-    if (attributeExtents(ref, min, max)) any = true;
-    if (!any) return Acad::eInvalidExtents;
+    switch (attributeExtents(ref, min, max)) {
+    case Attributes::kLeft: return false;
+    case Attributes::kSome: any = true; break;
+    case Attributes::kNone: break;
+    }
+    if (!any) {
+        es = Acad::eInvalidExtents;
+        return true;
+    }
     extents.set(min, max);
-    return Acad::eOk;
+    es = Acad::eOk;
+    return true;
 }
 
 }  // namespace vorn::db

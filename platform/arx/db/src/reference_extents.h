@@ -21,8 +21,18 @@ void draw_block_entities(const AcDbBlockTableRecord* btr, AcGiWorldDraw* wd);
 // save). The reference must be readable.
 class ReferenceExtents {
 public:
+    ReferenceExtents() = default;
+    // For a thread working beside others: it takes the blocks `drawn` has drawn, draws nothing itself,
+    // and opens a reference's attributes only when no one has them open.
+    explicit ReferenceExtents(const ReferenceExtents* drawn) : m_drawn(drawn) {}
+
     // The reference's geometric extents, equal to getGeomExtents() to the last bit.
     Acad::ErrorStatus of(const AcDbBlockReference* ref, AcDbExtents& extents);
+    // The same where they come from the block's drawn content without drawing the reference (es is
+    // then what of() gives); false where it must be drawn.
+    bool carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es);
+    // Draws the content of every block but the layouts', for threads that take it from here.
+    void drawBlocks(const AcDbBlockTable* table);
 
 private:
     struct Block {
@@ -37,8 +47,14 @@ private:
         std::vector<vorn::gi::Primitive> primitives;
     };
     const Block& block(const AcDbObjectId& id);
-    // The reference's attributes as its drawing adds them.
-    bool attributeExtents(const AcDbBlockReference* ref, AcGePoint3d& min, AcGePoint3d& max);
+    // The block drawn before, by this or by the drawing one; null for none.
+    const Block* drawnBlock(const AcDbObjectId& id);
+    // The reference's attributes as its drawing adds them; what a thread beside others cannot do
+    // without drawing or opening what another may hold is left.
+    enum class Attributes { kNone, kSome, kLeft };
+    Attributes attributeExtents(const AcDbBlockReference* ref, AcGePoint3d& min, AcGePoint3d& max);
+
+    const ReferenceExtents* m_drawn = nullptr;
 
     std::unordered_map<const IdStub*, Block> m_blocks;
     const IdStub* m_lastStub = nullptr;

@@ -160,6 +160,9 @@ VORN_API const std::wstring& last_file_error();
 VORN_API const std::vector<std::wstring>& last_file_warnings();
 // How many faults the last readDwgFile repaired or skipped (all of them, past the lines kept).
 VORN_API std::size_t last_file_warning_count();
+// How many threads a save formats a long list of entities on: 0 (as it starts) as many as the machine
+// has, up to 7; 1 the saving thread alone. The file is the same either way.
+VORN_API void set_save_threads(int threads);
 // Every database that exists now (for module release and the host).
 VORN_API std::vector<AcDbDatabase*> live_databases();
 }  // namespace vorn::db
