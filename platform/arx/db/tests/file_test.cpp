@@ -19,12 +19,7 @@
 
 namespace {
 
-std::string slurp(const std::wstring& path) {
-    std::ifstream in(vorn::win::to_utf8(path), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using dbtest::slurp;
 
 // The file without its handle seed (the one value a reread may move).
 std::string without_seed(std::string s) {

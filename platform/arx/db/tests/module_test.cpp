@@ -1,5 +1,6 @@
 // Custom objects: filed through their DWG stream into the DXF record, proxies when their module is
 // absent or gone, written back unchanged, and alive again once the module is loaded.
+#include "custom_objects.h"
 #include "test_support.h"
 
 #include <arx/rx/dynamic_linker.h>
@@ -12,9 +13,9 @@
 
 namespace {
 
-using MakeMarker = AcDbEntity* (*)(double, double, double, const ACHAR*);
-using MakeNote = AcDbObject* (*)(const ACHAR*, int);
-using MarkerLabel = const ACHAR* (*)(AcDbEntity*);
+using dbtest::slurp;
+
+using dbtest::CustomObjects;
 
 std::string first_difference(const std::string& a, const std::string& b) {
     std::stringstream x(a), y(b);
@@ -24,13 +25,6 @@ std::string first_difference(const std::string& a, const std::string& b) {
         if (!m1 && !m2) return {};
         if (m1 != m2 || l1 != l2) return "line " + std::to_string(n) + ": \"" + l1 + "\" vs \"" + l2 + "\"";
     }
-}
-
-std::string slurp(const std::wstring& path) {
-    std::ifstream in(vorn::win::to_utf8(path), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string ezdxf(const std::wstring& path) {
@@ -43,46 +37,6 @@ std::string ezdxf(const std::wstring& path) {
     if (p) ::pclose(p);
     return out;
 }
-
-HMODULE module_handle() {
-    for (const auto& m : vorn::rx::loaded_modules())
-        if (m.path.find(L"db_test_module") != std::wstring::npos) return m.handle;
-    return nullptr;
-}
-
-class CustomObjects : public ::testing::Test {
-protected:
-    void SetUp() override {
-        path = vorn::win::from_utf8(DB_TEST_MODULE);
-        ASSERT_TRUE(acrxLoadModule(path.c_str(), false));
-        HMODULE h = module_handle();
-        ASSERT_NE(h, nullptr);
-        makeMarker = reinterpret_cast<MakeMarker>(GetProcAddress(h, "test_make_marker"));
-        makeNote = reinterpret_cast<MakeNote>(GetProcAddress(h, "test_make_note"));
-        label = reinterpret_cast<MarkerLabel>(GetProcAddress(h, "test_marker_label"));
-        ASSERT_TRUE(makeMarker && makeNote && label);
-    }
-    void TearDown() override {
-        if (module_handle()) acrxUnloadModule(path.c_str());
-    }
-
-    // A drawing with a marker in model space and a note in the named object dictionary.
-    void build(AcDbDatabase& db) {
-        markerId = dbtest::add(db, makeMarker(4, 5, 2, L"Sloupek č. 7"));
-        AcDbDictionary* nod = nullptr;
-        db.getNamedObjectsDictionary(nod, AcDb::kForWrite);
-        AcDbObject* note = makeNote(L"poznámka", 3);
-        ASSERT_EQ(nod->setAt(L"TEST_NOTE", note, noteId), Acad::eOk);
-        nod->close();
-        note->close();
-    }
-
-    std::wstring path;
-    MakeMarker makeMarker = nullptr;
-    MakeNote makeNote = nullptr;
-    MarkerLabel label = nullptr;
-    AcDbObjectId markerId, noteId;
-};
 
 TEST_F(CustomObjects, FiledThroughTheirStreamAndReadBackAlive) {
     std::wstring file = dbtest::temp_file("custom.dxf");

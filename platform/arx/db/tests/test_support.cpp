@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace dbtest {
@@ -25,6 +27,13 @@ std::string run(const std::string& command) {
     while (p && std::fgets(buf, sizeof buf, p)) out += buf;
     if (p) ::pclose(p);
     return out;
+}
+
+std::string slurp(const std::wstring& path) {
+    std::ifstream in(vorn::win::to_utf8(path), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 std::wstring temp_file(const char* name) { return vorn::win::from_utf8(temp_dir() + "/" + name); }

@@ -36,5 +36,7 @@ std::string temp_dir();
 // Runs a shell command and gives what it printed (standard error too).
 std::string run(const std::string& command);
 std::wstring temp_file(const char* name);
+// The whole file, as bytes.
+std::string slurp(const std::wstring& path);
 
 }  // namespace dbtest

@@ -1,0 +1,221 @@
+// A save formats a long list of entities on several threads and sums model space's extents on them:
+// the file is the one the saving thread alone writes, byte for byte, whatever the list holds (entities
+// only the saving thread may write, at batch ends and in runs), and the drawing is as it was.
+#include "custom_objects.h"
+#include "test_support.h"
+
+#include <arx/db.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using dbtest::CustomObjects;
+
+AcDbObjectId add_block(AcDbDatabase& db, const ACHAR* name, const std::function<void(AcDbBlockTableRecord*)>& fill) {
+    AcDbBlockTable* bt = nullptr;
+    db.getBlockTable(bt, AcDb::kForWrite);
+    auto* b = new AcDbBlockTableRecord;
+    b->setName(name);
+    AcDbObjectId id;
+    EXPECT_EQ(bt->add(id, b), Acad::eOk);
+    bt->close();
+    fill(b);
+    b->close();
+    return id;
+}
+
+void append(AcDbBlockTableRecord* b, AcDbEntity* e) {
+    EXPECT_EQ(b->appendAcDbEntity(e), Acad::eOk);
+    e->close();
+}
+
+AcDbEntity* open_for_write(const AcDbObjectId& id) {
+    AcDbEntity* e = nullptr;
+    EXPECT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForWrite), Acad::eOk);
+    return e;
+}
+
+// Restores the machine's own count of threads whatever the test does.
+struct SaveThreads {
+    ~SaveThreads() { vorn::db::set_save_threads(0); }
+};
+
+class ThreadedSave : public CustomObjects {
+protected:
+    // A reference to the block with one attribute (visible or not); its id.
+    AcDbObjectId reference(const AcGePoint3d& at, const AcDbObjectId& block, bool visible, double rotation = 0) {
+        auto* ref = new AcDbBlockReference(at, block);
+        ref->setRotation(rotation);
+        auto* att = new AcDbAttribute(at + AcGeVector3d(10, 10, 0), L"DL-0815 č", L"ID");
+        att->setInvisible(!visible);
+        ref->appendAttribute(att);
+        att->close();
+        return dbtest::add(db, ref);
+    }
+
+    // Over three batches of model space, with what a helper thread may not write alone on the
+    // batches' edges, and runs of everything else between them.
+    void build() {
+        AcDbRegAppTable* apps = nullptr;
+        db.getRegAppTable(apps, AcDb::kForWrite);
+        auto* app = new AcDbRegAppTableRecord;
+        app->setName(L"VORN");
+        apps->add(app);
+        app->close();
+        apps->close();
+        AcDbDictionary* nod = nullptr;
+        db.getNamedObjectsDictionary(nod, AcDb::kForWrite);
+        auto* watcher = new AcDbDictionary;
+        nod->setAt(L"TEST_WATCHER", watcher, watcherId);
+        watcher->close();
+        nod->close();
+        piece = add_block(db, L"PIECE", [](AcDbBlockTableRecord* b) {
+            auto* outline = new AcDbPolyline;
+            outline->addVertexAt(0, {0, 0});
+            outline->addVertexAt(1, {200, 0});
+            outline->addVertexAt(2, {200, 100});
+            outline->addVertexAt(3, {0, 100});
+            outline->setClosed(true);
+            append(b, outline);
+            auto* def = new AcDbAttributeDefinition({10, 10, 0}, L"", L"ID", L"ID");
+            def->setInvisible(true);
+            append(b, def);
+        });
+        sign = add_block(db, L"SIGN", [](AcDbBlockTableRecord* b) {
+            append(b, new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 30));
+            append(b, new AcDbText({-20, -5, 0}, L"Značka", AcDbObjectId::kNull, 10, 0));
+        });
+        const AcDbObjectId pieceBlock = piece;
+        nest = add_block(db, L"NEST", [pieceBlock](AcDbBlockTableRecord* b) {
+            append(b, new AcDbBlockReference({50, 50, 0}, pieceBlock));
+        });
+        const int count = 3 * 2048 + 700;
+        for (int i = 0; i < count; ++i) {
+            AcGePoint3d at((i % 100) * 210.0, (i / 100) * 110.0, 0);
+            if (i == 0 || i == 2047 || i == 2048 || (i >= 3000 && i < 3005) || i == count - 1) {
+                special(i, at);
+                continue;
+            }
+            switch (i % 8) {
+            case 0: reference(at, piece, false); break;
+            case 1: reference(at, sign, true); break;
+            case 2: dbtest::add(db, new AcDbLine(at, at + AcGeVector3d(150, 40, 0))); break;
+            case 3: reference(at, piece, false, 0.5); break;
+            case 4: {
+                auto* p = new AcDbPolyline;
+                p->addVertexAt(0, {at.x, at.y}, 0.5);
+                p->addVertexAt(1, {at.x + 100, at.y + 20});
+                dbtest::add(db, p);
+                break;
+            }
+            case 5: dbtest::add(db, new AcDbBlockReference(at, nest)); break;
+            case 6: dbtest::add(db, new AcDbText(at, L"Dlažba", AcDbObjectId::kNull, 12, 0)); break;
+            default: dbtest::add(db, new AcDbCircle(at, AcGeVector3d::kZAxis, 1.0 + i % 5)); break;
+            }
+        }
+    }
+
+    // The entities a helper thread must leave, in turn.
+    void special(int i, const AcGePoint3d& at) {
+        switch (m_turn++ % 9) {
+        case 0: dbtest::add(db, makeMarker(at.x, at.y, 2, L"Sloupek")); break;
+        case 1: {
+            AcDbEntity* e = open_for_write(dbtest::add(db, new AcDbLine(at, at + AcGeVector3d(5, 5, 0))));
+            e->createExtensionDictionary();
+            e->close();
+            break;
+        }
+        case 2: {
+            AcDbEntity* e = open_for_write(dbtest::add(db, new AcDbCircle(at, AcGeVector3d::kZAxis, 7)));
+            e->addPersistentReactor(watcherId);
+            e->close();
+            break;
+        }
+        case 3: {
+            AcDbEntity* e = open_for_write(dbtest::add(db, new AcDbLine(at, at + AcGeVector3d(1, 1, 0))));
+            e->erase();
+            e->close();
+            break;
+        }
+        case 4: {
+            // A reference whose only attribute is erased writes no sequence end.
+            AcDbObjectId id = reference(at, piece, false);
+            AcDbBlockReference* ref = nullptr;
+            acdbOpenObject(ref, id, AcDb::kForRead);
+            AcDbObjectIterator* it = ref->attributeIterator();
+            AcDbObjectId att = it->objectId();
+            delete it;
+            ref->close();
+            AcDbEntity* a = open_for_write(att);
+            a->erase();
+            a->close();
+            break;
+        }
+        case 5: {
+            AcGePoint3dArray points;
+            points.append(at);
+            points.append(at + AcGeVector3d(40, 0, 0));
+            points.append(at + AcGeVector3d(40, 30, 0));
+            dbtest::add(db, new AcDb2dPolyline(AcDb::k2dSimplePoly, points, 0, true));
+            break;
+        }
+        case 6: {
+            AcDbEntity* e = open_for_write(dbtest::add(db, new AcDbLine(at, at + AcGeVector3d(3, 9, 0))));
+            resbuf* xd = acutNewRb(1001);
+            xd->resval.rstring = static_cast<ACHAR*>(malloc(5 * sizeof(ACHAR)));
+            wcscpy(xd->resval.rstring, L"VORN");
+            xd->rbnext = acutNewRb(1070);
+            xd->rbnext->resval.rint = static_cast<short>(i);
+            e->setXData(xd);
+            acutRelRb(xd);
+            e->close();
+            break;
+        }
+        case 7: heldOpen = reference(at, piece, false); break;
+        default: reference(at + AcGeVector3d(0, 0, 5), sign, false, 1.25); break;
+        }
+    }
+
+    std::string save(const char* name, int threads) {
+        vorn::db::set_save_threads(threads);
+        std::wstring file = dbtest::temp_file(name);
+        EXPECT_EQ(db.saveAs(file.c_str()), Acad::eOk) << vorn::win::to_utf8(vorn::db::last_file_error());
+        return dbtest::slurp(file);
+    }
+
+    AcDbDatabase db;
+    AcDbObjectId watcherId, piece, sign, nest, heldOpen;
+    int m_turn = 0;
+};
+
+TEST_F(ThreadedSave, WritesTheFileTheSavingThreadAloneWrites) {
+    SaveThreads restore;
+    build();
+    ASSERT_FALSE(heldOpen.isNull());
+    // One reference is open for read while the drawing is saved: its extents are the saving thread's.
+    AcDbEntity* held = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(held, heldOpen, AcDb::kForRead), Acad::eOk);
+    const std::string alone = save("alone.dxf", 1);
+    for (int threads : {2, 4, 7}) {
+        const std::string many = save(("threads-" + std::to_string(threads) + ".dxf").c_str(), threads);
+        ASSERT_EQ(many.size(), alone.size()) << threads << " threads";
+        EXPECT_TRUE(many == alone) << threads << " threads: the files differ";
+    }
+    // Every entity was written, and each kind that a thread leaves is in the file.
+    for (const char* kind : {"TESTMARKER", "{ACAD_XDICTIONARY", "{ACAD_REACTORS", "POLYLINE", "VERTEX", "1001\nVORN"})
+        EXPECT_NE(alone.find(kind), std::string::npos) << kind;
+    // The save left every object as it found it: the held reference is still open for read once,
+    // and the others are closed.
+    EXPECT_TRUE(held->isReadEnabled());
+    EXPECT_EQ(held->close(), Acad::eOk);
+    EXPECT_FALSE(held->isReadEnabled());
+    AcDbEntity* again = nullptr;
+    EXPECT_EQ(acdbOpenAcDbEntity(again, heldOpen, AcDb::kForWrite), Acad::eOk);
+    if (again) again->close();
+    AcDbDatabase reread(false, true);
+    EXPECT_EQ(reread.readDwgFile(dbtest::temp_file("threads-4.dxf").c_str()), Acad::eOk);
+}
+
+}  // namespace
