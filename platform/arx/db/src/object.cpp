@@ -23,39 +23,52 @@ namespace vorn::db {
 
 // Objects' extras by object: few objects have any (reactors, extended data, a file's groups that no
 // class models), so the object itself holds no pointer for them. The count spares the look-up while
-// no object has any.
+// no object has any. The table is cut into shards by address, each with a lock of its own, so that
+// threads saving a drawing side by side seldom wait for each other.
 class ExtrasTable {
 public:
     ObjectExtras* find(const AcDbObject* o) {
         if (m_count.load(std::memory_order_acquire) == 0) return nullptr;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_byObject.find(o);
-        return it != m_byObject.end() ? it->second.get() : nullptr;
+        Shard& sh = shard(o);
+        std::lock_guard<std::mutex> lock(sh.mutex);
+        auto it = sh.byObject.find(o);
+        return it != sh.byObject.end() ? it->second.get() : nullptr;
     }
     ObjectExtras& get(const AcDbObject* o) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto& slot = m_byObject[o];
+        Shard& sh = shard(o);
+        std::lock_guard<std::mutex> lock(sh.mutex);
+        auto& slot = sh.byObject[o];
         if (!slot) {
             slot = std::make_unique<ObjectExtras>();
-            m_count.store(m_byObject.size(), std::memory_order_release);
+            m_count.fetch_add(1, std::memory_order_release);
         }
         return *slot;
     }
     std::unique_ptr<ObjectExtras> take(const AcDbObject* o) {
         if (m_count.load(std::memory_order_acquire) == 0) return nullptr;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_byObject.find(o);
-        if (it == m_byObject.end()) return nullptr;
+        Shard& sh = shard(o);
+        std::lock_guard<std::mutex> lock(sh.mutex);
+        auto it = sh.byObject.find(o);
+        if (it == sh.byObject.end()) return nullptr;
         std::unique_ptr<ObjectExtras> x = std::move(it->second);
-        m_byObject.erase(it);
-        m_count.store(m_byObject.size(), std::memory_order_release);
+        sh.byObject.erase(it);
+        m_count.fetch_sub(1, std::memory_order_release);
         return x;
     }
 
 private:
-    std::mutex m_mutex;
+    struct alignas(64) Shard {
+        std::mutex mutex;
+        std::unordered_map<const AcDbObject*, std::unique_ptr<ObjectExtras>> byObject;
+    };
+    static constexpr std::size_t kShards = 64;
+    Shard& shard(const AcDbObject* o) {
+        // Objects are at least 8-byte aligned and mostly come from pools of like sizes.
+        auto a = reinterpret_cast<std::uintptr_t>(o);
+        return m_shards[((a >> 4) ^ (a >> 10)) % kShards];
+    }
     std::atomic<std::size_t> m_count{0};
-    std::unordered_map<const AcDbObject*, std::unique_ptr<ObjectExtras>> m_byObject;
+    Shard m_shards[kShards];
 };
 
 // Never destroyed: objects may still go while the program's statics do.
