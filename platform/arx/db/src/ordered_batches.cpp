@@ -74,8 +74,8 @@ bool OrderedBatches::run(std::size_t count, std::size_t batch, const std::vector
     batch = std::max<std::size_t>(batch, 1);
     const std::size_t batches = (count + batch - 1) / batch;
     Run r;
-    // Two batches a thread in flight: one formatted while the caller hands on the other.
-    r.slots.resize(std::max<std::size_t>(2 * workers.size(), 2));
+    // A batch for each thread, and two waiting to be handed on while the threads go on.
+    r.slots.resize(workers.size() + 2);
     Threads threads{r, {}};
     for (Worker* w : workers) {
         try {
