@@ -23,17 +23,7 @@ TEST(Database, NewDrawingHasTheStandardContent) {
 // erasing, and an aborted transaction putting a name back.
 TEST(Database, TableLookUpsFollowRenamesErasesAndUndo) {
     AcDbDatabase db;
-    auto add_block = [&](const ACHAR* name) {
-        AcDbBlockTable* bt = nullptr;
-        db.getBlockTable(bt, AcDb::kForWrite);
-        auto* b = new AcDbBlockTableRecord;
-        b->setName(name);
-        AcDbObjectId id;
-        EXPECT_EQ(bt->add(id, b), Acad::eOk);
-        b->close();
-        bt->close();
-        return id;
-    };
+    auto add_block = [&](const ACHAR* name) { return dbtest::make_block(db, name, {}); };
     auto look_up = [&](const ACHAR* name, bool erased = false) {
         AcDbBlockTable* bt = nullptr;
         db.getBlockTable(bt);

@@ -11,21 +11,7 @@
 
 namespace {
 
-AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, std::vector<AcDbEntity*> ents) {
-    AcDbBlockTable* bt = nullptr;
-    db.getBlockTable(bt, AcDb::kForWrite);
-    auto* b = new AcDbBlockTableRecord;
-    b->setName(name);
-    AcDbObjectId id;
-    bt->add(id, b);
-    bt->close();
-    for (AcDbEntity* e : ents) {
-        b->appendAcDbEntity(e);
-        e->close();
-    }
-    b->close();
-    return id;
-}
+using dbtest::make_block;
 
 TEST(Entity, CurveProtocolFollowsTheGeometry) {
     AcDbArc arc({0, 0, 0}, 2.0, 0.0, M_PI / 2);

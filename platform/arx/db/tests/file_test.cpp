@@ -19,6 +19,8 @@
 
 namespace {
 
+using dbtest::make_block;
+
 using dbtest::slurp;
 
 // The file without its handle seed (the one value a reread may move).
@@ -51,22 +53,6 @@ std::string ezdxf(const std::wstring& path) {
     while (p && std::fgets(buf, sizeof buf, p)) out += buf;
     if (p) ::pclose(p);
     return out;
-}
-
-AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, const std::vector<AcDbEntity*>& ents) {
-    AcDbBlockTable* bt = nullptr;
-    db.getBlockTable(bt, AcDb::kForWrite);
-    auto* b = new AcDbBlockTableRecord;
-    b->setName(name);
-    AcDbObjectId id;
-    EXPECT_EQ(bt->add(id, b), Acad::eOk);
-    bt->close();
-    for (AcDbEntity* e : ents) {
-        EXPECT_EQ(b->appendAcDbEntity(e), Acad::eOk);
-        e->close();
-    }
-    b->close();
-    return id;
 }
 
 AcDbBlockReference* ref_with_attribute(AcDbObjectId block, const AcGePoint3d& at, const ACHAR* value) {

@@ -82,13 +82,7 @@ TEST(Open, ReactorThatGoesAwayDetachesItself) {
 
 TEST(Open, HandOverKeepsIdXdataAndExtensionDictionary) {
     AcDbDatabase db;
-    AcDbRegAppTable* apps = nullptr;
-    db.getRegAppTable(apps, AcDb::kForWrite);
-    auto* app = new AcDbRegAppTableRecord;
-    app->setName(L"VORN");
-    apps->add(app);
-    app->close();
-    apps->close();
+    dbtest::add_regapp(db, L"VORN");
     AcDbObjectId id = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
     AcDbEntity* old = nullptr;
     ASSERT_EQ(acdbOpenAcDbEntity(old, id, AcDb::kForWrite), Acad::eOk);

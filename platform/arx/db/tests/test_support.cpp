@@ -11,6 +11,32 @@
 
 namespace dbtest {
 
+AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, const std::vector<AcDbEntity*>& ents) {
+    AcDbBlockTable* bt = nullptr;
+    db.getBlockTable(bt, AcDb::kForWrite);
+    auto* b = new AcDbBlockTableRecord;
+    b->setName(name);
+    AcDbObjectId id;
+    EXPECT_EQ(bt->add(id, b), Acad::eOk);
+    bt->close();
+    for (AcDbEntity* e : ents) {
+        EXPECT_EQ(b->appendAcDbEntity(e), Acad::eOk);
+        e->close();
+    }
+    b->close();
+    return id;
+}
+
+void add_regapp(AcDbDatabase& db, const ACHAR* name) {
+    AcDbRegAppTable* apps = nullptr;
+    ASSERT_EQ(db.getRegAppTable(apps, AcDb::kForWrite), Acad::eOk);
+    auto* app = new AcDbRegAppTableRecord;
+    app->setName(name);
+    EXPECT_EQ(apps->add(app), Acad::eOk);
+    app->close();
+    apps->close();
+}
+
 std::string temp_dir() {
     static std::string dir = [] {
         std::string t = "/tmp/vorn-db-test-XXXXXX";

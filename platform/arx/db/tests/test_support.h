@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace dbtest {
 
@@ -31,6 +32,11 @@ inline AcDbObjectId modelSpace(AcDbDatabase& db) {
     bt->close();
     return id;
 }
+
+// A block of that name holding the entities (closed here); its id.
+AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, const std::vector<AcDbEntity*>& ents);
+// Registers the application name for extended data.
+void add_regapp(AcDbDatabase& db, const ACHAR* name);
 
 std::string temp_dir();
 // Runs a shell command and gives what it printed (standard error too).

@@ -6,30 +6,11 @@
 
 #include <arx/db.h>
 
-#include <functional>
 #include <string>
 
 namespace {
 
 using dbtest::CustomObjects;
-
-AcDbObjectId add_block(AcDbDatabase& db, const ACHAR* name, const std::function<void(AcDbBlockTableRecord*)>& fill) {
-    AcDbBlockTable* bt = nullptr;
-    db.getBlockTable(bt, AcDb::kForWrite);
-    auto* b = new AcDbBlockTableRecord;
-    b->setName(name);
-    AcDbObjectId id;
-    EXPECT_EQ(bt->add(id, b), Acad::eOk);
-    bt->close();
-    fill(b);
-    b->close();
-    return id;
-}
-
-void append(AcDbBlockTableRecord* b, AcDbEntity* e) {
-    EXPECT_EQ(b->appendAcDbEntity(e), Acad::eOk);
-    e->close();
-}
 
 AcDbEntity* open_for_write(const AcDbObjectId& id) {
     AcDbEntity* e = nullptr;
@@ -58,39 +39,25 @@ protected:
     // Over three batches of model space, with what a helper thread may not write alone on the
     // batches' edges, and runs of everything else between them.
     void build() {
-        AcDbRegAppTable* apps = nullptr;
-        db.getRegAppTable(apps, AcDb::kForWrite);
-        auto* app = new AcDbRegAppTableRecord;
-        app->setName(L"VORN");
-        apps->add(app);
-        app->close();
-        apps->close();
+        dbtest::add_regapp(db, L"VORN");
         AcDbDictionary* nod = nullptr;
         db.getNamedObjectsDictionary(nod, AcDb::kForWrite);
         auto* watcher = new AcDbDictionary;
         nod->setAt(L"TEST_WATCHER", watcher, watcherId);
         watcher->close();
         nod->close();
-        piece = add_block(db, L"PIECE", [](AcDbBlockTableRecord* b) {
-            auto* outline = new AcDbPolyline;
-            outline->addVertexAt(0, {0, 0});
-            outline->addVertexAt(1, {200, 0});
-            outline->addVertexAt(2, {200, 100});
-            outline->addVertexAt(3, {0, 100});
-            outline->setClosed(true);
-            append(b, outline);
-            auto* def = new AcDbAttributeDefinition({10, 10, 0}, L"", L"ID", L"ID");
-            def->setInvisible(true);
-            append(b, def);
-        });
-        sign = add_block(db, L"SIGN", [](AcDbBlockTableRecord* b) {
-            append(b, new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 30));
-            append(b, new AcDbText({-20, -5, 0}, L"Značka", AcDbObjectId::kNull, 10, 0));
-        });
-        const AcDbObjectId pieceBlock = piece;
-        nest = add_block(db, L"NEST", [pieceBlock](AcDbBlockTableRecord* b) {
-            append(b, new AcDbBlockReference({50, 50, 0}, pieceBlock));
-        });
+        auto* outline = new AcDbPolyline;
+        outline->addVertexAt(0, {0, 0});
+        outline->addVertexAt(1, {200, 0});
+        outline->addVertexAt(2, {200, 100});
+        outline->addVertexAt(3, {0, 100});
+        outline->setClosed(true);
+        auto* def = new AcDbAttributeDefinition({10, 10, 0}, L"", L"ID", L"ID");
+        def->setInvisible(true);
+        piece = dbtest::make_block(db, L"PIECE", {outline, def});
+        sign = dbtest::make_block(db, L"SIGN", {new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 30),
+                                                new AcDbText({-20, -5, 0}, L"Značka", AcDbObjectId::kNull, 10, 0)});
+        nest = dbtest::make_block(db, L"NEST", {new AcDbBlockReference({50, 50, 0}, piece)});
         const int count = 3 * 2048 + 700;
         for (int i = 0; i < count; ++i) {
             AcGePoint3d at((i % 100) * 210.0, (i / 100) * 110.0, 0);
