@@ -185,4 +185,27 @@ TEST_F(ThreadedSave, WritesTheFileTheSavingThreadAloneWrites) {
     EXPECT_EQ(reread.readDwgFile(dbtest::temp_file("threads-4.dxf").c_str()), Acad::eOk);
 }
 
+// A drawing another program wrote, with what the reader keeps unmodelled (groups, whole meshes), extended
+// data and extension dictionaries all through it.
+TEST(ThreadedSaveOfADrawingFromElsewhere, WritesTheFileTheSavingThreadAloneWrites) {
+    SaveThreads restore;
+    const std::wstring source = dbtest::temp_file("many_entities.dxf");
+    dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/fixtures/many_entities.py '" +
+                vorn::win::to_utf8(source) + "'");
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(source.c_str()), Acad::eOk) << vorn::win::to_utf8(vorn::db::last_file_error());
+    EXPECT_EQ(vorn::db::last_file_warning_count(), 0u);
+    std::string files[2];
+    for (int threads : {1, 4}) {
+        vorn::db::set_save_threads(threads);
+        std::wstring file = dbtest::temp_file(threads == 1 ? "elsewhere-alone.dxf" : "elsewhere-threads.dxf");
+        ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk) << vorn::win::to_utf8(vorn::db::last_file_error());
+        files[threads == 1 ? 0 : 1] = dbtest::slurp(file);
+    }
+    ASSERT_EQ(files[0].size(), files[1].size());
+    EXPECT_TRUE(files[0] == files[1]) << "the files differ";
+    for (const char* kind : {"MESH", "1001\nOTHERAPP", "{ACAD_XDICTIONARY", " 39\n2.0"})
+        EXPECT_NE(files[0].find(kind), std::string::npos) << kind;
+}
+
 }  // namespace
