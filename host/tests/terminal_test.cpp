@@ -129,6 +129,17 @@ std::string slurp(const fs::path& p) {
 
 std::string vornui() { return vorn::test::stage_dir() + "/vornui.arx"; }
 
+// A rectangle of 1000 x 500 drawn at the first prompt, the command prompt back.
+void draw_rectangle(Terminal& t) {
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("rectang\r");
+    ASSERT_TRUE(t.wait_for("Specify first corner point: "));
+    t.type("0,0\r");
+    ASSERT_TRUE(t.wait_for("Specify other corner point: "));
+    t.type("1000,500\r");
+    ASSERT_TRUE(t.wait_for("Command: "));
+}
+
 }  // namespace
 
 TEST(Terminal, CzechTextTypedIsKeptWithAndWithoutAModule) {
@@ -162,13 +173,7 @@ TEST(Terminal, CzechTextTypedIsKeptWithAndWithoutAModule) {
 
 TEST(Terminal, CtrlCCancelsTheCommandAndKeepsTheDrawing) {
     Terminal t({"--load", vornui()});
-    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
-    t.type("rectang\r");
-    ASSERT_TRUE(t.wait_for("Specify first corner point: "));
-    t.type("0,0\r");
-    ASSERT_TRUE(t.wait_for("Specify other corner point: "));
-    t.type("1000,500\r");
-    ASSERT_TRUE(t.wait_for("Command: "));
+    ASSERT_NO_FATAL_FAILURE(draw_rectangle(t));
     // At a prompt of the host's own command.
     t.type("circle\r");
     ASSERT_TRUE(t.wait_for("Specify center point for circle: "));
@@ -207,13 +212,7 @@ TEST(Terminal, CtrlCCancelsTheCommandAndKeepsTheDrawing) {
 
 TEST(Terminal, AWrongAnswerToAMessageBoxIsToldAndTheNextBoxWaits) {
     Terminal t({"--load", vornui()});
-    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
-    t.type("rectang\r");
-    ASSERT_TRUE(t.wait_for("Specify first corner point: "));
-    t.type("0,0\r");
-    ASSERT_TRUE(t.wait_for("Specify other corner point: "));
-    t.type("1000,500\r");
-    ASSERT_TRUE(t.wait_for("Command: "));
+    ASSERT_NO_FATAL_FAILURE(draw_rectangle(t));
     t.type("vfill\r");
     ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: "));
     t.type("last\r");
@@ -241,13 +240,7 @@ TEST(Terminal, AWrongAnswerToAMessageBoxIsToldAndTheNextBoxWaits) {
 // stays whole; the arrow keys (which the terminal sends beginning with Esc) still edit.
 TEST(Terminal, EscCancelsAndTheArrowKeysStillEdit) {
     Terminal t({"--load", vornui()});
-    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
-    t.type("rectang\r");
-    ASSERT_TRUE(t.wait_for("Specify first corner point: "));
-    t.type("0,0\r");
-    ASSERT_TRUE(t.wait_for("Specify other corner point: "));
-    t.type("1000,500\r");
-    ASSERT_TRUE(t.wait_for("Command: "));
+    ASSERT_NO_FATAL_FAILURE(draw_rectangle(t));
     t.type("vfill\r");
     ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
     t.type("\x1b");

@@ -22,6 +22,9 @@ const std::string kBlocks =
     "insert\npiece\n0,0\n1\n0\ninsert\npiece\n203,0\n1\n0\nsaveas pat.dxf\nnew\n"
     "insert\npat\n-9000,0\n1\n0\nerase\n-9000,50\n\n";
 
+// The user's dialog data that makes the red piece BO01-00401-04 the fill dialog's remembered piece.
+const char* const kRememberedPiece = "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n";
+
 std::string check(const std::string& folder, const std::string& args) {
     std::string out = folder + "/check.txt";
     std::string cmd = "/usr/bin/python3 '" FILL_CHECK_SCRIPT "' '" + folder + "/fill.dxf' " + args + " > '" + out +
@@ -87,7 +90,7 @@ TEST(FillScript, AFillThatFailsPlacesNothingAndSaysSo) {
     auto run = run_host("appload vornui.arx\npline\n0,0\n1000,1000\n1000,0\n0,1000\nC\nvfill\n500,500\nok\n"
                         "saveas fill.dxf\nquit\n",
                         "", &folder,
-                        "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n");
+                        kRememberedPiece);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("[dialog closed]\n\nCHYBA: Vyplnění se nezdařilo."), std::string::npos) << run.out;
     std::string result = check(folder, "boskani1 202 102 200 100 0:0");
@@ -173,7 +176,7 @@ struct Element {
 // pieces go on the current layer.
 const Element kElements[] = {
     {"single piece",
-     "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n", "ok\n",
+     kRememberedPiece, "ok\n",
      "boskani1 202 102 200 100 0:0 BO01-00401-04 240 dlazba"},
     {"catalogue pattern", "", "set 2027 bo-01 řádková vazba\nok\n",
      "boskani1 808 204 200 100 0:0,202:0,404:0,606:0,101:102,303:102,505:102,707:102 BO01-00101-04 253 dlazba"},
@@ -228,7 +231,7 @@ TEST(FillScript, ABoundarySmallerThanAPieceGetsThatOnePiece) {
         auto run = run_host(std::string("appload vornui.arx\n") + b.draw + "vfill\n" + b.pick + "\n" + b.dialog +
                                 "saveas fill.dxf\nquit\n",
                             "", &folder,
-                            "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n");
+                            kRememberedPiece);
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
         std::string result = check(folder, b.check);
@@ -248,6 +251,21 @@ std::string run_ezdxf(const std::string& folder, const std::string& code) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A boundary another program drew (ezdxf lines adding it to `m`), saved as boundary.dxf in a new
+// folder, picked at `pick` by vfill with the remembered piece, and the drawing saved as fill.dxf in
+// the run's folder.
+vorn::test::HostRun fill_foreign_boundary(const std::string& draw, const std::string& pick, std::string& folder,
+                                          std::string& runFolder) {
+    folder = std::filesystem::temp_directory_path().string() + "/vorn-fill-foreign-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        ADD_FAILURE() << "no folder for the boundary";
+        return {};
+    }
+    run_ezdxf(folder, "d = ezdxf.new('R2010'); m = d.modelspace()\n" + draw + "d.saveas(folder + '/boundary.dxf')\n");
+    return run_host("appload vornui.arx\nopen " + folder + "/boundary.dxf\nvfill\n" + pick + "\nok\nsaveas fill.dxf\nquit\n",
+                    "", &runFolder, kRememberedPiece);
+}
+
 // Boundaries drawn by another program above the ground plane (a polyline's elevation, a circle's
 // centre): the pieces are laid on the boundary's level, inside it, as on the ground.
 TEST(FillScript, VfillLaysPiecesOnTheLevelOfAnElevatedBoundary) {
@@ -264,15 +282,8 @@ TEST(FillScript, VfillLaysPiecesOnTheLevelOfAnElevatedBoundary) {
     };
     for (const auto& b : kElevated) {
         SCOPED_TRACE(b.name);
-        std::string folder = std::filesystem::temp_directory_path().string() + "/vorn-fill-elevated-XXXXXX";
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
-        run_ezdxf(folder, std::string("d = ezdxf.new('R2010'); m = d.modelspace()\n") + b.draw +
-                              "d.saveas(folder + '/boundary.dxf')\n");
-        std::string runFolder;
-        auto run = run_host("appload vornui.arx\nopen " + folder + "/boundary.dxf\nvfill\n" + b.pick +
-                                "\nok\nsaveas fill.dxf\nquit\n",
-                            "", &runFolder,
-                            "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n");
+        std::string folder, runFolder;
+        auto run = fill_foreign_boundary(b.draw, b.pick, folder, runFolder);
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
         std::string result = check(runFolder, "boskani1 202 102 200 100 0:0 BO01-00401-04 240");
@@ -293,19 +304,12 @@ TEST(FillScript, VfillLaysPiecesOnTheLevelOfAnElevatedBoundary) {
 // 2000 x 1000) is a closed boundary: it is filled, whole pieces inside and cut ones along it,
 // none reaching beyond the ellipse by more than the spline's own bulge.
 TEST(FillScript, VfillFillsAClosedSplineGivenByItsFitPoints) {
-    std::string folder = std::filesystem::temp_directory_path().string() + "/vorn-fill-spline-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    run_ezdxf(folder, "import math\n"
-                      "d = ezdxf.new('R2010'); m = d.modelspace()\n"
-                      "s = m.add_spline([(1000 * math.cos(k * math.pi / 4), 500 * math.sin(k * math.pi / 4)) "
-                      "for k in range(8)])\n"
-                      "s.closed = True\n"
-                      "d.saveas(folder + '/boundary.dxf')\n");
-    std::string runFolder;
-    auto run = run_host("appload vornui.arx\nopen " + folder + "/boundary.dxf\nvfill\n1000,0\nok\n"
-                        "saveas fill.dxf\nquit\n",
-                        "", &runFolder,
-                        "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n");
+    std::string folder, runFolder;
+    auto run = fill_foreign_boundary("import math\n"
+                                     "s = m.add_spline([(1000 * math.cos(k * math.pi / 4), 500 * math.sin(k * math.pi / 4)) "
+                                     "for k in range(8)])\n"
+                                     "s.closed = True\n",
+                                     "1000,0", folder, runFolder);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("CHYBA"), std::string::npos) << run.out;
     std::string result = run_ezdxf(runFolder,
@@ -328,17 +332,10 @@ TEST(FillScript, VfillFillsAClosedSplineGivenByItsFitPoints) {
 // A boundary standing upright (a polyline in the XZ plane) cannot be filled by the grid of the XY
 // plane: the fill says so and lays nothing.
 TEST(FillScript, VfillRefusesABoundaryThatDoesNotLieInTheXYPlane) {
-    std::string folder = std::filesystem::temp_directory_path().string() + "/vorn-fill-upright-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    run_ezdxf(folder, "d = ezdxf.new('R2010'); m = d.modelspace()\n"
-                      "p = m.add_lwpolyline([(0, 0), (2000, 0), (2000, 1000), (0, 1000)], close=True)\n"
-                      "p.dxf.extrusion = (0, -1, 0)\n"
-                      "d.saveas(folder + '/boundary.dxf')\n");
-    std::string runFolder;
-    auto run = run_host("appload vornui.arx\nopen " + folder + "/boundary.dxf\nvfill\n1000,0\nok\n"
-                        "saveas fill.dxf\nquit\n",
-                        "", &runFolder,
-                        "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n");
+    std::string folder, runFolder;
+    auto run = fill_foreign_boundary("p = m.add_lwpolyline([(0, 0), (2000, 0), (2000, 1000), (0, 1000)], close=True)\n"
+                                     "p.dxf.extrusion = (0, -1, 0)\n",
+                                     "1000,0", folder, runFolder);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("[dialog closed]\n\nCHYBA: Hranice neleží v rovině XY souřadného systému, vyplnit ji nelze."),
               std::string::npos)
