@@ -80,38 +80,13 @@ const std::vector<Block>& blocks() {
     return all;
 }
 
-AcDbObjectId make_block(AcDbDatabase& db, const Block& spec) {
-    AcDbBlockTable* bt = nullptr;
-    db.getBlockTable(bt, AcDb::kForWrite);
-    auto* b = new AcDbBlockTableRecord;
-    b->setName(spec.name);
-    b->setOrigin(spec.origin);
-    AcDbObjectId id;
-    EXPECT_EQ(bt->add(id, b), Acad::eOk);
-    bt->close();
-    for (AcDbEntity* e : spec.make()) {
-        EXPECT_EQ(b->appendAcDbEntity(e), Acad::eOk);
-        e->close();
-    }
-    b->close();
-    return id;
-}
+AcDbObjectId make_block(AcDbDatabase& db, const Block& spec) { return dbtest::make_block(db, spec.name, spec.make(), spec.origin); }
 
 // A block whose content is a reference to another (a transform inside a transform).
 AcDbObjectId make_nesting_block(AcDbDatabase& db, AcDbObjectId inner) {
-    AcDbBlockTable* bt = nullptr;
-    db.getBlockTable(bt, AcDb::kForWrite);
-    auto* b = new AcDbBlockTableRecord;
-    b->setName(L"NESTING");
-    AcDbObjectId id;
-    EXPECT_EQ(bt->add(id, b), Acad::eOk);
-    bt->close();
     auto* r = new AcDbBlockReference({kA / 41, kB, 0}, inner);
     r->setScaleFactors(AcGeScale3d(1.7, 1.7, 1.7));
-    EXPECT_EQ(b->appendAcDbEntity(r), Acad::eOk);
-    r->close();
-    b->close();
-    return id;
+    return dbtest::make_block(db, L"NESTING", {r});
 }
 
 struct Placement {

@@ -77,18 +77,7 @@ std::wstring saved(AcDbDatabase& db, const char* name) {
 }
 
 AcDbObjectId piece_block(AcDbDatabase& db) {
-    AcDbBlockTable* bt = nullptr;
-    db.getBlockTable(bt, AcDb::kForWrite);
-    auto* b = new AcDbBlockTableRecord;
-    b->setName(L"P");
-    AcDbObjectId id;
-    EXPECT_EQ(bt->add(id, b), Acad::eOk);
-    bt->close();
-    auto* def = new AcDbAttributeDefinition({0, 0, 0}, L"", L"ID", L"ID");
-    b->appendAcDbEntity(def);
-    def->close();
-    b->close();
-    return id;
+    return dbtest::make_block(db, L"P", {new AcDbAttributeDefinition({0, 0, 0}, L"", L"ID", L"ID")});
 }
 
 // Appends an attribute to the reference that is in the database; its id.

@@ -11,11 +11,13 @@
 
 namespace dbtest {
 
-AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, const std::vector<AcDbEntity*>& ents) {
+AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, const std::vector<AcDbEntity*>& ents,
+                        const AcGePoint3d& origin) {
     AcDbBlockTable* bt = nullptr;
     db.getBlockTable(bt, AcDb::kForWrite);
     auto* b = new AcDbBlockTableRecord;
     b->setName(name);
+    b->setOrigin(origin);
     AcDbObjectId id;
     EXPECT_EQ(bt->add(id, b), Acad::eOk);
     bt->close();

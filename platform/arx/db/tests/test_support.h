@@ -34,7 +34,8 @@ inline AcDbObjectId modelSpace(AcDbDatabase& db) {
 }
 
 // A block of that name holding the entities (closed here); its id.
-AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, const std::vector<AcDbEntity*>& ents);
+AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, const std::vector<AcDbEntity*>& ents,
+                        const AcGePoint3d& origin = AcGePoint3d::kOrigin);
 // Registers the application name for extended data.
 void add_regapp(AcDbDatabase& db, const ACHAR* name);
 
