@@ -246,23 +246,26 @@ private:
         const AcDbObjectIdArray& ids = ms->entityIds();
         const std::size_t count = static_cast<std::size_t>(ids.length());
         ExtentsSum sum;
-        std::vector<std::size_t> left;
-        const std::size_t helpers = helper_threads();
-        if (helpers > 0 && count >= 2 * kEntityBatch) {
-            references.drawBlocks(bt);
-            extentsOnThreads(ids, references, helpers, sum, left);
-        } else {
-            for (std::size_t i = 0; i < count; ++i) left.push_back(i);
-        }
-        for (std::size_t k = 0; k < left.size(); ++k) {
-            if (k + kAhead < left.size())
-                if (AcDbObject* next = object_of(ids[static_cast<int>(left[k + kAhead])])) __builtin_prefetch(next);
-            auto* e = AcDbEntity::cast(object_of(ids[static_cast<int>(left[k])]));
-            if (!e || e->isErased()) continue;
+        auto add = [&](std::size_t i) {
+            auto* e = AcDbEntity::cast(object_of(ids[static_cast<int>(i)]));
+            if (!e || e->isErased()) return;
             ReadGuard ge(e);
             AcDbExtents one;
             auto* ref = AcDbBlockReference::cast(e);
             sum.add(ref ? references.of(ref, one) : e->getGeomExtents(one), one);
+        };
+        const std::size_t helpers = helper_threads();
+        if (helpers > 0 && count >= 2 * kEntityBatch) {
+            references.drawBlocks(bt);
+            std::vector<std::size_t> left;
+            extentsOnThreads(ids, references, helpers, sum, left);
+            for (std::size_t i : left) add(i);
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i + kAhead < count)
+                    if (AcDbObject* next = object_of(ids[static_cast<int>(i + kAhead)])) __builtin_prefetch(next);
+                add(i);
+            }
         }
         auto& h = m_impl->header;
         bool known = h.extmin.x <= h.extmax.x && h.extmin.y <= h.extmax.y;
