@@ -83,30 +83,28 @@ ObjectExtras* ObjectAccess::extrasIfAny(const AcDbObject* o) { return extras_tab
 
 void ObjectAccess::notifyModified(AcDbObject* o) {
     o->m_flags |= kNotifying;
-    if (A::extrasIfAny(o)) {
+    // An object's extras stay where they are as long as it lives.
+    if (ObjectExtras* x = A::extrasIfAny(o)) {
         // Copies: a reactor may detach itself or others while it is told.
-        auto reactors = A::extrasIfAny(o)->reactors;
+        auto reactors = x->reactors;
         for (AcDbObjectReactor* r : reactors)
-            if (A::extrasIfAny(o) && std::find(A::extrasIfAny(o)->reactors.begin(), A::extrasIfAny(o)->reactors.end(), r) !=
-                                   A::extrasIfAny(o)->reactors.end())
-                r->modified(o);
-        auto persistent = A::extrasIfAny(o) ? A::extrasIfAny(o)->persistent : std::vector<AcDbObjectId>{};
+            if (std::find(x->reactors.begin(), x->reactors.end(), r) != x->reactors.end()) r->modified(o);
+        auto persistent = x->persistent;
         for (const AcDbObjectId& id : persistent)
             if (AcDbObject* p = object_of(id); p && p != o) p->modified(o);
-        if (A::extrasIfAny(o)) {
-            auto again = A::extrasIfAny(o)->reactors;
-            for (AcDbObjectReactor* r : again) r->objectClosed(o->objectId());
-        }
+        auto again = x->reactors;
+        for (AcDbObjectReactor* r : again) r->objectClosed(o->objectId());
     }
     o->m_flags &= static_cast<std::uint16_t>(~kNotifying);
 }
 
 void ObjectAccess::notifyErased(AcDbObject* o, bool erasing) {
-    if (!A::extrasIfAny(o)) return;
+    ObjectExtras* x = A::extrasIfAny(o);
+    if (!x) return;
     o->m_flags |= kNotifying;
-    auto reactors = A::extrasIfAny(o)->reactors;
+    auto reactors = x->reactors;
     for (AcDbObjectReactor* r : reactors) r->erased(o, erasing);
-    auto persistent = A::extrasIfAny(o) ? A::extrasIfAny(o)->persistent : std::vector<AcDbObjectId>{};
+    auto persistent = x->persistent;
     for (const AcDbObjectId& id : persistent)
         if (AcDbObject* p = object_of(id); p && p != o) p->erased(o, erasing);
     o->m_flags &= static_cast<std::uint16_t>(~kNotifying);
@@ -256,7 +254,10 @@ void AcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
 
 void AcDbObject::assertNotifyEnabled() const { assertReadEnabled(); }
 
-AcDbObjectId AcDbObject::extensionDictionary() const { return A::extrasIfAny(this) ? A::extrasIfAny(this)->extDict : AcDbObjectId(); }
+AcDbObjectId AcDbObject::extensionDictionary() const {
+    const vorn::db::ObjectExtras* x = A::extrasIfAny(this);
+    return x ? x->extDict : AcDbObjectId();
+}
 
 Acad::ErrorStatus AcDbObject::createExtensionDictionary() {
     if (!m_stub) return Acad::eNotInDatabase;
@@ -304,8 +305,9 @@ void AcDbObject::addReactor(AcDbObjectReactor* r) const {
 }
 
 void AcDbObject::removeReactor(AcDbObjectReactor* r) const {
-    if (!r || !A::extrasIfAny(this)) return;
-    auto& v = A::extrasIfAny(this)->reactors;
+    vorn::db::ObjectExtras* x = r ? A::extrasIfAny(this) : nullptr;
+    if (!x) return;
+    auto& v = x->reactors;
     v.erase(std::remove(v.begin(), v.end(), r), v.end());
     auto& w = A::watched(r);
     w.erase(std::remove(w.begin(), w.end(), this), w.end());
@@ -327,29 +329,22 @@ Acad::ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId objId) {
 }
 
 bool AcDbObject::hasPersistentReactor(AcDbObjectId objId) const {
-    return A::extrasIfAny(this) && std::find(A::extrasIfAny(this)->persistent.begin(), A::extrasIfAny(this)->persistent.end(), objId) !=
-                           A::extrasIfAny(this)->persistent.end();
+    const vorn::db::ObjectExtras* x = A::extrasIfAny(this);
+    return x && std::find(x->persistent.begin(), x->persistent.end(), objId) != x->persistent.end();
 }
 
 AcDbVoidPtrArray* AcDbObject::reactors() const {
-    if (!A::extrasIfAny(this) || (A::extrasIfAny(this)->reactors.empty() && A::extrasIfAny(this)->persistent.empty())) return nullptr;
+    const vorn::db::ObjectExtras* x = A::extrasIfAny(this);
+    if (!x || (x->reactors.empty() && x->persistent.empty())) return nullptr;
     // Kept with the extras so that the pointer stays valid while the object lives.
     static thread_local AcDbVoidPtrArray result;
     result.removeAll();
-    for (auto* r : A::extrasIfAny(this)->reactors) result.append(r);
-    for (auto& id : A::extrasIfAny(this)->persistent) result.append(reinterpret_cast<void*>(id.asOldId()));
+    for (auto* r : x->reactors) result.append(r);
+    for (auto& id : x->persistent) result.append(reinterpret_cast<void*>(id.asOldId()));
     return &result;
 }
 
 namespace {
-
-// Splits an xdata chain into applications: each starts with its 1001 group.
-std::vector<resbuf*> xdata_apps(resbuf* chain) {
-    std::vector<resbuf*> apps;
-    for (resbuf* rb = chain; rb; rb = rb->rbnext)
-        if (rb->restype == 1001) apps.push_back(rb);
-    return apps;
-}
 
 std::wstring app_name(const resbuf* rb) { return rb && rb->resval.rstring ? rb->resval.rstring : L""; }
 
@@ -357,9 +352,10 @@ std::wstring app_name(const resbuf* rb) { return rb && rb->resval.rstring ? rb->
 
 resbuf* AcDbObject::xData(const ACHAR* regappName) const {
     assertReadEnabled();
-    if (!A::extrasIfAny(this) || !A::extrasIfAny(this)->xdata) return nullptr;
-    if (!regappName) return vorn_dup_rb(A::extrasIfAny(this)->xdata);
-    for (resbuf* rb = A::extrasIfAny(this)->xdata; rb; rb = rb->rbnext) {
+    const vorn::db::ObjectExtras* x = A::extrasIfAny(this);
+    if (!x || !x->xdata) return nullptr;
+    if (!regappName) return vorn_dup_rb(x->xdata);
+    for (resbuf* rb = x->xdata; rb; rb = rb->rbnext) {
         if (rb->restype != 1001 || !vorn::db::same_name(app_name(rb), regappName)) continue;
         // Copy this application's part: up to the next 1001.
         resbuf* end = rb->rbnext;
@@ -432,8 +428,8 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
         *tail = p.second;
         while (*tail) tail = &(*tail)->rbnext;
     }
-    if (A::extrasIfAny(this)->reactors.size())
-        for (auto* r : std::vector<AcDbObjectReactor*>(A::extrasIfAny(this)->reactors)) r->modifiedXData(this);
+    if (x.reactors.size())
+        for (auto* r : std::vector<AcDbObjectReactor*>(x.reactors)) r->modifiedXData(this);
     return Acad::eOk;
 }
 
@@ -494,14 +490,16 @@ Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* f) const {
     if (f->filerType() == AcDb::kUndoFiler) {
         f->writeSoftPointerId(m_owner);
         f->writeHardOwnershipId(extensionDictionary());
-        auto pers = A::extrasIfAny(this) ? A::extrasIfAny(this)->persistent : std::vector<AcDbObjectId>{};
+        const vorn::db::ObjectExtras* x = A::extrasIfAny(this);
+        auto pers = x ? x->persistent : std::vector<AcDbObjectId>{};
         f->writeInt32(static_cast<Adesk::Int32>(pers.size()));
         for (auto& id : pers) f->writeSoftPointerId(id);
     }
     if (f->filerType() == AcDb::kUndoFiler || f->filerType() == AcDb::kCopyFiler) {
         // Extended data as one binary-free list: count, then code and value by kind.
         std::vector<const resbuf*> items;
-        for (const resbuf* rb = A::extrasIfAny(this) ? A::extrasIfAny(this)->xdata : nullptr; rb; rb = rb->rbnext) items.push_back(rb);
+        const vorn::db::ObjectExtras* x = A::extrasIfAny(this);
+        for (const resbuf* rb = x ? x->xdata : nullptr; rb; rb = rb->rbnext) items.push_back(rb);
         f->writeInt32(static_cast<Adesk::Int32>(items.size()));
         for (const resbuf* rb : items) vorn::db::write_resbuf(f, *rb);
     }
@@ -537,7 +535,8 @@ Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* f) {
             *tail = vorn::db::read_resbuf(f);
             if (*tail) tail = &(*tail)->rbnext;
         }
-        if (head || (A::extrasIfAny(this) && A::extrasIfAny(this)->xdata)) {
+        const vorn::db::ObjectExtras* had = A::extrasIfAny(this);
+        if (head || (had && had->xdata)) {
             auto& x = A::extras(this);
             acutRelRb(x.xdata);
             x.xdata = head;
@@ -576,8 +575,8 @@ AcRxObject* AcDbObject::clone() const {
         return nullptr;
     }
     vorn::db::copy_kept_data(this, copy);
-    if (A::extrasIfAny(this))
-        for (auto* r : std::vector<AcDbObjectReactor*>(A::extrasIfAny(this)->reactors)) r->copied(this, copy);
+    if (const vorn::db::ObjectExtras* x = A::extrasIfAny(this))
+        for (auto* r : std::vector<AcDbObjectReactor*>(x->reactors)) r->copied(this, copy);
     return copy;
 }
 
