@@ -42,9 +42,13 @@ bool CConvexHull::compute(AcGePoint2dArray& hull)
     if (m_points.isEmpty())
         return false;
 
+    // The lowest point, and of several the leftmost: always a corner of the hull. A lowest point
+    // inside the bottom edge would start the wrapping off the hull and cross it.
     int startIndex = 0;
     for (int i = 1; i < m_points.length(); ++i) {
-        if (m_points[i].y < m_points[startIndex].y)
+        const AcGePoint2d& p = m_points[i];
+        const AcGePoint2d& s = m_points[startIndex];
+        if (p.y < s.y || (p.y == s.y && p.x < s.x))
             startIndex = i;
     }
     const AcGePoint2d start = m_points[startIndex];
