@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The first lowest point lies inside the bottom edge: it is left out, and the hull does not
         // cross itself.
         HullCase{"LowestInsideTheBottomEdge", {{1, 1}, {2, 1}, {0, 1}, {0, 2}}, {{0, 1}, {0, 2}, {2, 1}}},
+        // The same with the lowest point lower by rounding only.
+        HullCase{"LowestByRoundingInsideTheBottomEdge", {{1, 1 - 1e-12}, {2, 1}, {0, 1}, {0, 2}}, {{0, 1}, {0, 2}, {2, 1}}},
         // Within 1e-5 of the edge counts as on it.
         HullCase{"NearlyCollinearLeftOut", {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 2.000001}},
                  {{0, 0}, {0, 2}, {2, 2}, {2, 0}}},
