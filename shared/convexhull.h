@@ -1,4 +1,4 @@
-// CConvexHull: the planar convex hull of a point set by gift wrapping, clockwise from the lowest point.
+// CConvexHull: the planar convex hull of a point set by gift wrapping, clockwise from the lowest, then leftmost point.
 #pragma once
 
 #include <arx/ge/arrays.h>

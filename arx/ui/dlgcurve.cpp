@@ -383,7 +383,8 @@ void CDlgCurve::OnOK() {
         Fail(L"Musíte vybrat tvar pro vyplnění !", L"Chyba", kCurrent);
         return;
     }
-    // Written as "not within" so that a text that reads as no number fails too.
+    // The fields read as text to double does: "2,5" as 2, a text with no number in front as 0.
+    // Written as "not within" so that a text that reads as NaN ("nan") fails too.
     m_dSpacing = text_to_double(m_strSpacing);
     if (!(m_dSpacing >= 0.0 && m_dSpacing <= 10.0)) {
         Fail(L"Mezera musí být větší než 0 a menší než 10!", L"Neplatné zadání", kSpacing);

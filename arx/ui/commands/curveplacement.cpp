@@ -37,6 +37,9 @@ bool curve_range(const AcDbCurve* curve, double& startDist, double& endDist) {
 }
 
 const wchar_t* const kLengthFault = L"\nCHYBA: v délce segmentu či délce entity, \nFunkci nelze provést nad zvolenou entitou !";
+const wchar_t* const kSegmentFault = L"\nCHYBA (v %d. segmentu): Funkci nelze provést nad zvolenou entitou či segmentem !";
+const wchar_t* const kEdgingFault =
+    L"\nCHYBA: Nevhodná vstupní entita či její délka/úhel, \nFunkci nelze provést nad zvolenou entitou !";
 const wchar_t* const kEntityLengthFault =
     L"\nCHYBA: Nevhodná délka vstupní entity, \nFunkci nelze provést nad zvolenou entitou !";
 
@@ -359,8 +362,21 @@ bool CCurvePlacement::PlacePolyline(AcDbPolyline* pl, AcDbVoidPtrArray& results,
         m_dRotation = straightRotation;
         CurveArcStep arc = ArcStep(pl, i - 1, length, depth, shapeName, rotationDegrees);
         if (!arc.fits) {
-            // An arc too tight for the piece: its inner edge or its angle does not exist.
-            acutPrintf(kLengthFault);
+            // An arc too tight for the piece (its inner edge or its angle does not exist) gets no
+            // pieces; the first segment still makes the checks of the whole polyline, with the
+            // piece's own length.
+            if (i == 1) {
+                if (!CheckLengths(pl, m_dSpacing + length, true)) {
+                    acutPrintf(kEntityLengthFault);
+                    return false;
+                }
+                module = m_dSpacing + length;
+                if (m_nCorner == 0 && n > 2 && !CheckPuslekEdging(pl, module, depth)) {
+                    acutPrintf(kEdgingFault);
+                    return false;
+                }
+            }
+            acutPrintf(kSegmentFault, i);
             continue;
         }
         double allowance = arc.allowance, shift = 0.0;
@@ -390,7 +406,7 @@ bool CCurvePlacement::PlacePolyline(AcDbPolyline* pl, AcDbVoidPtrArray& results,
             if (!firstOpen) start += m_dSpacing + depth / 2;
             if (!lastOpen) end -= m_dSpacing + depth / 2;
             if (i == 1 && n > 2 && !CheckPuslekEdging(pl, module, depth)) {
-                acutPrintf(L"\nCHYBA: Nevhodná vstupní entita či její délka/úhel, \nFunkci nelze provést nad zvolenou entitou !");
+                acutPrintf(kEdgingFault);
                 return false;
             }
             break;

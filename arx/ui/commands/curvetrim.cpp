@@ -18,8 +18,13 @@
 #include <arx/db/polyline.h>
 #include <arx/db/region.h>
 
+#include <arx/ge/path2d.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -366,8 +371,43 @@ bool CCurvePlacement::TrimMutually(AcDbVoidPtrArray& results) {
         results[i] = a;
         results[j] = b;
     };
+    // Every pair is met in the order of the results, but only pairs whose grown boxes may cross are
+    // handed to TrimPair: a trim only takes from a piece, so the boxes of two pieces that miss each
+    // other now miss each other after any trim too, and TrimPair would leave them alone. The
+    // candidates come from an index over the boxes' world extents, grown a little beyond any
+    // intersection tolerance.
+    constexpr double kCandidateMargin = 1e-3;
+    const double h = m_dSpacing / 2;
+    std::vector<vorn::ge::Box2d> boxes;
+    std::vector<int> owners;
+    std::vector<vorn::ge::Box2d> boxOf(n);
     for (int i = 0; i < n; ++i) {
-        for (int j = i + 1; j < n; ++j) pair(i, j);
+        auto* piece = AcDbBlockReference::cast(static_cast<AcRxObject*>(results[i]));
+        std::unique_ptr<AcDbPolyline> box(piece ? piece_box(piece, -h) : nullptr);
+        if (!box) continue;
+        for (unsigned int k = 0; k < box->numVerts(); ++k) {
+            AcGePoint3d v;
+            box->getPointAt(k, v);
+            boxOf[i].add(AcGePoint2d(v.x, v.y));
+        }
+        boxOf[i] = boxOf[i].grown(kCandidateMargin);
+        boxes.push_back(boxOf[i]);
+        owners.push_back(i);
+    }
+    vorn::ge::ElementIndex index;
+    index.build(boxes);
+    std::vector<std::uint32_t> near;
+    std::vector<int> partners;
+    for (int i = 0; i < n; ++i) {
+        if (!boxOf[i].isEmpty()) {
+            near.clear();
+            index.query(boxOf[i], near);
+            partners.clear();
+            for (std::uint32_t k : near)
+                if (owners[k] > i) partners.push_back(owners[k]);
+            std::sort(partners.begin(), partners.end());
+            for (int j : partners) pair(i, j);
+        }
         Report(n, i);
     }
     pair(0, n - 1);

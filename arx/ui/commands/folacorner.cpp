@@ -119,18 +119,28 @@ bool AcVornFolaPreviewEnt::joinCorner(const AcGePoint3d& P) {
     AcGeVector3d nA = g.perpVector().normal();
     if (m_nSide == 1) nA = -nA;
 
-    // The last piece's start on the run line, from its own outline where it has one.
+    // The last piece's start on the run line and its far start, from its own outline where it has one:
+    // a piece mitred at its start keeps that mitre. The corners are found by where they lie, not by the
+    // order of the lines, as a whole piece laid "Dolů" is its block turned half round.
     AcGePoint3d A = m_lastPiecePos;
+    AcGePoint3d D = A + nA * W;
     AcGePoint3d corners[4];
     if (outlineCorners(m_lastPieceId, corners)) {
-        bool any = false;
-        for (const AcGePoint3d& q : corners) {
-            if (std::fabs((q - P).crossProduct(g).z) > 1e-6) continue;
-            if (!any || (q - A).dotProduct(g) < 0) A = q;
-            any = true;
+        auto onRunLine = [&](const AcGePoint3d& q) { return std::fabs((q - P).crossProduct(g).z) <= 1e-6; };
+        int start = -1;
+        for (int i = 0; i < 4; ++i) {
+            if (!onRunLine(corners[i])) continue;
+            if (start < 0 || (corners[i] - corners[start]).dotProduct(g) < 0) start = i;
+        }
+        if (start >= 0) {
+            A = corners[start];
+            const AcGePoint3d& before = corners[(start + 3) % 4];
+            const AcGePoint3d& after = corners[(start + 1) % 4];
+            D = onRunLine(after) ? before : after;
+            if (onRunLine(D)) D = A + nA * W;
         }
     }
-    AcGePoint3d B = P, C = P + nA * W, D = A + nA * W;
+    AcGePoint3d B = P, C = P + nA * W;
     AcGePoint3d Y;
     bool farEdge = line_meets_segment(P, k, D, C, C);
     if (!farEdge) {

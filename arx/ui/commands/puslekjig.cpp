@@ -139,6 +139,7 @@ bool AcVornPuslekJig::run() {
     setDispPrompt(L"\nZadejte počáteční vrchol: ");
     if (drag() != kNormal) return false;
     m_pPreview->m_start = m_pPreview->m_end = m_current;
+    m_lastVertex = m_current;
     m_nStage = 1;
     int runs = 0;
     for (;;) {
@@ -159,6 +160,8 @@ bool AcVornPuslekJig::run() {
             continue;
         }
         if (status != kNormal) return true;
+        if (m_current.isEqualTo(m_lastVertex)) continue;
+        m_lastVertex = m_current;
         ++runs;
         // The answer itself is the run's cursor, also when no move preceded it.
         m_pPreview->setEndFrom(m_current);

@@ -51,6 +51,8 @@ public:
 private:
     AcVornPuslekPreviewEnt* m_pPreview = nullptr;
     AcGePoint3d m_current;
+    // The vertex picked last: picked again it makes no run.
+    AcGePoint3d m_lastVertex;
     AcDbObjectId m_blockId;
     CString m_strPieceId;
     CString m_strKeywords;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +113,64 @@ TEST(CurveScript, KerbArcPiecesReplaceTheStraightKerbOnArcs) {
         EXPECT_EQ(piece_blocks(folder), std::string(c.blocks) + "\n") << c.path;
         std::string result = check(folder, "FO02-00101-25 253 3");
         EXPECT_NE(result.find("badid 0"), std::string::npos) << result;
+    }
+}
+
+// Runs a Python snippet with ezdxf (the folder as `folder`) and gives what it printed.
+std::string run_python(const std::string& folder, const std::string& code) {
+    std::string py = folder + "/snippet.py", out = folder + "/snippet.txt";
+    std::ofstream(py) << "import ezdxf, sys\nfolder = sys.argv[1]\n" << code;
+    std::string cmd = "/usr/bin/python3 '" + py + "' '" + folder + "' > '" + out + "' 2>&1";
+    std::system(cmd.c_str());
+    return read_file(out);
+}
+
+// A polyline another program drew far from the origin whose first segment is an arc too tight for the
+// FOLA II kerb (radius 250, three quarters of a turn, 1178 long: its inner edge is too short for the
+// piece), then a straight second segment and one of 5000. The arc takes no pieces, but the lengths of
+// every segment are still checked at the first: a second segment of 150 refuses the polyline naming
+// that segment, and nothing is laid; one of 1500 lets the straight segments take their pieces.
+TEST(CurveScript, ATightFirstArcStillChecksTheLengthOfEverySegment) {
+    struct Case {
+        double second;
+        const char* message;
+        bool laid;
+    } cases[] = {
+        {150, "CHYBA (v 2. segmentu): Funkci nelze provést nad zvolenou entitou či segmentem !", false},
+        {1500, "CHYBA (v 1. segmentu): Funkci nelze provést nad zvolenou entitou či segmentem !", true},
+    };
+    const double x0 = -742500.0, y0 = -1043200.0, chord = 353.5534;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        std::string drawn = std::filesystem::temp_directory_path().string() + "/vorn-curve-tight-XXXXXX";
+        ASSERT_NE(mkdtemp(drawn.data()), nullptr);
+        char points[256];
+        std::snprintf(points, sizeof points, "[(%.4f, %.4f, 2.414214), (%.4f, %.4f, 0), (%.4f, %.4f, 0), (%.4f, %.4f, 0)]", x0,
+                      y0, x0 + chord, y0, x0 + chord + c.second, y0, x0 + chord + c.second + 5000, y0);
+        run_python(drawn, std::string("d = ezdxf.new('R2010')\nd.modelspace().add_lwpolyline(") + points +
+                              ", format='xyb')\nd.saveas(folder + '/path.dxf')\n");
+        char pick[64];
+        std::snprintf(pick, sizeof pick, "%.4f,%.4f", x0 + chord + c.second + 2500, y0);
+        std::string folder;
+        auto run = run_host("appload vornui.arx\nopen " + drawn + "/path.dxf\nvcurve\n" + pick + "\nok\nsaveas curve.dxf\nquit\n",
+                            "", &folder, hive("\"Piece\"=\"FO02-00101-25\"\n"));
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("CHYBA: v délce segmentu či délce entity,"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Nevhodná délka vstupní entity") == std::string::npos, c.laid) << run.out;
+        // Every piece lies along the straight segments: none beside the arc, none where the run starts.
+        char judge[512];
+        std::snprintf(judge, sizeof judge,
+                      "from ezdxf import bbox\nd = ezdxf.readfile('%s/curve.dxf')\nn = bad = 0\n"
+                      "for i in d.modelspace().query('INSERT'):\n    b = bbox.extents(i.virtual_entities())\n    n += 1\n"
+                      "    bad += b.extmin.x < %.4f - 1 or abs(b.extmin.y - %.4f) > 200 or abs(b.extmax.y - %.4f) > 200\n"
+                      "print('laid' if n else 'none', bad)\n",
+                      folder.c_str(), x0 + chord, y0, y0);
+        EXPECT_EQ(run_python(drawn, judge), std::string(c.laid ? "laid 0\n" : "none 0\n"));
+        if (!::testing::Test::HasFailure()) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::remove_all(drawn);
+        }
     }
 }
 

@@ -228,4 +228,71 @@ TEST_F(CurveTrimTest, MutualTrimmingCutsOverlappingPiecesApart) {
     EXPECT_FALSE(engine->TrimMutually(one));
 }
 
+// The extents of each part of a piece, in the drawing: the piece as it is seen, whatever its block.
+std::vector<double> piece_geometry(const AcDbBlockReference* piece) {
+    std::vector<double> out;
+    AcDbVoidPtrArray parts;
+    if (piece->explode(parts) != Acad::eOk) return out;
+    for (int i = 0; i < parts.length(); ++i) {
+        auto* part = static_cast<AcDbEntity*>(parts[i]);
+        AcDbExtents ext;
+        if (part->getGeomExtents(ext) == Acad::eOk)
+            for (double v : {ext.minPoint().x, ext.minPoint().y, ext.maxPoint().x, ext.maxPoint().y}) out.push_back(v);
+        delete part;
+    }
+    return out;
+}
+
+// A zigzag of 40 segments with arcs, far from the origin, laid without a corner treatment: some 300
+// pieces, overlapping at every vertex and on the arcs. Mutual trimming gives the very pieces that
+// trimming every pair in order (then the first with the last) gives.
+TEST_F(CurveTrimTest, MutualTrimmingMatchesTrimmingEveryPair) {
+    AcDbObjectId block = make_rect_piece(200, 100);
+    std::vector<std::pair<double, double>> vertices;
+    std::vector<double> bulges;
+    for (int k = 0; k <= 40; ++k) {
+        vertices.push_back({-742500.0 + 1500.0 * k, -1043200.0 + (k % 2) * 600.0});
+        bulges.push_back(k % 3 == 0 ? 0.3 : 0.0);
+    }
+    AcDbObjectId pl = add_curve(make_polyline(vertices, false, bulges));
+    auto setup = [](CCurvePlacement& e) {
+        e.SetCorner(4);
+        e.SetSpacing(2.0);
+    };
+    Run indexed, everyPair;
+    generate(everyPair, pl, block, setup);
+    generate(indexed, pl, block, setup);
+    ASSERT_TRUE(indexed.ok && everyPair.ok);
+    const int n = everyPair.results.length();
+    ASSERT_EQ(indexed.results.length(), n);
+    ASSERT_GE(n, 200);
+
+    EXPECT_TRUE(engine->TrimMutually(indexed.results));
+    auto pair = [&](int i, int j) {
+        auto* a = AcDbBlockReference::cast(static_cast<AcRxObject*>(everyPair.results[i]));
+        auto* b = AcDbBlockReference::cast(static_cast<AcRxObject*>(everyPair.results[j]));
+        if (!a || !b) return;
+        engine->TrimPair(a, b, engine->GetSpacing());
+        everyPair.results[i] = a;
+        everyPair.results[j] = b;
+    };
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) pair(i, j);
+    pair(0, n - 1);
+
+    bool anyCut = false;
+    for (int i = 0; i < n; ++i) {
+        auto* want = AcDbBlockReference::cast(static_cast<AcRxObject*>(everyPair.results[i]));
+        auto* got = AcDbBlockReference::cast(static_cast<AcRxObject*>(indexed.results[i]));
+        ASSERT_EQ(got == nullptr, want == nullptr) << i;
+        if (!want) continue;
+        std::unique_ptr<ACHAR[]> name(GetBlockReferenceName(want));
+        anyCut = anyCut || std::wstring(name.get()) != L"K";
+        std::vector<double> a = piece_geometry(got), b = piece_geometry(want);
+        ASSERT_EQ(a.size(), b.size()) << i;
+        for (size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], b[k], 1e-9) << i;
+    }
+    EXPECT_TRUE(anyCut);
+}
+
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using vorn::test::run_host;
 
@@ -36,18 +38,20 @@ std::string pieces(const std::string& folder, const std::string& drawing) {
 // A first run dragged 1000 long holds 3 pieces from the start vertex; the next run starts 99.3 past
 // its end and, turning up, lays its first piece a further 99.3 along; a run dragged 10 long still
 // holds one piece. "Dolů" turns every piece by 180 degrees, shifted by its length, and the runs to
-// the other side.
+// the other side. The start vertex picked twice counts once: the side can still be chosen after it.
 TEST(KerbJigScript, PuslekRunsOfWholePieces) {
+    const char* up = "puslek 0.0,0.0 0 253 PU00-00101-20\npuslek 283.0,0.0 0 253 PU00-00101-20\n"
+                     "puslek 566.0,0.0 0 253 PU00-00101-20\npuslek 945.3,99.3 90 253 PU00-00101-20\n";
+    const char* down = "puslek 280.0,0.0 180 253 PU00-00101-20\npuslek 563.0,0.0 180 253 PU00-00101-20\n"
+                       "puslek 846.0,0.0 180 253 PU00-00101-20\npuslek 945.3,-379.3 90 253 PU00-00101-20\n";
     struct Case {
         const char* side;
         const char* expect;
     } cases[] = {
-        {"",
-         "puslek 0.0,0.0 0 253 PU00-00101-20\npuslek 283.0,0.0 0 253 PU00-00101-20\n"
-         "puslek 566.0,0.0 0 253 PU00-00101-20\npuslek 945.3,99.3 90 253 PU00-00101-20\n"},
-        {"Nahoru\nDolů\n",
-         "puslek 280.0,0.0 180 253 PU00-00101-20\npuslek 563.0,0.0 180 253 PU00-00101-20\n"
-         "puslek 846.0,0.0 180 253 PU00-00101-20\npuslek 945.3,-379.3 90 253 PU00-00101-20\n"},
+        {"", up},
+        {"Nahoru\nDolů\n", down},
+        {"0,0\n", up},
+        {"0,0\nDolů\n", down},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.side);
@@ -74,6 +78,32 @@ std::string kerb(const std::string& folder, const std::string& args = "") {
     std::string cmd = "/usr/bin/python3 '" KERB_CHECK_SCRIPT "' '" + folder + "/fola.dxf' " + args + " > '" + out + "' 2>&1";
     std::system(cmd.c_str());
     return read_file(out);
+}
+
+// How the pieces of a run meet, judged by check_kerb_joints.py with shapely on their outlines: every
+// overlap of two pieces and what the pieces leave of the run's band once each grows by half a joint.
+struct Joints {
+    double overlap = -1, gap = -1;
+};
+
+Joints kerb_joints(const std::string& folder, const std::string& args) {
+    std::string out = folder + "/joints.txt";
+    std::string cmd = "/usr/bin/python3 '" KERB_JOINTS_SCRIPT "' '" + folder + "/fola.dxf' " + args + " > '" + out +
+                      "' 2>&1";
+    std::system(cmd.c_str());
+    std::string listed = read_file(out);
+    Joints j;
+    if (std::sscanf(listed.c_str(), "overlap %lf gap %lf", &j.overlap, &j.gap) != 2) ADD_FAILURE() << listed;
+    return j;
+}
+
+// Far from the origin, as a site plan lies.
+constexpr double kSiteX = -742500.0, kSiteY = -1043200.0;
+
+std::string site(double x, double y) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f,%.1f", kSiteX + x, kSiteY + y);
+    return text;
 }
 
 const std::string kFolaII = "select 1001 VORN - FOLA II\nselect 1008 PŘÍRODNÍ\nok\n";
@@ -142,11 +172,54 @@ TEST(KerbJigScript, FolaArcChords) {
               std::string::npos) << run.out;
     EXPECT_NE(run.out.find("4006,2000\nZadejte vrchol nebo [oBlouk/Vložit prvek/kOnec] <kOnec>: "), std::string::npos)
         << run.out;
-    std::string listed = kerb(folder);
-    // A half circle of radius 2000 (6283 long) in seven chords: six of a whole piece, one shorter.
-    int cuts = 0;
-    for (std::size_t at = listed.find("cut "); at != std::string::npos; at = listed.find("cut ", at + 1)) ++cuts;
-    EXPECT_GE(cuts, 7) << listed;
+    // A quarter circle of radius 2000 about (2006, 2000) in chords of whole pieces by arc length, then a
+    // straight run: the pieces meet in mitres, without overlap or a gap wider than the joint.
+    Joints j = kerb_joints(folder, "150 1 3 1000 0,0 2006,0 a:4006,2000 2006,4000");
+    EXPECT_GE(j.overlap, 0.0);
+    EXPECT_LE(j.overlap, 50.0) << kerb(folder);
+    EXPECT_GE(j.gap, 0.0);
+    EXPECT_LE(j.gap, 1.0) << kerb(folder);
+}
+
+// A U-shaped run on either side (its corners mitred inside and outside, the middle run's one piece
+// taking part in both), a turn after a whole piece laid "Dolů", and arcs turning both ways in chords mitred one against the next: no two
+// pieces overlap and no gap between them is wider than the joint.
+TEST(KerbJigScript, FolaPiecesMeetAtEveryCorner) {
+    struct Pick {
+        double x, y;
+        bool arcEnd;
+    };
+    struct Case {
+        const char* name;
+        const char* side;
+        int band;
+        std::vector<Pick> picks;
+    } cases[] = {
+        {"U left", "", 1, {{0, 0}, {3000, 0}, {3000, 1003}, {0, 1003}}},
+        {"U right", "Dolů\n", -1, {{0, 0}, {3000, 0}, {3000, 1003}, {0, 1003}}},
+        // The corner's last piece is a whole piece turned half round by "Dolů".
+        {"L right", "Dolů\n", -1, {{0, 0}, {2006, 0}, {2006, -1500}}},
+        {"arc left", "", 1, {{0, 0}, {2006, 0}, {4006, 2000, true}, {4006, 3500}}},
+        {"arc right", "", 1, {{0, 0}, {2006, 0}, {4006, -2000, true}, {4006, -3500}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string script = "appload vornui.arx\nvfola\n" + kFolaII, args = "150 " + std::to_string(c.band) + " 3 1000";
+        for (std::size_t i = 0; i < c.picks.size(); ++i) {
+            const Pick& p = c.picks[i];
+            script += (p.arcEnd ? "oBlouk\n" : "") + site(p.x, p.y) + "\n" + (i == 0 ? c.side : "");
+            args += std::string(" ") + (p.arcEnd ? "a:" : "") + site(p.x, p.y);
+        }
+        std::string folder;
+        auto run = run_host(script + "kOnec\nsaveas fola.dxf\nquit\n", "", &folder);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        Joints j = kerb_joints(folder, args);
+        EXPECT_LE(j.overlap, 50.0) << kerb(folder);
+        EXPECT_GE(j.overlap, 0.0);
+        EXPECT_LE(j.gap, 1.0) << kerb(folder);
+        EXPECT_GE(j.gap, 0.0);
+        if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+    }
 }
 
 // Ring pieces: an outer piece curves to the left of the run, an inner one to the right, also one
@@ -213,9 +286,13 @@ TEST(KerbJigScript, KerbJigPictureIsDrawn) {
     std::string listed = kerb(folder);
     EXPECT_NE(listed.find("cut 3009.0,0.0 0 253 FO03-00101-25 391.0x150.0\n"), std::string::npos) << listed;
     EXPECT_NE(listed.find("fola2_r1_vnejsi "), std::string::npos) << listed;
-    int lines = 0;
-    for (char ch : listed) lines += ch == '\n';
-    EXPECT_EQ(lines, 15) << listed;
+    // The straight pieces, the right angle and the half circle's chords meet without overlap or a gap
+    // wider than the joint (the ring piece, drawn in arcs, is not part of that chain).
+    Joints j = kerb_joints(folder, "150 1 3 1000 0,0 3400,0 3400,2509 a:7400,2509");
+    EXPECT_GE(j.overlap, 0.0);
+    EXPECT_LE(j.overlap, 50.0) << listed;
+    EXPECT_GE(j.gap, 0.0);
+    EXPECT_LE(j.gap, 1.0) << listed;
 }
 
 }  // namespace
