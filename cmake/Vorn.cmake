@@ -2,13 +2,24 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../platform/win/cmake/VornVersion.cmake)
 
-# Adds each listed folder that holds a CMakeLists.txt (folders grow in as their parts are built).
+# Adds each listed folder; a folder without a CMakeLists.txt (a misspelt name) stops the configure.
 function(vorn_add_subdirectories)
   foreach(dir IN LISTS ARGN)
-    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "vorn_add_subdirectories: the folder ${dir} has no CMakeLists.txt")
     endif()
+    add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
   endforeach()
+endfunction()
+
+# vorn_staged_run_path(TARGET PATH ...): what the installation holds finds its libraries only through
+# paths relative to itself ($ORIGIN), in the build folder as in a copy of the installation anywhere
+# else, so a copy never reaches back into the build tree.
+function(vorn_staged_run_path target)
+  list(JOIN ARGN ";" paths)
+  set_target_properties(${target} PROPERTIES
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "${paths}")
 endfunction()
 
 # vorn_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
@@ -18,9 +29,7 @@ function(vorn_library name)
   add_library(${name} SHARED ${V_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(${name} PUBLIC ${V_PUBLIC_LIBS} PRIVATE ${V_PRIVATE_LIBS})
-  set_target_properties(${name} PROPERTIES
-    BUILD_RPATH "\$ORIGIN"
-    INSTALL_RPATH "\$ORIGIN")
+  vorn_staged_run_path(${name} "\$ORIGIN")
 endfunction()
 
 # vorn_module(TARGET FILE_NAME SOURCES ... [LIBS ...] [LINKABLE])
@@ -45,8 +54,13 @@ function(vorn_module target file_name)
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME ${base} SUFFIX ${ext}
     LIBRARY_OUTPUT_DIRECTORY ${V_OUTPUT_DIR}
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    BUILD_RPATH "\$ORIGIN/${rel};\$ORIGIN")
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(V_OUTPUT_DIR STREQUAL VORN_STAGE_DIR)
+    vorn_staged_run_path(${target} "\$ORIGIN/${rel}" "\$ORIGIN")
+  else()
+    # A module of a test's own folder also finds what it links in the build tree.
+    set_target_properties(${target} PROPERTIES BUILD_RPATH "\$ORIGIN/${rel};\$ORIGIN")
+  endif()
   target_link_libraries(${target} PRIVATE ${V_LIBS})
   target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
   # Every module carries the product's version, which the about box and the upgrade read from the file.
@@ -60,6 +74,8 @@ function(vorn_test name)
   endif()
   cmake_parse_arguments(V "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${V_SOURCES})
+  # Tests are compiled without optimisation: most of the build's time, little of the suite's.
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${V_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${VORN_LIB_DIR}")
   target_compile_definitions(${name} PRIVATE

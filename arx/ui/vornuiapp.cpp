@@ -68,6 +68,8 @@ AcRx::AppRetCode CVornUiArxApp::OnInitAppMsg() {
             acutPrintf(L"\nCHYBA: Nelze načíst modul: %s", name);
             return AcRx::kRetError;
         }
+        // The one module of the list is VornCore, which VornUi binds lazily and keeps while it runs.
+        m_hVornCore = LoadLibraryW(path.c_str());
     }
     return AcRx::kRetOK;
 }
@@ -78,6 +80,10 @@ AcRx::AppRetCode CVornUiArxApp::OnUnloadAppMsg() {
     if (m_hHtmlHelp) {
         FreeLibrary(m_hHtmlHelp);
         m_hHtmlHelp = nullptr;
+    }
+    if (m_hVornCore) {
+        FreeLibrary(m_hVornCore);
+        m_hVornCore = nullptr;
     }
     return AcRx::kRetOK;
 }

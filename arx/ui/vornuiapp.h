@@ -32,6 +32,8 @@ public:
 private:
     CLispImp m_lispImp;
     HMODULE m_hHtmlHelp = nullptr;
+    // VornUi's own hold on VornCore, whose functions it calls: VornCore stays mapped after its unload.
+    HMODULE m_hVornCore = nullptr;
 };
 
 // Puts every wall of model space under VornCore's wall reactor.

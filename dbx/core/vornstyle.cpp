@@ -10,9 +10,6 @@
 
 #include <cmath>
 
-const wchar_t* const kVornPlainColumnStyle = L"Běžný";
-const wchar_t* const kVornCornerColumnStyle = L"Rohový";
-
 ACRX_DXF_DEFINE_MEMBERS(AcVornStyle, AcDbObject, kVornCoreDwgVersion, kVornCoreMaintenance, 0, ACVORNSTYLE, kVornCoreAppName)
 ACRX_DXF_DEFINE_MEMBERS(AcVornWallStyle, AcVornStyle, kVornCoreDwgVersion, kVornCoreMaintenance, 0, ACVORNWALLSTYLE, kVornCoreAppName)
 ACRX_DXF_DEFINE_MEMBERS(AcVornColumnStyle, AcVornStyle, kVornCoreDwgVersion, kVornCoreMaintenance, 0, ACVORNCOLUMNSTYLE,

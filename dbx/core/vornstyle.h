@@ -125,6 +125,7 @@ public:
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override { return Acad::eNotImplementedYet; }
 };
 
-// The names of the two column styles.
-VORNCORE_API extern const wchar_t* const kVornPlainColumnStyle;
-VORNCORE_API extern const wchar_t* const kVornCornerColumnStyle;
+// The names of the two column styles, constants of the header: VornUi binds VornCore lazily, through
+// its functions only, so it reads no data of VornCore's.
+inline constexpr const wchar_t* kVornPlainColumnStyle = L"Běžný";
+inline constexpr const wchar_t* kVornCornerColumnStyle = L"Rohový";

@@ -188,3 +188,72 @@ TEST(DrawingScript, TheMainJobRunsAgainOverItsResults) {
     }
     if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
 }
+
+// The installation stands alone: put into a folder the user names and copied to another, it runs the
+// main job with the build tree out of reach (hidden where the machine lets a test hide it), and the
+// dynamic loader opens nothing of the build tree.
+TEST(DrawingScript, AnInstallationCopiedElsewhereRunsTheMainJobWithoutTheBuildTree) {
+    std::string folder = std::filesystem::temp_directory_path().string() + "/vorn-installed-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string build = std::filesystem::path(vorn::test::stage_dir()).parent_path().string();
+    const std::string log = folder + "/log.txt";
+    auto log_text = [&] { return std::string(std::istreambuf_iterator<char>(std::ifstream(log).rdbuf()), {}); };
+    ASSERT_EQ(std::system(("cmake --install '" + build + "' --prefix '" + folder + "/installed' > '" + log + "' 2>&1").c_str()), 0)
+        << log_text();
+    ASSERT_EQ(std::system(("cp -a '" + folder + "/installed' '" + folder + "/copy' && rm -rf '" + folder + "/installed' && mkdir '" +
+                           folder + "/out' '" + folder + "/ld'").c_str()),
+              0);
+    std::filesystem::copy_file(VORN_SOURCE_DIR "/scripts/main-job.scr", folder + "/main-job.scr");
+
+    const std::string job = "cd '" + folder + "/out' && XDG_CONFIG_HOME='" + folder + "/config' '" + folder +
+                            "/copy/install-user.sh' && LD_DEBUG=files LD_DEBUG_OUTPUT='" + folder + "/ld/trace' '" + folder +
+                            "/copy/vornhost' '" + folder + "/main-job.scr'";
+    // A command run with the build tree hidden under an empty folder, where the machine allows it.
+    const bool can_hide = std::system("unshare -m true > /dev/null 2>&1") == 0;
+    auto without_build_tree = [&](const std::string& command) {
+        if (!can_hide) return command + " > '" + log + "' 2>&1";
+        std::string quoted;
+        for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return "unshare -m sh -c 'mount -t tmpfs none \"" + build + "\" && " + quoted + "' > '" + log + "' 2>&1";
+    };
+    EXPECT_EQ(std::system(without_build_tree(job).c_str()), 0) << log_text();
+    EXPECT_EQ(ezdxf(folder + "/out", "fill.dxf", "print('pieces', len(msp.query('INSERT')) > 3000)\n"), "errors 0\npieces True\n");
+    EXPECT_TRUE(std::filesystem::exists(folder + "/out/fill.png"));
+
+    std::size_t traces = 0;
+    for (const auto& trace : std::filesystem::directory_iterator(folder + "/ld")) {
+        ++traces;
+        std::ifstream in(trace.path());
+        for (std::string line; std::getline(in, line);)
+            EXPECT_EQ(line.find(build + "/"), std::string::npos) << trace.path() << ": " << line;
+    }
+    EXPECT_GT(traces, 0u);
+
+    // Every program and library of the installation looks for the rest relative to itself only.
+    const std::string paths = folder + "/runpaths.txt";
+    ASSERT_EQ(std::system(("find '" + folder + "/copy' -type f -exec sh -c 'head -c 4 \"$1\" | grep -q ELF && readelf -d \"$1\" | "
+                           "grep -E \"R(UN)?PATH\" | sed \"s|^|$1 |\"' _ {} \\; > '" + paths + "'").c_str()),
+              0);
+    std::size_t with_paths = 0;
+    std::ifstream runpaths(paths);
+    for (std::string line; std::getline(runpaths, line);) {
+        ++with_paths;
+        std::string list = line.substr(line.find('[') + 1);
+        list.erase(list.find(']'));
+        for (std::size_t at = 0; at <= list.size();) {
+            std::size_t end = std::min(list.find(':', at), list.size());
+            EXPECT_EQ(list.compare(at, 7, "$ORIGIN"), 0) << line;
+            at = end + 1;
+        }
+    }
+    EXPECT_GT(with_paths, 10u);
+
+    // Without VornCore beside it, VornUi says which module it could not load, and is refused.
+    std::filesystem::remove(folder + "/copy/vorncore.dbx");
+    std::ofstream(folder + "/alone.scr") << "appload vornui.arx\nquit\n";
+    const std::string alone = "cd '" + folder + "/out' && XDG_CONFIG_HOME='" + folder + "/config' '" + folder + "/copy/vornhost' '" +
+                              folder + "/alone.scr'";
+    EXPECT_NE(std::system(without_build_tree(alone).c_str()), 0);
+    EXPECT_NE(log_text().find("CHYBA: Nelze na\xc4\x8d\xc3\xadst modul: vorncore.dbx"), std::string::npos) << log_text();
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+}

@@ -18,7 +18,7 @@ struct HostRun {
 struct HostSetup {
     bool user_installed = true;            // the per-user installation (install-user.sh) has run
     std::string user_hive;                 // when given, the text of config/vorn/user.reg before the run
-    std::vector<std::string> environment;  // further NAME=value settings of the host's environment
+    std::vector<std::string> environment{};  // further NAME=value settings of the host's environment
     long memory_limit_kb = 0;              // when set, the host's address space is limited (ulimit -v)
 };
 

@@ -102,6 +102,24 @@ TEST(Host, SaveasAsksBeforeReplacingAnotherDrawingsFile) {
     std::filesystem::remove_all(folder);
 }
 
+// A comment line is taken wherever a script is read: at the command prompt, at a command's prompts,
+// inside a dialog and before a message box's answer; it answers nothing.
+TEST(Host, CommentsAreTakenEverywhereInAScript) {
+    std::string folder;
+    auto run = run_host("; the boundary\nappload vornui.arx\nrectang\n; its corners\n0,0\n  ; the far one\n1000,500\n"
+                        "vfill\n; the rectangle\nlast\n; a turned layout, then leave the dialog\nset 2024 45\n; as Esc does\n^C\n"
+                        "saveas c.dxf\nnew\ncircle\n0,0\n5\nsaveas c.dxf\n; the answer follows\nNo\nquit\n",
+                        "", &folder);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("> ^C\n[dialog closed]"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("The drawing was not saved."), std::string::npos) << run.out;
+    std::ifstream in(folder + "/c.dxf", std::ios::binary);
+    std::string dxf((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(dxf.find("\nLWPOLYLINE"), std::string::npos);
+    EXPECT_EQ(dxf.find("\nCIRCLE"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(Host, CtrlCInAScriptCancelsADialogAsItsCancelButtonDoes) {
     auto run = run_host("appload vornui.arx\nrectang\n0,0\n1000,500\nvfill\nlast\nset 2024 45\n^C\nquit\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;

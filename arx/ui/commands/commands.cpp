@@ -6,22 +6,12 @@
 #include "puslekjig.h"
 
 #include <arx/ed/command_stack.h>
-#include <arx/rx/print.h>
 
 #include <iterator>
 
 namespace {
 
 const wchar_t* const kGroup = L"Vornmenu_Commands";
-
-// A command whose work is not part of this build yet says so and does nothing.
-template <const wchar_t* Name>
-void notYetAvailable() {
-    acutPrintf(L"\nPříkaz %s zatím není k dispozici.", Name);
-}
-
-#define VORN_PENDING(name) constexpr wchar_t k_##name[] = L## #name;
-#undef VORN_PENDING
 
 struct Command {
     const wchar_t* name;

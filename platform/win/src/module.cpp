@@ -84,7 +84,10 @@ HMODULE load(const std::string& windows_or_native) {
             return h;
         }
     }
-    int flags = RTLD_NOW | RTLD_LOCAL;
+    // Lazily and process-wide, as a library loaded by name is seen by every module: a module that binds
+    // a library of its own folder lazily (VornUi binds VornCore so) loads it first, and its calls into
+    // it bind at their first use.
+    int flags = RTLD_LAZY | RTLD_GLOBAL;
 #ifdef VORN_KEEP_LIBRARIES_MAPPED
     // Sanitizer builds keep unloaded code mapped, so that a leak report can still name its frames.
     flags |= RTLD_NODELETE;

@@ -12,7 +12,7 @@ std::string to_native_path(std::string_view p) {
                      ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
     if (has_drive) {
         i = 2;
-        if (i >= p.size() || (p[i] != '\\' && p[i] != '/')) out = "/";
+        if (i >= p.size() || (p[i] != '\\' && p[i] != '/')) out.push_back('/');
     }
     for (; i < p.size(); ++i) out.push_back(p[i] == '\\' ? '/' : p[i]);
     return out;

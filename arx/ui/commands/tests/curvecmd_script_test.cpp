@@ -76,10 +76,10 @@ TEST(CurveScript, VcurveLaysPiecesAlongAPolylineWithArcs) {
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("[Probíhá generování prvků]"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("[Probíhá umisťování prvků]"), std::string::npos) << run.out;
-        if (std::string(c.name) == "optimised gap") EXPECT_EQ(run.out.find("ořezání"), std::string::npos) << run.out;
+        if (std::string(c.name) == "optimised gap") { EXPECT_EQ(run.out.find("ořezání"), std::string::npos) << run.out; }
         std::string result = check(folder, "OB00-00401-20 240 3");
         EXPECT_NE(result.find(c.expect), std::string::npos) << result;
-        if (std::string(c.name) == "fixed gap") EXPECT_NE(result.find("gaps 3.000.."), std::string::npos) << result;
+        if (std::string(c.name) == "fixed gap") { EXPECT_NE(result.find("gaps 3.000.."), std::string::npos) << result; }
         if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
     }
 }

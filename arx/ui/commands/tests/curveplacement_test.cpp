@@ -67,7 +67,7 @@ TEST_F(CurvePlacementTest, FixedAndOptimisedGapOnALine) {
         ASSERT_TRUE(run.ok);
         expect_values(sorted_x(run.pieces()), c.centres);
         for (auto* p : run.pieces()) EXPECT_NEAR(centre_of(p).y, 0.0, 1e-9);
-        if (c.ending == 0) EXPECT_EQ(run.totals, std::vector<int>{3});
+        if (c.ending == 0) { EXPECT_EQ(run.totals, std::vector<int>{3}); }
     }
     CCurvePlacement e;
     e.SetSpacing(1.0);

@@ -272,7 +272,7 @@ TEST_F(TrimTest, LinesCutByAnEllipseKeepTheirInsideParts) {
         ASSERT_NE(part, nullptr);
         for (const AcGePoint3d& p : {part->startPoint(), part->endPoint()}) {
             double r = std::pow(p.x / 2000, 2) + std::pow(p.y / 1000, 2);
-            if (r > 0.99) EXPECT_NEAR(r, 1.0, 1e-9);
+            if (r > 0.99) { EXPECT_NEAR(r, 1.0, 1e-9); }
         }
         free_all(all);
         free_all(inside);

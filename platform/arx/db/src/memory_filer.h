@@ -17,7 +17,7 @@ public:
         std::uint8_t idType = 0;
         double d[3] = {0, 0, 0};
         std::int64_t i = 0;
-        AcDbObjectId id;
+        AcDbObjectId id{};
     };
 
     MemoryFiler(AcDb::FilerType type, AcDbDatabase* db) : m_type(type), m_db(db) {

@@ -61,7 +61,7 @@ std::vector<Record> sequence_of(const std::vector<Record>& file, const std::stri
 void expect_unique_handles(const std::vector<Record>& file) {
     std::set<std::string> seen;
     for (const Record& r : file)
-        if (!r.handle.empty()) EXPECT_TRUE(seen.insert(r.handle).second) << "handle " << r.handle << " of " << r.type;
+        if (!r.handle.empty()) { EXPECT_TRUE(seen.insert(r.handle).second) << "handle " << r.handle << " of " << r.type; }
 }
 
 std::string ezdxf_audit(const std::wstring& path) {

@@ -203,7 +203,7 @@ TEST(Undo, ASplineChangedAgainAfterAnUndoComesBackWhole) {
     ASSERT_TRUE(undo.undoLast());
     ASSERT_TRUE(undo.undoLast());
     EXPECT_EQ(control_points(id).size(), drawn.size());
-    if (!control_points(id).empty()) EXPECT_TRUE(control_points(id)[0].isEqualTo(drawn[0]));
+    if (!control_points(id).empty()) { EXPECT_TRUE(control_points(id)[0].isEqualTo(drawn[0])); }
 }
 
 // Objects created one after another are journalled as runs: a run broken by a nested transaction

@@ -20,12 +20,19 @@ InputSource* input_source() { return g_source; }
 
 std::optional<InputLine> read_answer(bool echo) {
     if (!g_source) return std::nullopt;
-    auto line = g_source->next();
-    if (!line) return std::nullopt;
-    g_last = *line;
-    // A terminal shows what the person typed already; a script's answer is echoed into the transcript.
-    if (echo && !g_source->interactive()) vorn::rx::write_command_line(line->text + L"\n");
-    return line;
+    for (;;) {
+        auto line = g_source->next();
+        if (!line) return std::nullopt;
+        g_last = *line;
+        // A terminal shows what the person typed already; a script's answer is echoed into the transcript.
+        bool script = !g_source->interactive();
+        if (echo && script) vorn::rx::write_command_line(line->text + L"\n");
+        // A script's comment (a line whose first mark is ';') answers nothing: a prompt, a dialog or a
+        // box reads the next line. The command prompt, which echoes its own lines, shows it there.
+        std::size_t first = line->text.find_first_not_of(L" \t");
+        if (echo && script && first != std::wstring::npos && line->text[first] == L';') continue;
+        return line;
+    }
 }
 
 const InputLine& last_line() { return g_last; }

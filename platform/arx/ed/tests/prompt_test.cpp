@@ -176,7 +176,7 @@ TEST(Prompt, KeywordsMatchLocalNamesAndAnswerGlobalOnes) {
         acedInitGet(0, c.list);
         ACHAR kw[132] = L"sentinel";
         EXPECT_EQ(acedGetKword(L"\nK: ", kw), c.rc) << c.answer;
-        if (c.rc == RTNORM) EXPECT_STREQ(kw, c.global) << c.answer;
+        if (c.rc == RTNORM) { EXPECT_STREQ(kw, c.global) << c.answer; }
         EXPECT_FALSE(vorn::ed::first_failure().has_value()) << c.answer;
     }
 }

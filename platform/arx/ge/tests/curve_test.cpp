@@ -337,11 +337,13 @@ TEST(Offset, OffsetsKeepTheirDistance)
                         EXPECT_GE(dist, std::fabs(d) - 1e-9) << "shape " << k << " d " << d << " element " << i;
                         nearest = std::min(nearest, dist);
                     }
-                    if (e.length() > 2.0)
+                    if (e.length() > 2.0) {
                         EXPECT_NEAR(nearest, std::fabs(d), 1e-9) << "shape " << k << " d " << d << " element " << i;
-                    if (i > 0)
+                    }
+                    if (i > 0) {
                         EXPECT_TRUE(path.elements[static_cast<size_t>(i - 1)].end.isEqualTo(e.start))
                             << "shape " << k << " d " << d;
+                    }
                 }
             }
         }

@@ -67,7 +67,7 @@ struct Pixmap {
 // A bitmap either as the bytes of a BMP file or as a pixmap.
 struct Bitmap {
     Name name;
-    std::span<const BYTE> bmp;
+    std::span<const BYTE> bmp{};
     Pixmap pixmap;
 };
 
@@ -82,7 +82,7 @@ struct MenuItem {
     UINT id = 0;
     const wchar_t* text = L"";
     UINT flags = 0;
-    std::span<const MenuItem> popup;
+    std::span<const MenuItem> popup{};
 };
 
 struct Menu {

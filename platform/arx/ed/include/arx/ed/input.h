@@ -32,6 +32,7 @@ VORN_API InputSource* input_source();
 
 // Takes the next line for a prompt: the line is echoed after the prompt text on the command line,
 // as a transcript shows it (unless echo is false: the caller shows it). Nothing at the end of the input.
+// With echo, a script's comment line (first mark ';') is shown and passed over.
 VORN_API std::optional<InputLine> read_answer(bool echo = true);
 
 // The line that was read last (for messages).

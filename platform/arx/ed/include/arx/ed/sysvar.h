@@ -24,7 +24,7 @@ struct SysVarValue {
     short type = RTSHORT;  // RTSHORT, RTLONG, RTREAL, RTSTR or RT3DPOINT
     double real = 0.0;     // RTSHORT and RTLONG values too
     double point[3] = {0.0, 0.0, 0.0};
-    std::wstring text;
+    std::wstring text{};
 };
 
 struct SysVarBinding {
