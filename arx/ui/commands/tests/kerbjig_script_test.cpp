@@ -187,7 +187,7 @@ TEST(KerbJigScript, FolaArcChords) {
 TEST(KerbJigScript, FolaPiecesMeetAtEveryCorner) {
     struct Pick {
         double x, y;
-        bool arcEnd;
+        bool arcEnd = false;
     };
     struct Case {
         const char* name;
