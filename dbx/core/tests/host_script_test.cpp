@@ -275,10 +275,9 @@ TEST_F(CoreTest, WallsOpenedWithoutVornCoreAreNamedAsSuchWhenVornUiComes) {
     auto early = vorn::test::run_host("open " + s.dir + "/walls.dxf\nappload vornui.arx\nvwalledit\n#" + s.wall +
                                       "\n^C\nquit\n");
     EXPECT_EQ(early.status, 0) << early.out << early.err;
-    const std::size_t first = early.out.find(notice);
-    ASSERT_NE(first, std::string::npos) << early.out;
     const std::size_t picked = early.out.find("Vyberte zeď: #" + s.wall);
     ASSERT_NE(picked, std::string::npos) << early.out;
+    EXPECT_LT(early.out.find(notice), picked) << "no notice when VornUi came:\n" << early.out;
     EXPECT_NE(early.out.find(notice, picked), std::string::npos) << early.out;
     auto loaded = vorn::test::run_host("appload vornui.arx\nopen " + s.dir + "/walls.dxf\nquit\n");
     EXPECT_EQ(loaded.status, 0) << loaded.out << loaded.err;
