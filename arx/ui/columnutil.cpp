@@ -96,6 +96,9 @@ AcDbObjectId FindColumnStyle(bool corner) {
 }
 
 bool AddColumnToWall(AcVornColumn* column, AcVornWall* wall, int vertex, double distance) {
+    // A column on a segment without length keeps where it stands: a new one stands on its vertex.
+    AcGePoint3d at;
+    if (wall->vertexAt(vertex, at) == Acad::eOk) column->setPosition(at);
     AcDbObjectId columnId;
     if (!AppendEntityToBlock(column, columnId, ACDB_MODEL_SPACE)) {
         delete column;

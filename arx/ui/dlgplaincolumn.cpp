@@ -42,6 +42,9 @@ enum : int {
     kChooseSlab = 1060,
     kDeleteSlab = 1073,
 };
+// The ranges of the count and gap spin buttons.
+constexpr int kMaxColumns = 100;
+constexpr double kMinGap = 100.0, kMaxGap = 4000.0;
 
 }  // namespace
 
@@ -107,14 +110,14 @@ void CDlgPlainColumn::SetUpSpins() {
     int vertex = EditInt(this, kVertex);
     if (vertex < m_nLowest || vertex > m_nHighest)
         SetDlgItemText(kVertex, CString(vorn::win::format(L"%d", m_nLowest).c_str()));
-    m_spinCount.SetRange32(1, 100);
+    m_spinCount.SetRange32(1, kMaxColumns);
     int count = EditInt(this, kCount);
-    if (count < 1 || count > 100) SetDlgItemText(kCount, L"1");
+    if (count < 1 || count > kMaxColumns) SetDlgItemText(kCount, L"1");
     UDACCEL step{0, 100};
     m_spinGap.SetAccel(1, &step);
-    m_spinGap.SetRange32(100, 4000);
+    m_spinGap.SetRange32(static_cast<int>(kMinGap), static_cast<int>(kMaxGap));
     double gap = EditDouble(this, kGap);
-    if (gap < 100.0 || gap > 4000.0) SetDlgItemText(kGap, L"100");
+    if (gap < kMinGap || gap > kMaxGap) SetDlgItemText(kGap, L"100");
 }
 
 void CDlgPlainColumn::OnLineChange() {
@@ -148,7 +151,7 @@ void CDlgPlainColumn::OnPickWall() {
             int vertex = EditInt(this, kVertex);
             if (vertex < 0 || vertex > m_nHighest) SetDlgItemText(kVertex, L"0");
         } else {
-            MessageBox(L"Zeď musí mít nejméně 2 vrcholy.", L"Neplatné zadání", MB_OK | MB_ICONINFORMATION);
+            MessageBox(L"Zeď musí mít nejméně 3 vrcholy.", L"Neplatné zadání", MB_OK | MB_ICONINFORMATION);
         }
     } else {
         CompleteEditorCommand(TRUE);
@@ -185,10 +188,19 @@ void CDlgPlainColumn::OnOK() {
             Fail(L"Muste vytvořit nejméně jeden sloupek !", kCount);
             return;
         }
+        // The spin buttons' ranges hold for typed numbers too.
+        if (m_nCount > kMaxColumns) {
+            Fail(L"Najednou lze vytvořit nejvýše 100 sloupků !", kCount);
+            return;
+        }
         if (m_nCount >= 2) {
             m_dGap = EditDouble(this, kGap);
-            if (!(m_dGap >= 100.0)) {
+            if (!(m_dGap >= kMinGap)) {
                 Fail(L"Vzdálenost mezi sloupky musí být větší než 100 mm !", kGap);
+                return;
+            }
+            if (m_dGap > kMaxGap) {
+                Fail(L"Vzdálenost mezi sloupky může být nejvýše 4000 mm !", kGap);
                 return;
             }
         } else {
@@ -209,6 +221,10 @@ void CDlgPlainColumn::OnOK() {
         return;
     }
     m_strLine = SelectedText(m_cbLine);
+    if (!IsEditMode() && !ColumnsFit()) {
+        Fail(L"Sloupky se na úsek zdi nevejdou, zmenšete jejich počet nebo vzdálenost mezi nimi !", kCount);
+        return;
+    }
     if (IsEditMode()) {
         ApplyToColumn();
     } else {
@@ -220,6 +236,20 @@ void CDlgPlainColumn::OnOK() {
         CreateColumns();
     }
     EndDialog(IDOK);
+}
+
+bool CDlgPlainColumn::ColumnsFit() const {
+    // Every column starts on its segment (the last may reach past the segment's end vertex, as a
+    // column longer than its segment does); one column at the vertex always stands.
+    const int last = m_bShiftFirst ? m_nCount : m_nCount - 1;
+    if (last == 0) return true;
+    AcVornWall* wall = nullptr;
+    if (acdbOpenObject(wall, m_wallId, AcDb::kForRead) != Acad::eOk || !wall) return true;
+    AcGePoint3d a, b;
+    const bool segment = wall->vertexAt(m_nVertex, a) == Acad::eOk && wall->vertexAt(m_nVertex + 1, b) == Acad::eOk;
+    wall->close();
+    if (!segment) return true;
+    return (m_dGap + m_dLength) * last <= a.distanceTo(b) + 1e-6;
 }
 
 void CDlgPlainColumn::CreateColumns() {

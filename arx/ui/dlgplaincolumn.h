@@ -36,6 +36,8 @@ private:
     void SetUpSpins();
     void LoadColumn();
     void CreateColumns();
+    // Whether the columns asked for stand within their segment.
+    bool ColumnsFit() const;
     void ApplyToColumn();
     bool Fail(const wchar_t* message, int focusId);
 

@@ -17,6 +17,7 @@
 
 #include <arx/db/block_table.h>
 #include <arx/db/host_services.h>
+#include <arx/db/proxy.h>
 
 #include <arx/ed/frame.h>
 #include <arx/ed/lisp.h>
@@ -24,6 +25,8 @@
 
 #include <win/format.h>
 #include <win/module.h>
+
+#include <cwchar>
 
 bool g_bAdminMode = false;
 bool g_bFirstDrawing = true;
@@ -124,15 +127,31 @@ void WatchModelSpaceWalls() {
     Acad::ErrorStatus es = table->getAt(ACDB_MODEL_SPACE, model, AcDb::kForRead);
     table->close();
     if (es != Acad::eOk || !model) return;
+    bool proxies = false;
     AcDbBlockTableRecordIterator* it = nullptr;
     if (model->newIterator(it) == Acad::eOk && it) {
         for (; !it->done(); it->step()) {
             AcDbEntity* e = nullptr;
             if (it->getEntity(e, AcDb::kForRead) != Acad::eOk || !e) continue;
             if (AcVornWall::cast(e)) addObjectToWatch(e);
+            else if (!proxies) proxies = IsVornCoreProxy(e);
             e->close();
         }
         delete it;
     }
     model->close();
+    if (proxies) ReportVornCoreProxies();
+}
+
+bool IsVornCoreProxy(const AcDbObject* object) {
+    const AcDbKeptData* kept = nullptr;
+    if (auto* entity = dynamic_cast<const AcDbProxyEntity*>(object)) kept = entity;
+    else if (auto* other = dynamic_cast<const AcDbProxyObject*>(object)) kept = other;
+    const ACHAR* name = kept ? kept->originalClassName() : nullptr;
+    return name && std::wcsncmp(name, L"AcVorn", 6) == 0;
+}
+
+void ReportVornCoreProxies() {
+    acutPrintf(L"\nVýkres byl otevřen bez modulu vorncore.dbx: jeho zdi a sloupky nelze upravovat, "
+               L"dokud výkres znovu neotevřete.");
 }

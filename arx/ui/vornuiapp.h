@@ -5,6 +5,8 @@
 
 #include <shared/mkarxapp.h>
 
+class AcDbObject;
+
 // Set by vadmin: the catalogue dialog shows the hidden items too. Never reset while loaded.
 extern bool g_bAdminMode;
 // True until the splash window has been shown once.
@@ -36,8 +38,14 @@ private:
     HMODULE m_hVornCore = nullptr;
 };
 
-// Puts every wall of model space under VornCore's wall reactor.
+// Puts every wall of model space under VornCore's wall reactor, and tells the user when the drawing
+// holds walls or columns that were opened without VornCore (they stay proxies until it is reopened).
 void WatchModelSpaceWalls();
+
+// Whether the object is the proxy of a VornCore object (its drawing was opened without VornCore).
+bool IsVornCoreProxy(const AcDbObject* object);
+// The notice that the drawing's walls and columns must be reopened with VornCore.
+void ReportVornCoreProxies();
 
 // Whether VornCore's classes are registered: VornUi is linked against VornCore, but VornCore can be
 // unloaded (arxunload) while VornUi stays, and its classes must not be used then.

@@ -20,6 +20,26 @@ AcVornAnchorColumnToWall::AcVornAnchorColumnToWall() = default;
 
 AcVornAnchorColumnToWall::~AcVornAnchorColumnToWall() = default;
 
+void AcVornAnchorColumnToWall::setWallId(AcDbObjectId wall) {
+    assertWriteEnabled();
+    m_wall = wall;
+}
+
+void AcVornAnchorColumnToWall::setVertexIndex(int index) {
+    assertWriteEnabled();
+    m_vertexIndex = index;
+}
+
+void AcVornAnchorColumnToWall::setDistance(double distance) {
+    assertWriteEnabled();
+    m_distance = distance;
+}
+
+void AcVornAnchorColumnToWall::setType(AnchorType type) {
+    assertWriteEnabled();
+    m_type = type;
+}
+
 void AcVornAnchorColumnToWall::update() {
     AcVornColumn* column = nullptr;
     if (acdbOpenObject(column, ownerId(), AcDb::kForWrite) != Acad::eOk || !column) return;

@@ -16,13 +16,14 @@ public:
     AcVornAnchorColumnToWall();
     ~AcVornAnchorColumnToWall() override;
 
-    void setWallId(AcDbObjectId wall) { m_wall = wall; }
+    // The setters assert write, so that undo takes a change back (a grip slide changes the distance).
+    void setWallId(AcDbObjectId wall);
     AcDbObjectId wallId() const { return m_wall; }
-    void setVertexIndex(int index) { m_vertexIndex = index; }
+    void setVertexIndex(int index);
     int vertexIndex() const { return m_vertexIndex; }
-    void setDistance(double distance) { m_distance = distance; }
+    void setDistance(double distance);
     double distance() const { return m_distance; }
-    void setType(AnchorType type) { m_type = type; }
+    void setType(AnchorType type);
     AnchorType type() const { return m_type; }
 
     // Puts the owning column back on the wall; nothing when the column cannot be opened.

@@ -206,12 +206,35 @@ bool AcVornColumn::subWorldDraw(AcGiWorldDraw* mode) {
     return true;
 }
 
+Acad::ErrorStatus AcVornColumn::subErase(bool erasing) {
+    AcVornAnchorColumnToWall* anchor = nullptr;
+    if (acdbOpenObject(anchor, m_anchor, AcDb::kForWrite, true) != Acad::eOk || !anchor) return Acad::eOk;
+    AcVornWall* wall = nullptr;
+    if (acdbOpenObject(wall, anchor->wallId(), AcDb::kForWrite) == Acad::eOk && wall) {
+        bool listed = false;
+        for (int i = 0; i < wall->numRefObjects() && !listed; ++i) listed = wall->refObjectAt(i) == m_anchor;
+        if (erasing && listed) wall->removeRefObject(m_anchor);
+        else if (!erasing && !listed) wall->addRefObject(m_anchor);
+        wall->close();
+    }
+    if (anchor->isErased() != erasing) anchor->erase(erasing);
+    anchor->close();
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcVornColumn::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     m_position.transformBy(xform);
     m_direction.transformBy(xform);
     m_side.transformBy(xform);
     m_normal.transformBy(xform);
+    // A column on a wall stands where its anchor says. Moved together with its wall it is there
+    // already (the wall's reactor put it there, before or after this), so it is moved once.
+    AcVornAnchorColumnToWall* anchor = nullptr;
+    if (acdbOpenObject(anchor, m_anchor, AcDb::kForRead) == Acad::eOk && anchor) {
+        updateFromAnchor(anchor);
+        anchor->close();
+    }
     return Acad::eOk;
 }
 

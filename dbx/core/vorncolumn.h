@@ -54,6 +54,9 @@ public:
 
 protected:
     bool subWorldDraw(AcGiWorldDraw* mode) override;
+    // Erasing the column erases its anchor and takes it off the wall's list (unerasing puts both
+    // back), so that no saved wall names an absent anchor.
+    Acad::ErrorStatus subErase(bool erasing) override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
                                        AcDbIntArray& geomIds) const override;

@@ -76,6 +76,13 @@ Acad::ErrorStatus AcVornWall::addRefObject(AcDbObjectId id) {
     return Acad::eOk;
 }
 
+Acad::ErrorStatus AcVornWall::removeRefObject(AcDbObjectId id) {
+    assertWriteEnabled();
+    for (int i = m_refObjects.length() - 1; i >= 0; --i)
+        if (m_refObjects[i] == id) m_refObjects.removeAt(i);
+    return Acad::eOk;
+}
+
 int AcVornWall::numRefObjects() const {
     assertReadEnabled();
     return m_refObjects.length();

@@ -42,6 +42,8 @@ public:
 
     // The anchors of the columns on this wall.
     Acad::ErrorStatus addRefObject(AcDbObjectId id);
+    // Takes every entry of the id out of the list (a column erased takes its anchor away).
+    Acad::ErrorStatus removeRefObject(AcDbObjectId id);
     int numRefObjects() const;
     AcDbObjectId refObjectAt(int index) const;
 

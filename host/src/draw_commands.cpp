@@ -363,8 +363,14 @@ int with_selection(Action action) {
 }
 
 void cmd_erase() {
-    int n = with_selection([](AcDbEntity* e) { return e->erase() == Acad::eOk; });
+    int refused = 0;
+    int n = with_selection([&refused](AcDbEntity* e) {
+        if (e->erase() == Acad::eOk) return true;
+        ++refused;
+        return false;
+    });
     if (n) acutPrintf(L"%d erased\n", n);
+    if (refused) acutPrintf(L"%d could not be erased (the module that made them is not loaded)\n", refused);
 }
 
 void cmd_move() {

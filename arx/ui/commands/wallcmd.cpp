@@ -60,7 +60,9 @@ bool EditWall() {
             continue;
         }
         bool isWall = AcVornWall::cast(object) != nullptr;
+        bool proxy = !isWall && IsVornCoreProxy(object);
         object->close();
+        if (proxy) ReportVornCoreProxies();
         if (isWall) {
             wallId = id;
             break;

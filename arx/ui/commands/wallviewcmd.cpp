@@ -4,6 +4,7 @@
 
 #include "commands.h"
 
+#include "../vornuiapp.h"
 #include "../wallview/genwallview.h"
 #include "dbx/core/vornwall.h"
 #include "shared/autotrans.h"
@@ -73,6 +74,10 @@ bool PlaceWallView(AcDbVoidPtrArray& entities) {
 }
 
 bool CreateWallView() {
+    if (!VornCoreClassesRegistered()) {
+        acutPrintf(L"\nCHYBA: Modul vorncore.dbx není načten.");
+        return false;
+    }
     CGenWallView generator;
     ads_name name;
     ads_point picked;
@@ -85,8 +90,7 @@ bool CreateWallView() {
     const bool generated = generator.generate();
     wall->close();
     if (!generated) {
-        acutPrintf(L"\nPohled na plot by měl více než %d dílů; plot má nejspíš chybnou výšku nebo délku.",
-                   kMaxElevationPieces);
+        acutPrintf(L"\nPohled na plot by měl více než %d dílů, tolik jich jeden pohled nepojme.", kMaxElevationPieces);
         return false;
     }
     AcDbVoidPtrArray clones;

@@ -93,6 +93,9 @@ bool ColumnCoursePattern(const wchar_t* line, double size, bool rotatedCorner, i
     const ColumnLine& cl = columnLine(line);
     pattern = ColumnPattern();
     pattern.courseHeight = cl.h;
+    // The bonds are those of the lines: a column of no line (an older drawing's) or of another gets
+    // no courses, though its courses are counted in the FENDRA height.
+    if (&cl == &kFendraColumn && CString(line ? line : L"").CompareNoCase(kFendraColumn.line) != 0) return false;
     int step = 0;
     for (int s = 1; s <= 4 && !step; ++s)
         if (near(size, cl.l * (0.5 + 0.5 * s))) step = s;

@@ -158,15 +158,18 @@ double CGenWallView::segmentLength(int i) const {
         m_wall->vertexAt(k, p);
         return p;
     };
-    if (i > 0) points.append(vertex(i - 1));
-    const int iS = points.length();
-    points.append(vertex(i));
-    const int iE = points.length();
-    points.append(vertex(i + 1));
-    if (i + 2 < n) points.append(vertex(i + 2));
     const AcGePoint3d s = vertex(i), e = vertex(i + 1);
     AcGeVector3d dir = e - s;
     if (dir.isZeroLength()) return 0.0;
+    // A neighbour on the segment's own line makes no corner (the offset would merge it away, and
+    // the corner indices would no longer match): that end has no overhang.
+    auto corner = [&dir](const AcGeVector3d& v) { return !v.isZeroLength() && !v.isParallelTo(dir); };
+    if (i > 0 && corner(s - vertex(i - 1))) points.append(vertex(i - 1));
+    const int iS = points.length();
+    points.append(s);
+    const int iE = points.length();
+    points.append(e);
+    if (i + 2 < n && corner(vertex(i + 2) - e)) points.append(vertex(i + 2));
     AcGeLine3d line(s, e);
     AcGeVector3d u = dir.perpVector().normalize(AcGeContext::gTol);
     AcGePoint3d start = s, end = e;

@@ -27,9 +27,10 @@ struct CoursePiece {
     std::wstring name;
 };
 
-// No elevation lays more pieces than this: a stored height or length far out of any real wall's
-// range would otherwise make millions of block definitions.
-constexpr int kMaxElevationPieces = 20000;
+// No elevation lays more pieces than this (each is a block definition of its own): a kilometre of
+// the smallest pieces, 2.6 m high, needs about 140,000; a stored height or length far out of any
+// real wall's range would otherwise make millions of block definitions.
+constexpr int kMaxElevationPieces = 300000;
 
 // The slab records of a column of that size with slabs of that shape (width, x offset, height T);
 // empty for a shape that is none of the slab shapes.

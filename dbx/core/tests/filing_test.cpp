@@ -311,14 +311,20 @@ TEST_F(CoreTest, ErasedObjectsAreNotReferencedFromTheFile) {
     {
         WorkingDrawing d;
         Drawing s = make_sample(d.db());
-        AcDbObjectId anchor;
+        // The plain column erased (its anchor goes with it, off the wall's list), and the corner
+        // column's anchor erased alone, which the wall still names.
         {
             Open<AcVornColumn> c(s.plain, AcDb::kForWrite);
-            anchor = c->getAnchor();
             c->erase();
+        }
+        AcDbObjectId anchor;
+        {
+            Open<AcVornColumn> c(s.corner);
+            anchor = c->getAnchor();
         }
         {
             Open<AcDbObject> a(anchor, AcDb::kForWrite);
+            ASSERT_TRUE(a);
             a->erase();
         }
         text = save(d.db(), dir + "/erased.dxf");
@@ -342,10 +348,10 @@ TEST_F(CoreTest, ErasedObjectsAreNotReferencedFromTheFile) {
     ASSERT_EQ(ids.length(), 2);
     Open<AcVornWall> wall(ids[0]);
     ASSERT_TRUE(wall);
-    // The reference keeps its place, empty, and the wall's other column still stands.
-    EXPECT_EQ(wall->numRefObjects(), 2);
+    // The erased column's anchor is off the list; the reference to the anchor erased alone keeps
+    // its place, empty, and the corner column still stands.
+    EXPECT_EQ(wall->numRefObjects(), 1);
     EXPECT_TRUE(wall->refObjectAt(0).isNull());
-    EXPECT_FALSE(wall->refObjectAt(1).isNull());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -118,6 +119,205 @@ TEST_F(CoreTest, VornUiGoesOnWithoutVornCoreAfterArxunload) {
     WorkingDrawing d(false);
     ASSERT_EQ(d.db()->readDwgFile(wide(s.dir + "/reloaded.dxf").c_str()), Acad::eOk);
     EXPECT_EQ(column_position(d.db(), s.plain), AcGePoint3d(1000, 100, 0));
+}
+
+// What check_records.py says of a saved drawing.
+std::string records(const std::string& drawing) {
+    const std::string out = drawing + ".records";
+    const std::string cmd = "/usr/bin/python3 '" VORN_SOURCE_DIR "/dbx/core/tests/check_records.py' '" + drawing +
+                            "' > '" + out + "' 2>&1";
+    std::system(cmd.c_str());
+    return slurp(out);
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Unloading VornCore leaves proxies that file what the objects filed: the drawing saved after the
+// unload holds every record and class entry of the one saved before, and a host with VornCore
+// reads its walls and columns back.
+TEST_F(CoreTest, ProxiesLeftByAnUnloadWriteBackEveryRecord) {
+    Sample s = save_sample();
+    struct Case {
+        const char* name;
+        std::string before;  // the script up to the first save
+    };
+    // A wall drawn far from the origin, with a plain column, as a designer draws it.
+    const std::string drawn = "appload vornui.arx\nvwallcreate\nok\n-745200,-1043500\n-742200,-1043500\n-742200,-1041500\n\n"
+                              "vcolumncreate\n\nclick 1064\n-744000,-1043500\nok\n";
+    const Case cases[] = {
+        {"drawn in the session", drawn},
+        {"opened with VornUi", "appload vornui.arx\nopen " + s.dir + "/walls.dxf\n"},
+        {"opened with VornCore alone", "appload vorncore.dbx\nopen " + s.dir + "/walls.dxf\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = temp_dir();
+        auto run = vorn::test::run_host(c.before + "saveas " + dir + "/before.dxf\narxunload vorncore.dbx\nsaveas " + dir +
+                                        "/after.dxf\nquit\n");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        const std::string before = records(dir + "/before.dxf"), after = records(dir + "/after.dxf");
+        // Each kind has its record (the platform's own placeholder object is one of the drawing's).
+        for (const char* kind : {"ACVORNWALL", "ACVORNCOLUMN", "ACVORNANCHORCOLUMNTOWALL", "ACVORNWALLSTYLE",
+                                 "ACVORNCOLUMNSTYLE"}) {
+            EXPECT_TRUE(has(before, std::string(" ") + kind + "\n")) << kind << "\n" << before;
+            EXPECT_TRUE(has(after, std::string(" ") + kind + "\n")) << kind << "\n" << after;
+        }
+        EXPECT_FALSE(has(after, "DANGLING")) << after;
+        EXPECT_TRUE(has(after, "AUDIT 0\n")) << after;
+        EXPECT_EQ(after, before);
+        // Read back with VornCore: walls and columns again, each column on its wall.
+        WorkingDrawing d(false);
+        ASSERT_EQ(d.db()->readDwgFile(wide(dir + "/after.dxf").c_str()), Acad::eOk);
+        int walls = 0, columns = 0;
+        for (AcDbObjectId id : model_entities(d.db())) {
+            Open<AcDbEntity> e(id);
+            walls += AcVornWall::cast(e.p) != nullptr;
+            columns += AcVornColumn::cast(e.p) != nullptr;
+        }
+        EXPECT_EQ(walls, 1);
+        EXPECT_GE(columns, 1);
+    }
+}
+
+// What check_walls.py says of a saved drawing: a line per wall and per column.
+std::string walls(const std::string& drawing) {
+    const std::string out = drawing + ".walls";
+    const std::string cmd = "/usr/bin/python3 '" VORN_SOURCE_DIR "/arx/ui/tests/check_walls.py' '" + drawing + "' > '" +
+                            out + "' 2>&1";
+    std::system(cmd.c_str());
+    return slurp(out);
+}
+
+// Erasing a column takes its anchor with it: no saved wall names the anchor, the file reopens
+// without repairs, and one undo brings the column, its anchor and the wall's entry back. Without
+// VornCore the proxy column is not erased (only VornCore knows what names it), and the user is told.
+TEST_F(CoreTest, ErasingAColumnLeavesNoWallNamingItsAnchorAndUndoBringsBothBack) {
+    Sample s = save_sample();
+    struct Case {
+        const char* name;
+        std::string load, message;
+        bool erased;
+    };
+    const Case cases[] = {
+        {"with VornUi", "appload vornui.arx\n", "1 erased", true},
+        {"without the add-on", "", "1 could not be erased", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = temp_dir();
+        auto run = vorn::test::run_host(c.load + "open " + s.dir + "/walls.dxf\nsaveas " + dir + "/before.dxf\nerase\n#" +
+                                        s.plain + "\n\nsaveas " + dir + "/erased.dxf\nundo\n\nsaveas " + dir +
+                                        "/undone.dxf\nquit\n");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(has(run.out, c.message)) << run.out;
+        const std::string erased = records(dir + "/erased.dxf");
+        EXPECT_FALSE(has(erased, "DANGLING")) << erased;
+        EXPECT_TRUE(has(erased, "AUDIT 0\n")) << erased;
+        EXPECT_EQ(has(erased, "RECORD " + s.plain + " "), !c.erased) << erased;
+        const std::string listed = walls(dir + "/erased.dxf");
+        EXPECT_TRUE(has(listed, c.erased ? " refs=1 " : " refs=2 ")) << listed;
+        auto reopened = vorn::test::run_host("appload vorncore.dbx\nopen " + dir + "/erased.dxf\nquit\n");
+        EXPECT_EQ(reopened.status, 0) << reopened.out << reopened.err;
+        EXPECT_FALSE(has(reopened.out, "was recovered")) << reopened.out;
+        EXPECT_EQ(records(dir + "/undone.dxf"), records(dir + "/before.dxf"));
+    }
+}
+
+// Undo of a grip slide takes back the anchor's distance with the column: the drawing is the one
+// before, and the next move of the wall carries the column from where it stood before the slide.
+TEST_F(CoreTest, UndoOfAGripSlideRestoresTheAnchorsDistance) {
+    Sample s = save_sample();
+    const std::string dir = temp_dir();
+    auto run = vorn::test::run_host("appload vornui.arx\nopen " + s.dir + "/walls.dxf\nsaveas " + dir +
+                                    "/before.dxf\ngrip\n#" + s.plain + "\n0\n2500,300\nundo\n\nsaveas " + dir +
+                                    "/undone.dxf\nmove\n#" + s.wall + "\n\n0,0\n0,100\nsaveas " + dir + "/moved.dxf\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(records(dir + "/undone.dxf"), records(dir + "/before.dxf"));
+    const std::string moved = walls(dir + "/moved.dxf");
+    EXPECT_TRUE(has(moved, "COLUMN at=(1000,100) length=400")) << moved;
+}
+
+// A wall moved with its columns, in any selection and order, ends with each column on it, moved
+// once; a column moved alone stays on its wall (its anchor places it). Far from the origin.
+TEST_F(CoreTest, AWallMovedWithItsColumnsCarriesEachOnce) {
+    Sample s = save_sample();
+    const std::string shift = "0,0\n-745000.5,-1043000.25\n";
+    struct Case {
+        const char* name;
+        std::string selection;
+        const char *plain, *corner;
+    };
+    const Case cases[] = {
+        {"the wall alone", "#" + s.wall + "\n\n", "(-744000.5,-1043000.25)", "(-741000.5,-1043000.25)"},
+        {"all", "ALL\n\n", "(-744000.5,-1043000.25)", "(-741000.5,-1043000.25)"},
+        {"a window", "Window\n-1000,-1000\n6000,4000\n\n", "(-744000.5,-1043000.25)", "(-741000.5,-1043000.25)"},
+        {"the columns first", "#" + s.plain + "\n#" + s.corner + "\n#" + s.wall + "\n\n", "(-744000.5,-1043000.25)",
+         "(-741000.5,-1043000.25)"},
+        {"a column alone", "#" + s.plain + "\n\n", "(1000,0)", "(4000,0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = temp_dir();
+        auto run = vorn::test::run_host("appload vornui.arx\nopen " + s.dir + "/walls.dxf\nmove\n" + c.selection + shift +
+                                        "saveas " + dir + "/moved.dxf\nquit\n");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        const std::string moved = walls(dir + "/moved.dxf");
+        EXPECT_TRUE(has(moved, std::string("COLUMN at=") + c.plain + " length=400 width=400")) << moved;
+        EXPECT_TRUE(has(moved, std::string("COLUMN at=") + c.corner + " length=600 width=600")) << moved;
+    }
+}
+
+// A drawing opened before VornCore was loaded keeps its walls and columns as proxies: VornUi says
+// so when it comes, and vwalledit says so of a picked proxy wall; opened with VornCore, nothing.
+TEST_F(CoreTest, WallsOpenedWithoutVornCoreAreNamedAsSuchWhenVornUiComes) {
+    Sample s = save_sample();
+    const std::string notice = "Výkres byl otevřen bez modulu vorncore.dbx";
+    auto early = vorn::test::run_host("open " + s.dir + "/walls.dxf\nappload vornui.arx\nvwalledit\n#" + s.wall +
+                                      "\n^C\nquit\n");
+    EXPECT_EQ(early.status, 0) << early.out << early.err;
+    const std::size_t picked = early.out.find("Vyberte zeď: #" + s.wall);
+    ASSERT_NE(picked, std::string::npos) << early.out;
+    EXPECT_LT(early.out.find(notice), picked) << "no notice when VornUi came:\n" << early.out;
+    EXPECT_NE(early.out.find(notice, picked), std::string::npos) << early.out;
+    auto loaded = vorn::test::run_host("appload vornui.arx\nopen " + s.dir + "/walls.dxf\nquit\n");
+    EXPECT_EQ(loaded.status, 0) << loaded.out << loaded.err;
+    EXPECT_FALSE(has(loaded.out, notice)) << loaded.out;
+}
+
+// The plain column dialog: a wall of one vertex is refused with the dialog's text; the count and
+// the gap keep to their spin buttons' ranges, and columns that would start beyond their segment
+// are refused; a new column on a segment of no length stands on its vertex. Far from the origin.
+TEST_F(CoreTest, ThePlainColumnDialogPlacesOnlyColumnsThatStandOnTheirSegment) {
+    const std::string dir = temp_dir();
+    std::string one;
+    {
+        WorkingDrawing d;
+        one = handle_of(make_wall(d.db(), {{-745000, -1043000}}));
+        ASSERT_EQ(d.db()->saveAs(wide(dir + "/one.dxf").c_str()), Acad::eOk);
+    }
+    auto run = vorn::test::run_host(
+        "appload vornui.arx\nopen " + dir + "/one.dxf\nvcolumncreate\n\nclick 1064\n#" + one + "\nanswer ok\ncancel\n"
+        "vwallcreate\nok\n-745000,-1043000\n-742000,-1043000\n-742000,-1041000\n\n"
+        "vcolumncreate\n\nclick 1064\n-744000,-1043000\nset 1002 20000\nok\nanswer ok\n"
+        "set 1002 2\nset 1072 4500\nok\nanswer ok\n"
+        "set 1002 3\nset 1072 1500\nok\nanswer ok\n"
+        "set 1002 2\nok\n"
+        // Vertex 1 dragged onto vertex 0: segment 0 has no length.
+        "grip\n-742000,-1042000\n1\n-745000,-1043000\n"
+        "vcolumncreate\n\nclick 1064\n-743500,-1042000\nset 1000 0\nset 1002 1\nok\n"
+        "saveas " + dir + "/walls.dxf\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* message : {"Zeď musí mít nejméně 3 vrcholy.", "Najednou lze vytvořit nejvýše 100 sloupků !",
+                                "Vzdálenost mezi sloupky může být nejvýše 4000 mm !",
+                                "Sloupky se na úsek zdi nevejdou"})
+        EXPECT_TRUE(has(run.out, message)) << message << "\n" << run.out;
+    const std::string listed = walls(dir + "/walls.dxf");
+    // Two columns 1500 apart (length 400) from vertex 0; they followed the vertex drag along the
+    // segment, which has no length now, so they stay where they stood; the new one on vertex 0.
+    EXPECT_TRUE(has(listed, "COLUMN at=(-745000,-1043000) length=400")) << listed;
+    EXPECT_TRUE(has(listed, "COLUMN at=(-743100,-1043000) length=400")) << listed;
+    EXPECT_FALSE(has(listed, "COLUMN at=(0,0)")) << listed;
+    EXPECT_TRUE(has(listed, "refs=3 ")) << listed;
 }
 
 }  // namespace

@@ -43,7 +43,13 @@ TEST_F(CoreTest, LoadingTwiceIsHarmlessAndUnloadLeavesNothing) {
     EXPECT_NE(AcDbProxyEntity::cast(wall), nullptr);
     std::unique_ptr<AcDbVoidPtrArray> reactors(wall->reactors());
     EXPECT_TRUE(!reactors || reactors->isEmpty());
+    // The proxies know what they were; opened as a class that is no longer registered they are
+    // refused, not cast to it.
+    EXPECT_STREQ(dynamic_cast<AcDbKeptData*>(wall)->originalClassName(), L"AcVornWall");
     wall->close();
+    AcVornWall* asWall = nullptr;
+    EXPECT_EQ(acdbOpenObject(asWall, s.wall, AcDb::kForRead), Acad::eNotThatKindOfClass);
+    EXPECT_EQ(asWall, nullptr);
     // Loaded again, the classes are there afresh and usable.
     ASSERT_TRUE(load_core());
     EXPECT_NE(AcVornWall::desc(), nullptr);

@@ -5,6 +5,7 @@
 #include <arx/db/undo.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -58,6 +59,50 @@ TEST_F(CoreTest, MovingAVertexTurnsTheColumnsWithTheirSegment) {
     Open<AcVornColumn> corner(s.corner);
     EXPECT_EQ(corner->getPosition(), AcGePoint3d(4000, 4000, 0));
     EXPECT_NEAR(corner->getAngle(), 7 * M_PI / 4, 1e-9);
+}
+
+// A wall moved, turned or scaled with or without its columns, in either order, ends with each
+// column where the anchor's rule puts it on the transformed wall: the plain one 1000 from vertex 0
+// along the segment (a distance is not scaled), the corner one on vertex 1.
+TEST_F(CoreTest, AWallTransformedWithItsColumnsCarriesEachOnce) {
+    struct Case {
+        const char* name;
+        AcGeMatrix3d xform;
+    };
+    AcGeMatrix3d turn, scale;
+    turn.setToRotation(M_PI / 2, AcGeVector3d::kZAxis, AcGePoint3d(-745000, -1043000, 0));
+    scale.setToScaling(2.0, AcGePoint3d(500, 500, 0));
+    const Case cases[] = {{"moved", AcGeMatrix3d::translation(AcGeVector3d(-745000.5, -1043000.25, 0))},
+                          {"turned", turn},
+                          {"scaled", scale}};
+    enum Order { kWallOnly, kWallFirst, kColumnsFirst };
+    for (const Case& c : cases)
+        for (Order order : {kWallOnly, kWallFirst, kColumnsFirst}) {
+            SCOPED_TRACE(std::string(c.name) + " order " + std::to_string(order));
+            // A fresh reactor for each drawing (it forgets its walls at a drawing's unload, which
+            // these drawings do not have).
+            ASSERT_TRUE(unload_core());
+            ASSERT_TRUE(load_core());
+            WorkingDrawing d;
+            Drawing s = make_sample(d.db());
+            auto transform = [&](AcDbObjectId id) {
+                Open<AcDbEntity> e(id, AcDb::kForWrite);
+                ASSERT_EQ(e->transformBy(c.xform), Acad::eOk);
+            };
+            if (order == kColumnsFirst) transform(s.plain), transform(s.corner);
+            transform(s.wall);
+            if (order == kWallFirst) transform(s.plain), transform(s.corner);
+            const AcGePoint3d v0 = AcGePoint3d(0, 0, 0).transformBy(c.xform);
+            const AcGePoint3d v1 = AcGePoint3d(4000, 0, 0).transformBy(c.xform);
+            const AcGeVector3d along = (v1 - v0) / v0.distanceTo(v1);
+            AcGeTol mm;  // far from the origin the coordinates keep about 1e-9 of a millimetre
+            mm.setEqualPoint(1e-6);
+            EXPECT_TRUE(position(s.plain).isEqualTo(v0 + along * 1000, mm)) << position(s.plain).x << ","
+                                                                                   << position(s.plain).y;
+            EXPECT_TRUE(position(s.corner).isEqualTo(v1, mm)) << position(s.corner).x << "," << position(s.corner).y;
+            Open<AcVornColumn> plain(s.plain);
+            EXPECT_TRUE(plain->getDirection().isEqualTo(along, mm));
+        }
 }
 
 TEST_F(CoreTest, AColumnWhoseVertexIsGoneStaysWhereItStood) {

@@ -96,6 +96,7 @@ struct ColumnSpec {
     bool corner;
     double length, width, height;
     const wchar_t* slab;
+    const wchar_t* shape = L"VORN - FENDRA";
 };
 
 struct WallSpec {
@@ -113,7 +114,7 @@ struct Saved {
     std::string dir, wall;
 };
 
-// The wall saved in a folder of its own; its columns are FENDRA, brown, kenod.
+// The wall saved in a folder of its own; its columns are brown, kenod, FENDRA unless they say.
 Saved save_wall(const WallSpec& spec) {
     Saved s;
     s.dir = temp_dir();
@@ -138,7 +139,7 @@ Saved save_wall(const WallSpec& spec) {
     for (const ColumnSpec& c : spec.columns) {
         AcDbObjectId id = make_column(d.db(), wallId, c.vertex, c.distance, c.corner, c.length, c.width);
         Open<AcVornColumn> column(id, AcDb::kForWrite);
-        column->setShape(L"VORN - FENDRA");
+        column->setShape(c.shape);
         column->setHeight(c.height);
         column->setVornProps(kBrownKenod);
         column->setSlabID(c.slab);
@@ -198,6 +199,27 @@ struct ViewExpect {
 struct Line {
     double course, piece;
 };
+
+// The view of each segment by the outline rule: a segment reaches as far as the wall's outline
+// corner at each inner vertex, half the width times the tangent of half the turn there (nothing
+// where the wall runs straight on, nothing at its free ends).
+std::vector<ViewExpect> outline_views(const std::vector<AcGePoint2d>& p, double width) {
+    auto overhang = [&](int a, int b, int c) {
+        const double turn = std::fabs(std::remainder(std::atan2(p[c].y - p[b].y, p[c].x - p[b].x) -
+                                                         std::atan2(p[b].y - p[a].y, p[b].x - p[a].x),
+                                                     2 * M_PI));
+        return width / 2 * std::tan(turn / 2);
+    };
+    std::vector<ViewExpect> views;
+    const int n = static_cast<int>(p.size());
+    for (int i = 0; i + 1 < n; ++i) {
+        double length = std::hypot(p[i + 1].x - p[i].x, p[i + 1].y - p[i].y);
+        if (i > 0) length += overhang(i - 1, i, i + 1);
+        if (i + 2 < n) length += overhang(i, i + 1, i + 2);
+        views.push_back({length, {}});
+    }
+    return views;
+}
 
 struct ElevationCase {
     const char* name;
@@ -418,12 +440,12 @@ TEST_F(WallViewScript, AWallWithoutSegmentsOrOfARunawayHeightPlacesNothingAndSay
         {"one vertex", {{{0, 0}}, 200, 600, L"VORN - FENDRA", L"", kAnthraciteStandard, {}},
          "Plot nemá žádný úsek, pohled je prázdný."},
         {"height 1e9", {{{0, 0}, {1000, 0}}, 200, 1e9, L"VORN - FENDRA", L"", kAnthraciteStandard, {}},
-         "Pohled na plot by měl více než 20000 dílů"},
+         "Pohled na plot by měl více než 300000 dílů, tolik jich jeden pohled nepojme."},
         {"length 1e9", {{{0, 0}, {1e9, 0}}, 200, 600, L"VORN - FENDRA", L"", kAnthraciteStandard, {}},
-         "Pohled na plot by měl více než 20000 dílů"},
+         "Pohled na plot by měl více než 300000 dílů, tolik jich jeden pohled nepojme."},
         {"a column 1e9 high",
          {{{0, 0}, {3000, 0}}, 200, 600, L"VORN - FENDRA", L"", kAnthraciteStandard, {{0, 1000, false, 400, 400, 1e9, L""}}},
-         "Pohled na plot by měl více než 20000 dílů"},
+         "Pohled na plot by měl více než 300000 dílů, tolik jich jeden pohled nepojme."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -473,6 +495,25 @@ const std::vector<ElevationCase>& elevation_cases() {
          251,
          "00501",
          {{3000, {{1000, 400, 1, 1, 400, 400, -50, {500}}, {2000, 600, 2, 2, 600, 600, -50, {350, 350}}}}}},
+        // A column of no line (as every column of an older drawing reads back) and one of a line the
+        // catalogue does not know: no courses, their slabs and the gaps in the wall's slabs stay.
+        {"columns of no line and of an unknown line",
+         {{{0, 0}, {3000, 0}},
+          200,
+          600,
+          L"VORN - FENDRA",
+          L"ZD01-00501-06",
+          kAnthraciteStandard,
+          {{0, 1000, false, 400, 400, 1000, L"ZD01-00501-06", L""},
+           {0, 2000, false, 400, 400, 1000, L"ZD01-00501-06", L"VORN - NEZNÁMÝ"}}},
+         {200, 400},
+         1000,
+         500,
+         251,
+         27,
+         251,
+         "00501",
+         {{3000, {{1000, 400, 0, 0, 0, 0, -50, {500}}, {2000, 400, 0, 0, 0, 0, -50, {500}}}}}},
         // Columns between the bond's sizes: slabs only, the rest split into two ends.
         {"columns 900, 850 and 700 with slab II",
          {{{0, 0}, {5000, 0}},
@@ -536,8 +577,84 @@ const std::vector<ElevationCase>& elevation_cases() {
     return cases;
 }
 
+// Walls with vertices on a straight run (where designers put plain columns), corners turning both
+// ways, in every line: each view as long as the outline rule says, every piece accounted for.
+std::vector<ElevationCase> outline_cases() {
+    struct Wall {
+        const char* name;
+        std::vector<AcGePoint2d> points;
+        double width, height;
+        const wchar_t* line;
+        const wchar_t* slab;
+        Line course;
+        double slabLength;
+        VornProps props;
+        int aci, slabAci;
+        const char* code;
+    };
+    const std::vector<AcGePoint2d> straightOn = {{0, 0}, {1000, 0}, {1000, 1000}, {1000, 2000}};
+    const std::vector<AcGePoint2d> bothWays = {{-745000, -1043000}, {-743000, -1043000}, {-743000, -1042000},
+                                               {-741500, -1042000}, {-741500, -1043200}, {-740000, -1044066}};
+    const Wall walls[] = {
+        {"FENDRA with a vertex on a straight run", straightOn, 200, 600, L"VORN - FENDRA", L"", {200, 400}, 0,
+         kAnthraciteStandard, 251, 0, "00501"},
+        {"DIMU with a vertex on a straight run and slab I", {{0, 0}, {3000, 0}, {3000, 1500}, {3000, 3000}}, 300, 1000,
+         L"VORN - DIMU", L"ZD01-00501-06", {250, 500}, 500, kAnthraciteStandard, 251, 251, "00501"},
+        {"FENDRA turning left and right, far out", bothWays, 200, 400, L"VORN - FENDRA", L"", {200, 400}, 0,
+         kAnthraciteStandard, 251, 0, "00501"},
+        {"SKERO turning left and right", bothWays, 140, 260, L"VORN - SKERO", L"", {65, 290}, 0, kBrownStandard, 27, 0,
+         "00301"},
+        {"PADRIK with a vertex on a straight run", straightOn, 200, 400, L"VORN - PADRIK", L"", {200, 400}, 0,
+         kAnthraciteStandard, 251, 0, "00501"},
+        {"KEFA I turning left and right", bothWays, 160, 540, L"VORN - KEFA I", L"", {180, 320}, 0, kAnthraciteStandard,
+         251, 0, "00501"},
+        {"KEFA II with a vertex on a straight run", straightOn, 160, 270, L"VORN - KEFA II", L"", {90, 320}, 0,
+         kAnthraciteStandard, 251, 0, "00501"},
+    };
+    std::vector<ElevationCase> cases;
+    for (const Wall& w : walls)
+        cases.push_back({w.name, {w.points, w.width, w.height, w.line, w.slab, w.props, {}}, w.course, 0, w.slabLength,
+                         w.aci, 0, w.slabAci, w.code, outline_views(w.points, w.width)});
+    return cases;
+}
+
+// A long wall of the smallest pieces is a wall like any other: 160 m of SKERO 2.6 m high is some
+// 22,000 pieces, all laid.
+TEST_F(WallViewScript, ALongWallOfSmallPiecesIsLaidWhole) {
+    const std::vector<AcGePoint2d> points = {{-745000, -1043000}, {-585000, -1043000}};
+    ElevationCase c{"SKERO 160 m x 2.6 m", {points, 140, 2600, L"VORN - SKERO", L"", kBrownStandard, {}}, {65, 290}, 0, 0, 27,
+                    0, 0, "00301", outline_views(points, 140)};
+    const Saved s = save_wall(c.wall);
+    auto run = view_wall(s, "");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_FALSE(has(run.out, "Pohled na plot by měl")) << run.out;
+    Listing l = list_elevation(s.dir + "/view.dxf");
+    EXPECT_EQ(l.audit, 0) << l.text.substr(0, 2000);
+    auto views = views_of(l.pieces);
+    ASSERT_EQ(views.size(), 1u);
+    check_view(views[0], c.views[0], c);
+    std::filesystem::remove_all(s.dir);
+}
+
+// vwallview after arxunload of VornCore says so before it asks for a wall, and lays nothing.
+TEST_F(WallViewScript, AfterVornCoreIsUnloadedTheViewSaysSo) {
+    const Saved s = save_wall({{{0, 0}, {3000, 0}, {3000, 2000}}, 200, 600, L"VORN - FENDRA", L"", kAnthraciteStandard,
+                               {{0, 1000, false, 400, 400, 1000, L""}}});
+    auto run = vorn::test::run_host(kLoad + "arxunload vorncore.dbx\nopen " + s.dir + "/wall.dxf\nvwallview\nsaveas " + s.dir +
+                                    "/view.dxf\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "CHYBA: Modul vorncore.dbx není načten.")) << run.out;
+    EXPECT_FALSE(has(run.out, "Vyberte plot")) << run.out;
+    Listing l = list_elevation(s.dir + "/view.dxf");
+    EXPECT_EQ(l.audit, 0) << l.text;
+    EXPECT_TRUE(l.pieces.empty()) << l.text;
+    std::filesystem::remove_all(s.dir);
+}
+
 TEST_F(WallViewScript, TheSavedElevationHoldsThePiecesTheWallsNumbersCount) {
-    for (const ElevationCase& c : elevation_cases()) {
+    std::vector<ElevationCase> all = elevation_cases();
+    for (ElevationCase& c : outline_cases()) all.push_back(std::move(c));
+    for (const ElevationCase& c : all) {
         SCOPED_TRACE(c.name);
         const Saved s = save_wall(c.wall);
         auto run = view_wall(s, "");

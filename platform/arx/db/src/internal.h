@@ -268,6 +268,13 @@ public:
     // What a module's class was, for the proxies of its objects after the module has gone.
     std::unordered_map<AcRxClass*, ClassEntry> classCache;
     AcRxClass* lastClass = nullptr;
+    // What the class of each object was, and what it drew, when its class was deleted (a module
+    // removes its classes before the objects of its code become proxies, and then cannot draw).
+    struct Departed {
+        ClassEntry entry;
+        std::vector<Tag> graphics;
+    };
+    std::unordered_map<const IdStub*, Departed> departed;
     // Symbol names change rarely; tables rebuild their name index when this moves.
     std::uint64_t nameGeneration = 1;
 

@@ -295,3 +295,15 @@ VORN_DB_KEPT_MEMBERS(AcDbKeptEntity, AcDbEntity, true)
 
 int AcDbProxyObject::proxyFlags() const { return keptRecord() ? keptRecord()->proxyFlags : 0; }
 int AcDbProxyEntity::proxyFlags() const { return keptRecord() ? keptRecord()->proxyFlags : 0; }
+
+namespace {
+constexpr int kProxyEraseAllowed = 1;
+}  // namespace
+
+Acad::ErrorStatus AcDbProxyObject::subErase(bool erasing) {
+    return !erasing || (proxyFlags() & kProxyEraseAllowed) ? Acad::eOk : Acad::eNotAllowedForThisProxy;
+}
+
+Acad::ErrorStatus AcDbProxyEntity::subErase(bool erasing) {
+    return !erasing || (proxyFlags() & kProxyEraseAllowed) ? Acad::eOk : Acad::eNotAllowedForThisProxy;
+}

@@ -95,7 +95,8 @@ void release(HMODULE module) {
         std::unordered_map<const IdStub*, std::vector<Tag>> graphics;
         for (IdStub& s : impl->stubs()) {
             auto* e = dynamic_cast<AcDbEntity*>(s.object);
-            if (e && !e->isErased() && code_file(e) == path) graphics[&s] = proxy_graphics_of(e);
+            if (e && !e->isErased() && !impl->departed.count(&s) && code_file(e) == path)
+                graphics[&s] = proxy_graphics_of(e);
         }
         for (IdStub& s : impl->stubs()) {
             AcDbObject* o = s.object;
@@ -113,18 +114,64 @@ void release(HMODULE module) {
                 }
             }
             if (code_file(o) != path) continue;
-            auto c = impl->classCache.find(o->isA());
             ClassEntry entry;
-            if (c != impl->classCache.end()) entry = c->second;
-            else entry.dxfName = entry.className = L"ACDBPLACEHOLDER";
-            auto g = graphics.find(&s);
-            to_proxy(o, entry, g != graphics.end() ? std::move(g->second) : std::vector<Tag>{});
+            std::vector<Tag> drawn;
+            if (auto d = impl->departed.find(&s); d != impl->departed.end()) {
+                entry = std::move(d->second.entry);
+                drawn = std::move(d->second.graphics);
+                impl->departed.erase(d);
+            } else {
+                if (auto c = impl->classCache.find(o->isA()); c != impl->classCache.end()) entry = c->second;
+                else entry.dxfName = entry.className = L"ACDBPLACEHOLDER";
+                if (auto g = graphics.find(&s); g != graphics.end()) drawn = std::move(g->second);
+            }
+            to_proxy(o, entry, std::move(drawn));
+        }
+    }
+}
+
+ClassEntry entry_of(const AcRxClass* c, bool entity) {
+    ClassEntry e;
+    e.className = c->name();
+    for (const AcRxClass* p = c; p; p = p->myParent())
+        if (p->dxfName()) {
+            e.dxfName = p->dxfName();
+            break;
+        }
+    if (e.dxfName.empty()) e.dxfName = L"ACDBPLACEHOLDER";
+    e.appName = c->appName() ? c->appName() : L"";
+    e.proxyFlags = c->proxyFlags();
+    e.isEntity = entity;
+    return e;
+}
+
+// A class about to be deleted: its objects keep what it was (also objects read from a file, which
+// no cache has noted) and what they draw while the module's classes are still there (an entity may
+// draw through another object of the module, such as its style, which it can no longer open as
+// such once its class is gone); nothing keeps the class's address, which a later class may take.
+void forget_class(const AcRxClass* c) {
+    const bool builtin = is_builtin_class(c);
+    for (AcDbDatabase* db : live_databases()) {
+        DatabaseImpl* impl = impl_of(db);
+        impl->classCache.erase(const_cast<AcRxClass*>(c));
+        if (impl->lastClass == c) impl->lastClass = nullptr;
+        if (builtin) continue;
+        for (IdStub& s : impl->stubs()) {
+            AcDbObject* o = s.object;
+            if (!o || o->isA() != c) continue;
+            auto* e = dynamic_cast<AcDbEntity*>(o);
+            DatabaseImpl::Departed& d = impl->departed[&s];
+            d.entry = entry_of(c, e != nullptr);
+            if (e && !e->isErased()) d.graphics = proxy_graphics_of(e);
         }
     }
 }
 
 struct Hook {
-    Hook() { vorn::rx::on_module_release(release); }
+    Hook() {
+        vorn::rx::on_module_release(release);
+        vorn::rx::on_class_removal(forget_class);
+    }
 } g_hook;
 
 }  // namespace
@@ -134,18 +181,7 @@ void note_class(DatabaseImpl* impl, const AcDbObject* o) {
     if (c == impl->lastClass) return;
     impl->lastClass = c;
     if (!c || is_builtin_class(c) || impl->classCache.count(c)) return;
-    ClassEntry e;
-    e.className = c->name();
-    for (AcRxClass* p = c; p; p = p->myParent())
-        if (p->dxfName()) {
-            e.dxfName = p->dxfName();
-            break;
-        }
-    if (e.dxfName.empty()) e.dxfName = L"ACDBPLACEHOLDER";
-    e.appName = c->appName() ? c->appName() : L"";
-    e.proxyFlags = c->proxyFlags();
-    e.isEntity = o->isKindOf(AcDbEntity::desc());
-    impl->classCache[c] = e;
+    impl->classCache[c] = entry_of(c, o->isKindOf(AcDbEntity::desc()));
 }
 
 }  // namespace vorn::db

@@ -3,6 +3,9 @@
 
 #include <arx/rx/abort.h>
 #include <arx/rx/dictionary.h>
+#include <arx/rx/dynamic_linker.h>
+
+#include <vector>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcRxObject, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcRxClass, AcRxObject)
@@ -74,8 +77,16 @@ AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, in
                                         proxyFlags, pseudoConstructor, dxfName, appName, appNameChange));
 }
 
+namespace {
+std::vector<vorn::rx::ClassRemovalHook>& removal_hooks() {
+    static std::vector<vorn::rx::ClassRemovalHook> hooks;
+    return hooks;
+}
+}  // namespace
+
 void deleteAcRxClass(AcRxClass* classObj) {
     if (!classObj) return;
+    for (auto hook : removal_hooks()) hook(classObj);
     AcRxDictionary* dict = acrxClassDictionary;
     if (dict->at(classObj->name()) == classObj) dict->remove(classObj->name());
     // Children keep their parent's name and are bound again by the next hierarchy rebuild.
@@ -100,6 +111,10 @@ void acrxBuildClassHierarchy() {
 }
 
 namespace vorn::rx {
+
+void on_class_removal(ClassRemovalHook hook) {
+    if (hook) removal_hooks().push_back(hook);
+}
 
 AcRxClass* find_class_once(AcRxClass*& kept, const ACHAR* name) {
     if (!kept) kept = acrxFindAcRxClass(name);

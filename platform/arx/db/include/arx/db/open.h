@@ -22,7 +22,10 @@ template <class T>
 inline Acad::ErrorStatus acdbOpenObject(T*& pObj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
     AcDbObject* p = nullptr;
     pObj = nullptr;
-    Acad::ErrorStatus es = acdbOpenObject(p, id, mode, openErased, T::desc());
+    // A class that is not registered (its module has gone) has no objects: nothing is cast to it.
+    const AcRxClass* cls = T::desc();
+    if (!cls) return Acad::eNotThatKindOfClass;
+    Acad::ErrorStatus es = acdbOpenObject(p, id, mode, openErased, cls);
     if (es == Acad::eOk) pObj = static_cast<T*>(p);
     return es;
 }

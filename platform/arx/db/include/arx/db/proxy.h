@@ -34,6 +34,13 @@ class VORN_API AcDbProxyObject : public AcDbObject, public AcDbKeptData {
     ~AcDbProxyObject() override;
     // The proxy flags of the original class: 0 allows no operation but keeping and copying.
     int proxyFlags() const;
+
+protected:
+    // Refused unless the class allows it (kEraseAllowed): the absent module's other objects may
+    // name this one, and only the module knows how to let go of it.
+    Acad::ErrorStatus subErase(bool erasing) override;
+
+public:
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* pFiler) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* pFiler) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* pFiler) override;
@@ -52,6 +59,8 @@ class VORN_API AcDbProxyEntity : public AcDbEntity, public AcDbKeptData {
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* pFiler) const override;
 
 protected:
+    // As the proxy object's.
+    Acad::ErrorStatus subErase(bool erasing) override;
     // Draws the graphics its object drew when it was saved (none for a record without them).
     bool subWorldDraw(AcGiWorldDraw* wd) override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override { return Acad::eNotAllowedForThisProxy; }

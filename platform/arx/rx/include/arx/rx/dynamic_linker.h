@@ -93,6 +93,11 @@ private:
 // Layers above rx (the command stack, reactors, ...) register what must go when a module goes.
 VORN_API void on_module_release(std::function<void(HMODULE)> release);
 
+// Layers above rx learn of a class about to be deleted while it is still whole (the database keeps
+// what the proxies of its objects must file once the class is gone).
+using ClassRemovalHook = void (*)(const AcRxClass*);
+VORN_API void on_class_removal(ClassRemovalHook hook);
+
 // Takes away everything the module registered: its commands and other higher-layer entries, its
 // services (deleted) and its classes (deleted). Called by the loader; public for tests.
 VORN_API void release_module_registrations(HMODULE module);
