@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -393,4 +395,17 @@ TEST(PropsScript, APieceOnALockedLayerIsRefused) {
     // The multi dialog lists the two pieces it may change.
     EXPECT_FALSE(has(run.out, "přírodní, standard, výška 60 mm |")) << run.out;
     EXPECT_EQ(pieces(run_folder.path), model("cevo", "CE00-00101-06", kNatural, 2) + model("cevo", "CE00-00101-06", 256));
+}
+
+// A named pipe in place of the catalogue file is no catalogue: the first command that needs it says
+// the file cannot be opened, at once, and goes on with an empty catalogue.
+TEST(PropsScript, ANamedPipeInPlaceOfTheCatalogueIsAMissingFile) {
+    ModuleFolder module("");
+    fs::path catalogue = module.dir / "module" / "data" / "zareva.xml";
+    fs::remove(catalogue);
+    ASSERT_EQ(::mkfifo(catalogue.c_str(), 0644), 0);
+    auto run = vorn::test::run_host(module.appload() + "vinsert\nanswer ok\ncancel\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "Reason: The file cannot be opened: No such file or directory")) << run.out;
+    EXPECT_TRUE(has(run.out, "[dialog 1001 \"Katalog výrobků\"]")) << run.out;
 }
