@@ -108,7 +108,9 @@ bool facts_of(int dirfd, const char* path, int flags, Facts& f) {
     if (!(sx.stx_mode & S_IWUSR)) f.attributes |= FILE_ATTRIBUTE_READONLY;
     f.written = to_filetime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
     f.accessed = to_filetime(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
-    f.created = (sx.stx_mask & STATX_BTIME) ? to_filetime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec) : f.written;
+    // A birth time of 0 is one the file system does not know.
+    bool born = (sx.stx_mask & STATX_BTIME) && (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0);
+    f.created = born ? to_filetime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec) : f.written;
     f.size = dir ? 0 : sx.stx_size;
     f.index = sx.stx_ino;
     f.links = sx.stx_nlink;
@@ -239,7 +241,7 @@ HANDLE find_first(const std::wstring& pattern, FoundEntry& first) {
     auto found = std::make_shared<FindObject>();
     std::vector<FoundEntry> dots, rest;
     while (dirent* d = readdir(dir)) {
-        std::wstring name = from_utf8(d->d_name);
+        std::wstring name = name_from_native(d->d_name);
         if (!wildcard_match(mask.c_str(), name.c_str())) continue;
         FoundEntry e;
         e.name = name;
