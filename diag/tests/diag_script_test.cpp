@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -188,4 +189,16 @@ TEST(VornDiagScript, TheWindowMenuOpensTheAboutBox) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(has(run.out, "[dialog 100 \"O aplikaci VORN Diagnostika\"]")) << run.out;
     EXPECT_TRUE(has(run.out, "> ok\n[dialog closed]\n> expect 1003 Zahájit kontrolu")) << run.out;
+}
+
+// A named pipe in the shared folder is listed by its name and never opened: the scan ends.
+TEST(VornDiagScript, ANamedPipeInTheSharedFolderDoesNotHoldTheScan) {
+    DiagFolder folder;
+    fs::copy_file(kStagedShared + "/SampleShared.dll", folder.shared() / "SampleShared.dll");
+    ASSERT_EQ(::mkfifo((folder.shared() / "pipe.dll").c_str(), 0644), 0);
+    DiagRun run = folder.run("click 1003\nanswer ok\nshow\ncancel\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "Prohledávání souborů bylo dokončeno")) << run.out;
+    EXPECT_TRUE(has(run.out, " pipe.dll |  |  |  |")) << run.out;
+    EXPECT_TRUE(has(run.out, "SampleShared.dll | 2.1.0.7 |")) << run.out;
 }
