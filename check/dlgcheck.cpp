@@ -15,7 +15,6 @@ const wchar_t* const kLoading = L"Probíhá načítání dat...";
 const wchar_t* const kChecking = L"Probíhá kontrola prvků ve výkrese...";
 const wchar_t* const kChecked = L"Probíhá kontrola prvků ve výkrese...hotovo";
 const wchar_t* const kConverting = L"Probíhá aktualizace prvků ve výkrese...";
-const wchar_t* const kConverted = L"Probíhá aktualizace prvků ve výkrese...hotovo";
 const wchar_t* const kLoadFailed = L"Načítání dat selhalo.";
 
 CString warningText() {
@@ -118,7 +117,8 @@ void CDlgCheck::OnConvert() {
         ReportFailure(kLoadFailed, L"Výkres se nepodařilo projít.");
         return;
     }
-    SetStatus(kConverted, 100);
+    // A conversion closes with the check's own text.
+    SetStatus(kChecked, 100);
     ShowResults();
 }
 

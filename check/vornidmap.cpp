@@ -77,7 +77,8 @@ bool CVornIdMap::readXml() {
 
 bool CVornUpdateMap::load(const wchar_t* path, VornProgressCallback progress, void* userData) {
     m_map.clear();
-    m_nLoaded = 1;
+    // A refused path leaves the map unloaded, so that every later use refuses it again.
+    m_nLoaded = 0;
     if (!keep_path(m_szPath, path)) return false;
     m_pProgress = progress;
     m_pUserData = userData;

@@ -30,6 +30,20 @@ void setCell(HWND list, int row, int column, const CString& text) {
     SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
+// A file name as the list and the report show it: whole and on one line of one column. A name of
+// this file system may hold what a Windows name cannot (a backslash, bytes that are no text, a
+// tab); the backslash shows as itself, every other such character as \xNN.
+std::wstring readable_name(const std::wstring& name) {
+    std::wstring out;
+    for (wchar_t c : name) {
+        if (c == 0xF05C) out += L'\\';
+        else if ((c >= 0xDC80 && c <= 0xDCFF) || c < 0x20 || c == 0x7F)
+            out += vorn::win::format(L"\\x%02X", static_cast<unsigned>(c >= 0xDC80 ? c - 0xDC00 : c));
+        else out += c;
+    }
+    return out;
+}
+
 void tell(const ScanRequest& request, const CString& text, UINT icon) {
     if (request.stop->load()) return;
     MessageBoxW(request.dialog, text, icon == MB_ICONINFORMATION ? L"Informace" : L"Chyba", MB_OK | icon);
@@ -94,7 +108,7 @@ bool GetSharedFilesFolder(std::wstring& folder) {
 bool AddFileRow(HWND list, const std::wstring& path) {
     size_t slash = path.rfind(L'\\');
     if (slash == std::wstring::npos) return false;
-    std::wstring name = path.substr(slash + 1);
+    std::wstring name = readable_name(path.substr(slash + 1));
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));

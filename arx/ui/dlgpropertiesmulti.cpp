@@ -215,7 +215,12 @@ void CDlgPropertiesMulti::fillColorCombo() {
 
 void CDlgPropertiesMulti::fillCommonFinishes() {
     CString remembered = selectedText(m_cbFinish);
-    if (m_cbColor.GetCurSel() < 0) return;
+    if (m_cbColor.GetCurSel() < 0) {
+        // No common colour: no finish or height is offered either, and nothing is proposed.
+        m_cbFinish.ResetContent();
+        fillCommonHeights();
+        return;
+    }
     DWORD color = m_cbColor.GetSelectedColor(m_cbColor.GetCurSel());
     m_cbFinish.ResetContent();
     if (CVornDatabase* db = VornCatalogue()) {
@@ -234,7 +239,12 @@ void CDlgPropertiesMulti::fillCommonFinishes() {
 
 void CDlgPropertiesMulti::fillCommonHeights() {
     CString remembered = selectedText(m_cbHeight);
-    if (m_cbColor.GetCurSel() < 0 || m_cbFinish.GetCurSel() < 0) return;
+    if (m_cbColor.GetCurSel() < 0 || m_cbFinish.GetCurSel() < 0) {
+        m_cbHeight.ResetContent();
+        m_cbHeight.EnableWindow(FALSE);
+        applySettings();
+        return;
+    }
     DWORD color = m_cbColor.GetSelectedColor(m_cbColor.GetCurSel());
     DWORD finish = FinishIdFromName(selectedText(m_cbFinish));
     std::vector<double> heights(std::begin(kHeights), std::end(kHeights));
@@ -261,9 +271,14 @@ void CDlgPropertiesMulti::fillCommonHeights() {
 }
 
 void CDlgPropertiesMulti::applySettings() {
-    if (m_cbColor.GetCurSel() < 0 || m_cbFinish.GetCurSel() < 0) return;
     CVornDatabase* db = VornCatalogue();
     if (!db) return;
+    if (m_cbColor.GetCurSel() < 0 || m_cbFinish.GetCurSel() < 0) {
+        // The selected rows have no colour or finish in common: none of them is given a piece, so
+        // that OK never writes what an earlier selection proposed.
+        clearProposals();
+        return;
+    }
     HCURSOR cursor = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     LockWindowUpdate();
     DWORD color = m_cbColor.GetSelectedColor(m_cbColor.GetCurSel());
@@ -288,6 +303,16 @@ void CDlgPropertiesMulti::applySettings() {
     sizeColumns();
     UnlockWindowUpdate();
     ::SetCursor(cursor);
+}
+
+void CDlgPropertiesMulti::clearProposals() {
+    POSITION pos = m_list.GetFirstSelectedItemPosition();
+    while (pos) {
+        int row = m_list.GetNextSelectedItem(pos);
+        m_list.SetItemText(row, kNewCode, CString());
+        m_list.SetItemText(row, kNewDescription, CString());
+    }
+    sizeColumns();
 }
 
 void CDlgPropertiesMulti::deleteRows() {

@@ -47,6 +47,7 @@ private:
     void selectionChanged();
     void fillCommonColors();
     void fillColorCombo();
+    void clearProposals();
     CString selectedText(const CComboBox& combo) const;
 
     CListCtrl m_list;

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,25 +53,27 @@ std::string rows(int total, int found, int invalid, int converted) {
 // A folder of its own: the test drawing, and a module folder holding VornCheck and its resource
 // library beside the catalogue and the id map given (none when empty).
 struct CheckFolder {
-    fs::path dir;
-    explicit CheckFolder(const std::string& catalogue, const std::string& map) {
+    fs::path dir, module;
+    // `deep`: folders between the test's folder and the module folder (a long path).
+    explicit CheckFolder(const std::string& catalogue, const std::string& map, const std::string& deep = "") {
         static int counter = 0;
         dir = fs::temp_directory_path() / ("vorncheck_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        module = deep.empty() ? dir / "module" : dir / deep / "module";
         fs::remove_all(dir);
-        fs::create_directories(dir / "module" / "data");
+        fs::create_directories(module / "data");
         fs::path stage = vorn::test::stage_dir();
         for (const char* file : {"vorncheck.arx", "VornCheckRes.dll"})
-            fs::copy_file(stage / file, dir / "module" / file);
-        fs::create_directory_symlink(stage / "lib", dir / "module" / "lib");
-        if (!catalogue.empty()) std::ofstream(dir / "module" / "data" / "zareva.xml", std::ios::binary) << catalogue;
-        if (!map.empty()) std::ofstream(dir / "module" / "data" / "update.dat", std::ios::binary) << map;
+            fs::copy_file(stage / file, module / file);
+        fs::create_directory_symlink(stage / "lib", module / "lib");
+        if (!catalogue.empty()) std::ofstream(module / "data" / "zareva.xml", std::ios::binary) << catalogue;
+        if (!map.empty()) std::ofstream(module / "data" / "update.dat", std::ios::binary) << map;
         std::string made = run_python("make '" + drawing() + "'");
         EXPECT_TRUE(made.empty()) << made;
     }
     ~CheckFolder() { fs::remove_all(dir); }
     std::string drawing() const { return (dir / "pieces.dxf").string(); }
-    std::string file(const char* name) const { return (dir / "module" / "data" / name).string(); }
-    std::string start() const { return "open " + drawing() + "\nappload " + (dir / "module" / "vorncheck.arx").string() + "\n"; }
+    std::string file(const char* name) const { return (module / "data" / name).string(); }
+    std::string start() const { return "open " + drawing() + "\nappload " + (module / "vorncheck.arx").string() + "\n"; }
 };
 
 std::string read_file(const std::string& path) {
@@ -101,7 +105,8 @@ TEST(CheckScript, TheCheckShowsTheCountsOfTheDrawingAndTheConversionCommitsWhenT
                                         "expect 17006 Probíhá kontrola prvků ve výkrese...hotovo\nexpect 17003 100\n"
                                         "show\n"
                                         "click 17005\n"
-                                        "expect 17006 Probíhá aktualizace prvků ve výkrese...hotovo\nexpect 17003 100\n"
+                                        // A conversion ends with the check's closing text.
+                                        "expect 17006 Probíhá kontrola prvků ve výkrese...hotovo\nexpect 17003 100\n"
                                         "show\n"
                                         "click 17004\nshow\n"
                                         "click 2\n"
@@ -208,6 +213,44 @@ TEST(CheckScript, VconvertSaysWhenTheMapIsMissingOrEmpty) {
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_TRUE(has(run.out, "update.dat " + std::string(c.said))) << run.out;
         EXPECT_FALSE(has(run.out, "Nalezeno prvků")) << run.out;
+    }
+}
+
+// A module folder whose path does not fit the map's buffer: every "Převést" refuses the map
+// again with its box, and nothing is converted.
+TEST(CheckScript, AMapPathThatDoesNotFitIsRefusedAtEveryConversion) {
+    CheckFolder folder(kStagedCatalogue, kStagedMap, std::string(120, 'a') + "/" + std::string(120, 'b'));
+    ASSERT_GT(folder.file("update.dat").size(), 264u);
+    RunFolder run_folder;
+    auto run = vorn::test::run_host(folder.start() +
+                                        "vcheck\nclick 17005\nanswer ok\nexpect 17006 Načítání dat selhalo.\n"
+                                        "click 17005\nanswer ok\nexpect 17006 Načítání dat selhalo.\nexpect 17003 0\n"
+                                        "click 2\nsaveas checked.dxf\nquit\n",
+                                    "", &run_folder.path);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string box = "[message box \"Chyba\" error ok] Převodní tabulku prvků se nepodařilo načíst:";
+    size_t first = run.out.find(box);
+    ASSERT_NE(first, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(box, first + 1), std::string::npos) << run.out;
+    EXPECT_FALSE(has(run.out, "Převedených prvků")) << run.out;
+    Counts before = count(folder.drawing(), folder.file("zareva.xml"), folder.file("update.dat"));
+    Counts after = count(run_folder.path + "/checked.dxf", folder.file("zareva.xml"), folder.file("update.dat"));
+    EXPECT_EQ(after.convertible, before.convertible);
+}
+
+// An id map that is no file (a folder, a named pipe in its place) reads as no map: vconvert finds it
+// empty, and the dialog's conversion converts nothing, without an exception and without waiting.
+TEST(CheckScript, AnIdMapThatIsNoFileIsAMissingMap) {
+    for (const char* kind : {"folder", "pipe"}) {
+        CheckFolder folder(kStagedCatalogue, "");
+        std::string map = folder.file("update.dat");
+        if (std::string(kind) == "folder") fs::create_directories(fs::path(map) / "IDMAP");
+        else ASSERT_EQ(::mkfifo(map.c_str(), 0644), 0);
+        auto run = vorn::test::run_host(folder.start() + "vconvert\nvcheck\nclick 17005\nshow\nclick 2\nquit\n");
+        EXPECT_EQ(run.status, 0) << kind << "\n" << run.out << run.err;
+        EXPECT_TRUE(has(run.out, "update.dat je prázdná, nic nebylo převedeno.")) << kind << "\n" << run.out;
+        EXPECT_FALSE(has(run.out, "došlo k výjimce")) << kind << "\n" << run.out;
+        EXPECT_TRUE(has(run.out, "      3: Převedených prvků: 0 |")) << kind << "\n" << run.out;
     }
 }
 

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -145,4 +147,58 @@ TEST(VornDiagScript, AFailingLineEndsTheProgramWithStatusOne) {
     // The script ending with the dialog open fails too.
     run = folder.run("show\n");
     EXPECT_EQ(run.status, 1) << run.out << run.err;
+}
+
+// Names Linux allows and Windows does not: a backslash, bytes that are no UTF-8, a tab; and a link
+// to a file whose birth time is 0. Each row keeps its whole name in a readable form (a backslash
+// as itself, other bytes and control characters as \xNN) with its size and date, and the report's
+// columns stay in place.
+TEST(VornDiagScript, NamesLinuxAllowsAreListedWholeWithTheirSizeAndDate) {
+    DiagFolder folder;
+    struct Case {
+        std::string name;  // on disk
+        std::string shown;
+    } cases[] = {
+        {"back\\slash.dll", "back\\slash.dll"},
+        {"bad\xff\xfe.dll", "bad\\xFF\\xFE.dll"},
+        {"tab\there.dll", "tab\\x09here.dll"},
+    };
+    for (const Case& c : cases) std::ofstream(folder.shared() / c.name) << "twelve bytes";
+    fs::create_symlink("/proc/version", folder.shared() / "version.lnk");
+    DiagRun run = folder.run("click 1003\nanswer ok\nshow\nclick 1002\nanswer " + (folder.dir / "report.txt").string() +
+                             "\ncancel\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::string report = read_file(folder.dir / "report.txt");
+    for (const Case& c : cases) {
+        EXPECT_TRUE(has(run.out, " " + c.shown + " |  | 12 | ")) << c.shown << "\n" << run.out;
+        EXPECT_TRUE(has(report, "\n" + c.shown + "\t\t12\t")) << c.shown << "\n" << report;
+    }
+    // Four columns on every line.
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 3) << line;
+    EXPECT_TRUE(has(run.out, " version.lnk |  | ")) << run.out;
+    EXPECT_FALSE(has(run.out, "01/01/1970")) << run.out;
+}
+
+// The window menu holds "O aplikaci...", which opens the about box; its OK closes it and the main
+// dialog goes on.
+TEST(VornDiagScript, TheWindowMenuOpensTheAboutBox) {
+    DiagFolder folder;
+    DiagRun run = folder.run("sysmenu\nanswer &O aplikaci...\nshow\nok\nexpect 1003 Zahájit kontrolu\ncancel\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "[dialog 100 \"O aplikaci VORN Diagnostika\"]")) << run.out;
+    EXPECT_TRUE(has(run.out, "> ok\n[dialog closed]\n> expect 1003 Zahájit kontrolu")) << run.out;
+}
+
+// A named pipe in the shared folder is listed by its name and never opened: the scan ends.
+TEST(VornDiagScript, ANamedPipeInTheSharedFolderDoesNotHoldTheScan) {
+    DiagFolder folder;
+    fs::copy_file(kStagedShared + "/SampleShared.dll", folder.shared() / "SampleShared.dll");
+    ASSERT_EQ(::mkfifo((folder.shared() / "pipe.dll").c_str(), 0644), 0);
+    DiagRun run = folder.run("click 1003\nanswer ok\nshow\ncancel\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "Prohledávání souborů bylo dokončeno")) << run.out;
+    EXPECT_TRUE(has(run.out, " pipe.dll |  |  |  |")) << run.out;
+    EXPECT_TRUE(has(run.out, "SampleShared.dll | 2.1.0.7 |")) << run.out;
 }

@@ -70,10 +70,15 @@ std::vector<AcDbBlockReference*> OpenBlockRefs(const AcDbObjectIdArray& ids) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     AcDbTransactionManager* tm = db ? db->transactionManager() : nullptr;
     if (!tm) return refs;
+    bool refused = false;
     for (int i = 0; i < ids.length(); ++i) {
         AcDbBlockReference* ref = nullptr;
-        if (vorn_get_object(tm, ref, ids[i], AcDb::kForWrite) == Acad::eOk && ref) refs.push_back(ref);
+        Acad::ErrorStatus es = vorn_get_object(tm, ref, ids[i], AcDb::kForWrite);
+        if (es == Acad::eOk && ref) refs.push_back(ref);
+        // A piece that cannot be changed (on a locked layer) is left out, and the user is told once.
+        else if (es == Acad::eOnLockedLayer) refused = true;
     }
+    if (refused) acutPrintf(L"\nCHYBA: Nelze modifikovat vybraný blok.");
     return refs;
 }
 

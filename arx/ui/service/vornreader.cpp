@@ -8,6 +8,7 @@
 #include "vornxmltree.h"
 
 #include <win/format.h>
+#include <win/file.h>
 #include <win/path.h>
 #include <win/text.h>
 
@@ -151,7 +152,7 @@ bool read_plain_file(const wchar_t* path, std::string& bytes) {
     for (const wchar_t* scheme : {L"http:", L"https:", L"ftp:", L"file:///"})
         if (lower.rfind(scheme, 0) == 0) return false;
     std::string native = vorn::win::to_native_path(std::wstring_view(path));
-    std::FILE* in = std::fopen(native.c_str(), "rb");
+    std::FILE* in = vorn::win::open_regular_stream(native);
     if (!in) return false;
     // A regular file is read at once into a buffer of its size; what is left (a file that grew, or
     // one of no size known beforehand) is read on in pieces.
@@ -335,10 +336,9 @@ bool CVornDatabase::ReadFileAndPlacement(const View& view, typename View::Node e
     placement.m_dHeight = vorn::ui::read_xml_double(height);
     placement.m_dVerticalOffset = vorn::ui::read_xml_double(vertical);
     placement.m_dHorizontalOffset = vorn::ui::read_xml_double(horizontal);
-    // The sizes are the steps of a fill's grid: a piece has some size, and not more than a kilometre.
-    if (!vorn::ui::is_catalogue_size(placement.m_dWidth) || !vorn::ui::is_catalogue_size(placement.m_dHeight) ||
-        !vorn::ui::is_catalogue_offset(placement.m_dVerticalOffset) ||
-        !vorn::ui::is_catalogue_offset(placement.m_dHorizontalOffset))
+    if (!vorn::ui::is_catalogue_number(placement.m_dWidth) || !vorn::ui::is_catalogue_number(placement.m_dHeight) ||
+        !vorn::ui::is_catalogue_number(placement.m_dVerticalOffset) ||
+        !vorn::ui::is_catalogue_number(placement.m_dHorizontalOffset))
         return Fail(L"ErrorGet: placement", true);
     return true;
 }
@@ -365,7 +365,7 @@ bool CVornDatabase::ReadShape(const View& view, typename View::Node element) {
         return Fail(L"ErrorGet: unit", true);
     if (!view.attribute(element, "Coefficient", text)) return Fail(L"ErrorGet: coefficient", true);
     shape->m_dCoefficient = vorn::ui::read_xml_double(text);
-    if (!vorn::ui::is_catalogue_amount(shape->m_dCoefficient)) return Fail(L"ErrorGet: coefficient", true);
+    if (!vorn::ui::is_catalogue_number(shape->m_dCoefficient)) return Fail(L"ErrorGet: coefficient", true);
     if (!view.attribute(element, "Flags", text)) return Fail(L"ErrorGet: flags", true);
     shape->m_nFlags = static_cast<DWORD>(vorn::ui::read_xml_integer(text));  // empty flags read as 0
     const TextField notes[] = {
@@ -413,13 +413,13 @@ bool CVornDatabase::ReadPiece(const View& view, const CString& shape, typename V
         return Fail(L"ErrorGet: finish", true);
     if (!view.attribute(element, "Price", text)) return Fail(L"ErrorGet: price", true);
     piece->m_dPrice = vorn::ui::read_xml_double(text);
-    if (!vorn::ui::is_catalogue_amount(piece->m_dPrice)) return Fail(L"ErrorGet: price", true);
+    if (!vorn::ui::is_catalogue_number(piece->m_dPrice)) return Fail(L"ErrorGet: price", true);
     if (!view.attribute(element, "Height", text)) return Fail(L"ErrorGet: height", true);
     piece->m_dHeight = vorn::ui::read_xml_double(text);
-    if (!vorn::ui::is_catalogue_amount(piece->m_dHeight)) return Fail(L"ErrorGet: height", true);
+    if (!vorn::ui::is_catalogue_number(piece->m_dHeight)) return Fail(L"ErrorGet: height", true);
     if (!view.attribute(element, "Weight", text)) return Fail(L"ErrorGet: weight", true);
     piece->m_dWeight = vorn::ui::read_xml_double(text);
-    if (!vorn::ui::is_catalogue_amount(piece->m_dWeight)) return Fail(L"ErrorGet: weight", true);
+    if (!vorn::ui::is_catalogue_number(piece->m_dWeight)) return Fail(L"ErrorGet: weight", true);
     if (!view.text(element, piece->m_strDescription)) return Fail(L"ErrorGet: description", true);
     if (!view.attribute(element, "Notice", piece->m_strNotice)) return Fail(L"ErrorGet: note", true);
     try {

@@ -101,16 +101,7 @@ bool is_xml_text(const wchar_t* text, const char* ascii) {
 
 bool is_xml_text(const char* utf8, const char* ascii) { return utf8 && std::strcmp(utf8, ascii) == 0; }
 
-namespace {
-constexpr double kLargestSize = 1e6;
-constexpr double kLargestAmount = 1e9;
-}  // namespace
-
-bool is_catalogue_size(double value) { return std::isfinite(value) && value > 0.0 && value <= kLargestSize; }
-
-bool is_catalogue_offset(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestSize; }
-
-bool is_catalogue_amount(double value) { return std::isfinite(value) && value >= 0.0 && value <= kLargestAmount; }
+bool is_catalogue_number(double value) { return std::isfinite(value); }
 
 bool is_block_file_name(const wchar_t* name) {
     if (!name || !*name) return true;

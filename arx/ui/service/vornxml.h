@@ -54,13 +54,10 @@ DWORD read_xml_category(const char* utf8);
 bool is_xml_text(const wchar_t* text, const char* ascii);
 bool is_xml_text(const char* utf8, const char* ascii);
 
-// Numbers the catalogue can hold. A size (a placement's width or height, the step of a fill's grid):
-// finite, above 0, at most a kilometre (1e6 mm). An offset: finite, at most that far either way. An
-// amount (a price, weight, piece height or coefficient; 0 when the file gives no number): finite, not
-// negative, at most 1e9.
-bool is_catalogue_size(double value);
-bool is_catalogue_offset(double value);
-bool is_catalogue_amount(double value);
+// Numbers the catalogue can hold: any finite number (0 when the file gives none). A zero, negative or
+// huge one is legal and loads; the command that would use it refuses it (a fill's step of zero or
+// less). A number that is not finite cannot be computed with and fails the load.
+bool is_catalogue_number(double value);
 
 // A catalogue file name, which names a block and its drawing in the module folder: a valid block name
 // (no path separator, drive, "*" or "|") holding no ".."; or empty, naming no drawing.

@@ -118,7 +118,9 @@ TEST(BomScript, AFilledPatioAndSinglePiecesGiveTheRowsTheDrawingCounts) {
     std::string want = expected_table(run.host + "/bom.dxf", VORN_SOURCE_DIR "/data/zareva.xml");
     // The fill laid pieces of every sub-shape: the layers are more than the one placed whole.
     ASSERT_TRUE(has(want, "VORN - KIPRAN vrstva")) << want;
-    ASSERT_FALSE(has(want, "\tKI00-00101-06\t1\t")) << want;
+    std::size_t row = want.find("VORN - KIPRAN vrstva");
+    std::size_t count_at = want.find('\t', row) + 1;
+    ASSERT_GT(std::stoi(want.substr(count_at, want.find('\t', count_at) - count_at)), 1) << want;
     EXPECT_EQ(read_file(run.path + "/clip.txt"), want);
     std::string problem;
     EXPECT_EQ(saved_text(run.path + "/bom.txt", problem), want);

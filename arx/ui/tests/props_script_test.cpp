@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -289,4 +291,121 @@ TEST(PropsScript, UndoTakesTheChangeBack) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(pieces(folder, "changed.dxf"), model("cevo", "CE00-00301-06", kBrown));
     EXPECT_EQ(pieces(folder), model("cevo", "CE00-00101-06", 256));
+}
+
+// Three pieces of one shape far from the origin, one row each: natural standard, brown washed and
+// anthracite standard, listed in that order (the rows follow their codes).
+const std::string kFarPieces = "appload vornui.arx\n" + place("cevo", "1000000,2000000", "CE00-00101-06") +
+                               place("cevo", "1000300,2000000", "CE00-00312-06") +
+                               place("cevo", "1000600,2000000", "CE00-00501-06") + "vprops\nALL\n\n";
+
+// Rows chosen by Ctrl and Shift clicks and by the list's selection keys, the way a user picks
+// several rows; brown is then chosen for them and OK applies it (standard stays the finish).
+TEST(PropsScript, RowsChosenWithCtrlShiftOrTheKeysAllTakeTheChoice) {
+    const std::string kept = model("cevo", "CE00-00312-06", 256);
+    struct Case {
+        const char* how;
+        std::string choose;
+        std::string want;
+    } cases[] = {
+        {"ctrl click", "item 1007 0\nitem 1007 2 ctrl\n", model("cevo", "CE00-00301-06", kBrown, 2) + kept},
+        // Row 1 keeps what it was offered while it was selected (anthracite, the first colour).
+        {"ctrl click off", "item 1007 0\nitem 1007 1 ctrl\nitem 1007 2 ctrl\nitem 1007 1 ctrl\n",
+         model("cevo", "CE00-00301-06", kBrown, 2) + model("cevo", "CE00-00501-06", kAnthracite)},
+        {"shift click", "item 1007 2\nitem 1007 0 shift\n", model("cevo", "CE00-00301-06", kBrown, 3)},
+        {"keys", "focus 1007\nkeys {Home}{Ctrl+Down}{Ctrl+Down}{Ctrl+Space}\n",
+         model("cevo", "CE00-00301-06", kBrown, 2) + kept},
+        {"shift keys", "focus 1007\nkeys {End}{Shift+Up}\n",
+         model("cevo", "CE00-00101-06", 256) + model("cevo", "CE00-00301-06", kBrown, 2)},
+    };
+    for (const Case& c : cases) {
+        RunFolder run_folder;
+        std::string& folder = run_folder.path;
+        auto run = vorn::test::run_host(kFarPieces + c.choose + "select 1008 HNĚDÁ\nexpect 1009 STANDARD\nok\n"
+                                                                "saveas props.dxf\nquit\n",
+                                        "", &folder);
+        ASSERT_EQ(run.status, 0) << c.how << "\n" << run.out << run.err;
+        EXPECT_EQ(pieces(folder), c.want) << c.how << "\n" << run.out;
+    }
+}
+
+// A right click on a selected row keeps the other selected rows: "Vymazat" after "Vybrat vše"
+// takes every row away, so OK changes nothing; a right click on a row that is not selected
+// selects it alone.
+TEST(PropsScript, ARightClickOnASelectedRowActsOnTheWholeSelection) {
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
+    auto run = vorn::test::run_host(kFarPieces + "item 1007 0\nitem 1007 0 right\nanswer Vybrat vše\n"
+                                                 "item 1007 1 right\nanswer Vymazat\nshow\nok\nsaveas props.dxf\n"
+                                                 "vprops\nALL\n\nitem 1007 0 right\nanswer Vybrat vše\n"
+                                                 "item 1007 2\nitem 1007 1 right\nanswer Použít aktuální nastavení\n"
+                                                 "show\ncancel\nquit\n",
+                                    "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::size_t shown = run.out.find("[dialog 1067");
+    ASSERT_NE(shown, std::string::npos) << run.out;
+    std::string form = run.out.substr(shown, run.out.find("\n  1 ", shown) - shown);
+    EXPECT_FALSE(has(form, "    * ") || has(form, "     0:")) << form;
+    EXPECT_EQ(pieces(folder), model("cevo", "CE00-00101-06", 256) + model("cevo", "CE00-00312-06", 256) +
+                                  model("cevo", "CE00-00501-06", 256));
+    // The second dialog: row 1 alone is selected after its right click.
+    std::size_t second = run.out.rfind("[dialog 1067");
+    std::string last = run.out.substr(second);
+    EXPECT_TRUE(has(last, "  * 1:")) << last;
+    EXPECT_FALSE(has(last, "  * 0:") || has(last, "  * 2:")) << last;
+}
+
+// Rows of shapes with no colour in common: after "Vybrat vše" the three combos are empty and OK
+// writes nothing, whatever the one row selected before was offered.
+TEST(PropsScript, RowsWithNoCommonColourLeaveTheCombosEmptyAndOkChangesNothing) {
+    RunFolder run_folder;
+    std::string& folder = run_folder.path;
+    auto run = vorn::test::run_host(
+        "appload vornui.arx\n" + place("cevo", "1000000,2000000", "CE00-00101-06") +
+            place("slepecka_varovna", "1000600,2000000", "SV00-00416-06") +
+            "vprops\nALL\n\nselect 1007 VORN - CEVO 240x160, přírodní, standard, výška 60 mm\n"
+            "expect 1008 ANTRACITOVÁ\nitem 1007 0 right\nanswer Vybrat vše\n"
+            "expect 1008 \nexpect 1009 \nexpect 1016 \nok\nsaveas props.dxf\nquit\n",
+        "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(pieces(folder), model("cevo", "CE00-00101-06", 256) + model("slepecka_varovna", "SV00-00416-06", 256));
+}
+
+// A piece on a locked layer (the layer locked by another program) is not rewritten: picked alone it
+// gives the command's error and no dialog; among others it is left out with the same error, and the
+// rest change.
+TEST(PropsScript, APieceOnALockedLayerIsRefused) {
+    RunFolder placed_folder, run_folder;
+    auto placed = vorn::test::run_host(kFarPieces + "cancel\nsaveas placed.dxf\nquit\n", "", &placed_folder.path);
+    ASSERT_EQ(placed.status, 0) << placed.out << placed.err;
+    std::string locked = placed_folder.path + "/locked.dxf";
+    std::string cmd = "/usr/bin/python3 '" VORN_SOURCE_DIR "/arx/ui/tests/lock_piece_layer.py' '" + placed_folder.path +
+                      "/placed.dxf' '" + locked + "' CE00-00101-06 ZAMCENA";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto run = vorn::test::run_host("appload vornui.arx\nopen\n" + locked + "\nvprops\n1000120,2000000\n\n" +
+                                        "vprops\nALL\n\nshow\nitem 1007 0 right\nanswer Vybrat vše\n"
+                                        "select 1008 PŘÍRODNÍ\nexpect 1009 STANDARD\nok\nsaveas props.dxf\nquit\n",
+                                    "", &run_folder.path);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::size_t error = run.out.find("CHYBA: Nelze modifikovat vybraný blok.");
+    ASSERT_NE(error, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("CHYBA: Nelze modifikovat vybraný blok.", error + 1), std::string::npos) << run.out;
+    EXPECT_LT(error, run.out.find("[dialog")) << run.out;
+    EXPECT_FALSE(has(run.out, "[dialog 1002")) << run.out;
+    // The multi dialog lists the two pieces it may change.
+    EXPECT_FALSE(has(run.out, "přírodní, standard, výška 60 mm |")) << run.out;
+    EXPECT_EQ(pieces(run_folder.path), model("cevo", "CE00-00101-06", kNatural, 2) + model("cevo", "CE00-00101-06", 256));
+}
+
+// A named pipe in place of the catalogue file is no catalogue: the first command that needs it says
+// the file cannot be opened, at once, and goes on with an empty catalogue.
+TEST(PropsScript, ANamedPipeInPlaceOfTheCatalogueIsAMissingFile) {
+    ModuleFolder module("");
+    fs::path catalogue = module.dir / "module" / "data" / "zareva.xml";
+    fs::remove(catalogue);
+    ASSERT_EQ(::mkfifo(catalogue.c_str(), 0644), 0);
+    auto run = vorn::test::run_host(module.appload() + "vinsert\nanswer ok\ncancel\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "Reason: The file cannot be opened: No such file or directory")) << run.out;
+    EXPECT_TRUE(has(run.out, "[dialog 1001 \"Katalog výrobků\"]")) << run.out;
 }

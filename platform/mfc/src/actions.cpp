@@ -5,6 +5,7 @@
 #include "window_internal.h"
 
 #include <mfc/dialog.h>
+#include <mfc/menu.h>
 #include <mfc/resources.h>
 #include <mfc/wnd.h>
 #include <win/path.h>
@@ -194,6 +195,18 @@ ActionResult apply_dialog_action(HWND dialog, const std::string& raw) {
     // Ctrl-C (a script's "^C") is the user giving up, as the Cancel button is.
     if (lverb == "cancel" || line == "^C") return press(dialog, IDCANCEL, "cancel");
     if (lverb == "answer") return failure("no message box, file dialog or menu is open");
+    if (lverb == "sysmenu") {
+        // The window menu (Alt+Space): the next "answer" chooses its item, which reaches the
+        // dialog as a system command.
+        CMenu* menu = CWnd::FromHandle(dialog)->GetSystemMenu(FALSE);
+        if (!menu) return failure("sysmenu: the dialog has no window menu");
+        RECT r{};
+        GetWindowRect(dialog, &r);
+        UINT chosen = static_cast<UINT>(TrackPopupMenu(menu->GetSafeHmenu(), TPM_RETURNCMD | TPM_NONOTIFY, r.left, r.top, 0,
+                                                       dialog, nullptr));
+        if (chosen && IsWindow(dialog)) SendMessageW(dialog, WM_SYSCOMMAND, chosen, 0);
+        return {};
+    }
     if (lverb == "help") {
         // F1: the request goes to the control with the focus, which hands it on to its dialog.
         HWND target = GetFocus();
@@ -342,14 +355,21 @@ ActionResult apply_dialog_action(HWND dialog, const std::string& raw) {
         if (k != Kind::kList) return failure("item " + id_text + ": the control is a " + kind_word(c));
         std::istringstream args(rest);
         std::string index_text, how;
-        args >> index_text >> how;
+        args >> index_text;
         int index = -1;
         int count = static_cast<int>(SendMessageW(c, LVM_GETITEMCOUNT, 0, 0));
         if (!parse_int(index_text, index) || index < 0 || index >= count)
             return failure("item " + id_text + ": the list has no row " + index_text);
-        UINT code = how.empty() ? NM_CLICK : how == "double" ? NM_DBLCLK : how == "right" ? NM_RCLICK : 0;
-        if (!code) return failure("item " + id_text + ": \"" + how + "\" is neither double nor right");
-        detail::listview_user_click(c, index, code);
+        UINT code = NM_CLICK;
+        bool ctrl = false, shift = false;
+        while (args >> how) {
+            if (how == "double") code = NM_DBLCLK;
+            else if (how == "right") code = NM_RCLICK;
+            else if (how == "ctrl") ctrl = true;
+            else if (how == "shift") shift = true;
+            else return failure("item " + id_text + ": \"" + how + "\" is none of double, right, ctrl, shift");
+        }
+        detail::listview_user_click(c, index, code, ctrl, shift);
         return {};
     }
     return failure("unknown dialog action \"" + verb + "\"");

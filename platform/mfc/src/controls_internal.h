@@ -22,8 +22,8 @@ bool edit_user_type(HWND edit, const std::wstring& text, std::string& error);
 int listview_column_count(HWND list);
 std::vector<std::wstring> listview_row(HWND list, int index);
 std::vector<std::wstring> listview_headings(HWND list);
-// The user clicks (or double-clicks, or right-clicks) a row.
-bool listview_user_click(HWND list, int index, UINT code);
+// The user clicks (or double-clicks, or right-clicks) a row, with Ctrl or Shift held or not.
+bool listview_user_click(HWND list, int index, UINT code, bool ctrl = false, bool shift = false);
 
 // The texts from the root to each item; the item reached by the path of texts, or null.
 HTREEITEM treeview_find_path(HWND tree, const std::vector<std::wstring>& path);

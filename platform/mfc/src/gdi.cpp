@@ -3,6 +3,7 @@
 #include "window_internal.h"
 
 #include <mfc/resources.h>
+#include <win/file.h>
 #include <win/module.h>
 #include <win/path.h>
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -428,21 +430,22 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, U
     if (flags & LR_LOADFROMFILE) {
         if (IS_INTRESOURCE(name)) return nullptr;
         std::string path = vorn::win::to_native_path(std::wstring_view(name));
-        std::ifstream in(path, std::ios::binary);
+        std::FILE* in = vorn::win::open_regular_stream(path);
         if (!in) {
             SetLastError(ERROR_FILE_NOT_FOUND);
             return nullptr;
         }
-        constexpr std::streamoff kLargest = 256LL << 20;  // larger files are no thumbnails
-        in.seekg(0, std::ios::end);
-        std::streamoff n = in.tellg();
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in, std::fclose);
+        constexpr long kLargest = 256L << 20;  // larger files are no thumbnails
+        std::fseek(in, 0, SEEK_END);
+        long n = std::ftell(in);
         if (n <= 0 || n > kLargest) {
             SetLastError(ERROR_BAD_FORMAT);
             return nullptr;
         }
-        in.seekg(0);
+        std::rewind(in);
         std::vector<BYTE> bytes(static_cast<size_t>(n));
-        in.read(reinterpret_cast<char*>(bytes.data()), n);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
         h = vorn::mfc::bitmap_from_bmp(bytes.data(), bytes.size());
     } else {
         const vorn::mfc::res::Bitmap* r = vorn::mfc::find_bitmap_resource(instance, name);

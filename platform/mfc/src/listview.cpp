@@ -194,18 +194,103 @@ std::vector<std::wstring> listview_headings(HWND list) {
     return out;
 }
 
-bool listview_user_click(HWND list, int index, UINT code) {
+namespace {
+
+bool single_selection(HWND list) {
+    Window* w = find(list);
+    return w && (w->style & LVS_SINGLESEL);
+}
+
+// Selects the rows from the selection mark to index and no others, focusing index (Shift).
+void select_range(HWND list, int index) {
+    ListState* s = state(list);
+    if (!s) return;
+    int mark = valid(s, s->mark) ? s->mark : index;
+    int lo = std::min(mark, index), hi = std::max(mark, index);
+    for (int j = 0;; ++j) {
+        s = state(list);
+        if (!s || j >= static_cast<int>(s->items.size())) break;
+        if (j < lo || j > hi) change_state(list, j, 0, LVIS_SELECTED);
+    }
+    for (int j = lo; j <= hi; ++j) change_state(list, j, LVIS_SELECTED, LVIS_SELECTED);
+    change_state(list, index, LVIS_FOCUSED, LVIS_FOCUSED);
+    if ((s = state(list)) != nullptr) s->mark = mark;
+}
+
+// Selects and focuses index alone, and makes it the selection mark (a plain click or key).
+void select_alone(HWND list, int index) {
+    deselect_others(list, index);
+    change_state(list, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (ListState* s = state(list)) s->mark = index;
+}
+
+// What a press on a row does with the keys held: Ctrl toggles the row, Shift selects from the
+// selection mark, neither selects the row alone; a single-selection list takes every press alone.
+void press_row(HWND list, int index, bool ctrl, bool shift) {
+    if (single_selection(list)) ctrl = shift = false;
+    if (shift) {
+        select_range(list, index);
+    } else if (ctrl) {
+        ListState* s = state(list);
+        bool selected = valid(s, index) && (s->items[static_cast<size_t>(index)].state & LVIS_SELECTED);
+        change_state(list, index, (selected ? 0 : LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        if ((s = state(list)) != nullptr) s->mark = index;
+    } else {
+        select_alone(list, index);
+    }
+}
+
+// The selection keys: the arrows, Home, End and the page keys move the focus (Shift selects from
+// the mark, Ctrl moves the focus alone), Space selects the focused row (Ctrl+Space toggles it),
+// Ctrl+A selects every row.
+bool selection_key(HWND list, UINT vk) {
+    ListState* s = state(list);
+    if (!s || s->items.empty()) return false;
+    int n = static_cast<int>(s->items.size());
+    bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+    int focus = -1;
+    for (int j = 0; j < n && focus < 0; ++j)
+        if (s->items[static_cast<size_t>(j)].state & LVIS_FOCUSED) focus = j;
+    if (vk == 'A' && ctrl) {
+        if (single_selection(list)) return false;
+        for (int j = 0; j < n; ++j) change_state(list, j, LVIS_SELECTED, LVIS_SELECTED);
+        return true;
+    }
+    if (vk == VK_SPACE) {
+        if (focus < 0) return false;
+        press_row(list, focus, ctrl, shift);
+        return true;
+    }
+    int page = per_page(list, s);
+    int to = vk == VK_UP ? focus - 1 : vk == VK_DOWN ? focus + 1 : vk == VK_HOME ? 0 : vk == VK_END ? n - 1
+           : vk == VK_PRIOR ? focus - page : vk == VK_NEXT ? focus + page : -2;
+    if (to == -2) return false;
+    if (focus < 0 && vk != VK_HOME && vk != VK_END) to = 0;  // the first key reaches the first row
+    to = std::clamp(to, 0, n - 1);
+    if (ctrl && !shift && !single_selection(list)) change_state(list, to, LVIS_FOCUSED, LVIS_FOCUSED);
+    else if (shift && !single_selection(list)) select_range(list, to);
+    else select_alone(list, to);
+    SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(to), FALSE);
+    return true;
+}
+
+}  // namespace
+
+bool listview_user_click(HWND list, int index, UINT code, bool ctrl, bool shift) {
     ListState* s = state(list);
     if (!valid(s, index)) return false;
     SetFocus(list);
-    // The press selects and focuses the row alone; the release reports the click.
-    deselect_others(list, index);
-    change_state(list, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    if ((s = state(list)) == nullptr) return true;
-    s->mark = index;
+    // A right press on a selected row only focuses it, so that a pop-up menu acts on the whole
+    // selection; any other press selects as the keys held say. The release reports the click.
+    bool keep = code == NM_RCLICK && !ctrl && !shift && (s->items[static_cast<size_t>(index)].state & LVIS_SELECTED);
+    if (keep) change_state(list, index, LVIS_FOCUSED, LVIS_FOCUSED);
+    else press_row(list, index, ctrl, shift);
+    if ((s = state(list)) == nullptr || !valid(s, index)) return true;
     NMITEMACTIVATE nm{};
     nm.iItem = index;
     nm.lParam = s->items[static_cast<size_t>(index)].data;
+    if (ctrl) nm.uKeyFlags |= LVKF_CONTROL;
+    if (shift) nm.uKeyFlags |= LVKF_SHIFT;
     notify_parent(list, nm.hdr, code == NM_RCLICK ? NM_RCLICK : NM_CLICK);
     if (code == NM_DBLCLK && find(list)) {
         notify_parent(list, nm.hdr, NM_DBLCLK);
@@ -453,6 +538,9 @@ LRESULT listview_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL:
     case WM_VSCROLL: scroll_bar(hwnd, s, msg == WM_HSCROLL, LOWORD(wp), static_cast<short>(HIWORD(wp))); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+        if (selection_key(hwnd, static_cast<UINT>(wp))) return 0;
+        return DefWindowProcW(hwnd, msg, wp, lp);
     case LVM_GETTOPINDEX: return s->top;
     case LVM_GETCOUNTPERPAGE: return per_page(hwnd, s);
     case LVM_FINDITEMW: {

@@ -2,6 +2,7 @@
 #include "node.h"
 
 #include <win/codepage.h>
+#include <win/file.h>
 #include <win/path.h>
 #include <win/text.h>
 
@@ -250,7 +251,7 @@ public:
         }
         std::wstring path = lower.rfind(L"file:///", 0) == 0 ? url.substr(8) : url;
         std::string native = vorn::win::to_native_path(std::wstring_view(path));
-        std::FILE* in = std::fopen(native.c_str(), "rb");
+        std::FILE* in = vorn::win::open_regular_stream(native);
         if (!in) {
             int e = errno;
             fail(HRESULT_FROM_WIN32(e == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND), url,

@@ -108,7 +108,9 @@ bool facts_of(int dirfd, const char* path, int flags, Facts& f) {
     if (!(sx.stx_mode & S_IWUSR)) f.attributes |= FILE_ATTRIBUTE_READONLY;
     f.written = to_filetime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
     f.accessed = to_filetime(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
-    f.created = (sx.stx_mask & STATX_BTIME) ? to_filetime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec) : f.written;
+    // A birth time of 0 is one the file system does not know.
+    bool born = (sx.stx_mask & STATX_BTIME) && (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0);
+    f.created = born ? to_filetime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec) : f.written;
     f.size = dir ? 0 : sx.stx_size;
     f.index = sx.stx_ino;
     f.links = sx.stx_nlink;
@@ -127,9 +129,10 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
     default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
     bool existed = access == 0 ? true : ::access(path.c_str(), F_OK) == 0;
-    int fd = ::open(path.c_str(), mode | O_CLOEXEC, 0644);
+    // Opened without waiting, so that a pipe or a device in a file's place is refused, not waited on.
+    int fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
-        SetLastError(error_from_errno(errno));
+        SetLastError(error_from_errno(errno == ENXIO ? ENOENT : errno));
         return INVALID_HANDLE_VALUE;
     }
     struct stat st{};
@@ -138,6 +141,12 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
         ::close(fd);
         return INVALID_HANDLE_VALUE;
     }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // As on Windows, a folder opens only with backup semantics.
     if (S_ISDIR(st.st_mode) && !(flags & FILE_FLAG_BACKUP_SEMANTICS)) {
         ::close(fd);
@@ -232,7 +241,7 @@ HANDLE find_first(const std::wstring& pattern, FoundEntry& first) {
     auto found = std::make_shared<FindObject>();
     std::vector<FoundEntry> dots, rest;
     while (dirent* d = readdir(dir)) {
-        std::wstring name = from_utf8(d->d_name);
+        std::wstring name = name_from_native(d->d_name);
         if (!wildcard_match(mask.c_str(), name.c_str())) continue;
         FoundEntry e;
         e.name = name;
@@ -304,6 +313,52 @@ void make_folders(const std::string& folder) {
 }
 
 }  // namespace
+
+int open_regular_file(const std::string& native_path) {
+    int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENXIO) errno = ENOENT;  // a socket
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::FILE* open_regular_stream(const std::string& native_path) {
+    int fd = open_regular_file(native_path);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
+bool read_regular_file(const std::string& native_path, std::string& bytes) {
+    bytes.clear();
+    int fd = open_regular_file(native_path);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[1 << 16];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) bytes.append(chunk, static_cast<std::size_t>(n));
+        else if (n == 0) break;
+        else if (errno != EINTR) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace vorn::win
 
 using namespace vorn::win;

@@ -52,10 +52,7 @@ bool read_file(const std::wstring& file_name, std::string& bytes) {
         UINT n = GetWindowsDirectoryW(folder, MAX_PATH);
         if (n > 0 && n < MAX_PATH) name = std::wstring(folder, n) + L"\\" + name;
     }
-    std::ifstream in(to_native_path(std::wstring_view(name)), std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return read_regular_file(to_native_path(std::wstring_view(name)), bytes);
 }
 
 // Copies a list of names (each terminated, one more terminator after the last) the Windows way.

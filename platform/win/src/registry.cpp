@@ -2,6 +2,7 @@
 #include <win/registry.h>
 
 #include <win/codepage.h>
+#include <win/file.h>
 #include <win/module.h>
 #include <win/path.h>
 #include <win/text.h>
@@ -215,13 +216,8 @@ HiveFile read_hive_file(const std::string& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return hive;
     hive.exists = true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in || !S_ISREG(st.st_mode)) {
-        hive.unreadable = true;
-        return hive;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad() || text.find('\0') != std::string::npos) {
+    std::string text;
+    if (!S_ISREG(st.st_mode) || !read_regular_file(file, text) || text.find('\0') != std::string::npos) {
         hive.unreadable = true;
         return hive;
     }

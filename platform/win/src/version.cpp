@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <win/codepage.h>
+#include <win/file.h>
 #include <win/module.h>
 #include <win/path.h>
 #include <win/text.h>
@@ -169,7 +170,7 @@ bool resource_entry(const Bytes& b, std::size_t base, std::size_t limit, std::ui
 class MappedFile {
 public:
     explicit MappedFile(const std::string& path) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = open_regular_file(path);
         if (fd < 0) return;
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {

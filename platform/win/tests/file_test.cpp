@@ -2,7 +2,9 @@
 #include <win/file.h>
 #include <win/module.h>
 #include <win/path.h>
+#include <win/profile.h>
 #include <win/registry.h>
+#include <win/version.h>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +187,45 @@ TEST(File, SharingModesHoldBetweenHandles) {
               INVALID_HANDLE_VALUE);
     CloseHandle(reader);
     CloseHandle(holder);
+}
+
+// Every reader opens only regular files and links to them: a named pipe, a link to one, a folder or
+// a device reads as a missing file at once (a hang ends the test through the alarm).
+TEST(File, ReadersTakeOnlyRegularFilesAndNeverWait) {
+    std::string folder = fresh_folder("file_regular");
+    std::ofstream(folder + "/plain.ini") << "[IDMAP]\nA=B\n";
+    ASSERT_EQ(::symlink((folder + "/plain.ini").c_str(), (folder + "/link.ini").c_str()), 0);
+    ASSERT_EQ(::mkfifo((folder + "/pipe.ini").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink((folder + "/pipe.ini").c_str(), (folder + "/pipelink.ini").c_str()), 0);
+    ASSERT_EQ(::mkdir((folder + "/folder.ini").c_str(), 0755), 0);
+    struct Case {
+        std::string path;
+        bool regular;
+    } cases[] = {
+        {folder + "/plain.ini", true},     {folder + "/link.ini", true},    {folder + "/pipe.ini", false},
+        {folder + "/pipelink.ini", false}, {folder + "/folder.ini", false}, {"/dev/zero", false},
+        {folder + "/none.ini", false},
+    };
+    ::alarm(60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string bytes;
+        EXPECT_EQ(vorn::win::read_regular_file(c.path, bytes), c.regular);
+        EXPECT_EQ(bytes, c.regular ? "[IDMAP]\nA=B\n" : "");
+        std::FILE* stream = vorn::win::open_regular_stream(c.path);
+        EXPECT_EQ(stream != nullptr, c.regular);
+        if (stream) std::fclose(stream);
+        std::wstring w = vorn::win::to_windows_path(c.path);
+        wchar_t value[16] = {};
+        GetPrivateProfileStringW(L"IDMAP", L"A", L"-", value, 16, w.c_str());
+        EXPECT_STREQ(value, c.regular ? L"B" : L"-");
+        DWORD handle = 0;
+        EXPECT_EQ(GetFileVersionInfoSizeW(w.c_str(), &handle), 0u);
+        if (c.path == folder + "/folder.ini") continue;
+        HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.regular);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        else EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    }
+    ::alarm(0);
 }

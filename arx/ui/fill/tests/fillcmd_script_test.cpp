@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 using vorn::test::run_host;
 
 namespace {
@@ -348,3 +350,40 @@ TEST(FillScript, VfillRefusesABoundaryThatDoesNotLieInTheXYPlane) {
 }
 
 }  // namespace
+
+// A catalogue whose values are legal but unusual loads whole: the shape with a negative placement
+// width (and a negative coefficient and price beside it) is refused by the fill that would step by
+// it, and the rest of the catalogue fills as before.
+TEST(FillScript, ACatalogueWithANegativePlacementLoadsAndTheFillRefusesThatShape) {
+    std::ifstream sample(vorn::test::stage_dir() + "/data/zareva.xml", std::ios::binary);
+    std::string catalogue(std::istreambuf_iterator<char>(sample), {});
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::size_t at = catalogue.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        catalogue.replace(at, from.size(), to);
+    };
+    replace("Shape=\"VORN - BOSKANI I\" Category=\"c1\" Unit=\"m2\" Coefficient=\"50\"",
+            "Shape=\"VORN - BOSKANI I\" Category=\"c1\" Unit=\"m2\" Coefficient=\"-50\"");
+    replace("<FileName>boskani1</FileName>\n      <Placement Width=\"200\"",
+            "<FileName>boskani1</FileName>\n      <Placement Width=\"-200\"");
+    replace("Piece=\"BO01-00401-04\" Color=\"kRed\" Finish=\"kStandard\" Price=\"",
+            "Piece=\"BO01-00401-04\" Color=\"kRed\" Finish=\"kStandard\" Price=\"-");
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vorn_unusual_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "zareva.xml", std::ios::binary) << catalogue;
+    std::string module = vorn::test::make_module_folder((dir / "module").string(), (dir / "zareva.xml").string());
+    std::string folder;
+    auto run = run_host("appload " + module + "\nrectang\n1000000,2000000\n1003000,2002000\n"
+                        "vfill\n1000000,2001000\nok\n"
+                        "vfill\n1000000,2001000\nset 2027 bo-01 řádková vazba\nok\nsaveas fill.dxf\nquit\n",
+                        "", &folder, kRememberedPiece);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("Při inicializaci databáze"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("CHYBA: Neplatný krok výplně (-198 x 102)."), std::string::npos) << run.out;
+    std::string result = check(folder, "boskani1 808 204 200 100 0:0,202:0,404:0,606:0,101:102,303:102,505:102,707:102 "
+                                       "BO01-00101-04 253");
+    EXPECT_NE(result.find("outside 0 missing 0 cutbad 0"), std::string::npos) << result;
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(folder);
+}

@@ -244,27 +244,15 @@ TEST(Reader, RefusesValuesThatCannotBeTrue) {
         {"<FileName>deska<", "<FileName>a|b<", L"\"ErrorGet: filename\""},
         {"<FileName>deska<", "<FileName>de?ka<", L"\"ErrorGet: filename\""},
         {"<FileName>rada<", "<FileName>*U1<", L"\"ErrorGet: filename\""},
-        // Sizes: finite, above 0, at most a kilometre.
-        {"Width=\"200\"", "Width=\"0\"", L"\"ErrorGet: placement\""},
-        {"Width=\"200\"", "Width=\"-200\"", L"\"ErrorGet: placement\""},
-        {"Width=\"200\"", "Width=\"abc\"", L"\"ErrorGet: placement\""},
+        // Numbers: finite (a number the file does not give is 0).
         {"Width=\"200\"", "Width=\"NaN\"", L"\"ErrorGet: placement\""},
         {"Width=\"200\"", "Width=\"inf\"", L"\"ErrorGet: placement\""},
-        {"Width=\"200\"", "Width=\"1e20\"", L"\"ErrorGet: placement\""},
         {"Height=\"100\"", "Height=\"1e999\"", L"\"ErrorGet: placement\""},
-        {"Height=\"100\"", "Height=\"-0.5\"", L"\"ErrorGet: placement\""},
-        {"Width=\"400\"", "Width=\"0\"", L"\"ErrorGet: placement\""},
         {"HorizontalOffset=\"100\"", "HorizontalOffset=\"nan\"", L"\"ErrorGet: placement\""},
-        {"VerticalOffset=\"0\" HorizontalOffset=\"100\"", "VerticalOffset=\"-1e20\" HorizontalOffset=\"100\"",
-         L"\"ErrorGet: placement\""},
-        // Amounts: finite, not negative.
-        {"Coefficient=\"25\"", "Coefficient=\"-1\"", L"\"ErrorGet: coefficient\""},
         {"Coefficient=\"25\"", "Coefficient=\"inf\"", L"\"ErrorGet: coefficient\""},
         {"Price=\"310.5\"", "Price=\"nan\"", L"\"ErrorGet: price\""},
-        {"Price=\"310.5\"", "Price=\"-310.5\"", L"\"ErrorGet: price\""},
-        {"Height=\"6\"", "Height=\"-6\"", L"\"ErrorGet: height\""},
-        {"Height=\"6\"", "Height=\"1e300\"", L"\"ErrorGet: height\""},
         {"Weight=\"12\"", "Weight=\"INF\"", L"\"ErrorGet: weight\""},
+        {"Height=\"6\"", "Height=\"-inf\"", L"\"ErrorGet: height\""},
     };
     for (const Case& c : cases) {
         CatalogueFile file(with(kOneOfEach, c.from, c.to));
@@ -272,9 +260,16 @@ TEST(Reader, RefusesValuesThatCannotBeTrue) {
         EXPECT_FALSE(db.Load(file.path().c_str())) << c.to;
         EXPECT_STREQ(db.GetLastError().GetString(), c.error) << c.to;
     }
-    // The same catalogue as it stands, and with the values that are plain, loads.
+    // The same catalogue as it stands, and with values that are legal however unusual, loads: the
+    // command that would use such a value refuses it.
     for (auto [from, to] : {std::pair{"", ""}, {"<FileName>deska<", "<FileName><"}, {"Price=\"310.5\"", "Price=\"abc\""},
-                            {"HorizontalOffset=\"100\"", "HorizontalOffset=\"-100\""}, {"Weight=\"12\"", "Weight=\"\""}}) {
+                            {"HorizontalOffset=\"100\"", "HorizontalOffset=\"-100\""}, {"Weight=\"12\"", "Weight=\"\""},
+                            {"Width=\"200\"", "Width=\"0\""}, {"Width=\"200\"", "Width=\"-200\""},
+                            {"Width=\"200\"", "Width=\"abc\""}, {"Width=\"200\"", "Width=\"1e20\""},
+                            {"Height=\"100\"", "Height=\"-0.5\""}, {"Width=\"400\"", "Width=\"0\""},
+                            {"VerticalOffset=\"0\" HorizontalOffset=\"100\"", "VerticalOffset=\"-1e20\" HorizontalOffset=\"100\""},
+                            {"Coefficient=\"25\"", "Coefficient=\"-1\""}, {"Price=\"310.5\"", "Price=\"-310.5\""},
+                            {"Height=\"6\"", "Height=\"-6\""}, {"Height=\"6\"", "Height=\"1e300\""}}) {
         CatalogueFile file(*from ? with(kOneOfEach, from, to) : std::string(kOneOfEach));
         CVornDatabase db;
         EXPECT_TRUE(db.Load(file.path().c_str())) << to << ": " << vorn::win::to_utf8(db.GetLastError().str());

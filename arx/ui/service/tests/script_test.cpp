@@ -15,9 +15,9 @@ TEST(CatalogueScript, PlacesOneBlockOfEachKind) {
     std::string folder;
     vorn::test::HostRun run = vorn::test::run_host(
         "appload " CATALOGUE_PROBE_MODULE "\ncatplace\ncatsave\nplaced.dxf\nquit\n", "", &folder);
-    // The modules rely on the host's main thread having initialised COM for the XML parser.
-    if (run.out.find("Nepodarilo se vytvoit instanci MSXML") != std::string::npos)
-        GTEST_SKIP() << "vornhost does not initialise COM on its main thread";
+    // The modules rely on the host's main thread having initialised COM for the XML parser: without
+    // it the catalogue cannot load, which is a failure, not a reason to pass.
+    EXPECT_EQ(run.out.find("Nepodarilo se vytvoit instanci MSXML"), std::string::npos) << run.out;
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("piece: boskani1"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("pattern: sk_kipran"), std::string::npos) << run.out;

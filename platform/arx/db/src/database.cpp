@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <new>
 
+#include <win/file.h>
 #include <win/path.h>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
@@ -574,7 +575,7 @@ AcDbHostApplicationServices::~AcDbHostApplicationServices() = default;
 Acad::ErrorStatus AcDbHostApplicationServices::findFile(ACHAR* out, int len, const ACHAR* name, AcDbDatabase*) {
     if (!out || len <= 0 || !name) return Acad::eInvalidInput;
     auto exists = [](const std::wstring& p) {
-        std::FILE* f = std::fopen(vorn::win::to_native_path(p).c_str(), "rb");
+        std::FILE* f = vorn::win::open_regular_stream(vorn::win::to_native_path(p));
         if (!f) return false;
         std::fclose(f);
         return true;

@@ -5,6 +5,7 @@
 #include "internal.h"
 
 #include <arx/db/host_services.h>
+#include <win/file.h>
 #include <win/path.h>
 #include <win/text.h>
 
@@ -171,7 +172,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         set_last_error(vorn::db::wide(path) + L": no such drawing");
         return Acad::eFileNotFound;
     }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = vorn::win::open_regular_stream(path);
     if (!f) {
         set_last_error(vorn::db::wide(path) + L": " + vorn::db::wide(std::strerror(errno)));
         return Acad::eFileAccessErr;

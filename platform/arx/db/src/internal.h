@@ -428,6 +428,9 @@ private:
 // The object of an id without opening it (null when there is none).
 inline AcDbObject* object_of(const AcDbObjectId& id) { return id.stub() ? id.stub()->object : nullptr; }
 
+// An entity whose layer is locked: the opens for write refuse it (eOnLockedLayer), as the host does.
+bool is_on_locked_layer(const AcDbObject* obj);
+
 // Case-insensitive comparison of names (Latin letters with diacritics included).
 std::wstring fold(std::wstring_view s);
 // The same into a string the caller keeps (and so without a new allocation each time).

@@ -178,6 +178,7 @@ Acad::ErrorStatus AcDbObject::cancel() {
 Acad::ErrorStatus AcDbObject::upgradeOpen() {
     if (!m_stub) return Acad::eOk;
     if (m_flags & A::kWriter) return Acad::eWasOpenForWrite;
+    if (vorn::db::is_on_locked_layer(this)) return Acad::eOnLockedLayer;
     if (m_flags & A::kTxnHeld) {
         m_flags |= A::kTxnWrite;
         return Acad::eOk;

@@ -1,12 +1,22 @@
 // acdbOpenObject: the open protocol (shared reads, exclusive writes, erased objects on request).
 #include "internal.h"
 
+#include <arx/db/entity.h>
+#include <arx/db/layer.h>
 #include <arx/db/open.h>
 
 using A = vorn::db::ObjectAccess;
 
 namespace {
 constexpr int kMaxReaders = 256;
+}
+
+bool vorn::db::is_on_locked_layer(const AcDbObject* obj) {
+    const auto* entity = AcDbEntity::cast(obj);
+    if (!entity) return false;
+    // The layer's flags are read without opening it: it may be open for write by the caller.
+    const auto* layer = AcDbLayerTableRecord::cast(vorn::db::object_of(entity->layerId()));
+    return layer && (static_cast<const AcDbSymbolTableRecord*>(layer)->flags() & 4) != 0;
 }
 
 Acad::ErrorStatus acdbOpenObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
@@ -24,6 +34,7 @@ Acad::ErrorStatus acdbOpenObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenM
     if (mode == AcDb::kForWrite) {
         if (flags & A::kWriter) return Acad::eWasOpenForWrite;
         if (readers > 0) return Acad::eWasOpenForRead;
+        if (vorn::db::is_on_locked_layer(obj)) return Acad::eOnLockedLayer;
         if (flags & A::kNotifying) return Acad::eWasNotifying;
         flags |= A::kWriter;
         if (auto* x = A::extrasIfAny(obj))

@@ -126,6 +126,7 @@ Acad::ErrorStatus AcDbTransactionManager::hold(AcTransaction* t, AcDbObject*& ob
         if (mode == AcDb::kForWrite && !(f & A::kTxnWrite)) {
             if (f & A::kWriter) return Acad::eWasOpenForWrite;
             if (A::readers(o) > 0) return Acad::eWasOpenForRead;
+            if (vorn::db::is_on_locked_layer(o)) return Acad::eOnLockedLayer;
             f |= A::kTxnWrite;
         }
         obj = o;
@@ -133,6 +134,7 @@ Acad::ErrorStatus AcDbTransactionManager::hold(AcTransaction* t, AcDbObject*& ob
     }
     if (f & A::kWriter) return Acad::eWasOpenForWrite;
     if (mode == AcDb::kForWrite && A::readers(o) > 0) return Acad::eWasOpenForRead;
+    if (mode == AcDb::kForWrite && vorn::db::is_on_locked_layer(o)) return Acad::eOnLockedLayer;
     f |= A::kTxnHeld;
     if (mode == AcDb::kForWrite) f |= A::kTxnWrite;
     t->m_objects.push_back(o);

@@ -5,6 +5,7 @@
 
 #include <mfc/app.h>
 #include <mfc/menu.h>
+#include <win/file.h>
 #include <win/text.h>
 
 #include <libxml/parser.h>
@@ -124,7 +125,11 @@ void print_items(std::wstring& out, HMENU menu, int depth) {
 
 bool load_menu_group(const std::string& path, std::wstring& error) {
     // No network and no entities from outside: a menu file is plain local content.
-    xmlDoc* doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    std::string bytes;
+    xmlDoc* doc = !vorn::win::read_regular_file(path, bytes)
+                      ? nullptr
+                      : xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), path.c_str(), nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc) {
         error = L"cannot read the menu file " + vorn::win::from_utf8(path);
         return false;

@@ -7,6 +7,9 @@
 #include <win/handle.h>
 #include <win/types.h>
 
+#include <cstdio>
+#include <string>
+
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
 #define FILE_SHARE_READ 0x00000001u
@@ -79,6 +82,18 @@ using WIN32_FIND_DATA = WIN32_FIND_DATAW;
 #define CSIDL_LOCAL_APPDATA 0x001c
 #define CSIDL_COMMON_APPDATA 0x0023
 #define CSIDL_PERSONAL 0x0005
+
+namespace vorn::win {
+// Every reader of the system's files (catalogue, id map, thumbnails, drawings, versions, hives,
+// profiles) opens them through these: only a regular file (or a link to one) is opened, never
+// waiting on a pipe or a device; anything else fails with errno ENOENT, as if it were missing.
+// The descriptor blocks as usual and closes on exec. Paths are native.
+VORN_API int open_regular_file(const std::string& native_path);
+// The same as a stdio stream for reading ("rb"); null for anything else.
+VORN_API std::FILE* open_regular_stream(const std::string& native_path);
+// The whole content of such a file; false when there is none or it cannot be read.
+VORN_API bool read_regular_file(const std::string& native_path, std::string& bytes);
+}  // namespace vorn::win
 
 extern "C" {
 VORN_API HANDLE CreateFileW(LPCWSTR file_name, DWORD desired_access, DWORD share_mode,

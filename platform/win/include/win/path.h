@@ -15,5 +15,9 @@ namespace vorn::win {
 VORN_API std::string to_native_path(std::wstring_view windows_path);
 VORN_API std::string to_native_path(std::string_view windows_path);
 VORN_API std::wstring to_windows_path(std::string_view native_path);
+// A name of this file system as a Windows name that to_native_path gives back byte for byte: a
+// backslash in it becomes U+F05C (a Windows name cannot hold one), a byte that is no UTF-8 the
+// character U+DC00 + the byte (0x80 ... 0xFF).
+VORN_API std::wstring name_from_native(std::string_view native_name);
 
 }  // namespace vorn::win
