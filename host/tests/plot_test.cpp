@@ -1,5 +1,5 @@
 // Script tests of the plot: a drawing of coloured layers, blocks, fills, a pattern hatch, dimensions,
-// a leader, multi-line and aligned text, plotted to PNG and compared by pixels.
+// a leader, multi-line and aligned text, by-block colours, plotted to PNG and compared by pixels.
 #include "host_runner.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 using vorn::test::run_host;
 
@@ -206,3 +209,41 @@ TEST(Plot, DimensionsLeadersAndMultilineTextShowTheirTextAndArrowheads) {
 }
 
 }  // namespace
+
+// By block is the reference's colour inside a block, and white on black (black on paper) where an
+// entity lies in model space itself, whatever its layer: a drawing ezdxf writes with a red layer.
+TEST(Plot, ByBlockInModelSpaceIsBlackAndInsideAReferenceTheReferencesColour) {
+    Plot plot;
+    std::string dir = std::filesystem::temp_directory_path() / ("vorn_byblock_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string drawing = dir + "/byblock.dxf";
+    std::string py_script =
+        "import ezdxf, sys\n"
+        "doc = ezdxf.new('R2013')\n"
+        "doc.layers.add('CERVENA', color=1)\n"
+        "msp = doc.modelspace()\n"
+        "msp.add_lwpolyline([(0, -30), (200, -30), (200, 120), (0, 120)], close=True, dxfattribs={'color': 7})\n"
+        "msp.add_line((20, 20), (180, 20), dxfattribs={'layer': 'CERVENA'})\n"
+        "msp.add_line((20, 60), (180, 60), dxfattribs={'layer': 'CERVENA', 'color': 0})\n"
+        "b = doc.blocks.new('OBRUBA')\n"
+        "b.add_line((0, 0), (160, 0), dxfattribs={'layer': 'CERVENA', 'color': 0})\n"
+        "msp.add_blockref('OBRUBA', (20, 100), dxfattribs={'layer': 'CERVENA', 'color': 3})\n"
+        "doc.saveas(sys.argv[1])\n";
+    std::string script = dir + "/write.py";
+    { std::ofstream(script) << py_script; }
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + drawing + "'").c_str()), 0);
+    auto run = run_host("open " + drawing + "\nplot plot.png\nquit\n", "", &plot.folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    plot.png = cairo_image_surface_create_from_png((plot.folder + "/plot.png").c_str());
+    ASSERT_EQ(cairo_surface_status(plot.png), CAIRO_STATUS_SUCCESS);
+    plot.height = cairo_image_surface_get_height(plot.png);
+    struct Probe { double x, y; Rgb colour; bool is; const char* what; } probes[] = {
+        {100, 20, kRed, true, "a by-layer line on the red layer"},
+        {100, 60, kBlack, true, "a by-block line in model space"},
+        {100, 60, kRed, false, "a by-block line in model space is not its layer's red"},
+        {100, 100, kGreen, true, "a by-block line inside a green reference"},
+    };
+    for (auto& p : probes)
+        EXPECT_EQ(colour_near(plot.png, px(p.x), py(p.y, plot.height), p.colour, p.is ? 3 : 1), p.is) << p.what;
+    std::filesystem::remove_all(dir);
+}
