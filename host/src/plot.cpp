@@ -5,6 +5,7 @@
 #include <arx/ed/selection.h>
 
 #include <arx/db/layer.h>
+#include <arx/db/linetype.h>
 #include <arx/db/open.h>
 #include <arx/gi/recorder.h>
 
@@ -19,6 +20,7 @@
 #include <cwctype>
 #include <map>
 #include <numbers>
+#include <vector>
 
 namespace vorn::host {
 namespace {
@@ -47,6 +49,7 @@ public:
     struct Look {
         int color = 7;
         int weight = -3;
+        AcDbObjectId linetype;
     };
     const Look& of(const AcDbObjectId& id) {
         auto it = m_looks.find(id);
@@ -56,6 +59,7 @@ public:
         if (!id.isNull() && acdbOpenObject(layer, id, AcDb::kForRead) == Acad::eOk) {
             look.color = std::abs(static_cast<int>(layer->color().colorIndex()));
             look.weight = static_cast<int>(layer->lineWeight());
+            look.linetype = layer->linetypeObjectId();
             layer->close();
         }
         return m_looks.emplace(id, look).first->second;
@@ -82,6 +86,48 @@ double width_of(const vorn::gi::Traits& t, Layers& layers, double unit) {
     if (w == -1) w = layers.of(t.weightLayer).weight;
     if (w < 0) return kThinnest * unit;
     return std::max(kThinnest, w / 100.0 * kPixelsPerMm) * unit;
+}
+
+// The dashes a line shows on the page, alternately drawn and left out from a drawn one (empty for a
+// continuous line): the linetype's pattern (the entity's, or its layer's when by layer) times the
+// entity's linetype scale, in page units. A dot is drawn as a dash of the thinnest line's length.
+std::vector<double> dashes_of(const vorn::gi::Traits& t, Layers& layers, double unitsToPage, double unit) {
+    std::vector<double> out;
+    // An entity that names no linetype takes its layer's, as one by layer does.
+    AcDbObjectId id = t.linetype.isNull() ? layers.of(t.effectiveLayer).linetype : t.linetype;
+    for (int pass = 0; pass < 2 && !id.isNull(); ++pass) {
+        AcDbLinetypeTableRecord* lt = nullptr;
+        if (acdbOpenObject(lt, id, AcDb::kForRead) != Acad::eOk) return out;
+        const ACHAR* name = nullptr;
+        lt->getName(name);
+        std::wstring n = name ? name : L"";
+        for (wchar_t& c : n) c = static_cast<wchar_t>(std::towupper(c));
+        if (n == L"BYLAYER" && pass == 0) {
+            lt->close();
+            id = layers.of(t.effectiveLayer).linetype;
+            continue;
+        }
+        std::vector<double> pattern;
+        if (n != L"BYBLOCK")
+            for (int i = 0; i < lt->numDashes(); ++i) pattern.push_back(lt->dashLengthAt(i));
+        lt->close();
+        double scale = (t.linetypeScale > 0 ? t.linetypeScale : 1.0) * unitsToPage;
+        // Alternate drawn and left-out lengths, starting with a drawn one.
+        for (double d : pattern) {
+            bool drawn = d >= 0;
+            double len = d == 0 ? kThinnest * unit : std::fabs(d) * scale;
+            if (out.empty() && !drawn) out.push_back(0);
+            if (!out.empty() && (out.size() % 2 == 1) == drawn) out.back() += len;
+            else out.push_back(len);
+        }
+        if (out.size() % 2 == 1) out.push_back(0);
+        // A pattern finer than a pixel shows as a continuous line.
+        double total = 0;
+        for (double d : out) total += d;
+        if (total < 2 * unit) out.clear();
+        return out;
+    }
+    return out;
 }
 
 void arc_path(cairo_t* cr, const Frame& f, const AcGePoint3d& c, double r, const AcGeVector3d& normal,
@@ -170,14 +216,16 @@ void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
 
     AcGePoint3d at = p.points[0];
     double angle = std::atan2(p.direction.y, p.direction.x);
-    double stretch = p.widthFactor;
-    // Aligned and fit text runs from its start to its alignment point.
+    double stretch = p.widthFactor, grow = 1.0;
+    // Aligned and fit text runs from its start to its alignment point: fit stretches its letters'
+    // width alone, aligned scales the whole text (its height too), keeping its width factor.
     if ((p.hMode == 3 || p.hMode == 5) && p.points.size() > 1) {
         AcGePoint3d start = p.points[1];
         double run = std::hypot(at.x - start.x, at.y - start.y) * f.scale;
         if (run > 0 && logical.width > 0) {
             angle = std::atan2(at.y - start.y, at.x - start.x);
             stretch = run / logical.width;
+            if (p.hMode == 3 && width > 0) grow = run / width;
             width = run;
             at = start;
         }
@@ -186,7 +234,7 @@ void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
     if (p.hMode == 1 || p.hMode == 4) dx = -width / 2;
     else if (p.hMode == 2) dx = -width;
     // From the baseline to where the layout's top must go.
-    double dy = -baseline;
+    double dy = -baseline * grow;
     if (p.hMode == 4) dy += cap / 2;  // middle: the centre of the capitals
     else if (p.vMode == 1) dy -= (logical.height - baseline);
     else if (p.vMode == 2) dy += cap / 2;
@@ -196,7 +244,7 @@ void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
     cairo_translate(cr, f.x(at.x), f.y(at.y));
     cairo_rotate(cr, -angle);
     cairo_translate(cr, dx, dy);
-    cairo_scale(cr, stretch, 1.0);
+    cairo_scale(cr, stretch, grow);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     g_object_unref(layout);
@@ -211,6 +259,7 @@ std::size_t draw(cairo_t* cr, const Frame& f, const std::vector<vorn::gi::Primit
     Rgb rgb = colour_of(p.traits, layers);
     cairo_set_source_rgb(cr, rgb.r, rgb.g, rgb.b);
     cairo_set_line_width(cr, width_of(p.traits, layers, unit));
+    cairo_set_dash(cr, nullptr, 0, 0);
     bool filled = p.kind == Primitive::kPolygon && p.traits.fillType == kAcGiFillAlways;
     if (filled) {
         std::size_t j = i;
@@ -225,6 +274,8 @@ std::size_t draw(cairo_t* cr, const Frame& f, const std::vector<vorn::gi::Primit
         cairo_stroke(cr);
         return j;
     }
+    std::vector<double> dashes = p.kind == Primitive::kText ? std::vector<double>() : dashes_of(p.traits, layers, f.scale, unit);
+    cairo_set_dash(cr, dashes.empty() ? nullptr : dashes.data(), static_cast<int>(dashes.size()), 0);
     switch (p.kind) {
     case Primitive::kPolyline:
     case Primitive::kPolygon:

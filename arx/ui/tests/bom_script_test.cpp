@@ -220,6 +220,18 @@ struct VirtualDisplay {
     }
 };
 
+// A stand-in for the desktop's opener in `folder`/bin: it notes each target in `folder`/opened.txt.
+// Gives the PATH that finds it first.
+std::string opener_path(const std::string& folder) {
+    fs::create_directories(folder + "/bin");
+    {
+        std::ofstream opener(folder + "/bin/xdg-open");
+        opener << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << folder << "/opened.txt'\n";
+    }
+    fs::permissions(folder + "/bin/xdg-open", fs::perms::owner_all);
+    return folder + "/bin:" + std::getenv("PATH");
+}
+
 }  // namespace
 
 // At a desktop (a display is set) "Kopírovat" puts the table on the desktop's clipboard, where
@@ -230,17 +242,12 @@ TEST(BomScript, AtADesktopTheTableReachesItsClipboardAndTheLinkItsOpener) {
     ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
     FixtureModule module;
     RunFolder run;
-    fs::create_directories(run.path + "/bin");
-    {
-        std::ofstream opener(run.path + "/bin/xdg-open");
-        opener << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << run.path << "/opened.txt'\n";
-    }
-    fs::permissions(run.path + "/bin/xdg-open", fs::perms::owner_all);
+    std::string path = opener_path(run.path);
     std::string script = "appload " + module.module + "\n";
     for (int i = 0; i < 3; ++i) script += place("cevo", std::to_string(5412300 + i * 300) + ",1108750", "T4");
     script += "vbom\nALL\n\nclick 1020\nclick 1075\ncancel\nquit\n";
     vorn::test::HostSetup setup;
-    setup.environment = {"DISPLAY=" + display.name, "PATH=" + run.path + "/bin:" + std::getenv("PATH")};
+    setup.environment = {"DISPLAY=" + display.name, "PATH=" + path};
     auto host = vorn::test::run_host(script, "", &run.host, setup);
     ASSERT_EQ(host.status, 0) << host.out << host.err;
     std::string clip = run.path + "/clip.txt";
@@ -262,16 +269,11 @@ TEST(BomScript, AtADesktopTheTableReachesItsClipboardAndTheLinkItsOpener) {
 TEST(BomScript, WithoutADisplayTheClipboardAndTheLinkStayInTheHost) {
     FixtureModule module;
     RunFolder run;
-    fs::create_directories(run.path + "/bin");
-    {
-        std::ofstream opener(run.path + "/bin/xdg-open");
-        opener << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << run.path << "/opened.txt'\n";
-    }
-    fs::permissions(run.path + "/bin/xdg-open", fs::perms::owner_all);
+    std::string path = opener_path(run.path);
     std::string script = "appload " + module.module + "\n" + place("cevo", "5412300,1108750", "T4") +
                          "vbom\nALL\n\nclick 1020\nclick 1075\ncancel\nclipboard\n" + run.path + "/clip.txt\nquit\n";
     vorn::test::HostSetup setup;
-    setup.environment = {"PATH=" + run.path + "/bin:" + std::getenv("PATH")};
+    setup.environment = {"PATH=" + path};
     auto host = vorn::test::run_host(script, "", &run.host, setup);
     ASSERT_EQ(host.status, 0) << host.out << host.err;
     EXPECT_EQ(read_file(run.path + "/clip.txt"), "1\tDlaždice čtyři na metr\t1\t0.2500\n");

@@ -121,3 +121,17 @@ TEST(Corpus, DimensionsNamingMissingBlocksGetTheirBlocksMade) {
     EXPECT_NE(report.find("AUDIT 0\n"), std::string::npos) << report;
     EXPECT_NE(report.find("COUNT DIMENSION 0 8\n"), std::string::npos) << report;
 }
+
+// A dimension drawn from its definition points shows its length as its style gives it: times the
+// style's linear factor (a drawing at 1:100), with the trailing zeros the style drops left off.
+TEST(Corpus, DimensionsMadeFromTheirPointsShowTheirStylesScaleAndZeros) {
+    const std::string script = "/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/dimension_scale_check.py";
+    std::string original = dbtest::temp_dir() + "/dimensions-scaled.dxf";
+    std::string out = dbtest::run(script + " write '" + original + "'");
+    ASSERT_TRUE(std::filesystem::exists(original)) << out;
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(vorn::win::from_utf8(original).c_str()), Acad::eOk);
+    std::wstring copy = dbtest::temp_file("dimensions-scaled-copy.dxf");
+    ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+    EXPECT_EQ(dbtest::run(script + " check '" + vorn::win::to_utf8(copy) + "'"), "SAME\n");
+}
