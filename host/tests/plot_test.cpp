@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -210,13 +212,34 @@ TEST(Plot, DimensionsLeadersAndMultilineTextShowTheirTextAndArrowheads) {
 
 }  // namespace
 
+namespace {
+
+// Writes a drawing with the ezdxf script (its sys.argv[1] is the drawing, sys.argv[2] a file for what
+// the script computes, `computed`), opens it in the host and plots it to PNG into `plot`.
+void plot_written(Plot& plot, const std::string& name, const std::string& py_script, std::string* computed = nullptr) {
+    std::string dir = std::filesystem::temp_directory_path() / ("vorn_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string drawing = dir + "/" + name + ".dxf", script = dir + "/write.py", out = dir + "/computed.txt";
+    { std::ofstream(script) << py_script; }
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + drawing + "' '" + out + "'").c_str()), 0);
+    auto run = run_host("open " + drawing + "\nplot plot.png\nquit\n", "", &plot.folder);
+    if (computed) {
+        std::ifstream in(out);
+        *computed = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    plot.png = cairo_image_surface_create_from_png((plot.folder + "/plot.png").c_str());
+    ASSERT_EQ(cairo_surface_status(plot.png), CAIRO_STATUS_SUCCESS);
+    plot.height = cairo_image_surface_get_height(plot.png);
+}
+
+}  // namespace
+
 // By block is the reference's colour inside a block, and white on black (black on paper) where an
 // entity lies in model space itself, whatever its layer: a drawing ezdxf writes with a red layer.
 TEST(Plot, ByBlockInModelSpaceIsBlackAndInsideAReferenceTheReferencesColour) {
     Plot plot;
-    std::string dir = std::filesystem::temp_directory_path() / ("vorn_byblock_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string drawing = dir + "/byblock.dxf";
     std::string py_script =
         "import ezdxf, sys\n"
         "doc = ezdxf.new('R2013')\n"
@@ -229,14 +252,7 @@ TEST(Plot, ByBlockInModelSpaceIsBlackAndInsideAReferenceTheReferencesColour) {
         "b.add_line((0, 0), (160, 0), dxfattribs={'layer': 'CERVENA', 'color': 0})\n"
         "msp.add_blockref('OBRUBA', (20, 100), dxfattribs={'layer': 'CERVENA', 'color': 3})\n"
         "doc.saveas(sys.argv[1])\n";
-    std::string script = dir + "/write.py";
-    { std::ofstream(script) << py_script; }
-    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + drawing + "'").c_str()), 0);
-    auto run = run_host("open " + drawing + "\nplot plot.png\nquit\n", "", &plot.folder);
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    plot.png = cairo_image_surface_create_from_png((plot.folder + "/plot.png").c_str());
-    ASSERT_EQ(cairo_surface_status(plot.png), CAIRO_STATUS_SUCCESS);
-    plot.height = cairo_image_surface_get_height(plot.png);
+    ASSERT_NO_FATAL_FAILURE(plot_written(plot, "byblock", py_script));
     struct Probe { double x, y; Rgb colour; bool is; const char* what; } probes[] = {
         {100, 20, kRed, true, "a by-layer line on the red layer"},
         {100, 60, kBlack, true, "a by-block line in model space"},
@@ -245,7 +261,6 @@ TEST(Plot, ByBlockInModelSpaceIsBlackAndInsideAReferenceTheReferencesColour) {
     };
     for (auto& p : probes)
         EXPECT_EQ(colour_near(plot.png, px(p.x), py(p.y, plot.height), p.colour, p.is ? 3 : 1), p.is) << p.what;
-    std::filesystem::remove_all(dir);
 }
 
 // Lines plot in their linetypes: the entity's own (DASHED), its layer's (CENTER, the entity by
@@ -253,9 +268,6 @@ TEST(Plot, ByBlockInModelSpaceIsBlackAndInsideAReferenceTheReferencesColour) {
 // drawing, and the script computes from each pattern where a dash and a gap lie along each line.
 TEST(Plot, LinesShowTheirOwnAndTheirLayersLinetypes) {
     Plot plot;
-    std::string dir = std::filesystem::temp_directory_path() / ("vorn_linetypes_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string drawing = dir + "/linetypes.dxf", probes = dir + "/probes.txt";
     std::string py_script =
         "import ezdxf, sys\n"
         "doc = ezdxf.new('R2013', setup=True)\n"
@@ -279,15 +291,9 @@ TEST(Plot, LinesShowTheirOwnAndTheirLayersLinetypes) {
         "                out.write('%f %f %s\\n' % (x + length / 2, y, 'dash' if d > 0 else 'gap'))\n"
         "            x += length\n"
         "doc.saveas(sys.argv[1])\n";
-    std::string script = dir + "/write.py";
-    { std::ofstream(script) << py_script; }
-    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + drawing + "' '" + probes + "'").c_str()), 0);
-    auto run = run_host("open " + drawing + "\nplot plot.png\nquit\n", "", &plot.folder);
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    plot.png = cairo_image_surface_create_from_png((plot.folder + "/plot.png").c_str());
-    ASSERT_EQ(cairo_surface_status(plot.png), CAIRO_STATUS_SUCCESS);
-    plot.height = cairo_image_surface_get_height(plot.png);
-    std::ifstream in(probes);
+    std::string probes;
+    ASSERT_NO_FATAL_FAILURE(plot_written(plot, "linetypes", py_script, &probes));
+    std::istringstream in(probes);
     double x, y;
     std::string kind;
     int gaps = 0;
@@ -297,7 +303,6 @@ TEST(Plot, LinesShowTheirOwnAndTheirLayersLinetypes) {
         EXPECT_EQ(colour_near(plot.png, px(x), py(y, plot.height), kBlack, dash ? 2 : 1), dash) << kind << " at " << x << ", " << y;
     }
     EXPECT_GT(gaps, 0) << "the script found no gap to look at";
-    std::filesystem::remove_all(dir);
 }
 
 namespace {
@@ -325,9 +330,6 @@ bool ink_box(cairo_surface_t* s, int height, double x0, double x1, double y0, do
 // left-aligned at its own height: the aligned one is that text scaled alike in both directions.
 TEST(Plot, AlignedTextScalesItsHeightWhereFitTextKeepsIt) {
     Plot plot;
-    std::string dir = std::filesystem::temp_directory_path() / ("vorn_aligned_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string drawing = dir + "/aligned.dxf";
     std::string py_script =
         "import ezdxf, sys\n"
         "from ezdxf.enums import TextEntityAlignment as A\n"
@@ -338,14 +340,7 @@ TEST(Plot, AlignedTextScalesItsHeightWhereFitTextKeepsIt) {
         "msp.add_text('HMH', height=6).set_placement((10, 40), (100, 40), align=A.ALIGNED)\n"
         "msp.add_text('HMH', height=6).set_placement((10, -10), (100, -10), align=A.FIT)\n"
         "doc.saveas(sys.argv[1])\n";
-    std::string script = dir + "/write.py";
-    { std::ofstream(script) << py_script; }
-    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + drawing + "'").c_str()), 0);
-    auto run = run_host("open " + drawing + "\nplot plot.png\nquit\n", "", &plot.folder);
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    plot.png = cairo_image_surface_create_from_png((plot.folder + "/plot.png").c_str());
-    ASSERT_EQ(cairo_surface_status(plot.png), CAIRO_STATUS_SUCCESS);
-    plot.height = cairo_image_surface_get_height(plot.png);
+    ASSERT_NO_FATAL_FAILURE(plot_written(plot, "aligned", py_script));
     int w0, h0, wa, ha, wf, hf;
     ASSERT_TRUE(ink_box(plot.png, plot.height, 2, 198, 85, 118, w0, h0));
     ASSERT_TRUE(ink_box(plot.png, plot.height, 2, 198, 35, 84, wa, ha));
@@ -355,5 +350,4 @@ TEST(Plot, AlignedTextScalesItsHeightWhereFitTextKeepsIt) {
     EXPECT_NEAR(static_cast<double>(ha) / h0, grow, 0.08 * grow) << "aligned " << wa << " x " << ha << ", plain " << w0 << " x " << h0;
     EXPECT_NEAR(static_cast<double>(hf), h0, 2.0) << "fit keeps its height";
     EXPECT_NEAR(static_cast<double>(wf), wa, 3.0) << "both run to their alignment point";
-    std::filesystem::remove_all(dir);
 }
