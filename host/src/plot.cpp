@@ -17,7 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cwctype>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <vector>
@@ -197,8 +200,58 @@ double measured_length(const std::wstring& text, double height, double width) {
     return logical.width / kCap * height * width;
 }
 
-// Text laid out by pango, so that every script measures right, and placed by its alignment.
-void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
+// A text of an SVG plot, written as a text element (not as the outlines of its letters), so that
+// it can be found, read and copied in the picture: where its baseline starts on the page, its turn,
+// its scale in both directions, its font size and colour.
+struct SvgText {
+    double x, y, degrees, sx, sy, size;
+    Rgb rgb;
+    std::string utf8;
+};
+
+std::string xml_escaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// Adds the texts to the finished SVG file as one group of text elements before its end.
+bool add_svg_texts(const std::string& path, const std::vector<SvgText>& texts) {
+    if (texts.empty()) return true;
+    std::ifstream in(path, std::ios::binary);
+    std::string svg((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    std::size_t end = svg.rfind("</svg>");
+    if (end == std::string::npos) return false;
+    std::string group = std::string("<g font-family=\"") + kFont + "\" xml:space=\"preserve\">\n";
+    char buf[512];
+    for (const SvgText& t : texts) {
+        std::snprintf(buf, sizeof buf,
+                      "<text transform=\"translate(%.3f %.3f) rotate(%.4f) scale(%.5f %.5f)\" font-size=\"%.3f\" "
+                      "fill=\"rgb(%d,%d,%d)\">",
+                      t.x, t.y, t.degrees, t.sx, t.sy, t.size, static_cast<int>(t.rgb.r * 255 + 0.5),
+                      static_cast<int>(t.rgb.g * 255 + 0.5), static_cast<int>(t.rgb.b * 255 + 0.5));
+        group += buf + xml_escaped(t.utf8) + "</text>\n";
+    }
+    group += "</g>\n";
+    svg.insert(end, group);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << svg;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// Text laid out by pango, so that every script measures right, and placed by its alignment; on an
+// SVG plot (`svg` given) it is kept as a text element at the same place instead of being painted.
+void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p, const Rgb& rgb, std::vector<SvgText>* svg) {
     if (p.points.empty() || p.text.empty() || p.height <= 0) return;
     std::string utf8 = vorn::win::to_utf8(shown_text(p.text));
     double cap = p.height * f.scale;  // capital height on the page
@@ -240,6 +293,15 @@ void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
     else if (p.vMode == 2) dy += cap / 2;
     else if (p.vMode == 3) dy += cap;
 
+    if (svg) {
+        // The baseline's start on the page: the layout's top left moved down by its baseline.
+        double bx = dx, by = dy + baseline * grow;
+        double c = std::cos(-angle), sn = std::sin(-angle);
+        svg->push_back({f.x(at.x) + bx * c - by * sn, f.y(at.y) + bx * sn + by * c, -angle * 180 / std::numbers::pi, stretch,
+                        grow, cap * kEmPerCapHeight, rgb, utf8});
+        g_object_unref(layout);
+        return;
+    }
     cairo_save(cr);
     cairo_translate(cr, f.x(at.x), f.y(at.y));
     cairo_rotate(cr, -angle);
@@ -253,7 +315,7 @@ void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
 // Draws the primitives from `i`; filled polygons of one drawable (a hatch's loops) are one path, so
 // that loops inside others are holes. Returns the index after what was drawn.
 std::size_t draw(cairo_t* cr, const Frame& f, const std::vector<vorn::gi::Primitive>& all, std::size_t i, Layers& layers,
-                 double unit) {
+                 double unit, std::vector<SvgText>* svg) {
     using vorn::gi::Primitive;
     const Primitive& p = all[i];
     Rgb rgb = colour_of(p.traits, layers);
@@ -284,7 +346,7 @@ std::size_t draw(cairo_t* cr, const Frame& f, const std::vector<vorn::gi::Primit
         break;
     case Primitive::kCircle: arc_path(cr, f, p.center, p.radius, p.normal, p.normal.perpVector(), 2 * std::numbers::pi); break;
     case Primitive::kArc: arc_path(cr, f, p.center, p.radius, p.normal, p.startVector, p.sweep); break;
-    case Primitive::kText: draw_text(cr, f, p); return i + 1;
+    case Primitive::kText: draw_text(cr, f, p, rgb, svg); return i + 1;
     default: return i + 1;  // construction lines have no extent to plot
     }
     cairo_stroke(cr);
@@ -358,13 +420,15 @@ bool plot_model_space(AcDbDatabase* db, const std::string& path, std::wstring& e
     double unit = png ? 1.0 : 0.5;
     Layers layers;
     const auto& prims = rec.primitives();
-    for (std::size_t i = 0; i < prims.size();) i = draw(cr, frame, prims, i, layers, unit);
+    std::vector<SvgText> texts;
+    for (std::size_t i = 0; i < prims.size();) i = draw(cr, frame, prims, i, layers, unit, png ? nullptr : &texts);
     cairo_destroy(cr);
     bool ok = true;
     if (png) ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_finish(surface);
     ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
+    ok = ok && add_svg_texts(path, texts);
     if (!ok) error = L"cannot write " + vorn::win::from_utf8(path);
     return ok;
 }

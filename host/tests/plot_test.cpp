@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <sstream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -215,20 +218,23 @@ TEST(Plot, DimensionsLeadersAndMultilineTextShowTheirTextAndArrowheads) {
 namespace {
 
 // Writes a drawing with the ezdxf script (its sys.argv[1] is the drawing, sys.argv[2] a file for what
-// the script computes, `computed`), opens it in the host and plots it to PNG into `plot`.
-void plot_written(Plot& plot, const std::string& name, const std::string& py_script, std::string* computed = nullptr) {
+// the script computes, `computed`), opens it in the host and plots it into `plot` (an SVG plot is
+// left in plot.folder, a PNG loaded).
+void plot_written(Plot& plot, const std::string& name, const std::string& py_script, std::string* computed = nullptr,
+                  const std::string& file = "plot.png") {
     std::string dir = std::filesystem::temp_directory_path() / ("vorn_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string drawing = dir + "/" + name + ".dxf", script = dir + "/write.py", out = dir + "/computed.txt";
     { std::ofstream(script) << py_script; }
     ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + drawing + "' '" + out + "'").c_str()), 0);
-    auto run = run_host("open " + drawing + "\nplot plot.png\nquit\n", "", &plot.folder);
+    auto run = run_host("open " + drawing + "\nplot " + file + "\nquit\n", "", &plot.folder);
     if (computed) {
         std::ifstream in(out);
         *computed = std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::filesystem::remove_all(dir);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
+    if (file.size() > 4 && file.substr(file.size() - 4) == ".svg") return;
     plot.png = cairo_image_surface_create_from_png((plot.folder + "/plot.png").c_str());
     ASSERT_EQ(cairo_surface_status(plot.png), CAIRO_STATUS_SUCCESS);
     plot.height = cairo_image_surface_get_height(plot.png);
@@ -350,4 +356,54 @@ TEST(Plot, AlignedTextScalesItsHeightWhereFitTextKeepsIt) {
     EXPECT_NEAR(static_cast<double>(ha) / h0, grow, 0.08 * grow) << "aligned " << wa << " x " << ha << ", plain " << w0 << " x " << h0;
     EXPECT_NEAR(static_cast<double>(hf), h0, 2.0) << "fit keeps its height";
     EXPECT_NEAR(static_cast<double>(wf), wa, 3.0) << "both run to their alignment point";
+}
+
+// An SVG plot holds its texts as text elements, each at its insertion point on the page and turned
+// by its rotation, as ezdxf wrote them; the plot's frame maps the drawing as the PNG's does.
+TEST(Plot, SvgPlotsHoldTheirTextsAsTextElements) {
+    Plot plot;
+    std::string py_script =
+        "import ezdxf, sys\n"
+        "doc = ezdxf.new('R2013')\n"
+        "msp = doc.modelspace()\n"
+        "msp.add_lwpolyline([(0, -30), (200, -30), (200, 120), (0, 120)], close=True)\n"
+        "msp.add_text('Dlažba Řádková & spol.', height=6).set_placement((10, 90))\n"
+        "msp.add_text('Obrubník <100>', height=4, rotation=90).set_placement((150, 0))\n"
+        "doc.saveas(sys.argv[1])\n";
+    ASSERT_NO_FATAL_FAILURE(plot_written(plot, "svgtext", py_script, nullptr, "plot.svg"));
+    std::string listed = plot.folder + "/texts.txt";
+    std::string cmd = "/usr/bin/python3 -c \"import re,sys,xml.etree.ElementTree as E; "
+                      "[print(t.text + '|' + ' '.join(re.findall(r'-?[0-9.]+', t.get('transform'))[:3])) "
+                      "for t in E.parse(sys.argv[1]).iter('{http://www.w3.org/2000/svg}text')]\" '" +
+                      plot.folder + "/plot.svg' > '" + listed + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(listed);
+    std::map<std::string, std::vector<double>> found;
+    for (std::string line; std::getline(in, line);) {
+        auto bar = line.rfind('|');
+        std::istringstream numbers(line.substr(bar + 1));
+        std::vector<double> v;
+        for (double d; numbers >> d;) v.push_back(d);
+        found[line.substr(0, bar)] = v;
+    }
+    struct Case { const char* text; double x, y, degrees; } cases[] = {
+        {"Dlažba Řádková & spol.", 10, 90, 0},
+        {"Obrubník <100>", 150, 0, -90},
+    };
+    int height = 0;
+    {
+        std::ifstream svg(plot.folder + "/plot.svg");
+        std::string head((std::istreambuf_iterator<char>(svg)), {});
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(head, m, std::regex("height=\"([0-9.]+)")));
+        height = static_cast<int>(std::stod(m[1].str()) + 0.5);
+    }
+    for (const Case& c : cases) {
+        ASSERT_EQ(found.count(c.text), 1u) << c.text;
+        const auto& v = found[c.text];
+        ASSERT_EQ(v.size(), 3u) << c.text;
+        EXPECT_NEAR(v[0], px(c.x), 2.0) << c.text;
+        EXPECT_NEAR(v[1], py(c.y, height), 2.0) << c.text;
+        EXPECT_NEAR(v[2], c.degrees, 0.01) << c.text;
+    }
 }
