@@ -202,3 +202,21 @@ TEST(VornDiagScript, ANamedPipeInTheSharedFolderDoesNotHoldTheScan) {
     EXPECT_TRUE(has(run.out, " pipe.dll |  |  |  |")) << run.out;
     EXPECT_TRUE(has(run.out, "SampleShared.dll | 2.1.0.7 |")) << run.out;
 }
+
+// A copy of the installation (its machine hive as the build stages it, and its sample shared folder)
+// lists the copy's shared folder, not the build's: the hive names it relative to the installation.
+TEST(VornDiagScript, ACopiedInstallationScansItsOwnSharedFolder) {
+    DiagFolder folder;
+    fs::path install = folder.dir / "install";
+    fs::copy_file(vorn::test::stage_dir() + "/registry/machine.reg", install / "registry" / "machine.reg",
+                  fs::copy_options::overwrite_existing);
+    fs::path shared = install / "Common Files" / "Autodesk Shared";
+    fs::create_directories(shared);
+    fs::copy_file(kStagedShared + "/SampleShared.dll", shared / "SampleShared.dll");
+    std::ofstream(shared / "OnlyInTheCopy.txt") << "kopie";
+    DiagRun run = folder.run("click 1003\nanswer ok\nshow\ncancel\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "OnlyInTheCopy.txt")) << run.out;
+    EXPECT_TRUE(has(run.out, "SampleShared.dll | 2.1.0.7 |")) << run.out;
+    EXPECT_FALSE(has(run.out, "SampleTool.exe")) << "the build's own shared folder was scanned\n" << run.out;
+}

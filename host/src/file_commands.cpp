@@ -47,14 +47,9 @@ void report_recovery(const std::wstring& file) {
 }
 
 void cmd_open() {
-    std::wstring file, error;
+    std::wstring file;
     if (!ask_file(L"\nEnter name of drawing to open: ", file)) return;
-    if (!open_drawing(file, error)) {
-        fail(L"Cannot open " + file + L": " + error + L".");
-        return;
-    }
-    acutPrintf(L"Opened %s.\n", curDoc()->fileName());
-    report_recovery(file);
+    open_given_drawing(file);
 }
 
 void cmd_new() { new_drawing(); }
@@ -99,7 +94,8 @@ bool save_to(const std::wstring& file, bool ask) {
         fail(L"No drawing is open.");
         return false;
     }
-    std::wstring target = dxf_name(file);
+    // The drawing's own name is in the Windows form: it is shown as this file system spells it.
+    std::wstring target = vorn::win::from_utf8(vorn::win::to_native_path(std::wstring_view(dxf_name(file))));
     if (ask && !may_replace(doc, target)) return false;
     std::wstring windows = vorn::win::to_windows_path(vorn::win::to_native_path(std::wstring_view(target)));
     Acad::ErrorStatus es = doc->database()->saveAs(windows.c_str());
@@ -140,6 +136,18 @@ void cmd_plot() {
 }
 
 }  // namespace
+
+bool open_given_drawing(const std::wstring& file) {
+    std::wstring error;
+    if (!open_drawing(file, error)) {
+        fail(L"Cannot open " + file + L": " + error + L".");
+        return false;
+    }
+    // The path as the person gave it, not the drawing's name in the Windows form.
+    acutPrintf(L"Opened %s.\n", file.c_str());
+    report_recovery(file);
+    return true;
+}
 
 void register_file_commands() {
     auto* s = acedRegCmds;

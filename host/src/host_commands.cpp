@@ -11,6 +11,11 @@
 #include <mfc/winuser.h>
 #include <win/path.h>
 
+#include <algorithm>
+#include <cwctype>
+#include <string>
+#include <vector>
+
 namespace vorn::host {
 namespace {
 
@@ -85,6 +90,22 @@ void cmd_delay() {
 // Prints the menu bar with every menu's items.
 void cmd_menubar() { acutPrintf(L"%s", vorn::ed::menu_bar_text().c_str()); }
 
+// Lists the host's own commands (those of modules are theirs to tell), in name order.
+void cmd_help() {
+    std::vector<std::wstring> names;
+    AcEdCommandIterator* it = acedRegCmds->iterator();
+    for (; it && !it->done(); it->next())
+        if (std::wstring(it->commandGroup()) == vorn::ed::kHostCommandGroup) {
+            std::wstring n = it->command()->globalName();
+            for (wchar_t& c : n) c = static_cast<wchar_t>(std::towlower(c));
+            names.push_back(n);
+        }
+    delete it;
+    std::sort(names.begin(), names.end());
+    acutPrintf(L"The host's commands:\n");
+    for (const auto& n : names) acutPrintf(L"  %s\n", n.c_str());
+}
+
 }  // namespace
 
 void register_host_commands() {
@@ -97,6 +118,7 @@ void register_host_commands() {
     stack->addCommand(vorn::ed::kHostCommandGroup, L"MENUBAR", L"MENUBAR", 0, cmd_menubar);
     stack->addCommand(vorn::ed::kHostCommandGroup, L"DELAY", L"DELAY", 0, cmd_delay);
     stack->addCommand(vorn::ed::kHostCommandGroup, L"CLIPBOARD", L"CLIPBOARD", 0, cmd_clipboard);
+    stack->addCommand(vorn::ed::kHostCommandGroup, L"HELP", L"HELP", 0, cmd_help);
 }
 
 bool quit_requested() { return g_quit; }

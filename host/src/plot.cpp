@@ -5,6 +5,7 @@
 #include <arx/ed/selection.h>
 
 #include <arx/db/layer.h>
+#include <arx/db/linetype.h>
 #include <arx/db/open.h>
 #include <arx/gi/recorder.h>
 
@@ -16,9 +17,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cwctype>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <numbers>
+#include <vector>
 
 namespace vorn::host {
 namespace {
@@ -47,6 +52,7 @@ public:
     struct Look {
         int color = 7;
         int weight = -3;
+        AcDbObjectId linetype;
     };
     const Look& of(const AcDbObjectId& id) {
         auto it = m_looks.find(id);
@@ -56,6 +62,7 @@ public:
         if (!id.isNull() && acdbOpenObject(layer, id, AcDb::kForRead) == Acad::eOk) {
             look.color = std::abs(static_cast<int>(layer->color().colorIndex()));
             look.weight = static_cast<int>(layer->lineWeight());
+            look.linetype = layer->linetypeObjectId();
             layer->close();
         }
         return m_looks.emplace(id, look).first->second;
@@ -82,6 +89,48 @@ double width_of(const vorn::gi::Traits& t, Layers& layers, double unit) {
     if (w == -1) w = layers.of(t.weightLayer).weight;
     if (w < 0) return kThinnest * unit;
     return std::max(kThinnest, w / 100.0 * kPixelsPerMm) * unit;
+}
+
+// The dashes a line shows on the page, alternately drawn and left out from a drawn one (empty for a
+// continuous line): the linetype's pattern (the entity's, or its layer's when by layer) times the
+// entity's linetype scale, in page units. A dot is drawn as a dash of the thinnest line's length.
+std::vector<double> dashes_of(const vorn::gi::Traits& t, Layers& layers, double unitsToPage, double unit) {
+    std::vector<double> out;
+    // An entity that names no linetype takes its layer's, as one by layer does.
+    AcDbObjectId id = t.linetype.isNull() ? layers.of(t.effectiveLayer).linetype : t.linetype;
+    for (int pass = 0; pass < 2 && !id.isNull(); ++pass) {
+        AcDbLinetypeTableRecord* lt = nullptr;
+        if (acdbOpenObject(lt, id, AcDb::kForRead) != Acad::eOk) return out;
+        const ACHAR* name = nullptr;
+        lt->getName(name);
+        std::wstring n = name ? name : L"";
+        for (wchar_t& c : n) c = static_cast<wchar_t>(std::towupper(c));
+        if (n == L"BYLAYER" && pass == 0) {
+            lt->close();
+            id = layers.of(t.effectiveLayer).linetype;
+            continue;
+        }
+        std::vector<double> pattern;
+        if (n != L"BYBLOCK")
+            for (int i = 0; i < lt->numDashes(); ++i) pattern.push_back(lt->dashLengthAt(i));
+        lt->close();
+        double scale = (t.linetypeScale > 0 ? t.linetypeScale : 1.0) * unitsToPage;
+        // Alternate drawn and left-out lengths, starting with a drawn one.
+        for (double d : pattern) {
+            bool drawn = d >= 0;
+            double len = d == 0 ? kThinnest * unit : std::fabs(d) * scale;
+            if (out.empty() && !drawn) out.push_back(0);
+            if (!out.empty() && (out.size() % 2 == 1) == drawn) out.back() += len;
+            else out.push_back(len);
+        }
+        if (out.size() % 2 == 1) out.push_back(0);
+        // A pattern finer than a pixel shows as a continuous line.
+        double total = 0;
+        for (double d : out) total += d;
+        if (total < 2 * unit) out.clear();
+        return out;
+    }
+    return out;
 }
 
 void arc_path(cairo_t* cr, const Frame& f, const AcGePoint3d& c, double r, const AcGeVector3d& normal,
@@ -151,8 +200,58 @@ double measured_length(const std::wstring& text, double height, double width) {
     return logical.width / kCap * height * width;
 }
 
-// Text laid out by pango, so that every script measures right, and placed by its alignment.
-void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
+// A text of an SVG plot, written as a text element (not as the outlines of its letters), so that
+// it can be found, read and copied in the picture: where its baseline starts on the page, its turn,
+// its scale in both directions, its font size and colour.
+struct SvgText {
+    double x, y, degrees, sx, sy, size;
+    Rgb rgb;
+    std::string utf8;
+};
+
+std::string xml_escaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// Adds the texts to the finished SVG file as one group of text elements before its end.
+bool add_svg_texts(const std::string& path, const std::vector<SvgText>& texts) {
+    if (texts.empty()) return true;
+    std::ifstream in(path, std::ios::binary);
+    std::string svg((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    std::size_t end = svg.rfind("</svg>");
+    if (end == std::string::npos) return false;
+    std::string group = std::string("<g font-family=\"") + kFont + "\" xml:space=\"preserve\">\n";
+    char buf[512];
+    for (const SvgText& t : texts) {
+        std::snprintf(buf, sizeof buf,
+                      "<text transform=\"translate(%.3f %.3f) rotate(%.4f) scale(%.5f %.5f)\" font-size=\"%.3f\" "
+                      "fill=\"rgb(%d,%d,%d)\">",
+                      t.x, t.y, t.degrees, t.sx, t.sy, t.size, static_cast<int>(t.rgb.r * 255 + 0.5),
+                      static_cast<int>(t.rgb.g * 255 + 0.5), static_cast<int>(t.rgb.b * 255 + 0.5));
+        group += buf + xml_escaped(t.utf8) + "</text>\n";
+    }
+    group += "</g>\n";
+    svg.insert(end, group);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << svg;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// Text laid out by pango, so that every script measures right, and placed by its alignment; on an
+// SVG plot (`svg` given) it is kept as a text element at the same place instead of being painted.
+void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p, const Rgb& rgb, std::vector<SvgText>* svg) {
     if (p.points.empty() || p.text.empty() || p.height <= 0) return;
     std::string utf8 = vorn::win::to_utf8(shown_text(p.text));
     double cap = p.height * f.scale;  // capital height on the page
@@ -170,14 +269,16 @@ void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
 
     AcGePoint3d at = p.points[0];
     double angle = std::atan2(p.direction.y, p.direction.x);
-    double stretch = p.widthFactor;
-    // Aligned and fit text runs from its start to its alignment point.
+    double stretch = p.widthFactor, grow = 1.0;
+    // Aligned and fit text runs from its start to its alignment point: fit stretches its letters'
+    // width alone, aligned scales the whole text (its height too), keeping its width factor.
     if ((p.hMode == 3 || p.hMode == 5) && p.points.size() > 1) {
         AcGePoint3d start = p.points[1];
         double run = std::hypot(at.x - start.x, at.y - start.y) * f.scale;
         if (run > 0 && logical.width > 0) {
             angle = std::atan2(at.y - start.y, at.x - start.x);
             stretch = run / logical.width;
+            if (p.hMode == 3 && width > 0) grow = run / width;
             width = run;
             at = start;
         }
@@ -186,17 +287,26 @@ void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
     if (p.hMode == 1 || p.hMode == 4) dx = -width / 2;
     else if (p.hMode == 2) dx = -width;
     // From the baseline to where the layout's top must go.
-    double dy = -baseline;
+    double dy = -baseline * grow;
     if (p.hMode == 4) dy += cap / 2;  // middle: the centre of the capitals
     else if (p.vMode == 1) dy -= (logical.height - baseline);
     else if (p.vMode == 2) dy += cap / 2;
     else if (p.vMode == 3) dy += cap;
 
+    if (svg) {
+        // The baseline's start on the page: the layout's top left moved down by its baseline.
+        double bx = dx, by = dy + baseline * grow;
+        double c = std::cos(-angle), sn = std::sin(-angle);
+        svg->push_back({f.x(at.x) + bx * c - by * sn, f.y(at.y) + bx * sn + by * c, -angle * 180 / std::numbers::pi, stretch,
+                        grow, cap * kEmPerCapHeight, rgb, utf8});
+        g_object_unref(layout);
+        return;
+    }
     cairo_save(cr);
     cairo_translate(cr, f.x(at.x), f.y(at.y));
     cairo_rotate(cr, -angle);
     cairo_translate(cr, dx, dy);
-    cairo_scale(cr, stretch, 1.0);
+    cairo_scale(cr, stretch, grow);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     g_object_unref(layout);
@@ -205,12 +315,13 @@ void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p) {
 // Draws the primitives from `i`; filled polygons of one drawable (a hatch's loops) are one path, so
 // that loops inside others are holes. Returns the index after what was drawn.
 std::size_t draw(cairo_t* cr, const Frame& f, const std::vector<vorn::gi::Primitive>& all, std::size_t i, Layers& layers,
-                 double unit) {
+                 double unit, std::vector<SvgText>* svg) {
     using vorn::gi::Primitive;
     const Primitive& p = all[i];
     Rgb rgb = colour_of(p.traits, layers);
     cairo_set_source_rgb(cr, rgb.r, rgb.g, rgb.b);
     cairo_set_line_width(cr, width_of(p.traits, layers, unit));
+    cairo_set_dash(cr, nullptr, 0, 0);
     bool filled = p.kind == Primitive::kPolygon && p.traits.fillType == kAcGiFillAlways;
     if (filled) {
         std::size_t j = i;
@@ -225,6 +336,8 @@ std::size_t draw(cairo_t* cr, const Frame& f, const std::vector<vorn::gi::Primit
         cairo_stroke(cr);
         return j;
     }
+    std::vector<double> dashes = p.kind == Primitive::kText ? std::vector<double>() : dashes_of(p.traits, layers, f.scale, unit);
+    cairo_set_dash(cr, dashes.empty() ? nullptr : dashes.data(), static_cast<int>(dashes.size()), 0);
     switch (p.kind) {
     case Primitive::kPolyline:
     case Primitive::kPolygon:
@@ -233,7 +346,7 @@ std::size_t draw(cairo_t* cr, const Frame& f, const std::vector<vorn::gi::Primit
         break;
     case Primitive::kCircle: arc_path(cr, f, p.center, p.radius, p.normal, p.normal.perpVector(), 2 * std::numbers::pi); break;
     case Primitive::kArc: arc_path(cr, f, p.center, p.radius, p.normal, p.startVector, p.sweep); break;
-    case Primitive::kText: draw_text(cr, f, p); return i + 1;
+    case Primitive::kText: draw_text(cr, f, p, rgb, svg); return i + 1;
     default: return i + 1;  // construction lines have no extent to plot
     }
     cairo_stroke(cr);
@@ -307,13 +420,15 @@ bool plot_model_space(AcDbDatabase* db, const std::string& path, std::wstring& e
     double unit = png ? 1.0 : 0.5;
     Layers layers;
     const auto& prims = rec.primitives();
-    for (std::size_t i = 0; i < prims.size();) i = draw(cr, frame, prims, i, layers, unit);
+    std::vector<SvgText> texts;
+    for (std::size_t i = 0; i < prims.size();) i = draw(cr, frame, prims, i, layers, unit, png ? nullptr : &texts);
     cairo_destroy(cr);
     bool ok = true;
     if (png) ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_finish(surface);
     ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
+    ok = ok && add_svg_texts(path, texts);
     if (!ok) error = L"cannot write " + vorn::win::from_utf8(path);
     return ok;
 }

@@ -10,7 +10,8 @@
 
 namespace vorn::host {
 
-// Reads UTF-8 lines (a BOM and CR LF endings are accepted); lines pushed back are read first.
+// Reads UTF-8 lines (a BOM and CR LF endings are accepted), or lines in the ANSI code page from the
+// first line that is not UTF-8 on; lines pushed back are read first.
 class StreamSource : public vorn::ed::InputSource {
 public:
     StreamSource(std::istream& in, bool interactive) : m_in(in), m_interactive(interactive) {}
@@ -24,6 +25,7 @@ private:
     std::istream& m_in;
     bool m_interactive;
     int m_line = 0;
+    bool m_ansi = false;  // a line was not UTF-8: the script is in the ANSI code page
     std::deque<vorn::ed::InputLine> m_pending;
 };
 

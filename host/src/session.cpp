@@ -15,13 +15,17 @@
 #include <arx/rx/print.h>
 
 #include <mfc/driver.h>
+#include <win/clipboard.h>
 #include <win/shell.h>
 #include <win/text.h>
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -69,6 +73,13 @@ Session::Session(Options options) : m_options(std::move(options)) {}
 Session::~Session() { finish(); }
 
 void Session::start() {
+    // At a graphical desktop the clipboard is the desktop's and links open in its programs; a
+    // script run without a display keeps both in the transcript alone.
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool desktop = (x && *x) || (wayland && *wayland);
+    vorn::win::set_desktop_clipboard_allowed(desktop);
+    vorn::win::set_desktop_opener_allowed(desktop);
     vorn::ed::install_command_line([](std::wstring_view text) {
         std::string utf8 = vorn::win::to_utf8(text);
         std::fwrite(utf8.data(), 1, utf8.size(), stdout);
@@ -84,6 +95,7 @@ void Session::start() {
             vorn::ed::mark_failure(vorn::ed::InputLine{L"--load " + m, 0},
                                    L"module " + m + L" was not loaded: " + vorn::rx::last_load_failure());
     open_first_drawing();
+    if (!m_options.drawing.empty()) open_given_drawing(m_options.drawing);
 }
 
 void Session::finish() {
@@ -205,7 +217,7 @@ int Session::run() {
     } else {
         std::ifstream in(m_options.script, std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "vornhost: cannot open script %s\n", m_options.script.c_str());
+            std::fprintf(stderr, "vornhost: cannot open script %s: %s\n", m_options.script.c_str(), std::strerror(errno));
             finish();
             return 2;
         }

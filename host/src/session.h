@@ -11,6 +11,7 @@ namespace vorn::host {
 struct Options {
     std::vector<std::wstring> modules;  // loaded before the script
     std::string script;                 // a file, "-" for standard input, empty for a terminal
+    std::wstring drawing;               // a drawing to open before the input is read (as typed)
 };
 
 class Session {

@@ -1,5 +1,5 @@
 // Script tests of the plot: a drawing of coloured layers, blocks, fills, a pattern hatch, dimensions,
-// a leader, multi-line and aligned text, plotted to PNG and compared by pixels.
+// a leader, multi-line and aligned text, by-block colours, linetypes, plotted to PNG and compared by pixels.
 #include "host_runner.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include <unistd.h>
 
 using vorn::test::run_host;
 
@@ -206,3 +214,196 @@ TEST(Plot, DimensionsLeadersAndMultilineTextShowTheirTextAndArrowheads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes a drawing with the ezdxf script (its sys.argv[1] is the drawing, sys.argv[2] a file for what
+// the script computes, `computed`), opens it in the host and plots it into `plot` (an SVG plot is
+// left in plot.folder, a PNG loaded).
+void plot_written(Plot& plot, const std::string& name, const std::string& py_script, std::string* computed = nullptr,
+                  const std::string& file = "plot.png") {
+    std::string dir = std::filesystem::temp_directory_path() / ("vorn_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string drawing = dir + "/" + name + ".dxf", script = dir + "/write.py", out = dir + "/computed.txt";
+    { std::ofstream(script) << py_script; }
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + drawing + "' '" + out + "'").c_str()), 0);
+    auto run = run_host("open " + drawing + "\nplot " + file + "\nquit\n", "", &plot.folder);
+    if (computed) {
+        std::ifstream in(out);
+        *computed = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    if (file.size() > 4 && file.substr(file.size() - 4) == ".svg") return;
+    plot.png = cairo_image_surface_create_from_png((plot.folder + "/plot.png").c_str());
+    ASSERT_EQ(cairo_surface_status(plot.png), CAIRO_STATUS_SUCCESS);
+    plot.height = cairo_image_surface_get_height(plot.png);
+}
+
+}  // namespace
+
+// By block is the reference's colour inside a block, and white on black (black on paper) where an
+// entity lies in model space itself, whatever its layer: a drawing ezdxf writes with a red layer.
+TEST(Plot, ByBlockInModelSpaceIsBlackAndInsideAReferenceTheReferencesColour) {
+    Plot plot;
+    std::string py_script =
+        "import ezdxf, sys\n"
+        "doc = ezdxf.new('R2013')\n"
+        "doc.layers.add('CERVENA', color=1)\n"
+        "msp = doc.modelspace()\n"
+        "msp.add_lwpolyline([(0, -30), (200, -30), (200, 120), (0, 120)], close=True, dxfattribs={'color': 7})\n"
+        "msp.add_line((20, 20), (180, 20), dxfattribs={'layer': 'CERVENA'})\n"
+        "msp.add_line((20, 60), (180, 60), dxfattribs={'layer': 'CERVENA', 'color': 0})\n"
+        "b = doc.blocks.new('OBRUBA')\n"
+        "b.add_line((0, 0), (160, 0), dxfattribs={'layer': 'CERVENA', 'color': 0})\n"
+        "msp.add_blockref('OBRUBA', (20, 100), dxfattribs={'layer': 'CERVENA', 'color': 3})\n"
+        "doc.saveas(sys.argv[1])\n";
+    ASSERT_NO_FATAL_FAILURE(plot_written(plot, "byblock", py_script));
+    struct Probe { double x, y; Rgb colour; bool is; const char* what; } probes[] = {
+        {100, 20, kRed, true, "a by-layer line on the red layer"},
+        {100, 60, kBlack, true, "a by-block line in model space"},
+        {100, 60, kRed, false, "a by-block line in model space is not its layer's red"},
+        {100, 100, kGreen, true, "a by-block line inside a green reference"},
+    };
+    for (auto& p : probes)
+        EXPECT_EQ(colour_near(plot.png, px(p.x), py(p.y, plot.height), p.colour, p.is ? 3 : 1), p.is) << p.what;
+}
+
+// Lines plot in their linetypes: the entity's own (DASHED), its layer's (CENTER, the entity by
+// layer) and a drawing's own pattern (HIDDEN), each times its linetype scale. ezdxf writes the
+// drawing, and the script computes from each pattern where a dash and a gap lie along each line.
+TEST(Plot, LinesShowTheirOwnAndTheirLayersLinetypes) {
+    Plot plot;
+    std::string py_script =
+        "import ezdxf, sys\n"
+        "doc = ezdxf.new('R2013', setup=True)\n"
+        "doc.linetypes.add('HIDDEN', pattern=[0.375, 0.25, -0.125], description='Hidden __ __ __')\n"
+        "doc.layers.add('OSY', linetype='CENTER')\n"
+        "msp = doc.modelspace()\n"
+        "msp.add_lwpolyline([(0, -30), (200, -30), (200, 120), (0, 120)], close=True)\n"
+        "lines = [(20, 'DASHED', '0', 4), (60, 'BYLAYER', 'OSY', 4), (100, 'HIDDEN', '0', 16)]\n"
+        "px_per_unit = 1600 * 0.92 / 200\n"
+        "out = open(sys.argv[2], 'w')\n"
+        "for y, lt, layer, scale in lines:\n"
+        "    msp.add_line((10, y), (190, y), dxfattribs={'linetype': lt, 'layer': layer, 'ltscale': scale})\n"
+        "    name = doc.layers.get(layer).dxf.linetype if lt == 'BYLAYER' else lt\n"
+        "    tags = doc.linetypes.get(name).pattern_tags.tags\n"
+        "    pattern = [t.value for t in tags if t.code == 49]\n"
+        "    x = 10.0\n"
+        "    while x < 150:\n"
+        "        for d in pattern:\n"
+        "            length = abs(d) * scale\n"
+        "            if length * px_per_unit >= 6:\n"
+        "                out.write('%f %f %s\\n' % (x + length / 2, y, 'dash' if d > 0 else 'gap'))\n"
+        "            x += length\n"
+        "doc.saveas(sys.argv[1])\n";
+    std::string probes;
+    ASSERT_NO_FATAL_FAILURE(plot_written(plot, "linetypes", py_script, &probes));
+    std::istringstream in(probes);
+    double x, y;
+    std::string kind;
+    int gaps = 0;
+    while (in >> x >> y >> kind) {
+        bool dash = kind == "dash";
+        gaps += !dash;
+        EXPECT_EQ(colour_near(plot.png, px(x), py(y, plot.height), kBlack, dash ? 2 : 1), dash) << kind << " at " << x << ", " << y;
+    }
+    EXPECT_GT(gaps, 0) << "the script found no gap to look at";
+}
+
+namespace {
+
+// The box of the dark pixels in the world band x0..x1, y0..y1 (page pixels); false when none.
+bool ink_box(cairo_surface_t* s, int height, double x0, double x1, double y0, double y1, int& w, int& h) {
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    for (int y = py(y1, height); y <= py(y0, height); ++y)
+        for (int x = px(x0); x <= px(x1); ++x)
+            if (colour_near(s, x, y, kBlack, 0)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    w = right - left + 1;
+    h = bottom - top + 1;
+    return right >= 0;
+}
+
+}  // namespace
+
+// An aligned text fills the run between its points by scaling the whole text, its height too; a fit
+// text of the same run keeps its height and stretches its letters. Judged against the same text
+// left-aligned at its own height: the aligned one is that text scaled alike in both directions.
+TEST(Plot, AlignedTextScalesItsHeightWhereFitTextKeepsIt) {
+    Plot plot;
+    std::string py_script =
+        "import ezdxf, sys\n"
+        "from ezdxf.enums import TextEntityAlignment as A\n"
+        "doc = ezdxf.new('R2013')\n"
+        "msp = doc.modelspace()\n"
+        "msp.add_lwpolyline([(0, -30), (200, -30), (200, 120), (0, 120)], close=True)\n"
+        "msp.add_text('HMH', height=6).set_placement((10, 90))\n"
+        "msp.add_text('HMH', height=6).set_placement((10, 40), (100, 40), align=A.ALIGNED)\n"
+        "msp.add_text('HMH', height=6).set_placement((10, -10), (100, -10), align=A.FIT)\n"
+        "doc.saveas(sys.argv[1])\n";
+    ASSERT_NO_FATAL_FAILURE(plot_written(plot, "aligned", py_script));
+    int w0, h0, wa, ha, wf, hf;
+    ASSERT_TRUE(ink_box(plot.png, plot.height, 2, 198, 85, 118, w0, h0));
+    ASSERT_TRUE(ink_box(plot.png, plot.height, 2, 198, 35, 84, wa, ha));
+    ASSERT_TRUE(ink_box(plot.png, plot.height, 2, 198, -15, 30, wf, hf));
+    double grow = static_cast<double>(wa) / w0;
+    EXPECT_GT(grow, 1.5);
+    EXPECT_NEAR(static_cast<double>(ha) / h0, grow, 0.08 * grow) << "aligned " << wa << " x " << ha << ", plain " << w0 << " x " << h0;
+    EXPECT_NEAR(static_cast<double>(hf), h0, 2.0) << "fit keeps its height";
+    EXPECT_NEAR(static_cast<double>(wf), wa, 3.0) << "both run to their alignment point";
+}
+
+// An SVG plot holds its texts as text elements, each at its insertion point on the page and turned
+// by its rotation, as ezdxf wrote them; the plot's frame maps the drawing as the PNG's does.
+TEST(Plot, SvgPlotsHoldTheirTextsAsTextElements) {
+    Plot plot;
+    std::string py_script =
+        "import ezdxf, sys\n"
+        "doc = ezdxf.new('R2013')\n"
+        "msp = doc.modelspace()\n"
+        "msp.add_lwpolyline([(0, -30), (200, -30), (200, 120), (0, 120)], close=True)\n"
+        "msp.add_text('Dlažba Řádková & spol.', height=6).set_placement((10, 90))\n"
+        "msp.add_text('Obrubník <100>', height=4, rotation=90).set_placement((150, 0))\n"
+        "doc.saveas(sys.argv[1])\n";
+    ASSERT_NO_FATAL_FAILURE(plot_written(plot, "svgtext", py_script, nullptr, "plot.svg"));
+    std::string listed = plot.folder + "/texts.txt";
+    std::string cmd = "/usr/bin/python3 -c \"import re,sys,xml.etree.ElementTree as E; "
+                      "[print(t.text + '|' + ' '.join(re.findall(r'-?[0-9.]+', t.get('transform'))[:3])) "
+                      "for t in E.parse(sys.argv[1]).iter('{http://www.w3.org/2000/svg}text')]\" '" +
+                      plot.folder + "/plot.svg' > '" + listed + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(listed);
+    std::map<std::string, std::vector<double>> found;
+    for (std::string line; std::getline(in, line);) {
+        auto bar = line.rfind('|');
+        std::istringstream numbers(line.substr(bar + 1));
+        std::vector<double> v;
+        for (double d; numbers >> d;) v.push_back(d);
+        found[line.substr(0, bar)] = v;
+    }
+    struct Case { const char* text; double x, y, degrees; } cases[] = {
+        {"Dlažba Řádková & spol.", 10, 90, 0},
+        {"Obrubník <100>", 150, 0, -90},
+    };
+    int height = 0;
+    {
+        std::ifstream svg(plot.folder + "/plot.svg");
+        std::string head((std::istreambuf_iterator<char>(svg)), {});
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(head, m, std::regex("height=\"([0-9.]+)")));
+        height = static_cast<int>(std::stod(m[1].str()) + 0.5);
+    }
+    for (const Case& c : cases) {
+        ASSERT_EQ(found.count(c.text), 1u) << c.text;
+        const auto& v = found[c.text];
+        ASSERT_EQ(v.size(), 3u) << c.text;
+        EXPECT_NEAR(v[0], px(c.x), 2.0) << c.text;
+        EXPECT_NEAR(v[1], py(c.y, height), 2.0) << c.text;
+        EXPECT_NEAR(v[2], c.degrees, 0.01) << c.text;
+    }
+}

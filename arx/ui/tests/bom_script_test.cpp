@@ -1,13 +1,18 @@
 // Script runs of vbom in the host: a boundary filled with a layer product and single pieces placed
 // beside it, the bill's table checked against the saved drawing's own count and the catalogue, the
 // text on the clipboard (LF) and in the saved file (CR LF, the ANSI code page), the notes, an empty
-// selection, a file that cannot be written, and the dialog's picture.
+// selection, a file that cannot be written, the dialog's picture, and the desktop's clipboard and
+// opener at a (virtual) display.
 #include "host_runner.h"
 
 #include <win/codepage.h>
 #include <win/text.h>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -189,4 +194,91 @@ TEST(BomScript, BomDialogPictureIsDrawn) {
     std::string png = read_file(run.host + "/bom-dialog.png");
     ASSERT_GT(png.size(), 8u) << host.out;
     EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+namespace {
+
+// A virtual display of its own for one test, ended with the test; empty name when Xvfb cannot start.
+struct VirtualDisplay {
+    std::string name;
+    pid_t pid = -1;
+    VirtualDisplay() {
+        int number = 100 + ::getpid() % 800;
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        pid = ::fork();
+        if (pid == 0) {
+            std::string display = ":" + std::to_string(number);
+            ::execlp("Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0; i < 100 && pid > 0 && !fs::exists(socket); ++i) ::usleep(50000);
+        if (fs::exists(socket)) name = ":" + std::to_string(number);
+    }
+    ~VirtualDisplay() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// A stand-in for the desktop's opener in `folder`/bin: it notes each target in `folder`/opened.txt.
+// Gives the PATH that finds it first.
+std::string opener_path(const std::string& folder) {
+    fs::create_directories(folder + "/bin");
+    {
+        std::ofstream opener(folder + "/bin/xdg-open");
+        opener << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << folder << "/opened.txt'\n";
+    }
+    fs::permissions(folder + "/bin/xdg-open", fs::perms::owner_all);
+    return folder + "/bin:" + std::getenv("PATH");
+}
+
+}  // namespace
+
+// At a desktop (a display is set) "Kopírovat" puts the table on the desktop's clipboard, where
+// another program reads it, and the link hands the maker's page to the desktop's opener (here a
+// stand-in that notes what it was asked to open).
+TEST(BomScript, AtADesktopTheTableReachesItsClipboardAndTheLinkItsOpener) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+    FixtureModule module;
+    RunFolder run;
+    std::string path = opener_path(run.path);
+    std::string script = "appload " + module.module + "\n";
+    for (int i = 0; i < 3; ++i) script += place("cevo", std::to_string(5412300 + i * 300) + ",1108750", "T4");
+    script += "vbom\nALL\n\nclick 1020\nclick 1075\ncancel\nquit\n";
+    vorn::test::HostSetup setup;
+    setup.environment = {"DISPLAY=" + display.name, "PATH=" + path};
+    auto host = vorn::test::run_host(script, "", &run.host, setup);
+    ASSERT_EQ(host.status, 0) << host.out << host.err;
+    std::string clip = run.path + "/clip.txt";
+    // The clipboard tool takes the selection in a process of its own, which may come a moment
+    // after the host ended: asked again until it answers.
+    std::string cmd = "DISPLAY=" + display.name + " timeout 10 xclip -o -selection clipboard > '" + clip + "' 2>&1";
+    int status = -1;
+    for (int i = 0; i < 50 && status != 0; ++i) {
+        status = std::system(cmd.c_str());
+        if (status != 0) ::usleep(100000);
+    }
+    EXPECT_EQ(status, 0) << read_file(clip);
+    EXPECT_EQ(read_file(clip), "1\tDlaždice čtyři na metr\t3\t0.7500\n");
+    EXPECT_EQ(read_file(run.path + "/opened.txt"), "https://www.merkan.cz/vyrobky\n");
+}
+
+// Without a display the same run reaches neither: the clipboard stays the host's, and the link is
+// a line of the transcript.
+TEST(BomScript, WithoutADisplayTheClipboardAndTheLinkStayInTheHost) {
+    FixtureModule module;
+    RunFolder run;
+    std::string path = opener_path(run.path);
+    std::string script = "appload " + module.module + "\n" + place("cevo", "5412300,1108750", "T4") +
+                         "vbom\nALL\n\nclick 1020\nclick 1075\ncancel\nclipboard\n" + run.path + "/clip.txt\nquit\n";
+    vorn::test::HostSetup setup;
+    setup.environment = {"PATH=" + path};
+    auto host = vorn::test::run_host(script, "", &run.host, setup);
+    ASSERT_EQ(host.status, 0) << host.out << host.err;
+    EXPECT_EQ(read_file(run.path + "/clip.txt"), "1\tDlaždice čtyři na metr\t1\t0.2500\n");
+    EXPECT_FALSE(fs::exists(run.path + "/opened.txt"));
+    EXPECT_TRUE(has(host.out, "https://www.merkan.cz/vyrobky")) << host.out;
 }

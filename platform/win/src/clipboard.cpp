@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <cwchar>
 #include <map>
@@ -135,17 +136,18 @@ void hand_to_desktop(const std::wstring& text) {
     posix_spawn_file_actions_destroy(&actions);
     close(fds[0]);
     if (rc != 0) { close(fds[1]); return; }
+    // Written here, so that the text is handed over before the host may end; only the wait for
+    // the tool (which keeps the selection from then on in a process of its own) is left to a thread.
     std::string utf8 = to_utf8(text);
-    std::thread([pid, fd = fds[1], utf8] {
-        std::size_t done = 0;
-        while (done < utf8.size()) {
-            ssize_t n = write(fd, utf8.data() + done, utf8.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        close(fd);
-        waitpid(pid, nullptr, 0);
-    }).detach();
+    std::size_t done = 0;
+    while (done < utf8.size()) {
+        ssize_t n = write(fds[1], utf8.data() + done, utf8.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    close(fds[1]);
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace vorn::win {
@@ -53,12 +57,72 @@ SingleByte build_table(const char* iconv_name) {
     return t;
 }
 
+// Code pages of two bytes a character for some characters (East Asian): converted by iconv a text at
+// a time, not through a table.
+bool is_double_byte(UINT cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950 || cp == 1361; }
+
+// The table of a single-byte code page iconv knows ("CP1251", ...), made on first use; null for a
+// page iconv does not know or one of two-byte characters.
 const SingleByte* single_byte(UINT cp) {
     static const SingleByte cp1250 = build_table("CP1250");
     static const SingleByte cp1252 = build_table("CP1252");
     if (cp == 1250) return &cp1250;
     if (cp == 1252) return &cp1252;
-    return nullptr;
+    if (cp == 0 || cp >= 65000 || is_double_byte(cp)) return nullptr;
+    static std::mutex lock;
+    static std::unordered_map<UINT, std::unique_ptr<SingleByte>> tables;
+    std::lock_guard<std::mutex> g(lock);
+    auto it = tables.find(cp);
+    if (it != tables.end()) return it->second.get();
+    std::string name = "CP" + std::to_string(cp);
+    std::unique_ptr<SingleByte> table;
+    iconv_t cd = iconv_open("WCHAR_T", name.c_str());
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+        iconv_close(cd);
+        table = std::make_unique<SingleByte>(build_table(name.c_str()));
+    }
+    return tables.emplace(cp, std::move(table)).first->second.get();
+}
+
+// A whole text through iconv between a two-byte code page and wide characters; false when iconv
+// does not know the page or (strict) the text does not convert. Lenient: a byte that does not
+// convert becomes U+FFFD, a character '?'.
+bool iconv_text(UINT cp, const char* from, const char* to, std::string_view in, std::string& out, bool strict) {
+    if (!is_double_byte(cp)) return false;
+    std::string name = "CP" + std::to_string(cp);
+    iconv_t cd = iconv_open(to ? to : name.c_str(), from ? from : name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    const bool toWide = to != nullptr;
+    char* inp = const_cast<char*>(in.data());
+    std::size_t inleft = in.size();
+    std::string buf(in.size() * 4 + 16, '\0');
+    out.clear();
+    bool ok = true;
+    while (inleft > 0) {
+        char* outp = buf.data();
+        std::size_t outleft = buf.size();
+        std::size_t r = iconv(cd, &inp, &inleft, &outp, &outleft);
+        out.append(buf.data(), static_cast<std::size_t>(outp - buf.data()));
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        if (strict) {
+            ok = false;
+            break;
+        }
+        // Skip what does not convert, one unit of the input at a time.
+        std::size_t unit = toWide ? 1 : sizeof(wchar_t);
+        unit = std::min(unit, inleft);
+        inp += unit;
+        inleft -= unit;
+        if (toWide) {
+            wchar_t rep = kReplacement;
+            out.append(reinterpret_cast<const char*>(&rep), sizeof rep);
+        } else {
+            out.push_back('?');
+        }
+    }
+    iconv_close(cd);
+    return ok;
 }
 
 UINT initial_ansi_code_page() {
@@ -111,7 +175,12 @@ bool to_wide(UINT cp, std::string_view in, std::wstring& out, bool strict) {
     cp = resolve(cp);
     if (cp == CP_UTF8) return decode_utf8(in, out, strict);
     const SingleByte* t = single_byte(cp);
-    if (!t) return false;
+    if (!t) {
+        std::string wide;
+        if (!iconv_text(cp, nullptr, "WCHAR_T", in, wide, strict)) return false;
+        out.assign(reinterpret_cast<const wchar_t*>(wide.data()), wide.size() / sizeof(wchar_t));
+        return true;
+    }
     out.reserve(in.size());
     for (unsigned char b : in) {
         if (strict && !t->defined[b]) return false;
@@ -127,7 +196,12 @@ bool to_narrow(UINT cp, std::wstring_view in, std::string& out, char default_cha
         return true;
     }
     const SingleByte* t = single_byte(cp);
-    if (!t) return false;
+    if (!t) {
+        std::string_view bytes(reinterpret_cast<const char*>(in.data()), in.size() * sizeof(wchar_t));
+        if (!iconv_text(cp, "WCHAR_T", nullptr, bytes, out, false)) return false;
+        if (used_default && out.find('?') != std::string::npos) *used_default = true;
+        return true;
+    }
     out.reserve(in.size());
     for (wchar_t wc : in) {
         auto it = t->from_wide.find(wc);
@@ -143,9 +217,18 @@ bool to_narrow(UINT cp, std::wstring_view in, std::string& out, char default_cha
 
 }  // namespace
 
+bool can_convert_code_page(UINT cp) {
+    cp = resolve(cp);
+    if (cp == CP_UTF8 || single_byte(cp) != nullptr) return true;
+    std::string probe;
+    return iconv_text(cp, nullptr, "WCHAR_T", "", probe, true);
+}
+
 bool is_known_code_page(UINT cp) {
     cp = resolve(cp);
-    return cp == CP_UTF8 || single_byte(cp) != nullptr;
+    // The Windows ANSI code pages; the OEM pages of the console are not the functions' to convert.
+    bool ansi = cp == CP_UTF8 || cp == 874 || (cp >= 1250 && cp <= 1258) || is_double_byte(cp);
+    return ansi && can_convert_code_page(cp);
 }
 
 bool set_ansi_code_page(UINT cp) {

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -166,6 +167,16 @@ bool parse_value(const std::wstring& line, std::size_t pos, Value& v) {
             if (pos < line.size() && line[pos] != L',') return false;
             if (pos < line.size()) ++pos;
         }
+        return true;
+    }
+    // A path inside the installation, given relative to its folder, so that a copied or moved
+    // installation finds its own files: read as the absolute path in the Windows form.
+    if (starts(L"installed:")) {
+        std::wstring relative;
+        if (!unquote(line, pos, relative) || pos != line.size()) return false;
+        std::string native = install_folder() + "/" + to_native_path(std::wstring_view(relative));
+        v.type = REG_SZ;
+        v.text = to_windows_path(std::filesystem::path(native).lexically_normal().string());
         return true;
     }
     v.type = starts(L"expand:") ? REG_EXPAND_SZ : REG_SZ;

@@ -19,9 +19,7 @@ cmake --build "$build" --target db_fuzz_dxf
 corpus="$build/platform/arx/db/fuzz/corpus"
 mkdir -p "$corpus"
 cp "$root"/platform/arx/db/tests/fixtures/damaged/*.dxf "$corpus"/
-for f in "$root"/../shared/fixtures/dxf/*.dxf; do
-  [ -f "$f" ] && cp "$f" "$corpus"/
-done
+/usr/bin/python3 "$root"/platform/arx/db/tests/fixtures/corpus/make_samples.py "$corpus"
 echo "fuzzing the DXF reader for $seconds s"
 cd "$build/platform/arx/db/fuzz"
 "$build/bin/db_fuzz_dxf" -max_total_time="$seconds" -max_len=262144 "$corpus" 2>&1 | tail -20

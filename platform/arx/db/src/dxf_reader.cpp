@@ -4,6 +4,7 @@
 #include "dxf_filer.h"
 #include "dxf_io.h"
 #include "dxf_tokens.h"
+#include "subclass_order.h"
 
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
@@ -27,9 +28,12 @@
 #include <arx/db/xrecord.h>
 
 #include <arx/rx/error_status.h>
+#include <win/codepage.h>
 #include <win/text.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <cwctype>
 #include <functional>
 #include <typeinfo>
 #include <map>
@@ -213,6 +217,8 @@ public:
     void run() {
         forget_found();
         m_impl->reading = true;
+        // A file that does not name its units is not given ours.
+        m_impl->header.insunits = m_impl->header.measurement = -1;
         Tag t;
         bool sawEof = false;
         int sections = 0;
@@ -417,6 +423,28 @@ private:
         flush();
     }
 
+    // The code page the header names ("ANSI_1250", "ansi_1251", "DOS852"): every page iconv converts;
+    // another is read in the process's ANSI code page, with a warning.
+    void codePage(const std::wstring& named, int line) {
+        std::wstring upper = named;
+        for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
+        unsigned n = 0;
+        for (const wchar_t* prefix : {L"ANSI_", L"DOS"})
+            if (upper.rfind(prefix, 0) == 0) {
+                const wchar_t* digits = upper.c_str() + std::wcslen(prefix);
+                wchar_t* end = nullptr;
+                n = static_cast<unsigned>(std::wcstoul(digits, &end, 10));
+                if (end == digits || *end) n = 0;
+            }
+        if (n && vorn::win::can_convert_code_page(n)) {
+            m_tokens.setCodePage(n);
+            return;
+        }
+        warn(line, L"the header names the code page \"" + named + L"\", which is not known; its texts are read in the ANSI code page " +
+                       std::to_wstring(GetACP()));
+        m_tokens.setCodePage(CP_ACP);
+    }
+
     void headerVar(const std::wstring& name, const std::vector<Tag>& v) {
         auto& h = m_impl->header;
         auto str = [&]() { return v.empty() ? std::wstring() : v[0].s; };
@@ -429,12 +457,7 @@ private:
             return;
         }
         if (name == L"$DWGCODEPAGE") {
-            std::wstring cp = str();
-            auto pos = cp.find(L"ANSI_");
-            if (pos != std::wstring::npos) {
-                unsigned n = static_cast<unsigned>(std::wcstoul(cp.c_str() + pos + 5, nullptr, 10));
-                if (n) m_tokens.setCodePage(n);
-            }
+            codePage(trimmed(str()), v.empty() ? 0 : v[0].line);
             return;
         }
         if (name == L"$HANDSEED") {
@@ -452,6 +475,8 @@ private:
         if (name == L"$LUNITS") { if (num() >= 1 && num() <= 5) h.lunits = static_cast<Adesk::Int16>(num()); return; }
         if (name == L"$LUPREC") { if (num() >= 0 && num() <= 8) h.luprec = static_cast<Adesk::Int16>(num()); return; }
         if (name == L"$INSBASE") { h.insbase = pt(); return; }
+        if (name == L"$INSUNITS" && !v.empty() && !v[0].isString()) { h.insunits = static_cast<Adesk::Int16>(std::clamp(num(), 0.0, 24.0)); return; }
+        if (name == L"$MEASUREMENT" && !v.empty() && !v[0].isString()) { h.measurement = num() != 0 ? 1 : 0; return; }
         if (name == L"$EXTMIN") { h.extmin = pt(); return; }
         if (name == L"$EXTMAX") { h.extmax = pt(); return; }
         if (name == L"$UCSORG") { h.ucsorg = pt(); return; }
@@ -997,6 +1022,8 @@ private:
             }
             m_droppedSequence = false;
             if (!child) endSequence(r.line);
+            if (place_groups_by_code(r.type, r.body))
+                warn(r.line, L"the " + r.type + L" record has groups outside their subclass markers; each is read by its code");
             mendCommonGroups(r);
             AcDbObject* o = object(r, true);
             if (!o) {

@@ -89,7 +89,7 @@ private:
     int m_pendingCode = 0;
     std::string_view m_pendingValue;
     int m_pendingLine = 0;
-    unsigned m_codePage = 1252;
+    unsigned m_codePage = 0;  // CP_ACP: a file that names no code page is in the process's ANSI code page
     bool m_utf8 = false;
     bool m_codePageGiven = false;  // the header named the code page or a version
     std::unique_ptr<char[]> m_buf;

@@ -398,6 +398,14 @@ private:
         m_out.integer(70, h.lunits);
         var("$LUPREC");
         m_out.integer(70, h.luprec);
+        if (h.insunits >= 0) {
+            var("$INSUNITS");
+            m_out.integer(70, h.insunits);
+        }
+        if (h.measurement >= 0) {
+            var("$MEASUREMENT");
+            m_out.integer(70, h.measurement);
+        }
         var("$UCSORG");
         m_out.point(10, &h.ucsorg.x, 3);
         var("$UCSXDIR");

@@ -254,7 +254,7 @@ Acad::ErrorStatus AcDbMText::dxfInOwn(AcDbDxfFiler* f) {
                 haveDir = true;
             }
             break;
-        case 50: rotation = t.x(); break;
+        case 50: rotation = vorn::db::rad(t.x()); break;  // degrees, as other writers give it
         case 44: m_spacing = t.x() > 0 ? t.x() : 1.0; break;
         default: seg.keep(t);
         }

@@ -143,6 +143,9 @@ struct HeaderVars {
     AcGePoint3d insbase, extmin{1e20, 1e20, 1e20}, extmax{-1e20, -1e20, -1e20};
     AcGePoint3d ucsorg;
     AcGeVector3d ucsxdir = AcGeVector3d::kXAxis, ucsydir = AcGeVector3d::kYAxis;
+    // The drawing's units: a new drawing is drawn in millimetres (INSUNITS 4) and metric (MEASUREMENT
+    // 1); a drawing read from a file has what the file says, -1 where it says nothing (not written).
+    Adesk::Int16 insunits = 4, measurement = 1;
     // Header variables of a file that are not modelled, written back as read.
     std::vector<std::pair<std::wstring, std::vector<Tag>>> kept;
 };

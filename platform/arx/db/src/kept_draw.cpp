@@ -59,6 +59,8 @@ void draw_edges(AcGiWorldDraw* wd, const std::vector<vorn::db::Tag>& tags, bool 
 struct DimLook {
     double arrow = 2.5, text = 2.5, extOffset = 0.625, extBeyond = 1.25, gap = 0.625;
     int decimals = 2;
+    double linearFactor = 1.0;  // DIMLFAC: lengths are shown times this (a drawing at 1:100 gives 100)
+    int zeros = 0;              // DIMZIN: 4 drops a leading zero, 8 trailing zeros of decimal lengths
 };
 
 DimLook dim_look(AcDbDatabase* db, const std::wstring& styleName) {
@@ -84,6 +86,8 @@ DimLook dim_look(AcDbDatabase* db, const std::wstring& styleName) {
                 case 44: look.extBeyond = t.x(); break;
                 case 147: look.gap = std::fabs(t.x()); break;
                 case 271: if (t.i >= 0 && t.i <= 8) look.decimals = static_cast<int>(t.i); break;
+                case 144: if (t.x() != 0) look.linearFactor = std::fabs(t.x()); break;
+                case 78: look.zeros = static_cast<int>(t.i); break;
                 default: break;
                 }
             }
@@ -127,10 +131,22 @@ void draw_leader(AcGiWorldDraw* wd, AcDbDatabase* db, const std::vector<vorn::db
 }
 
 // The text a dimension shows: its own text, where "<>" (or no text) stands for the measurement.
+// A length (not an angle) is shown times the style's linear factor and with the zeros its zero
+// suppression drops.
 std::wstring dimension_text(const std::vector<vorn::db::Tag>& tags, double measured, const DimLook& look,
-                            const wchar_t* prefix, const wchar_t* unit) {
-    wchar_t number[64];
-    std::swprintf(number, 64, L"%s%.*f%s", prefix, look.decimals, measured, unit);
+                            const wchar_t* prefix, const wchar_t* unit, bool length = true) {
+    wchar_t digits[64];
+    std::swprintf(digits, 64, L"%.*f", look.decimals, length ? measured * look.linearFactor : measured);
+    std::wstring value = digits;
+    if (length && (look.zeros & 8) && value.find(L'.') != std::wstring::npos) {
+        while (value.back() == L'0') value.pop_back();
+        if (value.back() == L'.') value.pop_back();
+    }
+    if (length && (look.zeros & 4)) {
+        std::size_t lead = value[0] == L'-' ? 1 : 0;
+        if (value.compare(lead, 2, L"0.") == 0) value.erase(lead, 1);
+    }
+    std::wstring number = prefix + value + unit;
     const auto* given = first_tag(tags, 1);
     std::wstring text = given ? given->s : L"";
     if (text.empty()) return number;
@@ -235,7 +251,7 @@ void draw_dimension_geometry(AcGiWorldDraw* wd, AcDbDatabase* db, const std::vec
         double a1 = a0 + sweep;
         draw_arrow(wd, vertex + AcGeVector3d(std::cos(a0), std::sin(a0), 0) * r, AcGeVector3d(std::sin(a0), -std::cos(a0), 0), look.arrow);
         draw_arrow(wd, vertex + AcGeVector3d(std::cos(a1), std::sin(a1), 0) * r, AcGeVector3d(-std::sin(a1), std::cos(a1), 0), look.arrow);
-        text = dimension_text(tags, sweep * 180 / std::numbers::pi, look, L"", L"\u00B0");
+        text = dimension_text(tags, sweep * 180 / std::numbers::pi, look, L"", L"\u00B0", false);
         double mid = a0 + sweep / 2;
         textAt = vertex + AcGeVector3d(std::cos(mid), std::sin(mid), 0) * r;
         break;

@@ -2,13 +2,17 @@
 # original, ezdxf reads the copy and audits it. Prints "UNBLOCKED n" (dimensions of the copy naming
 # no block of it), "AUDIT n" (errors in the copy), "FIXES n" (what its audit mended), one line
 # "COUNT type original copy" for each entity type of model space and the named blocks, "KEPT" when the copy has at least as many of each
-# type (ezdxf's recover drops what it cannot place) and "SAME" when the counts are equal. A file
+# type (ezdxf's recover drops what it cannot place), "SAME" when the counts are equal, and
+# "DIFFERENT n" with a "DIFF" line for each entity whose layer, colour, linetype, geometry or text
+# the copy reads otherwise than the original (corpus_compare.py). A file
 # ezdxf's recover cannot open is only audited. Exit code 2 when the copy cannot be read.
 import collections
 import sys
 
 import ezdxf
 from ezdxf import recover
+
+import corpus_compare
 
 
 def counts(doc):
@@ -55,3 +59,10 @@ if all(b[t] >= a[t] for t in a):
     print("KEPT")
 if a == b:
     print("SAME")
+if not original:
+    print("DIFFERENT -", "(ezdxf's recover cannot read the original to compare with)")
+else:
+    diffs = corpus_compare.differences(original, copy, sys.argv[1])
+    print("DIFFERENT", len(diffs))
+    for d in diffs[:40]:
+        print("DIFF", d)

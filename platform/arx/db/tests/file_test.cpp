@@ -200,7 +200,7 @@ TEST(File, ContentSurvivesReading) {
 
 TEST(File, ForeignFixturesOpenAndTheirCopiesPassTheAuditor) {
     for (const char* v : {"R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"}) {
-        std::wstring in = vorn::win::from_utf8(std::string(SHARED_FIXTURES "/sample-") + v + ".dxf");
+        std::wstring in = vorn::win::from_utf8(dbtest::sample_drawing(v));
         AcDbDatabase db(false, true);
         ASSERT_EQ(db.readDwgFile(in.c_str()), Acad::eOk) << v << ": " << vorn::db::last_file_error();
         std::wstring out = dbtest::temp_file((std::string("copy-") + v + ".dxf").c_str());

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -62,6 +63,17 @@ std::string slurp(const std::wstring& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string sample_drawing(const char* version) {
+    static const std::string dir = [] {
+        std::string d = temp_dir() + "/samples";
+        std::filesystem::create_directories(d);
+        std::string out = run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/fixtures/corpus/make_samples.py '" + d + "'");
+        EXPECT_TRUE(std::filesystem::exists(d + "/sample-R2018.dxf")) << out;
+        return d;
+    }();
+    return dir + "/sample-" + version + ".dxf";
 }
 
 std::wstring temp_file(const char* name) { return vorn::win::from_utf8(temp_dir() + "/" + name); }

@@ -43,6 +43,9 @@ std::string temp_dir();
 // Runs a shell command and gives what it printed (standard error too).
 std::string run(const std::string& command);
 std::wstring temp_file(const char* name);
+// The sample drawing ezdxf writes in that version (fixtures/corpus/make_samples.py: "R12" ...
+// "R2018"), made once a test run in the temporary folder.
+std::string sample_drawing(const char* version);
 // The whole file, as bytes.
 std::string slurp(const std::wstring& path);
 

@@ -12,8 +12,10 @@ public:
     explicit SubTraits(Recorder& r) : m_r(r) {}
     void setColor(Adesk::UInt16 color) override {
         m_r.m_traits.color = color;
-        m_r.m_traits.resolvedColor =
-            (color == 0 && !m_r.m_blockTraits.empty()) ? m_r.m_blockTraits.back().resolvedColor : color;
+        // By block inside a reference takes the reference's colour; by block with no reference
+        // around it (drawn in model space itself) shows white on black, black on paper: index 7.
+        if (color != 0) m_r.m_traits.resolvedColor = color;
+        else m_r.m_traits.resolvedColor = m_r.m_blockTraits.size() > 1 ? m_r.m_blockTraits.back().resolvedColor : 7;
     }
     Adesk::UInt16 color() const override { return m_r.m_traits.color; }
     void setLayer(const AcDbObjectId& id) override { m_r.m_traits.layer = id; }

@@ -35,8 +35,12 @@ VORN_API UINT GetACP();
 
 namespace vorn::win {
 
-// 1250, 1252 and 65001 (CP_UTF8) are known; the selectors CP_ACP and CP_THREAD_ACP name the setting.
+// The Windows ANSI code pages (874, 1250 to 1258, the East Asian 932, 936, 949, 950) and 65001
+// (CP_UTF8) are known to the API functions; the selectors CP_ACP and CP_THREAD_ACP name the setting.
 VORN_API bool is_known_code_page(UINT code_page);
+// Any code page iconv converts (the OEM pages 437, 850, 852, ... too): what the lenient conversions
+// below take.
+VORN_API bool can_convert_code_page(UINT code_page);
 // Returns false (and keeps the old one) for a code page that is not known.
 VORN_API bool set_ansi_code_page(UINT code_page);
 VORN_API UINT ansi_code_page();

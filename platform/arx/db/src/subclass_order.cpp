@@ -1,0 +1,126 @@
+// Puts the groups of a built-in entity record whose subclass markers are missing or late under the markers of its kind.
+#include "subclass_order.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace vorn::db {
+namespace {
+
+// One subclass of a kind: its marker and the codes only it holds (empty: every code no later
+// subclass names, which the first of the kind's own subclasses takes).
+struct Subclass {
+    const wchar_t* marker;
+    std::vector<int> codes;
+};
+
+// The kinds whose subclasses this reader models, in the order a saved record holds them after
+// AcDbEntity.
+const std::vector<Subclass>* subclasses_of(const std::wstring& type) {
+    static const std::vector<Subclass> line = {{L"AcDbLine", {}}};
+    static const std::vector<Subclass> circle = {{L"AcDbCircle", {}}};
+    static const std::vector<Subclass> arc = {{L"AcDbCircle", {}}, {L"AcDbArc", {50, 51}}};
+    static const std::vector<Subclass> point = {{L"AcDbPoint", {}}};
+    static const std::vector<Subclass> ellipse = {{L"AcDbEllipse", {}}};
+    static const std::vector<Subclass> polyline = {{L"AcDbPolyline", {}}};
+    static const std::vector<Subclass> spline = {{L"AcDbSpline", {}}};
+    static const std::vector<Subclass> solid = {{L"AcDbTrace", {}}};
+    static const std::vector<Subclass> text = {{L"AcDbText", {}}, {L"AcDbText", {73}}};
+    static const std::vector<Subclass> mtext = {{L"AcDbMText", {}}};
+    static const std::vector<Subclass> insert = {{L"AcDbBlockReference", {}}};
+    if (type == L"LINE") return &line;
+    if (type == L"CIRCLE") return &circle;
+    if (type == L"ARC") return &arc;
+    if (type == L"POINT") return &point;
+    if (type == L"ELLIPSE") return &ellipse;
+    if (type == L"LWPOLYLINE") return &polyline;
+    if (type == L"SPLINE") return &spline;
+    if (type == L"SOLID") return &solid;
+    if (type == L"TEXT") return &text;
+    if (type == L"MTEXT") return &mtext;
+    if (type == L"INSERT") return &insert;
+    return nullptr;
+}
+
+// The groups of the entity's common subclass (layer, linetype, colour, weight, ...).
+bool is_entity_code(int code) {
+    static constexpr int kEntity[] = {8, 6, 62, 370, 48, 60, 420, 430, 440, 67, 410, 347, 390, 284};
+    return std::find(std::begin(kEntity), std::end(kEntity), code) != std::end(kEntity);
+}
+
+std::wstring trimmed_marker(const std::wstring& s) {
+    std::size_t b = s.find_first_not_of(L" \t\r"), e = s.find_last_not_of(L" \t\r");
+    return b == std::wstring::npos ? std::wstring() : s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+bool place_groups_by_code(const std::wstring& type, std::vector<Tag>& body) {
+    const std::vector<Subclass>* own = subclasses_of(type);
+    if (!own || body.empty()) return false;
+    // The expected markers: AcDbEntity, then the kind's own.
+    std::vector<std::wstring> expected = {L"AcDbEntity"};
+    for (const Subclass& s : *own) expected.emplace_back(s.marker);
+
+    // Which expected subclass each group stands in (-1: before any marker or under one the kind lacks).
+    std::vector<int> where(body.size(), -1);
+    std::vector<std::wstring> markers;
+    int current = -1;
+    std::vector<int> seen(expected.size(), 0);
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const Tag& t = body[i];
+        if (t.code == 101) return false;  // an embedded object: its groups are not the kind's to move
+        if (t.code == 100) {
+            std::wstring m = trimmed_marker(t.s);
+            markers.push_back(m);
+            // The next expected subclass of that name that has not been met yet.
+            current = -1;
+            for (std::size_t k = 0; k < expected.size(); ++k)
+                if (expected[k] == m && !seen[k]) {
+                    seen[k] = 1;
+                    current = static_cast<int>(k);
+                    break;
+                }
+            if (current < 0) return false;  // a marker the kind does not have: not ours to rearrange
+            continue;
+        }
+        where[i] = current;
+    }
+    // Only a record with markers is repaired (one without is read by codes anyway), and only when
+    // groups stand before the first marker or a marker of the kind is missing.
+    if (markers.empty()) return false;
+    bool late = body.front().code != 100;
+    // A later subclass that only holds a few codes (AcDbArc, the second AcDbText) may be left out:
+    // the first takes its codes too.
+    bool missing = !seen[0];
+    for (std::size_t k = 1; k < expected.size(); ++k)
+        if ((*own)[k - 1].codes.empty() && !seen[k]) missing = true;
+    if (!late && !missing) return false;
+
+    // The subclass each group belongs to: the entity's codes to AcDbEntity, a later subclass's own
+    // codes to it, other groups where they stood when that is one of the kind's subclasses, else
+    // to the kind's first subclass.
+    auto home = [&](std::size_t i) -> std::size_t {
+        int code = body[i].code;
+        if (is_entity_code(code)) return 0;
+        for (std::size_t k = own->size(); k-- > 1;) {
+            const auto& codes = (*own)[k].codes;
+            if (std::find(codes.begin(), codes.end(), code) != codes.end()) return k + 1;
+        }
+        if (where[i] > 0) return static_cast<std::size_t>(where[i]);
+        return 1;
+    };
+    std::vector<std::vector<Tag>> parts(expected.size());
+    for (std::size_t i = 0; i < body.size(); ++i)
+        if (body[i].code != 100) parts[home(i)].push_back(std::move(body[i]));
+    std::vector<Tag> out;
+    out.reserve(body.size() + expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        out.push_back(Tag::str(100, expected[k]));
+        std::move(parts[k].begin(), parts[k].end(), std::back_inserter(out));
+    }
+    body = std::move(out);
+    return true;
+}
+
+}  // namespace vorn::db
