@@ -24,6 +24,7 @@
 #include <cwctype>
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 using namespace vorn::ed::detail;
 
@@ -340,19 +341,25 @@ private:
     std::vector<Candidate> m_candidates;
 };
 
+// A set of hundreds of thousands of entities grows by one look-up per id, not one search of the set.
 void add_unique(AcDbObjectIdArray& to, const AcDbObjectIdArray& ids, int& added) {
     added = 0;
+    std::unordered_set<AcDbObjectId> have(to.begin(), to.end());
     for (AcDbObjectId id : ids)
-        if (!to.contains(id)) {
+        if (have.insert(id).second) {
             to.append(id);
             ++added;
         }
 }
 
 void remove_all(AcDbObjectIdArray& from, const AcDbObjectIdArray& ids, int& removed) {
-    removed = 0;
-    for (AcDbObjectId id : ids)
-        if (from.remove(id)) ++removed;
+    std::unordered_set<AcDbObjectId> gone(ids.begin(), ids.end());
+    AcDbObjectIdArray kept;
+    kept.setPhysicalLength(from.length());
+    for (AcDbObjectId id : from)
+        if (!gone.count(id)) kept.append(id);
+    removed = from.length() - kept.length();
+    from = std::move(kept);
 }
 
 bool points_of(const void* chain, std::vector<Point2>& pts) {
