@@ -4,7 +4,8 @@
 //             fitted to its extents as the host opens it, against a bare tokeniser of its bytes;
 //   walk N    the check's walk of that drawing (each block's references, each opened), against a
 //             walk of model space opening each entity;
-//   select N  the interactive selection "ALL" of N entities, against gathering model space's ids;
+//   select N  the interactive selection "ALL" (and "Previous") of N entities, against opening each
+//             entity to see its kind and layer;
 //   curve     39,200 points along a polyline of 800 segments, against the same along 4 segments.
 // Usage: bench_site [rounds=<n>] [case [N]]...   (default: open 1000, open 2000, open 4000, walk
 // 4000, select 100000, select 382000, curve; 5 rounds). A failed step prints no ratio and ends the
@@ -266,12 +267,12 @@ bool walk_case(int n, int rounds) {
     return true;
 }
 
-// Answers every prompt of the selection with "ALL", then Enter.
+// Answers the selection's prompts with "ALL", "P" (the set before, all of it again) and Enter.
 class AllThenEnter : public vorn::ed::InputSource {
 public:
     std::optional<vorn::ed::InputLine> next() override {
-        ++m_line;
-        return vorn::ed::InputLine{m_line % 2 ? L"ALL" : L"", m_line};
+        static const wchar_t* const kAnswers[] = {L"ALL", L"P", L""};
+        return vorn::ed::InputLine{kAnswers[m_line++ % 3], m_line};
     }
     bool interactive() const override { return false; }
 
@@ -308,7 +309,17 @@ bool select_case(int n, int rounds) {
             acedSSFree(ss);
             return chosen == n;
         },
-        [&] { return model_space_ids(db).length() == n; });
+        [&] {
+            // The least a selection of everything must do: see each entity's kind and layer.
+            int seen = 0;
+            for (const AcDbObjectId& id : model_space_ids(db)) {
+                AcDbEntity* e = nullptr;
+                if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+                seen += e->isA() != nullptr && !e->layerId().isNull();
+                e->close();
+            }
+            return seen == n;
+        });
     vorn::ed::set_input_source(previous);
     vorn::rx::set_command_line_sink(sink);
     acDocManager->closeDocument(doc);
@@ -318,7 +329,7 @@ bool select_case(int n, int rounds) {
     }
     char what[64];
     std::snprintf(what, sizeof what, "select ALL of %d", n);
-    report(what, "gathering the ids", r);
+    report(what, "opening each entity", r);
     return true;
 }
 
