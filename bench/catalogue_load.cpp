@@ -11,6 +11,7 @@
 #include <malloc.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,18 +88,18 @@ int fresh_child(const char* what, const char* file) {
     return ok ? 0 : 1;
 }
 
-// The wall milliseconds of a fresh process of this program, from its start to its exit; negative
-// when it failed.
+// The processor milliseconds of a fresh process of this program, from its start to its exit (what a
+// loaded machine disturbs less than the clock); negative when it failed.
 double fresh_run(const char* what, const std::string& file) {
     std::string self = std::filesystem::canonical("/proc/self/exe").string();
     std::string flag = "--fresh";
     std::vector<char*> argv = {self.data(), flag.data(), const_cast<char*>(what), const_cast<char*>(file.c_str()), nullptr};
-    auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 double median_of(std::vector<double> v) {
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
         freshSax.push_back(x);
         freshRatio.push_back(l / x);
     }
-    std::printf("fresh process load: %.1f ms median (%.1f-%.1f); fresh bare SAX parse %.1f ms (%.1f-%.1f); ratio %.2f "
+    std::printf("fresh process load: %.1f ms processor time, median (%.1f-%.1f); fresh bare SAX parse %.1f ms (%.1f-%.1f); ratio %.2f "
                 "median of %zu alternating runs\n",
                 median_of(freshLoad), *std::min_element(freshLoad.begin(), freshLoad.end()),
                 *std::max_element(freshLoad.begin(), freshLoad.end()), median_of(freshSax),

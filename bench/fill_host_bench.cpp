@@ -301,6 +301,8 @@ int main(int argc, char** argv) {
                 failure = "reference: " + read_text(dir / "out.txt");
                 break;
             }
+            // The host asks before it replaces a file: each run saves anew.
+            fs::remove(dir / "bare.dxf");
             r = run_process({host, "bare.scr"}, dir, env);
             f.bare.each.push_back(r);
             if (!r.ok || read_text(dir / "out.txt").find("Saved ") == std::string::npos) {

@@ -6,7 +6,8 @@
 //             walk of model space opening each entity;
 //   select N  the interactive selection "ALL" (and "Previous") of N entities, against opening each
 //             entity to see its kind and layer;
-//   curve     39,200 points along a polyline of 800 segments, against the same along 4 segments.
+//   curve     39,200 points along a polyline of 800 segments, against the same along 4 segments;
+//   X.dxf     that drawing opened as the host opens it, against a bare tokeniser of its bytes.
 // Usage: bench_site [rounds=<n>] [case [N]]...   (default: open 1000, open 2000, open 4000, walk
 // 4000, select 100000, select 382000, curve; 5 rounds). A failed step prints no ratio and ends the
 // program with a non-zero status.
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -87,8 +89,15 @@ void report(const char* what, const char* reference, const Rounds& r) {
 }
 
 std::string read_all(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string data;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return data;
+    std::fseek(f, 0, SEEK_END);
+    data.resize(static_cast<std::size_t>(std::max(0L, std::ftell(f))));
+    std::fseek(f, 0, SEEK_SET);
+    data.resize(std::fread(data.data(), 1, data.size(), f));
+    std::fclose(f);
+    return data;
 }
 
 // The least a DXF reader must do: read the file, split it into lines, take each pair as a group
@@ -186,26 +195,39 @@ std::string temp_name(const char* what) {
     return "/tmp/vorn-site-bench-" + std::to_string(::getpid()) + "-" + what + ".dxf";
 }
 
-bool open_case(int n, int rounds) {
-    const std::string file = temp_name("open");
-    if (!write_blocks_drawing(n, file)) {
-        std::printf("open %d: the drawing could not be written\n", n);
-        return false;
-    }
+// Opens the drawing as the host does (read, then the view fitted to what model space draws), in
+// rounds against the bare tokeniser.
+bool open_rounds(const std::string& file, int rounds, Rounds& r) {
     const std::wstring path = vorn::win::from_utf8(file);
-    Rounds r;
-    bool ok = alternate(
+    return alternate(
         rounds, r,
         [&] {
             AcDbDatabase db(false, true);
             if (db.readDwgFile(path.c_str()) != Acad::eOk) {
-                std::printf("open %d: %ls\n", n, vorn::db::last_file_error().c_str());
+                std::printf("open %s: %ls\n", file.c_str(), vorn::db::last_file_error().c_str());
                 return false;
             }
             AcGePoint3d lo, hi;
             return vorn::db::drawn_extents(model_space_ids(db), lo, hi);
         },
         [&] { return bare_tokenise(file) > 0; });
+}
+
+bool open_file_case(const std::string& file, int rounds) {
+    Rounds r;
+    if (!open_rounds(file, rounds, r)) return false;
+    report(("open " + std::filesystem::path(file).filename().string()).c_str(), "bare tokeniser", r);
+    return true;
+}
+
+bool open_case(int n, int rounds) {
+    const std::string file = temp_name("open");
+    if (!write_blocks_drawing(n, file)) {
+        std::printf("open %d: the drawing could not be written\n", n);
+        return false;
+    }
+    Rounds r;
+    bool ok = open_rounds(file, rounds, r);
     ::unlink(file.c_str());
     if (!ok) return false;
     char what[64];
@@ -392,6 +414,7 @@ int main(int argc, char** argv) {
         else if (name == "walk") ok = walk_case(n > 0 ? n : 4000, rounds);
         else if (name == "select") ok = select_case(n > 0 ? n : 382000, rounds);
         else if (name == "curve") ok = curve_case(rounds);
+        else if (name.size() > 4 && name.substr(name.size() - 4) == ".dxf") ok = open_file_case(name, rounds);
         else std::printf("%s: no such case\n", name.c_str());
         std::fflush(stdout);
         if (!ok) return 1;
