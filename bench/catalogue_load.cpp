@@ -3,6 +3,7 @@
 // libxml2 parse of the same file in the same run: loads in one warm process against a parse into a
 // tree, and a user's first load in a fresh process (start, load, exit) against a fresh process's
 // bare SAX parse, in alternating runs.
+#include "median.h"
 #include "vorndatabase.h"
 #include "vornqueries.h"
 
@@ -102,11 +103,6 @@ double fresh_run(const char* what, const std::string& file) {
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-double median_of(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,10 +172,10 @@ int main(int argc, char** argv) {
     }
     std::printf("fresh process load: %.1f ms processor time, median (%.1f-%.1f); fresh bare SAX parse %.1f ms (%.1f-%.1f); ratio %.2f "
                 "median of %zu alternating runs\n",
-                median_of(freshLoad), *std::min_element(freshLoad.begin(), freshLoad.end()),
-                *std::max_element(freshLoad.begin(), freshLoad.end()), median_of(freshSax),
+                vorn::bench::median(freshLoad), *std::min_element(freshLoad.begin(), freshLoad.end()),
+                *std::max_element(freshLoad.begin(), freshLoad.end()), vorn::bench::median(freshSax),
                 *std::min_element(freshSax.begin(), freshSax.end()), *std::max_element(freshSax.begin(), freshSax.end()),
-                median_of(freshRatio), freshRatio.size());
+                vorn::bench::median(freshRatio), freshRatio.size());
 
     // A piece-id look-up: the cost a placed piece's id pays when it is resolved. The first after a
     // load also sorts the pieces by id.

@@ -2,6 +2,8 @@
 // read back, each against a bare reference in the same run: the save against writing its bytes (as
 // the save writes them, synced and renamed), the reopening against a bare tokeniser of the same file.
 // Drawings of thousands of blocks (an elevation, a fill's cut pieces) are bench_site's.
+#include "median.h"
+
 #include <arx/db.h>
 
 #include <win/text.h>
@@ -35,11 +37,7 @@ double cpu_seconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
-}
+using vorn::bench::median;
 
 // The clock's and the processor's seconds of each round of a step (the rounds alternate the step and
 // its reference): their medians are reported.

@@ -14,6 +14,8 @@
 // profiler; with repeat every case runs once a round, n rounds, and the median is reported with the
 // range, ratios as the median of the rounds' ratios; keep= leaves the saved drawings there. A failed
 // run prints no figures and the program ends with a non-zero status.
+#include "median.h"
+
 #include "filler.h"
 #include "fillplace.h"
 
@@ -203,11 +205,7 @@ void report(const char* what, const Run& r) {
 
 }  // namespace
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
-}
+using vorn::bench::median;
 
 // The median of the rounds' ratios of one case's total to another's.
 double median_ratio(const std::vector<Run>& a, const std::vector<Run>& b, double (*of)(const Run&)) {

@@ -13,6 +13,8 @@
 // non-zero status. keep= leaves the drawings (ref-*.dxf,
 // fill-*.dxf), the start drawings and the scripts there; stage= runs the host of another build's
 // staged folder (to compare two builds in one run).
+#include "median.h"
+
 #include "shared/blkutil.h"
 #include "shared/dbutil.h"
 
@@ -141,11 +143,7 @@ Run run_process(const std::vector<std::string>& argv, const fs::path& folder, co
     return r;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
-}
+using vorn::bench::median;
 
 // The runs of one command, one a round.
 struct Runs {

@@ -11,6 +11,8 @@
 // Usage: bench_site [rounds=<n>] [case [N]]...   (default: open 1000, open 2000, open 4000, walk
 // 4000, select 100000, select 382000, curve; 5 rounds). A failed step prints no ratio and ends the
 // program with a non-zero status.
+#include "median.h"
+
 #include <arx/db.h>
 #include <arx/ed/document.h>
 #include <arx/ed/input.h>
@@ -50,11 +52,7 @@ double cpu_seconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
-}
+using vorn::bench::median;
 
 // Processor seconds of each round of a step and of its reference, taken in turn.
 struct Rounds {
