@@ -1,6 +1,9 @@
 // Loading a generated catalogue of 50,000 pieces (500 shapes of 100 pieces, 50 patterns, 20
 // categories) with the catalogue reader, reporting milliseconds per load and the ratio to a bare
-// libxml2 parse of the same file in the same run.
+// libxml2 parse of the same file in the same run: loads in one warm process against a parse into a
+// tree, and a user's first load in a fresh process (start, load, exit) against a fresh process's
+// bare SAX parse, in alternating runs.
+#include "median.h"
 #include "vorndatabase.h"
 #include "vornqueries.h"
 
@@ -8,6 +11,9 @@
 
 #include <malloc.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <win/com.h>
@@ -15,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,9 +67,46 @@ std::string read_all(const std::filesystem::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A SAX parse that keeps nothing: what the catalogue reader's own parse costs before it builds its
+// records.
+bool bare_sax_parse(const std::string& bytes) {
+    xmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof handler);
+    handler.initialized = XML_SAX2_MAGIC;
+    long elements = 0;
+    handler.startElementNs = [](void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
+                                int, const xmlChar**) { ++*static_cast<long*>(ctx); };
+    return xmlSAXUserParseMemory(&handler, &elements, bytes.data(), static_cast<int>(bytes.size())) == 0 && elements > 0;
+}
+
+// One fresh process: "load FILE" loads the catalogue once, "sax FILE" parses it bare once.
+int fresh_child(const char* what, const char* file) {
+    if (std::strcmp(what, "sax") == 0) return bare_sax_parse(read_all(file)) ? 0 : 1;
+    CoInitialize(nullptr);
+    CVornDatabase db;
+    bool ok = db.Load(vorn::win::from_utf8(file).c_str()) && !db.Pieces().empty();
+    CoUninitialize();
+    return ok ? 0 : 1;
+}
+
+// The processor milliseconds of a fresh process of this program, from its start to its exit (what a
+// loaded machine disturbs less than the clock); negative when it failed.
+double fresh_run(const char* what, const std::string& file) {
+    std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    std::string flag = "--fresh";
+    std::vector<char*> argv = {self.data(), flag.data(), const_cast<char*>(what), const_cast<char*>(file.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--fresh") == 0) return fresh_child(argv[2], argv[3]);
     // The heap keeps what is freed: otherwise each load and parse pays again for the pages the one
     // before gave back, as much as the heap's thresholds happen to say, and the ratio means little.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -113,6 +157,25 @@ int main() {
                 static_cast<double>(std::filesystem::file_size(file)) / 1e6);
     std::printf("bare libxml2 parse: %.1f ms median, %.1f ms best; ratio %.2f median, %.2f best\n", bare[bare.size() / 2],
                 bare.front(), times[times.size() / 2] / bare[bare.size() / 2], times.front() / bare.front());
+
+    // A user's first load: a process of its own each time, against a process that parses bare.
+    std::vector<double> freshLoad, freshSax, freshRatio;
+    for (int run = 0; run < 7; ++run) {
+        double l = fresh_run("load", file.string()), x = fresh_run("sax", file.string());
+        if (l < 0 || x < 0) {
+            std::fprintf(stderr, "a fresh process failed to %s the catalogue\n", l < 0 ? "load" : "parse");
+            return 1;
+        }
+        freshLoad.push_back(l);
+        freshSax.push_back(x);
+        freshRatio.push_back(l / x);
+    }
+    std::printf("fresh process load: %.1f ms processor time, median (%.1f-%.1f); fresh bare SAX parse %.1f ms (%.1f-%.1f); ratio %.2f "
+                "median of %zu alternating runs\n",
+                vorn::bench::median(freshLoad), *std::min_element(freshLoad.begin(), freshLoad.end()),
+                *std::max_element(freshLoad.begin(), freshLoad.end()), vorn::bench::median(freshSax),
+                *std::min_element(freshSax.begin(), freshSax.end()), *std::max_element(freshSax.begin(), freshSax.end()),
+                vorn::bench::median(freshRatio), freshRatio.size());
 
     // A piece-id look-up: the cost a placed piece's id pays when it is resolved. The first after a
     // load also sorts the pieces by id.

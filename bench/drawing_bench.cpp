@@ -1,6 +1,9 @@
 // The drawing database at scale: 500,000 block references with one attribute each, saved as DXF and
 // read back, each against a bare reference in the same run: the save against writing its bytes (as
 // the save writes them, synced and renamed), the reopening against a bare tokeniser of the same file.
+// Drawings of thousands of blocks (an elevation, a fill's cut pieces) are bench_site's.
+#include "median.h"
+
 #include <arx/db.h>
 
 #include <win/text.h>
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,18 +37,23 @@ double cpu_seconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The clock's and the processor's seconds of one step.
+using vorn::bench::median;
+
+// The clock's and the processor's seconds of each round of a step (the rounds alternate the step and
+// its reference): their medians are reported.
 struct Took {
-    double wall = 1e30, cpu = 1e30;
+    std::vector<double> walls, cpus;
+    double wall() const { return median(walls); }
+    double cpu() const { return median(cpus); }
 };
 
 template <class Step>
-bool timed(Took& best, Step step) {
+bool timed(Took& took, Step step) {
     auto t0 = Clock::now();
     double c0 = cpu_seconds();
     bool ok = step();
-    best.wall = std::min(best.wall, seconds_since(t0));
-    best.cpu = std::min(best.cpu, cpu_seconds() - c0);
+    took.walls.push_back(seconds_since(t0));
+    took.cpus.push_back(cpu_seconds() - c0);
     return ok;
 }
 
@@ -154,7 +163,7 @@ Tokens bare_tokenise(const std::string& file) {
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 500000;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     // A third argument names the drawing to make and keep (for profiling or comparing the reader).
     const bool keep = argc > 3;
     std::string file = keep ? std::string(argv[3]) : "/tmp/vorn-drawing-bench-" + std::to_string(::getpid()) + ".dxf";
@@ -211,8 +220,8 @@ int main(int argc, char** argv) {
         }
         ::unlink(bytesFile.c_str());
     }
-    std::printf("save      %8.2f s   its bytes written %.2f s   ratio %.2f; processor %.2f s against %.2f s, ratio %.2f (best of %d)\n",
-                save.wall, bytes.wall, save.wall / bytes.wall, save.cpu, bytes.cpu, save.cpu / bytes.cpu, rounds);
+    std::printf("save      %8.2f s   its bytes written %.2f s   ratio %.2f; processor %.2f s against %.2f s, ratio %.2f (median of %d alternating rounds)\n",
+                save.wall(), bytes.wall(), save.wall() / bytes.wall(), save.cpu(), bytes.cpu(), save.cpu() / bytes.cpu(), rounds);
     int objects = 0;
     std::size_t groups = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -227,9 +236,9 @@ int main(int argc, char** argv) {
         }
         objects = db.approxNumObjects();
     }
-    std::printf("reopen    %8.2f s   bare tokeniser %.2f s   ratio %.2f; processor %.2f s against %.2f s, ratio %.2f (best of %d; %d objects, %zu groups)\n",
-                reopen.wall, tokenise.wall, reopen.wall / tokenise.wall, reopen.cpu, tokenise.cpu, reopen.cpu / tokenise.cpu,
-                rounds, objects, groups);
+    std::printf("reopen    %8.2f s   bare tokeniser %.2f s   ratio %.2f; processor %.2f s against %.2f s, ratio %.2f (median of %d alternating rounds; %d objects, %zu groups)\n",
+                reopen.wall(), tokenise.wall(), reopen.wall() / tokenise.wall(), reopen.cpu(), tokenise.cpu(),
+                reopen.cpu() / tokenise.cpu(), rounds, objects, groups);
     std::printf("peak      %8ld MiB resident\n", peak_mib());
     if (!keep) ::unlink(file.c_str());
     return 0;

@@ -9,9 +9,13 @@
 // run in the joints, so that it has no cut piece at all; a boundary's cost per cut piece is what its
 // fill costs beyond that many whole pieces.
 //
-// Usage: bench_fill [r=<radius mm>] [repeat=<n>] [case...] with the cases whole, circle, polygon,
-// ellipse, spline (all by default); a smaller radius makes a quick case for a profiler, and with repeat each case runs
-// n times and its fastest run is reported (a shared machine's noise only ever adds time).
+// Usage: bench_fill [r=<radius mm>] [repeat=<n>] [keep=<folder>] [case...] with the cases whole,
+// circle, polygon, ellipse, spline (all by default); a smaller radius makes a quick case for a
+// profiler; with repeat every case runs once a round, n rounds, and the median is reported with the
+// range, ratios as the median of the rounds' ratios; keep= leaves the saved drawings there. A failed
+// run prints no figures and the program ends with a non-zero status.
+#include "median.h"
+
 #include "filler.h"
 #include "fillplace.h"
 
@@ -201,40 +205,66 @@ void report(const char* what, const Run& r) {
 
 }  // namespace
 
+using vorn::bench::median;
+
+// The median of the rounds' ratios of one case's total to another's.
+double median_ratio(const std::vector<Run>& a, const std::vector<Run>& b, double (*of)(const Run&)) {
+    std::vector<double> v;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) v.push_back(of(a[i]) / of(b[i]));
+    return median(v);
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> cases;
     int repeat = 1;
+    std::string keep;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "r=", 2) == 0) g_radius = std::atof(argv[i] + 2);
         else if (std::strncmp(argv[i], "repeat=", 7) == 0) repeat = std::max(1, std::atoi(argv[i] + 7));
+        else if (std::strncmp(argv[i], "keep=", 5) == 0) keep = argv[i] + 5;
         else cases.emplace_back(argv[i]);
     }
     if (cases.empty()) cases = {"whole", "circle", "polygon", "ellipse", "spline"};
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn_fill_bench";
+    std::filesystem::path dir = keep.empty()
+                                    ? std::filesystem::temp_directory_path() / ("vorn_fill_bench_" + std::to_string(getpid()))
+                                    : std::filesystem::path(keep);
     std::filesystem::create_directories(dir);
-    std::printf("radius %g m, pieces %g x %g, joint %g, fastest of %d\n", g_radius / 1000.0, kWidth, kHeight, kJoint,
-                repeat);
+    std::printf("radius %g m, pieces %g x %g, joint %g, median of %d alternating rounds\n", g_radius / 1000.0, kWidth,
+                kHeight, kJoint, repeat);
 
-    double wholeMicros = 0.0, circleSeconds = 0.0, ellipseSeconds = 0.0, ellipseFill = 0.0;
-    for (const std::string& name : cases) {
-        Run r;
-        bool ran = false;
-        for (int k = 0; k < repeat; ++k) {
+    // Every case once a round, in turn, so that a change of the machine's load meets them alike.
+    std::vector<std::vector<Run>> runs(cases.size());
+    for (int k = 0; k < repeat; ++k)
+        for (std::size_t c = 0; c < cases.size(); ++c) {
             Run one;
-            if (!run_isolated(name, dir, one)) continue;
-            if (!ran || one.total() < r.total()) r = one;
-            ran = true;
+            if (!run_isolated(cases[c], dir, one) || !one.ok) {
+                std::printf("%s: the run failed, so no figures\n", cases[c].c_str());
+                if (keep.empty()) std::filesystem::remove_all(dir);
+                return 1;
+            }
+            runs[c].push_back(one);
         }
-        if (!ran) {
-            std::printf("%-20s did not run\n", name.c_str());
-            continue;
-        }
+    auto total = [](const Run& r) { return r.total(); };
+    auto fill = [](const Run& r) { return r.fill; };
+    auto find = [&](const char* name) -> const std::vector<Run>* {
+        for (std::size_t c = 0; c < cases.size(); ++c)
+            if (cases[c] == name) return &runs[c];
+        return nullptr;
+    };
+    double wholeMicros = 0.0;
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const std::string& name = cases[c];
+        // The round of the median total stands for the case; the range is that of the totals.
+        std::vector<Run> sorted = runs[c];
+        std::sort(sorted.begin(), sorted.end(), [](const Run& a, const Run& b) { return a.total() < b.total(); });
+        const Run& r = sorted[sorted.size() / 2];
         const char* title = name == "whole"     ? "whole pieces only"
                             : name == "circle"  ? "circle"
                             : name == "polygon" ? "2000-vertex polygon"
                             : name == "ellipse" ? "ellipse 2:1"
                                                 : "spline of the ellipse";
         report(title, r);
+        std::printf("  total %.2f-%.2f s over %zu rounds\n", sorted.front().total(), sorted.back().total(), sorted.size());
         if (name == "whole" && r.whole > 0) {
             wholeMicros = r.total() * 1e6 / r.whole;
             std::printf("  %.2f us per whole piece\n", wholeMicros);
@@ -242,17 +272,15 @@ int main(int argc, char** argv) {
             if (wholeMicros > 0)
                 std::printf("  %.1f us per cut piece beyond %.2f us per whole piece\n",
                             (r.total() * 1e6 - wholeMicros * r.whole) / r.cut, wholeMicros);
-            if (name == "circle") circleSeconds = r.total();
-            if (name == "polygon" && circleSeconds > 0)
-                std::printf("  %.2f times the circle's time\n", r.total() / circleSeconds);
-            if (name == "ellipse") {
-                ellipseSeconds = r.total();
-                ellipseFill = r.fill;
-            }
-            if (name == "spline" && ellipseSeconds > 0)
-                std::printf("  %.2f times the ellipse's time (the fill alone %.2f)\n", r.total() / ellipseSeconds,
-                            r.fill / ellipseFill);
+            if (name == "polygon")
+                if (const auto* circle = find("circle"))
+                    std::printf("  %.2f times the circle's time\n", median_ratio(runs[c], *circle, total));
+            if (name == "spline")
+                if (const auto* ellipse = find("ellipse"))
+                    std::printf("  %.2f times the ellipse's time (the fill alone %.2f)\n",
+                                median_ratio(runs[c], *ellipse, total), median_ratio(runs[c], *ellipse, fill));
         }
     }
+    if (keep.empty()) std::filesystem::remove_all(dir);
     return 0;
 }

@@ -7,6 +7,7 @@
 // Usage: bench_fill_geos circle <radius> <n> <out.dxf>   (the circle, as a polygon within 0.01 mm)
 //        bench_fill_geos polygon <radius> <n> <out.dxf>  (the regular polygon of n vertices)
 #include <geos_c.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <charconv>
@@ -793,6 +794,8 @@ bool write_dxf(const char* path, Fill& fill, bool circle, double radius, const s
         o.raw(kObjects);
         ok = o.flush();
     }
+    // On the disk before the run ends, as the host's save syncs its own file.
+    ok = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0 && ok;
     return std::fclose(f) == 0 && ok;
 }
 

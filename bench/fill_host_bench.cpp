@@ -7,10 +7,14 @@
 // is also timed without the fill (the same script less vtest), so that the command's own share shows.
 //
 // Usage: bench_fill_host [r=<radius mm>] [repeat=<n>] [keep=<folder>] [stage=<folder>] [case...],
-// cases circle and polygon (both by default); with repeat, each run is made n times and its fastest
-// kept (a shared machine's noise only ever adds time). keep= leaves the drawings (ref-*.dxf,
+// cases circle and polygon (both by default); with repeat, the reference, the host without the fill
+// and the host with it run in turn n times, and the median of each (with its range) is reported, the
+// ratio as the median of the rounds' ratios. A failed run prints no ratio and the program ends with a
+// non-zero status. keep= leaves the drawings (ref-*.dxf,
 // fill-*.dxf), the start drawings and the scripts there; stage= runs the host of another build's
 // staged folder (to compare two builds in one run).
+#include "median.h"
+
 #include "shared/blkutil.h"
 #include "shared/dbutil.h"
 
@@ -27,6 +31,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -138,15 +143,31 @@ Run run_process(const std::vector<std::string>& argv, const fs::path& folder, co
     return r;
 }
 
-Run fastest(int repeat, const std::function<Run()>& once) {
-    Run best;
-    for (int k = 0; k < repeat; ++k) {
-        Run r = once();
-        if (!r.ok) return r;
-        if (!best.ok || r.seconds < best.seconds) best = r;
+using vorn::bench::median;
+
+// The runs of one command, one a round.
+struct Runs {
+    std::vector<Run> each;
+    bool ok() const {
+        return !each.empty() && std::all_of(each.begin(), each.end(), [](const Run& r) { return r.ok; });
     }
-    return best;
-}
+    template <class F>
+    std::vector<double> of(F f) const {
+        std::vector<double> v;
+        for (const Run& r : each) v.push_back(f(r));
+        return v;
+    }
+    double seconds() const { return median(of([](const Run& r) { return r.seconds; })); }
+    double cpu() const { return median(of([](const Run& r) { return r.cpu; })); }
+    double peakMb() const { return median(of([](const Run& r) { return r.peakMb; })); }
+    std::string range() const {
+        auto v = of([](const Run& r) { return r.seconds; });
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f-%.2f", *std::min_element(v.begin(), v.end()),
+                      *std::max_element(v.begin(), v.end()));
+        return text;
+    }
+};
 
 std::string read_text(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -182,26 +203,36 @@ Count count_references(const fs::path& dxf) {
 }
 
 struct Figures {
-    Run reference, host, bare;
+    Runs reference, host, bare;
     Count refCount, hostCount;
 };
 
+// The median of the rounds' ratios of a figure of the host's runs to the reference's.
+template <class F>
+double ratio(const Runs& a, const Runs& b, F f) {
+    std::vector<double> v;
+    for (std::size_t i = 0; i < a.each.size() && i < b.each.size(); ++i) v.push_back(f(a.each[i]) / f(b.each[i]));
+    return median(v);
+}
+
 void report(const std::string& name, const Figures& f) {
     std::printf("%s:\n", name.c_str());
-    std::printf("  GEOS reference  %6.2f s (processor %.2f s), peak %5.0f MB, %ld whole, %ld cut%s\n",
-                f.reference.seconds, f.reference.cpu, f.reference.peakMb, f.refCount.whole, f.refCount.cut, f.reference.ok ? "" : "  FAILED");
+    std::printf("  GEOS reference  %6.2f s (%s; processor %.2f s), peak %5.0f MB, %ld whole, %ld cut\n",
+                f.reference.seconds(), f.reference.range().c_str(), f.reference.cpu(), f.reference.peakMb(),
+                f.refCount.whole, f.refCount.cut);
     long pieces = f.hostCount.whole + f.hostCount.cut;
-    std::printf("  vtest via host  %6.2f s (processor %.2f s), peak %5.0f MB, %ld whole, %ld cut%s\n", f.host.seconds,
-                f.host.cpu, f.host.peakMb,
-                f.hostCount.whole, f.hostCount.cut, f.host.ok ? "" : "  FAILED");
-    std::printf("  host without the fill %.2f s, peak %.0f MB\n", f.bare.seconds, f.bare.peakMb);
-    if (f.reference.seconds > 0)
-        std::printf("  ratio to the reference %.2f (the command alone %.2f; processor time %.2f)\n",
-                    f.host.seconds / f.reference.seconds, (f.host.seconds - f.bare.seconds) / f.reference.seconds,
-                    f.host.cpu / f.reference.cpu);
+    std::printf("  vtest via host  %6.2f s (%s; processor %.2f s), peak %5.0f MB, %ld whole, %ld cut\n",
+                f.host.seconds(), f.host.range().c_str(), f.host.cpu(), f.host.peakMb(), f.hostCount.whole,
+                f.hostCount.cut);
+    std::printf("  host without the fill %.2f s (%s), peak %.0f MB\n", f.bare.seconds(), f.bare.range().c_str(),
+                f.bare.peakMb());
+    std::printf("  ratio to the reference %.2f (the command alone %.2f; processor time %.2f), median of %zu rounds\n",
+                ratio(f.host, f.reference, [](const Run& r) { return r.seconds; }),
+                (f.host.seconds() - f.bare.seconds()) / f.reference.seconds(),
+                ratio(f.host, f.reference, [](const Run& r) { return r.cpu; }), f.host.each.size());
     if (pieces > 0)
         std::printf("  %.0f bytes per placed piece at the peak (%.0f beyond the host without the fill)\n",
-                    f.host.peakMb * 1048576.0 / pieces, (f.host.peakMb - f.bare.peakMb) * 1048576.0 / pieces);
+                    f.host.peakMb() * 1048576.0 / pieces, (f.host.peakMb() - f.bare.peakMb()) * 1048576.0 / pieces);
 }
 
 }  // namespace
@@ -227,30 +258,27 @@ int main(int argc, char** argv) {
         std::printf("the per-user installation failed: %s\n", read_text(dir / "out.txt").c_str());
         return 1;
     }
-    std::printf("radius %g m, pieces 200 x 100, joint 3, fastest of %d\n", g_radius / 1000.0, repeat);
+    std::printf("radius %g m, pieces 200 x 100, joint 3, median of %d alternating rounds\n", g_radius / 1000.0, repeat);
 
     double circleSeconds = 0;
     for (const std::string& name : cases) {
         if (name != "circle" && name != "polygon") {
             std::printf("%s: no such case\n", name.c_str());
-            continue;
+            fs::remove_all(dir);
+            return 1;
         }
         if (!write_start_drawing(name, dir / "start.dxf")) {
             std::printf("%s: the start drawing could not be written\n", name.c_str());
-            continue;
+            fs::remove_all(dir);
+            return 1;
         }
         const fs::path refOut = dir / ("ref-" + name + ".dxf");
         const fs::path hostOut = dir / ("fill-" + name + ".dxf");
         Figures f;
         char radius[64];
         std::snprintf(radius, sizeof radius, "%.17g", name == "circle" ? g_radius : polygon_radius());
-        f.reference = fastest(repeat, [&] {
-            return run_process({reference.string(), name, radius, std::to_string(kPolygonVertices), refOut.string()},
-                               dir, env);
-        });
-        if (!f.reference.ok) std::printf("reference: %s\n", read_text(dir / "out.txt").c_str());
-        f.refCount = count_references(refOut);
-
+        const std::vector<std::string> referenceArgs = {reference.string(), name, radius,
+                                                        std::to_string(kPolygonVertices), refOut.string()};
         // The boundary is picked at a point of it: the circle's, or the polygon's first vertex.
         std::snprintf(radius, sizeof radius, "%.6f,0", name == "circle" ? g_radius : polygon_radius());
         auto script = [&](const std::string& start, bool fill) {
@@ -262,20 +290,39 @@ int main(int argc, char** argv) {
         std::ofstream(dir / "fill.scr") << script("start.dxf", true);
         std::ofstream(dir / "bare.scr") << script("start.dxf", false);
         const std::string host = (stage / "vornhost").string();
-        f.bare = fastest(repeat, [&] { return run_process({host, "bare.scr"}, dir, env); });
-        f.host = fastest(repeat, [&] {
+        // The three in turn, so that a change of the machine's load meets them alike.
+        std::string failure;
+        for (int k = 0; k < repeat && failure.empty(); ++k) {
+            Run r = run_process(referenceArgs, dir, env);
+            f.reference.each.push_back(r);
+            if (!r.ok) {
+                failure = "reference: " + read_text(dir / "out.txt");
+                break;
+            }
+            // The host asks before it replaces a file: each run saves anew.
+            fs::remove(dir / "bare.dxf");
+            r = run_process({host, "bare.scr"}, dir, env);
+            f.bare.each.push_back(r);
+            if (!r.ok || read_text(dir / "out.txt").find("Saved ") == std::string::npos) {
+                failure = "host without the fill: " + read_text(dir / "out.txt");
+                break;
+            }
             fs::remove(hostOut);
-            return run_process({host, "fill.scr"}, dir, env);
-        });
-        if (!f.host.ok || read_text(dir / "out.txt").find("Saved ") == std::string::npos) {
-            f.host.ok = false;
-            std::printf("host: %s\n", read_text(dir / "out.txt").c_str());
+            r = run_process({host, "fill.scr"}, dir, env);
+            f.host.each.push_back(r);
+            if (!r.ok || read_text(dir / "out.txt").find("Saved ") == std::string::npos) failure = "host: " + read_text(dir / "out.txt");
         }
+        if (!failure.empty()) {
+            std::printf("%s: the run failed, so no figures: %s\n", name.c_str(), failure.c_str());
+            fs::remove_all(dir);
+            return 1;
+        }
+        f.refCount = count_references(refOut);
         f.hostCount = count_references(hostOut);
         report(name, f);
-        if (name == "circle") circleSeconds = f.host.seconds;
+        if (name == "circle") circleSeconds = f.host.seconds();
         else if (circleSeconds > 0)
-            std::printf("  %.2f times the circle's time\n", f.host.seconds / circleSeconds);
+            std::printf("  %.2f times the circle's time\n", f.host.seconds() / circleSeconds);
         if (!keep.empty()) {
             fs::create_directories(keep);
             for (const fs::path& p : {refOut, hostOut})

@@ -1,7 +1,11 @@
 // Benchmark: point classification and short-segment intersection against a 2,000-segment boundary
-// with arcs, in nanoseconds per query (and the boundary's offset, in milliseconds).
+// with arcs, in nanoseconds per query (and the boundary's offset, in milliseconds), each against a
+// reference in the same run: GEOS's prepared geometry asked the same of the boundary flattened to
+// chords (eight to an arc), which answers approximately what is answered here exactly.
 #include <arx/ge/planar_curve.h>
 #include <arx/ge/region2d.h>
+
+#include <geos_c.h>
 
 #include <chrono>
 #include <cmath>
@@ -33,6 +37,68 @@ double seconds_since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// The reference: the loop as a GEOS polygon of chords and its ring as a line string, both prepared.
+struct GeosReference {
+    GEOSContextHandle_t ctx = GEOS_init_r();
+    GEOSGeometry* polygon = nullptr;
+    GEOSGeometry* ring = nullptr;
+    const GEOSPreparedGeometry* preparedPolygon = nullptr;
+    const GEOSPreparedGeometry* preparedRing = nullptr;
+
+    explicit GeosReference(const Path2d& loop)
+    {
+        std::vector<AcGePoint2d> pts;
+        for (int i = 0; i < loop.count(); ++i) {
+            const int chords = loop.elements[static_cast<size_t>(i)].isArc() ? 8 : 1;
+            for (int k = 0; k < chords; ++k)
+                pts.push_back(loop.pointAt(i + static_cast<double>(k) / chords));
+        }
+        pts.push_back(pts.front());
+        auto sequence = [&]() {
+            GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(pts.size()), 2);
+            for (unsigned i = 0; i < pts.size(); ++i)
+                GEOSCoordSeq_setXY_r(ctx, seq, i, pts[i].x, pts[i].y);
+            return seq;
+        };
+        polygon = GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, sequence()), nullptr, 0);
+        ring = GEOSGeom_createLineString_r(ctx, sequence());
+        preparedPolygon = GEOSPrepare_r(ctx, polygon);
+        preparedRing = GEOSPrepare_r(ctx, ring);
+    }
+    ~GeosReference()
+    {
+        GEOSPreparedGeom_destroy_r(ctx, preparedPolygon);
+        GEOSPreparedGeom_destroy_r(ctx, preparedRing);
+        GEOSGeom_destroy_r(ctx, polygon);
+        GEOSGeom_destroy_r(ctx, ring);
+        GEOS_finish_r(ctx);
+    }
+    bool contains(const AcGePoint2d& p) const
+    {
+        GEOSGeometry* point = GEOSGeom_createPointFromXY_r(ctx, p.x, p.y);
+        bool in = GEOSPreparedContains_r(ctx, preparedPolygon, point) == 1;
+        GEOSGeom_destroy_r(ctx, point);
+        return in;
+    }
+    // The meeting points of the segment and the ring: a prepared test first, as a fill asks.
+    size_t meetings(const AcGePoint2d& a, const AcGePoint2d& b) const
+    {
+        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, 2, 2);
+        GEOSCoordSeq_setXY_r(ctx, seq, 0, a.x, a.y);
+        GEOSCoordSeq_setXY_r(ctx, seq, 1, b.x, b.y);
+        GEOSGeometry* line = GEOSGeom_createLineString_r(ctx, seq);
+        size_t n = 0;
+        if (GEOSPreparedIntersects_r(ctx, preparedRing, line) == 1) {
+            GEOSGeometry* met = GEOSIntersection_r(ctx, ring, line);
+            n = met ? static_cast<size_t>(std::max(1, GEOSGetNumGeometries_r(ctx, met))) : 0;
+            if (met)
+                GEOSGeom_destroy_r(ctx, met);
+        }
+        GEOSGeom_destroy_r(ctx, line);
+        return n;
+    }
+};
 
 }  // namespace
 
@@ -68,6 +134,14 @@ int main()
     double secs = seconds_since(t0);
     std::printf("classify: %d points, %.1f ns/query (inside %d, outside %d, boundary %d)\n", points,
                 secs * 1e9 / points, counts[0], counts[1], counts[2]);
+    GeosReference geos(loop);
+    int inside = 0;
+    t0 = std::chrono::steady_clock::now();
+    for (const auto& p : pts)
+        inside += geos.contains(p) ? 1 : 0;
+    double geosSecs = seconds_since(t0);
+    std::printf("  GEOS prepared contains: %.1f ns/query (inside %d); ratio %.2f\n", geosSecs * 1e9 / points, inside,
+                secs / geosSecs);
 
     // Short segments (length 20) against the boundary, through the region's index.
     const int queries = 100000;
@@ -86,6 +160,13 @@ int main()
         hits += region.intersect(s, tol).size();
     secs = seconds_since(t0);
     std::printf("region intersect: %d segments, %.1f ns/query (%zu points)\n", queries, secs * 1e9 / queries, hits);
+    size_t met = 0;
+    t0 = std::chrono::steady_clock::now();
+    for (const auto& seg : segs)
+        met += geos.meetings(seg.elements[0].start, seg.elements[0].end);
+    geosSecs = seconds_since(t0);
+    std::printf("  GEOS prepared intersection: %.1f ns/query (%zu points); ratio %.2f\n", geosSecs * 1e9 / queries, met,
+                secs / geosSecs);
 
     // The same through the curve behaviour the entities use (the polyline keeps its index).
     PlanarCurve boundary = PlanarCurve::polyline(verts, true);

@@ -5,8 +5,8 @@
 #include <arx/ed/sysvar.h>
 #include <arx/rx/dynamic_linker.h>
 
+#include <arx/db/database.h>
 #include <arx/db/undo.h>
-#include <arx/gi/recorder.h>
 #include <arx/db/open.h>
 
 #include <win/path.h>
@@ -105,16 +105,10 @@ bool undo_last_command() {
 }
 
 void fit_view_to_extents() {
-    vorn::gi::Recorder rec;
-    for (AcDbObjectId id : vorn::ed::model_space_entities()) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
-        e->worldDraw(&rec);
-        e->close();
-    }
+    // A fill of thousands of references to a few blocks draws those blocks once.
     AcGePoint3d min, max;
     double size = 1000.0, center[3] = {0, 0, 0};
-    if (rec.extents(min, max)) {
+    if (vorn::db::drawn_extents(vorn::ed::model_space_entities(), min, max)) {
         size = std::max({max.y - min.y, (max.x - min.x) * 0.75, 1.0}) * 1.1;
         center[0] = (min.x + max.x) / 2;
         center[1] = (min.y + max.y) / 2;

@@ -292,6 +292,24 @@ bool add_block_geometry(AcDbObjectId blockId, AcDbExtents& extents, bool& any) {
     return true;
 }
 
+// True when the boundary is plainly too wide for the piece's box (of that size, grown by tol on each
+// side) to hold it in any position: its world extents' longer side is a length between two of its
+// points, which the piece's frame shrinks by no more than the piece's largest scale. Only pieces
+// lying in the world plane are judged so (a tilted frame projects lengths shorter); the margin of
+// a tenth leaves every near case to the exact test. A fill's boundary far larger than its pieces is
+// then not copied and sampled again for each piece along its edge.
+bool boundary_wider_than_box(const AcDbBlockReference* piece, const AcDbCurve* boundary, const AcGeVector3d& size,
+                             double tol) {
+    if (!piece->normal().isParallelTo(AcGeVector3d::kZAxis)) return false;
+    AcDbExtents world;
+    if (boundary->getGeomExtents(world) != Acad::eOk || !world.isValid()) return false;
+    const AcGeVector3d span = world.maxPoint() - world.minPoint();
+    const AcGeScale3d scale = piece->scaleFactors();
+    const double largest = std::max(std::fabs(scale.sx), std::fabs(scale.sy));
+    const double reach = std::hypot(size.x + 2 * tol, size.y + 2 * tol) * largest;
+    return std::max(span.x, span.y) > 1.1 * reach;
+}
+
 // True when the whole boundary lies within the piece's geometry box, seen in the piece's own frame:
 // a boundary smaller than the piece, whose cut keeps nothing of the piece's outline strictly inside
 // it, is still the place of that one piece.
@@ -299,14 +317,15 @@ bool covers_boundary(const AcDbBlockReference* piece, const AcDbCurve* boundary)
     AcDbExtents box;
     bool any = false;
     if (!add_block_geometry(piece->blockTableRecord(), box, any) || !any) return false;
+    const AcGeVector3d size = box.maxPoint() - box.minPoint();
+    const double tol = kBoxMargin * std::max(1.0, std::max(size.x, size.y));
+    if (boundary_wider_than_box(piece, boundary, size, tol)) return false;
     std::unique_ptr<AcRxObject> copy(boundary->clone());
     AcDbCurve* curve = AcDbCurve::cast(copy.get());
     AcDbExtents under;
     if (!curve || curve->transformBy(piece->blockTransform().inverse()) != Acad::eOk ||
         curve->getGeomExtents(under) != Acad::eOk)
         return false;
-    const AcGeVector3d size = box.maxPoint() - box.minPoint();
-    const double tol = kBoxMargin * std::max(1.0, std::max(size.x, size.y));
     return under.minPoint().x >= box.minPoint().x - tol && under.minPoint().y >= box.minPoint().y - tol &&
            under.maxPoint().x <= box.maxPoint().x + tol && under.maxPoint().y <= box.maxPoint().y + tol;
 }

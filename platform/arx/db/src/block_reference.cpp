@@ -33,7 +33,12 @@ AcDbBlockReference::~AcDbBlockReference() {
 }
 
 AcDbObjectId AcDbBlockReference::blockTableRecord() const { assertReadEnabled(); return m_block; }
-Acad::ErrorStatus AcDbBlockReference::setBlockTableRecord(AcDbObjectId id) { assertWriteEnabled(); m_block = id; return Acad::eOk; }
+Acad::ErrorStatus AcDbBlockReference::setBlockTableRecord(AcDbObjectId id) {
+    assertWriteEnabled();
+    m_block = id;
+    vorn::db::references_moved(database());
+    return Acad::eOk;
+}
 AcGePoint3d AcDbBlockReference::position() const { assertReadEnabled(); return m_pos; }
 Acad::ErrorStatus AcDbBlockReference::setPosition(const AcGePoint3d& p) { assertWriteEnabled(); m_pos = p; return Acad::eOk; }
 const vorn::db::ReferenceRarelySet& AcDbBlockReference::rarely() const {
@@ -371,6 +376,7 @@ void AcDbBlockReference::translateIds(AcDbIdMapping& map) {
         if (map.compute(p) && !p.value().isNull()) id = p.value();
     };
     xl(m_block);
+    vorn::db::references_moved(database());
     for (AcDbObjectId& id : m_attributes) xl(id);
     if (AcDbObjectId end = m_seqend.id(); !end.isNull()) {
         xl(end);
@@ -422,6 +428,7 @@ Acad::ErrorStatus AcDbBlockReference::dxfInOwn(AcDbDxfFiler* f) {
     if (scale.sx == 0 || scale.sy == 0 || scale.sz == 0) return Acad::eBadDxfSequence;
     m_pos = vorn::db::from_ocs(normal, p);
     m_block = vorn::db::block_for_read(f->database(), name, objectId());
+    vorn::db::references_moved(database());
     return f->filerStatus();
 }
 
@@ -448,6 +455,7 @@ Acad::ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* f) const {
 Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* f) {
     if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(f); es != Acad::eOk) return es;
     f->readHardPointerId(&m_block);
+    vorn::db::references_moved(database());
     f->readPoint3d(&m_pos);
     AcGeScale3d scale = rarely().scale;
     f->readScale3d(&scale);

@@ -124,8 +124,26 @@ Acad::ErrorStatus AcDbBlockTableRecord::getBlockReferenceIds(AcDbObjectIdArray& 
     AcDbDatabase* db = database();
     if (!db) return Acad::eNoDatabase;
     AcDbObjectId me = objectId();
-    for (vorn::db::IdStub& s : vorn::db::impl_of(db)->stubs()) {
-        auto* ref = AcDbBlockReference::cast(s.object);
+    // One walk of the database finds the references of every block, so that a walk over all blocks
+    // reads each object once, not once a block.
+    vorn::db::DatabaseImpl* impl = vorn::db::impl_of(db);
+    auto& index = impl->referencesByBlock;
+    if (index.generation != impl->referenceGeneration || index.stubs != impl->stubs().size()) {
+        index.of.clear();
+        for (vorn::db::IdStub& s : impl->stubs()) {
+            auto* ref = AcDbBlockReference::cast(s.object);
+            if (!ref) continue;
+            vorn::db::ReadGuard g(ref);
+            index.of[ref->blockTableRecord().stub()].push_back(&s);
+        }
+        index.generation = impl->referenceGeneration;
+        index.stubs = impl->stubs().size();
+    }
+    auto mine = index.of.find(me.stub());
+    if (mine == index.of.end()) return Acad::eOk;
+    for (vorn::db::IdStub* s : mine->second) {
+        // What the walk found is asked again: an erasure, a move or a deletion since moves nothing.
+        auto* ref = AcDbBlockReference::cast(s->object);
         if (!ref || ref->isErased()) continue;
         vorn::db::ReadGuard g(ref);
         if (ref->blockTableRecord() != me) continue;
@@ -133,7 +151,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::getBlockReferenceIds(AcDbObjectIdArray& 
             // Only references that are placed in a layout or a block, not loose ones.
             if (!AcDbBlockTableRecord::cast(vorn::db::object_of(ref->ownerId()))) continue;
         }
-        ids.append(AcDbObjectId(&s));
+        ids.append(AcDbObjectId(s));
     }
     return Acad::eOk;
 }

@@ -17,7 +17,7 @@ double tol() { return AcGeContext::gTol.equalPoint(); }
 // Points handed in by callers are "on" the curve within a looser tolerance than the model's.
 double point_tol(const vorn::ge::PlanarCurve& c) {
     AcGePoint3d lo, hi;
-    c.extents(lo, hi);
+    c.keptExtents(lo, hi);
     double size = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(hi.x), std::fabs(hi.y), 1.0});
     return 1e-7 * size;
 }

@@ -143,6 +143,7 @@ Acad::ErrorStatus DatabaseImpl::add(AcDbObject* obj, std::uint64_t handle, bool 
         stub = newStub(nextHandle());
     }
     stub->object = obj;
+    ++referenceGeneration;
     ObjectAccess::setStub(obj, stub);
     auto& f = ObjectAccess::flags(obj);
     f |= ObjectAccess::kNew;

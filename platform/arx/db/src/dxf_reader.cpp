@@ -886,11 +886,9 @@ private:
             }
             ObjectAccess::owner(str) = table->objectId();
             RestoreGuard g(table);
-            recordsOf(table).append(str->objectId());
+            ObjectAccess::appendTableRecord(table, str->objectId());
         }
     }
-
-    static AcDbObjectIdArray& recordsOf(AcDbSymbolTable* t) { return ObjectAccess::tableRecords(t); }
 
     AcDbObject* tableMaker(const std::wstring& n) {
         if (n == L"LAYER") return new AcDbLayerTable;

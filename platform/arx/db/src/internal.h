@@ -278,8 +278,20 @@ public:
         std::vector<Tag> graphics;
     };
     std::unordered_map<const IdStub*, Departed> departed;
-    // Symbol names change rarely; tables rebuild their name index when this moves.
+    // Moves whenever a record is added to a table, renamed or a table's records are replaced: the
+    // reader's memory of the last record found in each table is kept while it stays.
     std::uint64_t nameGeneration = 1;
+    // The block references of each block (by the block's stub, in stub order, erased ones and loose
+    // ones too), for getBlockReferenceIds: made by one walk of the stubs while `referenceGeneration`
+    // and the number of stubs stay as they were. The generation moves when a stub takes an object or
+    // a reference takes another block.
+    struct ReferencesByBlock {
+        std::uint64_t generation = 0;
+        std::size_t stubs = 0;
+        std::unordered_map<const IdStub*, std::vector<IdStub*>> of;
+    };
+    ReferencesByBlock referencesByBlock;
+    std::uint64_t referenceGeneration = 1;
 
 private:
     StubStore m_stubs{db};
@@ -310,6 +322,10 @@ private:
 };
 
 inline DatabaseImpl* impl_of(const AcDbDatabase* db) { return db ? db->impl() : nullptr; }
+// A stub took an object, or a reference another block: the references by block are found again.
+inline void references_moved(const AcDbDatabase* db) {
+    if (DatabaseImpl* impl = impl_of(db)) ++impl->referenceGeneration;
+}
 
 // Privileged access to objects for the database's own machinery.
 class ObjectAccess {
@@ -337,7 +353,9 @@ public:
     static void translateIds(AcDbObject* o, AcDbIdMapping& m) { o->translateIds(m); }
     static bool setCurve(AcDbCurve* c, const vorn::ge::PlanarCurve& g);
     static void placePending(AcDbEntity* e) { e->placePending(); }
-    static AcDbObjectIdArray& tableRecords(AcDbSymbolTable* t);
+    static const AcDbObjectIdArray& tableRecords(const AcDbSymbolTable* t);
+    // The reader's way into a table: the record goes last, as add would put it.
+    static void appendTableRecord(AcDbSymbolTable* t, AcDbObjectId id);
     // While a file is read: an attribute or vertex of the sequence owner, and its end.
     static void appendOwned(AcDbEntity* owner, AcDbObjectId id);
     static void setSeqend(AcDbEntity* owner, AcDbObjectId id);

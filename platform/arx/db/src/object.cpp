@@ -446,6 +446,7 @@ Acad::ErrorStatus AcDbObject::handOverTo(AcDbObject* newObject, bool keepXData, 
     newObject->m_flags = static_cast<std::uint16_t>((m_flags & (A::kWriter | A::kTxnHeld | A::kTxnWrite | A::kErased)) | A::kModified);
     newObject->m_readers = m_readers;
     stub->object = newObject;
+    vorn::db::references_moved(database());
     auto& mine = A::extras(this);
     auto& theirs = A::extras(newObject);
     // Persistent reactors and transient ones stay with the id.

@@ -13,6 +13,7 @@
 #include <arx/db/hatch.h>
 #include <arx/db/line.h>
 #include <arx/db/mtext.h>
+#include <arx/db/open.h>
 #include <arx/db/point.h>
 #include <arx/db/polyline.h>
 #include <arx/db/polyline2d.h>
@@ -174,6 +175,40 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
     }
     extents.set(min, max);
     es = Acad::eOk;
+    return true;
+}
+
+bool drawn_extents(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& max) {
+    ReferenceExtents references;
+    vorn::gi::Recorder drawn;
+    AcGePoint3d lo(kNone, kNone, kNone), hi(-kNone, -kNone, -kNone);
+    bool any = false;
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbExtents box;
+        Acad::ErrorStatus es = Acad::eOk;
+        auto* ref = AcDbBlockReference::cast(e);
+        if (ref && references.carried(ref, box, es)) {
+            if (es == Acad::eOk) {
+                widen(box.minPoint(), lo, hi);
+                widen(box.maxPoint(), lo, hi);
+                any = true;
+            }
+        } else {
+            e->worldDraw(&drawn);
+        }
+        e->close();
+    }
+    AcGePoint3d dlo, dhi;
+    if (drawn.extents(dlo, dhi)) {
+        widen(dlo, lo, hi);
+        widen(dhi, lo, hi);
+        any = true;
+    }
+    if (!any) return false;
+    min = lo;
+    max = hi;
     return true;
 }
 

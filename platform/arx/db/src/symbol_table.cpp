@@ -10,6 +10,7 @@
 #include <arx/db/tables.h>
 #include <arx/db/text_style.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <unordered_map>
 #include <vector>
@@ -98,17 +99,21 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* pName) {
         if (t->getAt(pName, other, true) == Acad::eOk && other != objectId()) return Acad::eDuplicateRecordName;
     }
     assertWriteEnabled();
-    m_name = pName;
-    // Only a record in a table is in a table's name index.
-    if (!ownerId().isNull())
-        if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
+    takeName(pName);
     return Acad::eOk;
+}
+
+void AcDbSymbolTableRecord::takeName(const std::wstring& name) {
+    if (name == m_name) return;
+    std::wstring old = std::move(m_name);
+    m_name = name;
+    if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
+    if (auto* t = AcDbSymbolTable::cast(vorn::db::object_of(ownerId()))) t->recordRenamed(this, old);
 }
 
 bool AcDbSymbolTableRecord::readNameOrFlags(int code, const std::wstring& s, std::int64_t i) {
     if (code == 2) {
-        m_name = s;
-        if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
+        takeName(s);
         return true;
     }
     if (code == 70) {
@@ -167,16 +172,14 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* f) {
     if (Acad::ErrorStatus es = AcDbObject::dwgInFields(f); es != Acad::eOk) return es;
     ACHAR* name = nullptr;
     f->readString(&name);
-    m_name = name ? name : L"";
+    std::wstring keep = name ? name : L"";
     acdbFree(name);
+    takeName(keep);
     f->readInt16(&m_flags);
-    if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
     Adesk::Int16 flags = m_flags;
-    std::wstring keep = m_name;
     Acad::ErrorStatus es = vorn::db::dwg_in_via_dxf(
         this, f, [](AcDbObject* o, AcDbDxfFiler* x) { return static_cast<AcDbSymbolTableRecord*>(o)->recordFieldsIn(x); });
-    m_name = keep;
-    if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
+    takeName(keep);
     m_flags = flags;
     return es;
 }
@@ -184,29 +187,49 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* f) {
 // Tables.
 
 struct AcDbSymbolTable::NameIndex {
-    std::uint64_t generation = 0;  // the database's name generation it was made at
-    int count = 0;                 // the number of records it was made from
-    std::unordered_map<std::wstring, std::vector<AcDbObjectId>> ids;
+    // The records [0, count) by folded name, each with its place among the records, in that order.
+    int count = 0;
+    AcDbObjectId last;  // the record at count - 1 when the index was brought up to date
+    std::unordered_map<std::wstring, std::vector<std::pair<int, AcDbObjectId>>> ids;
 };
 
 AcDbSymbolTable::AcDbSymbolTable() = default;
 AcDbSymbolTable::~AcDbSymbolTable() = default;
 
-bool AcDbSymbolTable::nameIndexValid() const {
-    auto* impl = vorn::db::impl_of(database());
-    return m_nameIndex && impl && m_nameIndex->generation == impl->nameGeneration &&
-           m_nameIndex->count == m_records.length();
+void AcDbSymbolTable::rebuildNameIndex() const {
+    m_nameIndex = std::make_unique<NameIndex>();
+    updateNameIndex();
 }
 
-void AcDbSymbolTable::rebuildNameIndex() const {
-    auto* impl = vorn::db::impl_of(database());
-    if (!m_nameIndex) m_nameIndex = std::make_unique<NameIndex>();
-    m_nameIndex->ids.clear();
-    for (const AcDbObjectId& rid : m_records)
-        if (auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(rid)))
-            m_nameIndex->ids[vorn::db::fold(rec->name())].push_back(rid);
-    m_nameIndex->generation = impl ? impl->nameGeneration : 0;
-    m_nameIndex->count = m_records.length();
+void AcDbSymbolTable::updateNameIndex() const {
+    // Records only ever go last (add, the reader); anything else replaces the index.
+    int n = m_records.length();
+    if (!m_nameIndex || m_nameIndex->count > n ||
+        (m_nameIndex->count > 0 && m_records[m_nameIndex->count - 1] != m_nameIndex->last))
+        m_nameIndex = std::make_unique<NameIndex>();
+    for (int i = m_nameIndex->count; i < n; ++i)
+        if (auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(m_records[i])))
+            m_nameIndex->ids[vorn::db::fold(rec->name())].emplace_back(i, m_records[i]);
+    m_nameIndex->count = n;
+    m_nameIndex->last = n > 0 ? m_records[n - 1] : AcDbObjectId();
+}
+
+void AcDbSymbolTable::recordRenamed(const AcDbSymbolTableRecord* rec, const std::wstring& oldName) const {
+    if (!m_nameIndex) return;
+    auto from = m_nameIndex->ids.find(vorn::db::fold(oldName));
+    if (from == m_nameIndex->ids.end()) return;
+    AcDbObjectId id = rec->objectId();
+    auto& olds = from->second;
+    auto at = std::find_if(olds.begin(), olds.end(), [&](const auto& e) { return e.second == id; });
+    // A record not yet among the indexed ones is indexed by the name it has when it is.
+    if (at == olds.end()) return;
+    std::pair<int, AcDbObjectId> entry = *at;
+    olds.erase(at);
+    if (olds.empty()) m_nameIndex->ids.erase(from);
+    auto& news = m_nameIndex->ids[vorn::db::fold(rec->name())];
+    news.insert(std::upper_bound(news.begin(), news.end(), entry,
+                                 [](const auto& a, const auto& b) { return a.first < b.first; }),
+                entry);
 }
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
@@ -228,13 +251,13 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     bool found = false;
     if (vorn::db::impl_of(database())) {
         // Only the records of that name, in the order of the records.
-        if (!nameIndexValid()) rebuildNameIndex();
+        updateNameIndex();
         thread_local std::wstring key;
         vorn::db::fold_into(name, key);
         auto named = m_nameIndex->ids.find(key);
         if (named != m_nameIndex->ids.end())
-            for (const AcDbObjectId& rid : named->second)
-                if ((found = take(rid))) break;
+            for (const auto& entry : named->second)
+                if ((found = take(entry.second))) break;
     } else {
         for (const AcDbObjectId& rid : m_records)
             if ((found = take(rid))) break;
@@ -292,16 +315,9 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
         rec->setOwnerId(objectId());
         rec->m_name = name;
     }
-    // The index (made valid by the look-up above) takes the new record rather than being rebuilt.
-    bool indexed = nameIndexValid();
+    // The index (brought up to date by the look-up above) takes the new record at its next look-up.
     m_records.append(id);
-    auto* impl = vorn::db::impl_of(db);
-    ++impl->nameGeneration;
-    if (indexed) {
-        m_nameIndex->ids[vorn::db::fold(name)].push_back(id);
-        m_nameIndex->generation = impl->nameGeneration;
-        m_nameIndex->count = m_records.length();
-    }
+    ++vorn::db::impl_of(db)->nameGeneration;
     return Acad::eOk;
 }
 
@@ -332,6 +348,7 @@ Acad::ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* f) {
         f->readSoftOwnershipId(&id);
         m_records.append(id);
     }
+    m_nameIndex.reset();
     if (auto* impl = vorn::db::impl_of(database())) ++impl->nameGeneration;
     return f->filerStatus();
 }
@@ -590,8 +607,9 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::recordFieldsIn(AcDbDxfFiler* f) {
     return f->filerStatus();
 }
 
-AcDbObjectIdArray& vorn::db::ObjectAccess::tableRecords(AcDbSymbolTable* t) {
-    // The caller may change the records: the name index is made again.
-    t->m_nameIndex.reset();
-    return t->m_records;
+const AcDbObjectIdArray& vorn::db::ObjectAccess::tableRecords(const AcDbSymbolTable* t) { return t->m_records; }
+
+void vorn::db::ObjectAccess::appendTableRecord(AcDbSymbolTable* t, AcDbObjectId id) {
+    t->m_records.append(id);
+    if (auto* impl = impl_of(t->database())) ++impl->nameGeneration;
 }

@@ -24,6 +24,7 @@
 #include <cwctype>
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 using namespace vorn::ed::detail;
 
@@ -155,10 +156,18 @@ bool facts_of(AcDbObjectId id, EntityFacts& f) {
     return true;
 }
 
+bool readable(AcDbObjectId id) {
+    AcDbEntity* e = nullptr;
+    if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) return false;
+    e->close();
+    return true;
+}
+
 // A filter is a sequence of tests read from the chain; false from parse when a code is not supported.
 class Filter {
 public:
     explicit Filter(const resbuf* rb) : m_rb(rb) {}
+    bool empty() const { return m_rb == nullptr; }
 
     bool parse(std::wstring& error) {
         const resbuf* rb = m_rb;
@@ -267,9 +276,19 @@ private:
 
 // ---- selection work ----
 
+// An entity the filter lets through; its shape (what it draws, flattened) is made when a window, a
+// fence or a pick first asks, so that "ALL" and "Previous" of a whole site draw nothing.
 struct Candidate {
     AcDbObjectId id;
-    Shape shape;
+    mutable Shape shape;
+    mutable bool shaped = false;
+    const Shape& drawn() const {
+        if (!shaped) {
+            shape_of(id, shape);
+            shaped = true;
+        }
+        return shape;
+    }
 };
 
 class Selector {
@@ -279,24 +298,26 @@ public:
     bool ready(std::wstring& error) {
         if (!m_filter.parse(error)) return false;
         for (AcDbObjectId id : model_space_entities()) {
-            EntityFacts f;
-            if (!facts_of(id, f) || !m_filter.matches(f)) continue;
-            Candidate c{id, {}};
-            shape_of(id, c.shape);
-            m_candidates.push_back(std::move(c));
+            if (m_filter.empty()) {
+                // Without a filter an entity needs no facts, only to be there to read.
+                if (!readable(id)) continue;
+            } else if (EntityFacts f; !facts_of(id, f) || !m_filter.matches(f)) {
+                continue;
+            }
+            m_candidates.push_back(Candidate{id, {}});
+            m_passing.insert(id);
         }
         return true;
     }
 
-    bool passes(AcDbObjectId id) const {
-        return std::any_of(m_candidates.begin(), m_candidates.end(), [&](const Candidate& c) { return c.id == id; });
-    }
+    // "Previous" asks this of every member of the last set: a look-up each, not a search.
+    bool passes(AcDbObjectId id) const { return m_passing.count(id) != 0; }
 
     template <typename Test>
     AcDbObjectIdArray where(Test test) const {
         AcDbObjectIdArray ids;
         for (auto& c : m_candidates)
-            if (!c.shape.empty() && test(c.shape)) ids.append(c.id);
+            if (const Shape& shape = c.drawn(); !shape.empty() && test(shape)) ids.append(c.id);
         return ids;
     }
 
@@ -326,7 +347,7 @@ public:
         AcDbObjectId best;
         double best_d = aperture;
         for (auto& c : m_candidates) {
-            double d = c.shape.distance_to(p);
+            double d = c.drawn().distance_to(p);
             if (d <= best_d) {
                 best_d = d;
                 best = c.id;
@@ -338,21 +359,28 @@ public:
 private:
     Filter m_filter;
     std::vector<Candidate> m_candidates;
+    std::unordered_set<AcDbObjectId> m_passing;
 };
 
+// A set of hundreds of thousands of entities grows by one look-up per id, not one search of the set.
 void add_unique(AcDbObjectIdArray& to, const AcDbObjectIdArray& ids, int& added) {
     added = 0;
+    std::unordered_set<AcDbObjectId> have(to.begin(), to.end());
     for (AcDbObjectId id : ids)
-        if (!to.contains(id)) {
+        if (have.insert(id).second) {
             to.append(id);
             ++added;
         }
 }
 
 void remove_all(AcDbObjectIdArray& from, const AcDbObjectIdArray& ids, int& removed) {
-    removed = 0;
-    for (AcDbObjectId id : ids)
-        if (from.remove(id)) ++removed;
+    std::unordered_set<AcDbObjectId> gone(ids.begin(), ids.end());
+    AcDbObjectIdArray kept;
+    kept.setPhysicalLength(from.length());
+    for (AcDbObjectId id : from)
+        if (!gone.count(id)) kept.append(id);
+    removed = from.length() - kept.length();
+    from = std::move(kept);
 }
 
 bool points_of(const void* chain, std::vector<Point2>& pts) {

@@ -7,7 +7,11 @@
 #include <arx/ed/prompt.h>
 #include <arx/ed/sysvar.h>
 
+#include <algorithm>
+#include <cwctype>
 #include <set>
+#include <string>
+#include <vector>
 
 using vorn::ed::testing::DrawingTest;
 using vorn::ed::testing::ScriptInput;
@@ -152,6 +156,95 @@ TEST_F(Selection, InteractiveAllWithFilterAndCancel) {
     acedSSFree(ss);
     EXPECT_EQ(acedSSGet(nullptr, nullptr, nullptr, circles, ss), RTCAN);
     acutRelRb(circles);
+}
+
+// A set of a thousand entities grown and cut by windows, with duplicates: each answer's counts, the
+// members and their order are those of a list kept by this test from the entities' own places.
+TEST_F(Selection, LargeSetsKeepTheirOrderAndCountDuplicatesAndRemovals) {
+    struct Piece {
+        AcDbObjectId id;
+        double x0, y0, x1, y1;
+    };
+    std::vector<Piece> pieces = {{a, 0, 0, 100, 0}, {b, 0, 50, 100, 50}, {c, 190, 190, 210, 210}};
+    for (int r = 0; r < 25; ++r)
+        for (int k = 0; k < 40; ++k) {
+            double x = 300.0 + 10.0 * k, y = 300.0 + 10.0 * r;
+            pieces.push_back({line(x, y, x + 5, y + 2), x, y, x + 5, y + 2});
+        }
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    auto inside = [](const Piece& p, const Box& w) {
+        return p.x0 >= w.x0 && p.x1 <= w.x1 && p.y0 >= w.y0 && p.y1 <= w.y1;
+    };
+    auto corner = [](double x, double y) { return std::to_wstring(x) + L"," + std::to_wstring(y); };
+    const Box half{295, 295, 505, 545}, third{450, 250, 720, 420};
+    std::vector<AcDbObjectId> chosen;
+    std::wstring lines;
+    auto count_line = [&](std::size_t found, std::size_t changed, bool removing) {
+        std::wstring out = std::to_wstring(found) + L" found";
+        if (removing)
+            out += L", " + std::to_wstring(changed) + L" removed";
+        else if (found > changed)
+            out += L" (" + std::to_wstring(found - changed) + L" duplicate)";
+        lines += out + L", " + std::to_wstring(chosen.size()) + L" total\n";
+    };
+    auto add = [&](const std::vector<AcDbObjectId>& found) {
+        std::size_t added = 0;
+        for (const AcDbObjectId& id : found)
+            if (std::find(chosen.begin(), chosen.end(), id) == chosen.end()) {
+                chosen.push_back(id);
+                ++added;
+            }
+        count_line(found.size(), added, false);
+    };
+    auto remove = [&](const std::vector<AcDbObjectId>& found) {
+        std::size_t before = chosen.size();
+        for (const AcDbObjectId& id : found) chosen.erase(std::remove(chosen.begin(), chosen.end(), id), chosen.end());
+        count_line(found.size(), before - chosen.size(), true);
+    };
+    auto within = [&](const Box& w) {
+        std::vector<AcDbObjectId> ids;
+        for (const Piece& p : pieces)
+            if (inside(p, w)) ids.push_back(p.id);
+        return ids;
+    };
+    std::vector<AcDbObjectId> all;
+    for (const Piece& p : pieces) all.push_back(p.id);
+    add(within(half));
+    add(all);
+    remove(within(third));
+    remove(within(half));
+    add(within(third));
+    add(within(half));
+
+    ScriptInput in({L"W", corner(half.x0, half.y0), corner(half.x1, half.y1), L"ALL", L"R", L"W",
+                    corner(third.x0, third.y0), corner(third.x1, third.y1), L"W", corner(half.x0, half.y0),
+                    corner(half.x1, half.y1), L"A", L"W", corner(third.x0, third.y0), corner(third.x1, third.y1),
+                    L"W", corner(half.x0, half.y0), corner(half.x1, half.y1), L""});
+    ads_name ss;
+    ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
+    std::vector<AcDbObjectId> got;
+    Adesk::Int32 n = 0;
+    acedSSLength(ss, &n);
+    for (Adesk::Int32 i = 0; i < n; ++i) {
+        ads_name en;
+        AcDbObjectId id;
+        ASSERT_EQ(acedSSName(ss, i, en), RTNORM);
+        acdbGetObjectId(id, en);
+        got.push_back(id);
+    }
+    acedSSFree(ss);
+    EXPECT_TRUE(got == chosen);
+    std::wstring said;
+    for (std::size_t at = 0; (at = in.transcript.find(L" found", at)) != std::wstring::npos;) {
+        std::size_t start = at;
+        while (start > 0 && std::iswdigit(in.transcript[start - 1])) --start;
+        std::size_t end = in.transcript.find(L'\n', at);
+        said += in.transcript.substr(start, end - start) + L"\n";
+        at = end;
+    }
+    EXPECT_EQ(said, lines);
 }
 
 }  // namespace

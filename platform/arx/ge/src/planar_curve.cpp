@@ -228,6 +228,40 @@ const PlanarCurve::Flattening* PlanarCurve::flattening() const
     return kept.flattening.get();
 }
 
+struct PlanarCurve::Measures {
+    std::vector<double> dist;  // dist[i]: along the path to the start of element i, summed in order
+    AcGePoint3d lo, hi;
+};
+
+const PlanarCurve::Measures* PlanarCurve::measures() const
+{
+    // A short polyline is summed as it is asked: keeping its measures would cost more.
+    constexpr int kMeasured = 16;
+    if (m_kind != Kind::kPolyline || m_path.count() < kMeasured)
+        return nullptr;
+    if (!m_measures) {
+        auto m = std::make_shared<Measures>();
+        m->dist.reserve(m_path.elements.size() + 1);
+        double sum = 0.0;
+        m->dist.push_back(sum);
+        for (const auto& e : m_path.elements)
+            m->dist.push_back(sum += e.length());
+        extents(m->lo, m->hi);
+        m_measures = std::move(m);
+    }
+    return m_measures.get();
+}
+
+void PlanarCurve::keptExtents(AcGePoint3d& lo, AcGePoint3d& hi) const
+{
+    if (const Measures* m = measures()) {
+        lo = m->lo;
+        hi = m->hi;
+        return;
+    }
+    extents(lo, hi);
+}
+
 // ---- PlanarCurve: construction ----
 
 PlanarCurve::PlanarCurve() = default;
@@ -493,6 +527,13 @@ double PlanarCurve::distAtParam(double u) const
     case Kind::kCircle:
         return m_radius * (u - m_a0);
     case Kind::kPolyline:
+        if (const Measures* m = measures()) {
+            // The path's own sum, read from the kept one: the same figures to the last bit.
+            int i;
+            double t;
+            m_path.locate(u, i, t);
+            return m->dist[i] + t * m_path.elements[i].length();
+        }
         return m_path.distAt(u);
     case Kind::kEllipse: {
         // The ellipse as a rational-free integral: Gauss-Legendre on quarter turns is ample.
@@ -526,6 +567,17 @@ double PlanarCurve::paramAtDist(double dist) const
     case Kind::kCircle:
         return m_radius > 0.0 ? std::clamp(m_a0 + dist / m_radius, m_a0, m_a1) : m_a0;
     case Kind::kPolyline:
+        if (const Measures* m = measures()) {
+            // The first element whose end lies at dist or beyond, as the path's own scan finds it.
+            if (dist <= 0.0)
+                return 0.0;
+            if (!(dist <= m->dist.back()))
+                return m_path.count();
+            auto end = std::lower_bound(m->dist.begin() + 1, m->dist.end(), dist);
+            int k = static_cast<int>(end - m->dist.begin()) - 1;
+            double len = m_path.elements[k].length();
+            return len == 0.0 ? k : k + (dist - m->dist[k]) / len;
+        }
         return m_path.paramAtDist(dist);
     default:
         break;

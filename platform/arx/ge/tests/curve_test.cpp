@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -410,4 +411,49 @@ TEST(Offset, SplineAndEllipseOffsetsFollowTheCurve)
     AcGePoint3d lo, hi;
     grown[0].extents(lo, hi);
     EXPECT_NEAR(hi.x, 105.0, 1e-3);
+}
+
+// A long polyline answers distances along it from what it keeps: to the last bit the path's own
+// sums, at vertices, between them, on arcs, at a zero-length segment, before its start and past
+// its end, far from the origin and in a tilted plane.
+TEST(Curve, LongPolylineWalkGivesThePathsOwnFigures)
+{
+    std::vector<BulgeVertex> vertices;
+    for (int i = 0; i < 800; ++i) {
+        double x = 5432100.0 + 0.5 * i, y = 1234500.0 + 3.0 * std::sin(i * 0.05);
+        vertices.push_back({{x, y}, i % 5 == 2 ? 0.3 : (i % 7 == 3 ? -0.2 : 0.0)});
+        if (i == 400)
+            vertices.push_back({{x, y}, 0.0});  // a vertex twice: a segment of no length
+    }
+    for (bool closed : {false, true}) {
+        const Path2d path = Path2d::fromBulges(vertices, closed);
+        const PlanarCurve curve = PlanarCurve::polyline(vertices, closed, AcGeVector3d(0.1, -0.2, 1.0), 7.5);
+        const double total = path.length();
+        ASSERT_EQ(curve.length(), path.distAt(path.count()));
+        std::vector<double> distances = {-1.0, 0.0, total, total + 1e-9, total * 2, std::nan("")};
+        for (int k = 0; k <= path.count(); ++k)
+            distances.push_back(path.distAt(k));
+        for (int k = 0; k < 2000; ++k)
+            distances.push_back(total * k / 1999.0);
+        for (double d : distances) {
+            const double u = curve.paramAtDist(d), want = path.paramAtDist(d);
+            if (std::isnan(want))
+                EXPECT_TRUE(std::isnan(u)) << d;
+            else
+                EXPECT_EQ(u, want) << "at distance " << d;
+            if (!std::isnan(d))
+                EXPECT_EQ(curve.distAtParam(std::clamp(d / total * path.count(), 0.0, double(path.count()))),
+                          path.distAt(std::clamp(d / total * path.count(), 0.0, double(path.count()))))
+                    << d;
+        }
+        AcGePoint3d lo, hi, keptLo, keptHi;
+        curve.extents(lo, hi);
+        for (int twice = 0; twice < 2; ++twice) {
+            curve.keptExtents(keptLo, keptHi);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(lo[i], keptLo[i]);
+                EXPECT_EQ(hi[i], keptHi[i]);
+            }
+        }
+    }
 }

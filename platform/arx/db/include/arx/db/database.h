@@ -165,4 +165,9 @@ VORN_API std::size_t last_file_warning_count();
 VORN_API void set_save_threads(int threads);
 // Every database that exists now (for module release and the host).
 VORN_API std::vector<AcDbDatabase*> live_databases();
+// The box of what the entities draw (worldDraw), as one recorder drawing each of them in turn gives
+// it; false when they draw nothing. A block that references show is drawn once, not once a
+// reference, where moving its drawing gives the same numbers. Entities that cannot be opened for
+// read are left out.
+VORN_API bool drawn_extents(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& max);
 }  // namespace vorn::db

@@ -45,6 +45,8 @@ protected:
     virtual void recordFieldsOut(AcDbDxfFiler* f) const {}
     virtual Acad::ErrorStatus recordFieldsIn(AcDbDxfFiler* f);
     bool readNameOrFlags(int code, const std::wstring& s, std::int64_t i);
+    // Takes the new name and moves the record in its table's name index.
+    void takeName(const std::wstring& name);
     friend class AcDbSymbolTable;
     std::wstring m_name;
     Adesk::Int16 m_flags = 0;
@@ -83,12 +85,17 @@ protected:
 
 private:
     friend class vorn::db::ObjectAccess;
-    // Whether the name index matches the records and their names.
-    bool nameIndexValid() const;
+    friend class AcDbSymbolTableRecord;
+    // Makes the name index cover every record: records appended since are added to it, any other
+    // change of the records makes it again.
+    void updateNameIndex() const;
     void rebuildNameIndex() const;
+    // A record of the index took another name.
+    void recordRenamed(const AcDbSymbolTableRecord* rec, const std::wstring& oldName) const;
     AcDbObjectIdArray m_records;
     // The records by folded name, in record order: a drawing may hold thousands of blocks, and every
-    // new one is looked up before it is added.
+    // new one is looked up before it is added. It follows renames and appends of records, so reading
+    // a drawing never makes it again.
     struct NameIndex;
     mutable std::unique_ptr<NameIndex> m_nameIndex;
 };

@@ -96,6 +96,9 @@ public:
     double closestParam(const AcGePoint3d& p) const;
     // Exact extents (arc quadrant points, ellipse axis extremes, spline extremes).
     void extents(AcGePoint3d& lo, AcGePoint3d& hi) const;
+    // The same, kept with a long polyline from the first call on (as its index: that first call is
+    // not thread-safe), for questions asked at every step along it.
+    void keptExtents(AcGePoint3d& lo, AcGePoint3d& hi) const;
     // Enclosed area of a closed curve (absolute); 0 for open ones.
     double area() const;
 
@@ -192,6 +195,11 @@ private:
     struct Sampled;
     mutable std::shared_ptr<Sampled> m_sampled;
     Sampled& sampled() const;
+    // A long polyline: the distance along it at each vertex and its extents, made on first use (not
+    // thread-safe), so that a walk along it costs a search per step, not a sum over its segments.
+    struct Measures;
+    mutable std::shared_ptr<const Measures> m_measures;
+    const Measures* measures() const;
 };
 
 // A path of one frame in the coordinates of another frame of the same plane (exact for lines and

@@ -1,0 +1,221 @@
+// Drawings of many blocks written by another program: each reference finds its block by name, a
+// block's references are those a walk of every block's entities finds (after adds, erases, moves to
+// another block, renames and an undo), and the box of what model space draws is the one a recorder
+// of every entity gives.
+#include "test_support.h"
+
+#include <arx/gi/recorder.h>
+#include <win/text.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::string handle_text(const AcDbObjectId& id) {
+    ACHAR buf[32];
+    id.handle().getIntoAsciiBuffer(buf, 32);
+    return vorn::win::to_utf8(buf);
+}
+
+// "HANDLE NAME" lines of the script: each reference's block as ezdxf wrote it.
+std::map<std::string, std::string> written_blocks(const std::string& listing) {
+    std::map<std::string, std::string> out;
+    std::istringstream in(listing);
+    std::string handle, name;
+    while (in >> handle >> name) out[handle] = name;
+    return out;
+}
+
+std::wstring write_drawing(const char* file, int blocks, std::map<std::string, std::string>& written) {
+    std::wstring path = dbtest::temp_file(file);
+    std::string listing = dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/many_blocks.py '" +
+                                      vorn::win::to_utf8(path) + "' " + std::to_string(blocks));
+    written = written_blocks(listing);
+    return path;
+}
+
+std::vector<AcDbObjectId> block_ids(AcDbDatabase& db) {
+    AcDbBlockTable* bt = nullptr;
+    EXPECT_EQ(db.getBlockTable(bt), Acad::eOk);
+    std::vector<AcDbObjectId> ids(bt->recordIds().begin(), bt->recordIds().end());
+    bt->close();
+    return ids;
+}
+
+// The references of each block, by a walk of every block's entities: the model this test holds
+// getBlockReferenceIds to (handles, sorted).
+std::map<std::string, std::vector<std::string>> walked_references(AcDbDatabase& db) {
+    std::map<std::string, std::vector<std::string>> by_block;
+    for (const AcDbObjectId& owner : block_ids(db)) {
+        AcDbObjectPointer<AcDbBlockTableRecord> btr(owner, AcDb::kForRead);
+        if (btr.openStatus() != Acad::eOk) continue;
+        for (const AcDbObjectId& id : btr->entityIds()) {
+            AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
+            if (ref.openStatus() != Acad::eOk) continue;
+            by_block[handle_text(ref->blockTableRecord())].push_back(handle_text(id));
+        }
+    }
+    for (auto& [block, refs] : by_block) std::sort(refs.begin(), refs.end());
+    return by_block;
+}
+
+std::map<std::string, std::vector<std::string>> asked_references(AcDbDatabase& db) {
+    std::map<std::string, std::vector<std::string>> by_block;
+    for (const AcDbObjectId& id : block_ids(db)) {
+        AcDbObjectPointer<AcDbBlockTableRecord> btr(id, AcDb::kForRead);
+        if (btr.openStatus() != Acad::eOk) continue;
+        AcDbObjectIdArray refs;
+        EXPECT_EQ(btr->getBlockReferenceIds(refs), Acad::eOk);
+        if (refs.isEmpty()) continue;
+        auto& out = by_block[handle_text(id)];
+        for (const AcDbObjectId& r : refs) out.push_back(handle_text(r));
+        std::sort(out.begin(), out.end());
+    }
+    return by_block;
+}
+
+AcDbObjectId block_named(AcDbDatabase& db, const ACHAR* name) {
+    AcDbBlockTable* bt = nullptr;
+    db.getBlockTable(bt);
+    AcDbObjectId id;
+    bt->getAt(name, id);
+    bt->close();
+    return id;
+}
+
+AcDbObjectId model_reference(AcDbDatabase& db, int nth) {
+    AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+    int seen = 0;
+    for (const AcDbObjectId& id : ms->entityIds()) {
+        AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
+        if (ref.openStatus() == Acad::eOk && seen++ == nth) return id;
+    }
+    return {};
+}
+
+TEST(ManyBlocks, EachReferenceNamesTheBlockTheOtherProgramWrote) {
+    std::map<std::string, std::string> written;
+    std::wstring path = write_drawing("many-blocks-names.dxf", 1200, written);
+    ASSERT_GT(written.size(), 1200u);
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::db::last_file_error();
+    std::map<std::string, std::string> read;
+    for (const AcDbObjectId& owner : block_ids(db)) {
+        AcDbObjectPointer<AcDbBlockTableRecord> btr(owner, AcDb::kForRead);
+        for (const AcDbObjectId& id : btr->entityIds()) {
+            AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
+            if (ref.openStatus() != Acad::eOk) continue;
+            AcDbObjectPointer<AcDbBlockTableRecord> block(ref->blockTableRecord(), AcDb::kForRead);
+            ASSERT_EQ(block.openStatus(), Acad::eOk) << handle_text(id);
+            read[handle_text(id)] = vorn::win::to_utf8(block->name());
+        }
+    }
+    EXPECT_EQ(read, written);
+    // Names look up as the file spells them and in other cases.
+    EXPECT_FALSE(block_named(db, L"KÁMEN-0777").isNull());
+    EXPECT_EQ(block_named(db, L"KÁMEN-0777"), block_named(db, L"kámen-0777"));
+}
+
+// Each step changes which block some reference shows; after each, every block's references are
+// what a walk of the entities finds.
+TEST(ManyBlocks, ReferencesByBlockFollowEveryChange) {
+    std::map<std::string, std::string> written;
+    std::wstring path = write_drawing("many-blocks-refs.dxf", 300, written);
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::db::last_file_error();
+    ASSERT_EQ(asked_references(db), walked_references(db));
+
+    const AcDbObjectId first = block_named(db, L"Kámen-0010"), second = block_named(db, L"Kámen-0200");
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"a reference added", [&] { dbtest::add(db, new AcDbBlockReference({5432100.0, 1234567.0, 0}, first)); }},
+        {"a reference erased",
+         [&] {
+             AcDbObjectPointer<AcDbBlockReference> ref(model_reference(db, 3), AcDb::kForWrite);
+             ASSERT_EQ(ref->erase(), Acad::eOk);
+         }},
+        {"a reference shows another block",
+         [&] {
+             AcDbObjectPointer<AcDbBlockReference> ref(model_reference(db, 7), AcDb::kForWrite);
+             ASSERT_EQ(ref->setBlockTableRecord(second), Acad::eOk);
+         }},
+        {"a block renamed and its old name taken",
+         [&] {
+             {
+                 AcDbObjectPointer<AcDbBlockTableRecord> b(first, AcDb::kForWrite);
+                 ASSERT_EQ(b->setName(L"Obrubník"), Acad::eOk);
+             }
+             EXPECT_EQ(block_named(db, L"OBRUBNÍK"), first);
+             EXPECT_TRUE(block_named(db, L"Kámen-0010").isNull());
+             AcDbObjectId again = dbtest::make_block(db, L"Kámen-0010", {new AcDbLine({0, 0, 0}, {1, 0, 0})});
+             EXPECT_EQ(block_named(db, L"kámen-0010"), again);
+             dbtest::add(db, new AcDbBlockReference({5432101.0, 1234568.0, 0}, again));
+         }},
+        {"a move to another block undone",
+         [&] {
+             AcDbTransactionManager* tm = db.transactionManager();
+             tm->startTransaction();
+             AcDbBlockReference* ref = nullptr;
+             ASSERT_EQ(vorn_get_object(tm, ref, model_reference(db, 11), AcDb::kForWrite), Acad::eOk);
+             ASSERT_EQ(ref->setBlockTableRecord(first), Acad::eOk);
+             EXPECT_EQ(asked_references(db), walked_references(db));
+             ASSERT_EQ(tm->abortTransaction(), Acad::eOk);
+         }},
+        {"a reference nested in a block",
+         [&] {
+             AcDbObjectPointer<AcDbBlockTableRecord> b(second, AcDb::kForWrite);
+             auto* ref = new AcDbBlockReference({0.05, 0.05, 0}, first);
+             ASSERT_EQ(b->appendAcDbEntity(ref), Acad::eOk);
+             ref->close();
+         }},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(asked_references(db), walked_references(db)) << step.what;
+    }
+}
+
+// The host fits its view to this box when it opens a drawing.
+TEST(ManyBlocks, DrawnBoxIsTheBoxOfEveryEntityDrawn) {
+    std::map<std::string, std::string> written;
+    std::wstring path = write_drawing("many-blocks-box.dxf", 400, written);
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::db::last_file_error();
+    AcDbObjectIdArray ids;
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+        ids = ms->entityIds();
+    }
+    // An invisible reference draws all the same when asked to draw.
+    {
+        AcDbObjectPointer<AcDbBlockReference> ref(model_reference(db, 5), AcDb::kForWrite);
+        ASSERT_EQ(ref->setVisibility(AcDb::kInvisible), Acad::eOk);
+        ref->setPosition({5432000.0, 1234000.0, 0});
+    }
+    vorn::gi::Recorder every;
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        e->worldDraw(&every);
+        e->close();
+    }
+    AcGePoint3d wantMin, wantMax, min, max;
+    ASSERT_TRUE(every.extents(wantMin, wantMax));
+    ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(min[i], wantMin[i]) << i;
+        EXPECT_EQ(max[i], wantMax[i]) << i;
+    }
+    EXPECT_FALSE(vorn::db::drawn_extents(AcDbObjectIdArray(), min, max));
+}
+
+}  // namespace
