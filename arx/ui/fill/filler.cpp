@@ -88,14 +88,6 @@ bool points_along(const AcDbEntity* ent, AcGePoint3d (&points)[5]) {
     return true;
 }
 
-// A part bridging a concave notch of the boundary has both ends on the boundary and its middle
-// outside.
-bool bridgesOutside(const CRegionPointTest& test, const AcDbEntity* part) {
-    AcGePoint3d points[5];
-    AcBr::Relation rel = AcBr::kUnknown;
-    return points_along(part, points) && test.relation(points[2], rel) && rel == AcBr::kOutside;
-}
-
 // True when some point of the part lies strictly inside the boundary, not on it.
 bool liesWithin(const CRegionPointTest& test, const AcDbEntity* part) {
     AcGePoint3d points[5];
@@ -654,7 +646,7 @@ bool CBlockFiller::trimCrossing(AcDbCurve* pBoundary, const CRegionPointTest& te
             auto* part = static_cast<AcDbEntity*>(parts[k]);
             bool keep = AcDbAttributeDefinition::cast(part) != nullptr;
             if (!keep) {
-                keep = !IsOutsideRegion(test, part) && !bridgesOutside(test, part);
+                keep = !IsOutsideRegion(test, part) && !BridgesOutsideRegion(test, part);
                 cutAway = cutAway || !keep;
                 within = within || (keep && liesWithin(test, part));
             }

@@ -6,6 +6,7 @@
 #include <arx/br/face_traverser.h>
 #include <arx/db/block_reference.h>
 #include <arx/db/circle.h>
+#include <arx/db/curve.h>
 #include <arx/db/extents.h>
 #include <arx/db/line.h>
 #include <arx/db/point.h>
@@ -140,6 +141,17 @@ CRegionPointTest::CRegionPointTest(const AcDbRegion* pRegion) {
 
 bool CRegionPointTest::relation(const AcGePoint3d& point, AcBr::Relation& relation) const {
     return m_valid && m_face.getPointRelationToFace(point, relation) == AcBr::eOk;
+}
+
+bool BridgesOutsideRegion(const CRegionPointTest& test, const AcDbEntity* pPart) {
+    const AcDbCurve* curve = AcDbCurve::cast(pPart);
+    double s = 0.0, e = 0.0;
+    AcGePoint3d middle;
+    if (!curve || curve->getStartParam(s) != Acad::eOk || curve->getEndParam(e) != Acad::eOk ||
+        curve->getPointAtParam(0.5 * (s + e), middle) != Acad::eOk)
+        return false;
+    AcBr::Relation rel = AcBr::kUnknown;
+    return test.relation(middle, rel) && rel == AcBr::kOutside;
 }
 
 bool IsOutsideRegion(const CRegionPointTest& test, const AcDbEntity* pEnt) {

@@ -41,6 +41,9 @@ bool IsInsideRegion(const AcDbRegion* pRegion, const AcDbEntity* pEnt);
 // The same questions against a prepared face (an invalid one gives false and true, as above).
 bool IsOutsideRegion(const CRegionPointTest& test, const AcDbEntity* pEnt);
 bool IsInsideRegion(const CRegionPointTest& test, const AcDbEntity* pEnt);
+// True when the part is a curve whose middle lies outside the region: a part that bridges a concave
+// notch of the boundary has both ends on it, and only its middle tells that it lies outside.
+bool BridgesOutsideRegion(const CRegionPointTest& test, const AcDbEntity* pPart);
 
 // Points along the curve by parameter: start, every further step of (end - start) / n while the
 // parameter does not pass the end.
