@@ -1,6 +1,7 @@
 # Compares what a command placed in the world coordinate system with what the same answers placed
 # in a user coordinate system of origin (OX, OY) turned by ANGLE degrees: the second must be the
-# first carried by that system (points moved and turned, rotations grown by ANGLE).
+# first carried by that system (points moved and turned, rotations grown by ANGLE; a cut piece, whose
+# block holds its geometry in world axes, by its insertion point and the middle of its drawing).
 #   ucs_compare.py WORLD.dxf UCS.dxf OX OY ANGLE
 #   ucs_compare.py draw OUT.dxf OX OY ANGLE        writes an empty drawing with that system current
 # Prints "placed N" (the references and lines of the world drawing) and a line for each of them that
@@ -21,8 +22,8 @@ def draw(out, ox, oy, angle):
 
 
 def placed(path):
-    """References (block name without a made-up suffix, insert point, rotation in degrees), lines and
-    polyline vertices of model space, to any depth of the references' own geometry left out."""
+    """References (block name without a made-up suffix, insert point, rotation in degrees), lines,
+    polyline vertices, wall vertices and column positions of model space."""
     out = []
     for e in ezdxf.readfile(path).modelspace():
         t = e.dxftype()
@@ -30,12 +31,36 @@ def placed(path):
             # A cut piece's block is its piece's name followed by 32 hexadecimal digits.
             name = re.sub('[0-9A-Fa-f]{32}$', '', e.dxf.name)
             p = e.dxf.insert
-            out.append(('INSERT', name, [(p.x, p.y)], e.dxf.rotation % 360.0))
+            # A cut piece's block holds its geometry as cut (in world axes, whatever the system): it is
+            # told by its insertion point and where its drawing lies, the middle of its lines' ends.
+            ends = [q for v in e.virtual_entities() if v.dxftype() == 'LINE' for q in (v.dxf.start, v.dxf.end)]
+            middle = (sum(q.x for q in ends) / len(ends), sum(q.y for q in ends) / len(ends)) if ends else (p.x, p.y)
+            cut = name != e.dxf.name
+            out.append(('INSERT', name, [(p.x, p.y), middle], None if cut else e.dxf.rotation % 360.0))
         elif t == 'LINE':
             out.append(('LINE', '', [(e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y)], 0.0))
         elif t == 'LWPOLYLINE':
             out.append(('LWPOLYLINE', '', [(x, y) for x, y in e.get_points('xy')], 0.0))
+        elif t == 'ACVORNWALL':
+            # The wall's record: version, width, vertex count, the vertices.
+            rec = filed(e, 'AcVornWall')
+            n = rec[2].value
+            out.append(('WALL', '', [(v[0], v[1]) for v in (rec[3 + k].value for k in range(n))], 0.0))
+        elif t == 'ACVORNCOLUMN':
+            # The column's record: angle, height, length, width, position, ...
+            pos = filed(e, 'AcVornColumn')[5].value
+            out.append(('COLUMN', '', [(pos[0], pos[1])], 0.0))
     return out
+
+
+def filed(entity, subclass):
+    """The groups a custom object files after its class's marker."""
+    for tags in entity.xtags.subclasses:
+        if tags and tags[0].value == subclass:
+            items = list(tags)[1:]
+            if items and items[0].value == 'VORN_DWG_FILER 1':
+                return items[1:]
+    return []
 
 
 def carried(item, ox, oy, angle):
@@ -43,7 +68,7 @@ def carried(item, ox, oy, angle):
     c, s = math.cos(a), math.sin(a)
     kind, name, pts, rot = item
     pts = [(ox + x * c - y * s, oy + x * s + y * c) for x, y in pts]
-    return (kind, name, pts, (rot + angle) % 360.0 if kind == 'INSERT' else 0.0)
+    return (kind, name, pts, (rot + angle) % 360.0 if kind == 'INSERT' and rot is not None else rot if kind == 'INSERT' else 0.0)
 
 
 def same(a, b):
@@ -51,12 +76,14 @@ def same(a, b):
         return False
     if any(math.dist(p, q) > TOL * max(1.0, abs(p[0]), abs(p[1])) for p, q in zip(a[2], b[2])):
         return False
+    if a[3] is None or b[3] is None:
+        return a[3] is None and b[3] is None
     d = abs(a[3] - b[3]) % 360.0
     return min(d, 360.0 - d) < 1e-6
 
 
 def show(item):
-    return '%s %s %s rot %.6f' % (item[0], item[1], ' '.join('%.6f,%.6f' % p for p in item[2]), item[3])
+    return '%s %s %s rot %s' % (item[0], item[1], ' '.join('%.6f,%.6f' % p for p in item[2]), item[3])
 
 
 if __name__ == '__main__':

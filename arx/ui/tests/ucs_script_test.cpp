@@ -26,7 +26,11 @@ const System kSystems[] = {{"moved", 1000.0, 500.0, 0.0}, {"moved and turned", 1
 struct Case {
     const char* name;
     std::string script;  // the command and its answers
+    std::string hive;    // the user's registry hive before the run (the dialogs' remembered data)
 };
+
+// The user's dialog data that makes the red piece BO01-00401-04 the fill dialog's remembered piece.
+const char* const kRememberedPiece = "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgFillParams]\n\"Piece\"=\"BO01-00401-04\"\n";
 
 const Case kCases[] = {
     {"vinsert of a piece at a point, turned", "vinsert\n" + kPiece + "ok\n2000,2000\n90\n"},
@@ -34,6 +38,14 @@ const Case kCases[] = {
     {"vinsert of a pattern", "vinsert\n" + kPattern + "2000,-300\n45\n"},
     {"vring at a point", "vring\nselect 1080 VORN - FOLA II R1 VNĚJŠÍ\nok\n2000,2000\n"},
     {"vring at Enter", "vring\nselect 1080 VORN - FOLA II R1 VNĚJŠÍ\nok\n\n"},
+    {"vfill of a picked rectangle", "rectang\n1000,1000\n4000,3000\nvfill\n1000,2000\nok\n", kRememberedPiece},
+    {"vcurve along a picked polyline", "pline\n0,0\n4062,0\nA\n4062,3000\nL\n0,3000\n\nvcurve\n2000,0\nok\n",
+     "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgCurve]\n\"Piece\"=\"OB00-00401-20\"\n"},
+    {"vpuslek", "vpuslek\nok\n0,0\n~500,0\n1000,0\n~945.3,-5\n945.3,-10\nkOnec\n"},
+    {"vfola", "vfola\nselect 1001 VORN - FOLA II\nselect 1008 PŘÍRODNÍ\nok\n0,0\n1403,0\n3006,0\n3006,2000\nkOnec\n"},
+    {"vwallcreate and vcolumncreate", "vwallcreate\nok\n0,0\n6000,0\n6000,3000\n\n"
+                                      "vcolumncreate\n\nclick 1064\n3000,0\nset 1002 3\nset 1072 500\nok\n"},
+    {"vwallview", "vwallcreate\nok\n0,0\n1000,0\n\nvwallview\n500,0\n2000,-3000\n"},
 };
 
 std::string python(const std::string& args, const std::string& out) {
@@ -52,7 +64,7 @@ TEST(UcsScript, EachPlacingCommandPlacesInTheUserCoordinateSystem) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         RunFolder world;
-        auto run = run_host("appload vornui.arx\n" + c.script + "saveas world.dxf\nquit\n", "", &world.path);
+        auto run = run_host("appload vornui.arx\n" + c.script + "saveas world.dxf\nquit\n", "", &world.path, c.hive);
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         for (const System& s : kSystems) {
             SCOPED_TRACE(s.name);
@@ -63,7 +75,7 @@ TEST(UcsScript, EachPlacingCommandPlacesInTheUserCoordinateSystem) {
             python("draw '" + drawn.path + "/ucs.dxf' " + where, drawn.path + "/draw.txt");
             auto moved = run_host("appload vornui.arx\nopen " + drawn.path + "/ucs.dxf\n" + c.script +
                                       "saveas ucs.dxf\nquit\n",
-                                  "", &user.path);
+                                  "", &user.path, c.hive);
             ASSERT_EQ(moved.status, 0) << moved.out << moved.err;
             std::string result = python("'" + world.path + "/world.dxf' '" + user.path + "/ucs.dxf' " + where,
                                         user.path + "/compare.txt");

@@ -204,7 +204,9 @@ double PlanarCurve::flatteningTolerance() const
 {
     AcGePoint3d lo, hi;
     extents(lo, hi);
-    return 1e-5 * std::max(1.0, lo.distanceTo(hi));
+    // A share of the curve's size, so a small curve is sampled as finely as a large one, but never
+    // coarser than what a placed piece may stray from it.
+    return std::min(tolerance::kFlatteningShare * std::max(1.0, lo.distanceTo(hi)), tolerance::kFlattening);
 }
 
 const PlanarCurve::Flattening* PlanarCurve::flattening() const

@@ -136,7 +136,8 @@ public:
         Path2d path;
         ElementIndex index;
     };
-    // The chord tolerance of that flattening: 1e-5 of the extents' diagonal (of 1 at the least).
+    // The chord tolerance of that flattening: 1e-5 of the extents' diagonal (of 1 at the least), and
+    // at most tolerance::kFlattening.
     double flatteningTolerance() const;
     // The flattening, made on first use and kept with the curve and its copies (a curve never changes
     // once made, so nothing invalidates it; an entity that changes makes a new curve). Null for

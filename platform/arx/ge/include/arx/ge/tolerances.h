@@ -48,6 +48,15 @@ inline constexpr double kCoplanar = 1e-9;
 inline constexpr double kPlacement = 0.01;
 inline constexpr double kFlattening = 0.1 * kPlacement;
 
+// Dimensionless, of a curve's extents' diagonal. The chords of a small ellipse or spline keep within
+// this share of its size (kFlattening bounds large ones).
+inline constexpr double kFlatteningShare = 1e-5;
+
+// Dimensionless, of an outline's length. An open curve whose ends are closer than this share of its
+// length is a closed outline: other programs write closed outlines as open polylines whose last
+// vertex repeats the first, and round a full ellipse's end angle (6.28 for 2 pi, a gap of 5e-4).
+inline constexpr double kOutlineClosure = 1e-3;
+
 // The largest absolute coordinate of a point.
 inline double magnitudeOf(const AcGePoint3d& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
 inline double magnitudeOf(const AcGePoint2d& p) { return std::max(std::fabs(p.x), std::fabs(p.y)); }
