@@ -42,7 +42,8 @@
 namespace {
 
 const wchar_t* const kModule = L"fill\\filler";
-constexpr double kTiny = 1e-5;
+// Sizes, steps and a rotation below this are none.
+constexpr double kTiny = vorn::ge::tolerance::kSmallLength;
 // How far a piece's box is grown before it is looked up among the boundary's elements, so that a
 // piece touching the boundary is always examined exactly.
 constexpr double kBoxMargin = 1e-6;
