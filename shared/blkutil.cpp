@@ -319,6 +319,17 @@ bool InsertBlockWithAttributes(AcDbObjectId blockId, const AcGePoint3d& insertio
     return true;
 }
 
+bool InsertBlockInWorld(AcDbObjectId blockId, const AcGePoint3d& point, double scale, double rotation,
+                        AcDbBlockReference*& blockRef)
+{
+    if (!InsertBlockWithAttributes(blockId, point, scale, rotation, blockRef) || !blockRef)
+        return false;
+    AcGeMatrix3d ucs;
+    if (acdbUcsMatrix(ucs, working_database()) && ucs != AcGeMatrix3d::kIdentity)
+        blockRef->transformBy(ucs.inverse());
+    return true;
+}
+
 bool SetBlockAttribute(AcDbBlockReference* blockRef, const ACHAR* tag, const ACHAR* text)
 {
     int count = 0;

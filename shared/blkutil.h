@@ -47,6 +47,10 @@ ACHAR* MakeUniqueBlockName(const ACHAR* prefix, ACHAR (&buffer)[N])
 // The reference is in no database yet: the caller appends or deletes it. On failure blockRef is null.
 bool InsertBlockWithAttributes(AcDbObjectId blockId, const AcGePoint3d& insertionPoint, double scale,
                                double rotation, AcDbBlockReference*& blockRef);
+// The same reference taken back out of the current UCS: at the point in world coordinates, turned
+// about the world's Z axis. For code that places the reference by frames of its own in the world.
+bool InsertBlockInWorld(AcDbObjectId blockId, const AcGePoint3d& point, double scale, double rotation,
+                        AcDbBlockReference*& blockRef);
 
 // Sets the text of every attribute whose tag matches, ignoring case; true when at least one was set.
 // A reference in a database must be open for write.

@@ -5,6 +5,7 @@
 
 #include <arx/db/database.h>
 #include <arx/ed/frame.h>
+#include <arx/ge/tolerances.h>
 
 #include <cmath>
 #include <memory>
@@ -12,7 +13,7 @@
 namespace {
 
 // Angles that differ by no more than this cause no update.
-constexpr double kAngleTol = 1e-5;
+constexpr double kAngleTol = vorn::ge::tolerance::kSmallAngle;
 
 // Ortho governs, an empty input is taken, 3D coordinates are accepted.
 constexpr int kInputControls = 0x83;

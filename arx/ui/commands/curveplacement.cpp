@@ -101,7 +101,8 @@ void CCurvePlacement::Report(int total, int index) {
 
 AcDbBlockReference* CCurvePlacement::InsertPiece(const AcGePoint3d& centre, double rotation) const {
     AcDbBlockReference* ref = nullptr;
-    if (!InsertBlockWithAttributes(m_blockId, AcGePoint3d(-centre.x, -centre.y, 0.0), 1.0, rotation, ref)) return nullptr;
+    // The engine's frames are the world's: the piece is made there, whatever the user coordinate system.
+    if (!InsertBlockInWorld(m_blockId, AcGePoint3d(-centre.x, -centre.y, 0.0), 1.0, rotation, ref)) return nullptr;
     return ref;
 }
 
@@ -135,7 +136,7 @@ bool CCurvePlacement::MeasurePiece(AcDbBlockReference* ref, const AcGePoint3d& c
 
 bool CCurvePlacement::MeasureBlock(AcDbObjectId blockId, double rotation, CurvePieceSize& size, double& extentsDepth) {
     AcDbBlockReference* raw = nullptr;
-    if (!InsertBlockWithAttributes(blockId, AcGePoint3d::kOrigin, 1.0, rotation, raw) || !raw) {
+    if (!InsertBlockInWorld(blockId, AcGePoint3d::kOrigin, 1.0, rotation, raw) || !raw) {
         acutPrintf(L"\nCHYBA: Došlo k selhání při vložení bloku.");
         return false;
     }

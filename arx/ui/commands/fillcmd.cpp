@@ -4,6 +4,7 @@
 #include "../dlgfillparams.h"
 #include "../fill/filler.h"
 #include "../fill/fillplace.h"
+#include "../fill/trimutil.h"
 #include "../service/vorndatamgr.h"
 #include "../service/vornrecords.h"
 
@@ -54,6 +55,12 @@ struct OwnedResults {
     ~OwnedResults() { delete_all(results); }
 };
 
+// The failed fill's line, with the reason the engine gave.
+void reportFillFailure(const CBlockFiller& filler) {
+    acutPrintf(L"\nCHYBA: Vyplnění se nezdařilo.");
+    if (!filler.failureReason().empty()) acutPrintf(L" %s", filler.failureReason().c_str());
+}
+
 }  // namespace
 
 AcDbCurve* selectFillBoundary() {
@@ -70,7 +77,8 @@ AcDbCurve* selectFillBoundary() {
         ent->close();
         return nullptr;
     }
-    if (!curve->isClosed()) {
+    // An outline another program wrote as an open curve ending where it starts is closed.
+    if (!IsClosedOutline(curve)) {
         acutPrintf(L"\nCHYBA: Hranice musí být uzavřená.");
         ent->close();
         return nullptr;
@@ -137,7 +145,7 @@ void cmdFill() {
         closer.close();
         // A fill that failed places nothing: a part of a fill would pass for the whole.
         if (!filled) {
-            acutPrintf(L"\nCHYBA: Vyplnění se nezdařilo.");
+            reportFillFailure(filler);
             return false;
         }
         AcDbVoidPtrArray results;
@@ -185,7 +193,7 @@ void cmdTest() {
         BoundaryCloser closer(boundary);
         // What a failed fill laid is still placed, for a look at the block tried out; the user
         // learns that it failed (a block found nowhere lays nothing at all).
-        if (!filler.fill()) acutPrintf(L"\nCHYBA: Vyplnění se nezdařilo.");
+        if (!filler.fill()) reportFillFailure(filler);
         closer.close();
         AcDbVoidPtrArray results;
         filler.takeResults(results);

@@ -73,7 +73,7 @@ AcDbBlockReference* AcVornFolaPreviewEnt::makeCutPiece(AcDbVoidPtrArray& lines, 
     bool made = MakeUniqueBlockName(L"fola", name) && CreateBlockDefinition(lines, name, blockId);
     delete_entities(lines);
     AcDbBlockReference* ref = nullptr;
-    if (!made || !InsertBlockWithAttributes(blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) return nullptr;
+    if (!made || !InsertBlockInWorld(blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) return nullptr;
     if (!m_pPiece || !m_pPiece->m_pPiece) return ref;
     CString text = m_pPiece->m_pPiece->m_strPiece;
     AcDbExtents ext;

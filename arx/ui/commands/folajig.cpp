@@ -208,7 +208,7 @@ void AcVornFolaPreviewEnt::placeStraightRun() {
     for (int i = 0; i < k; ++i) {
         AcGePoint3d at = m_start + u * (i * module);
         AcDbBlockReference* ref = nullptr;
-        if (!InsertBlockWithAttributes(m_blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) continue;
+        if (!InsertBlockInWorld(m_blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) continue;
         if (m_nSide == 1) {
             ref->transformBy(AcGeMatrix3d::rotation(kPi, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin));
             ref->transformBy(AcGeMatrix3d::translation(AcGeVector3d(m_dLength, 0, 0)));
@@ -267,7 +267,7 @@ void AcVornFolaPreviewEnt::placeArcRun() {
         AcGeVector3d u = (q2 - q1).normal();
         m_currentDir = u;
         AcDbBlockReference* ref = nullptr;
-        if (!InsertBlockWithAttributes(m_blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) continue;
+        if (!InsertBlockInWorld(m_blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) continue;
         ref->transformBy(frame_of(q1, u, u.perpVector()));
         markPiece(ref, rec.m_nColor, rec.m_strPiece);
         m_newPieceId = appendPiece(ref);
@@ -299,7 +299,7 @@ bool AcVornFolaPreviewEnt::insertRingPiece() {
     AcGeVector3d h = (m_start - centre).normal();
     AcGeMatrix3d placement = frame_of(centre, -h.perpVector(), h) * frame_of(AcGePoint3d::kOrigin, -g.perpVector(), g);
     AcDbBlockReference* ref = nullptr;
-    if (!InsertBlockWithAttributes(ring.blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) return false;
+    if (!InsertBlockInWorld(ring.blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) return false;
     ref->transformBy(placement);
     markPiece(ref, m_pPiece->m_pPiece->m_nColor, ring.pieceId);
     if (appendPiece(ref).isNull()) return false;

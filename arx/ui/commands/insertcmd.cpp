@@ -28,12 +28,14 @@ void reportMissingBlock(const CString& fileName) {
     acutPrintf(L"\nCHYBA: Blok %s nebyl nalezen.", fileName.GetString());
 }
 
-// A new reference of the block at the origin, dragged and turned by the user; null when the
-// reference cannot be made or the drag was cancelled (nothing is left behind).
+// A new reference of the block at the origin of the current user coordinate system, dragged and
+// turned by the user; null when the reference cannot be made or the drag was cancelled (nothing is
+// left behind). The drag starts where the reference stands (in world coordinates), so a typed point
+// and Enter put it where the user coordinate system says.
 AcDbBlockReference* dragNewReference(AcDbObjectId blockId) {
     AcDbBlockReference* ref = nullptr;
     if (!InsertBlockWithAttributes(blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref)) return nullptr;
-    if (!JigEntity(ref, AcGePoint3d::kOrigin, true)) {
+    if (!JigEntity(ref, ref->position(), true)) {
         delete ref;
         return nullptr;
     }

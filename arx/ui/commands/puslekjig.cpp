@@ -61,7 +61,8 @@ int AcVornPuslekPreviewEnt::placeRun() {
     int placed = 0;
     for (double d = m_dLead; d < length; d += kPuslekLength + kPuslekJoint) {
         AcDbBlockReference* ref = nullptr;
-        if (!InsertBlockWithAttributes(m_blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) continue;
+        // Made in the world, where the run's frame places it (not moved by the user's system twice).
+        if (!InsertBlockInWorld(m_blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) continue;
         if (m_nSide == 1) {
             ref->transformBy(AcGeMatrix3d::rotation(kPi, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin));
             ref->transformBy(AcGeMatrix3d::translation(AcGeVector3d(kPuslekLength, 0, 0)));

@@ -72,7 +72,8 @@ bool RingWorker() {
     AcDbBlockReference* made = nullptr;
     if (!InsertBlockWithAttributes(blockId, AcGePoint3d::kOrigin, 1.0, 0.0, made)) return false;
     std::unique_ptr<AcDbBlockReference> ref(made);
-    if (!JigEntity(ref.get(), AcGePoint3d::kOrigin, false)) return false;
+    // The drag starts where the reference stands: the origin of the user coordinate system.
+    if (!JigEntity(ref.get(), ref->position(), false)) return false;
     AcDbVoidPtrArray parts;
     if (ref->explode(parts) != Acad::eOk) {
         for (int i = 0; i < parts.length(); ++i) delete static_cast<AcRxObject*>(parts[i]);

@@ -13,9 +13,11 @@
 #include <arx/db/block_reference.h>
 #include <arx/db/curve.h>
 #include <arx/db/database.h>
+#include <arx/db/extents.h>
 #include <arx/db/host_services.h>
 #include <arx/db/line.h>
 #include <arx/db/open.h>
+#include <arx/db/polyline.h>
 #include <arx/db/region.h>
 #include <arx/db/text.h>
 #include <arx/db/transaction.h>
@@ -23,9 +25,11 @@
 #include <arx/ed/prompt.h>
 #include <arx/ed/selection.h>
 #include <arx/ed/status_bar.h>
+#include <arx/ge/tolerances.h>
 #include <arx/rx/print.h>
 #include <win/format.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -80,9 +84,33 @@ bool handOverPiece(AcDbBlockReference*& ref, AcDbBlockReference* rebuilt) {
     return true;
 }
 
+// Whether the piece lies wholly inside: judged by its sample points, or, when it yields none (its
+// block cannot be exploded, as a reference scaled unequally along its axes, or holds no curve), by
+// the corners of its extents. A piece whose sample points lie inside may still reach out through a
+// notch of the boundary between them: one that meets the boundary is not inside. A piece that
+// cannot be judged is not inside.
+bool pieceLiesInside(const CRegionPointTest& region, const AcDbCurve* boundary, const AcDbBlockReference* ref) {
+    AcGePoint3dArray samples;
+    GetEntitySamplePoints(ref, 4, samples);
+    if (!samples.isEmpty()) {
+        if (!IsInsideRegion(region, ref)) return false;
+        AcGePoint3dArray meets;
+        return ref->intersectWith(boundary, AcDb::kOnBothOperands, meets) == Acad::eOk && meets.isEmpty();
+    }
+    AcDbExtents extents;
+    if (ref->getGeomExtents(extents) != Acad::eOk || !extents.isValid()) return false;
+    const AcGePoint3d lo = extents.minPoint(), hi = extents.maxPoint();
+    for (const AcGePoint3d& corner : {lo, AcGePoint3d(hi.x, lo.y, lo.z), hi, AcGePoint3d(lo.x, hi.y, hi.z)}) {
+        AcBr::Relation relation = AcBr::kUnknown;
+        if (!region.relation(corner, relation) || relation != AcBr::kInside) return false;
+    }
+    return true;
+}
+
 // One selected piece of the batch cut; the reference is open for write and stays open.
-void trimOnePieceInside(CTrimmer& trimmer, const CRegionPointTest& region, AcDbBlockReference*& ref) {
-    if (IsInsideRegion(region, ref)) {
+void trimOnePieceInside(CTrimmer& trimmer, const AcDbCurve* boundary, const CRegionPointTest& region,
+                        AcDbBlockReference*& ref) {
+    if (pieceLiesInside(region, boundary, ref)) {
         ref->erase();
         return;
     }
@@ -93,7 +121,8 @@ void trimOnePieceInside(CTrimmer& trimmer, const CRegionPointTest& region, AcDbB
     for (int i = 0; i < parts.length(); ++i) {
         auto* part = static_cast<AcDbEntity*>(parts[i]);
         bool definition = AcDbAttributeDefinition::cast(part) != nullptr;
-        if (definition || IsOutsideRegion(region, part)) {
+        // A part across a notch of the boundary ends on it at both ends: its middle tells it is outside.
+        if (definition || IsOutsideRegion(region, part) || BridgesOutsideRegion(region, part)) {
             kept.append(part);
             drawn = drawn || !definition;
         } else {
@@ -163,7 +192,45 @@ void trimPickedPiece(AcDbCurve* boundary, CTrimmer& trimmer, const ads_name name
     ref->close();
 }
 
+// Appends the points after p0 up to p1 (parameters t0, t1) of the curve, halving the span until the
+// middle of each chord lies within sag of the curve.
+void sample_span(const AcDbCurve* curve, double t0, const AcGePoint3d& p0, double t1, const AcGePoint3d& p1, double sag,
+                 int depth, AcGePoint3dArray& points) {
+    const double tm = 0.5 * (t0 + t1);
+    AcGePoint3d pm;
+    constexpr int kMaxDepth = 20;
+    if (depth < kMaxDepth && curve->getPointAtParam(tm, pm) == Acad::eOk &&
+        (depth < 2 || pm.distanceTo(p0 + (p1 - p0) * 0.5) > sag)) {
+        sample_span(curve, t0, p0, tm, pm, sag, depth + 1, points);
+        sample_span(curve, tm, pm, t1, p1, sag, depth + 1, points);
+        return;
+    }
+    points.append(p1);
+}
+
 }  // namespace
+
+bool SampleBoundaryClosely(const AcDbCurve* boundary, AcGePoint3dArray& points) {
+    double start = 0.0, end = 0.0;
+    if (boundary->getStartParam(start) != Acad::eOk || boundary->getEndParam(end) != Acad::eOk || !(end > start))
+        return false;
+    // A polyline's vertices lie at whole parameters: each span between them is sampled alone, so
+    // every vertex is a point of the polygon.
+    std::vector<double> breaks{start};
+    if (AcDbPolyline::cast(boundary))
+        for (double t = std::floor(start) + 1.0; t < end; t += 1.0) breaks.push_back(t);
+    breaks.push_back(end);
+    AcGePoint3d p0;
+    if (boundary->getPointAtParam(start, p0) != Acad::eOk) return false;
+    points.append(p0);
+    for (size_t i = 0; i + 1 < breaks.size(); ++i) {
+        AcGePoint3d p1;
+        if (boundary->getPointAtParam(breaks[i + 1], p1) != Acad::eOk) return false;
+        sample_span(boundary, breaks[i], p0, breaks[i + 1], p1, vorn::ge::tolerance::kPlacement, 0, points);
+        p0 = p1;
+    }
+    return true;
+}
 
 bool SelectionSetToIds(const ads_name ss, AcDbObjectIdArray& ids) {
     if (ss[0] == 0 && ss[1] == 0) return false;
@@ -236,9 +303,11 @@ bool pickTrimBoundary(AcDbCurve*& boundary) {
 bool selectTrimmedPieces(const AcDbCurve* boundary, AcDbObjectIdArray& ids, bool& batch) {
     batch = false;
     if (!boundary->isClosed()) return true;
-    // The crossing polygon follows the boundary; the selection takes it in user coordinates.
+    // The crossing polygon follows the boundary to within a placement's tolerance (every vertex, and
+    // curves in chords that close), so it misses no piece that reaches into the boundary; the
+    // selection takes it in user coordinates.
     AcGePoint3dArray points;
-    GetCurveSamplePoints(boundary, 100, points);
+    if (!SampleBoundaryClosely(boundary, points)) return false;
     for (int i = 0; i < points.length(); ++i) {
         AcGePoint3d user;
         acdbWcs2Ucs(points[i], user, false);
@@ -289,7 +358,7 @@ bool trimPiecesInside(AcDbCurve* boundary, const AcDbObjectIdArray& ids) {
         acedSetStatusBarProgressMeterPos(static_cast<int>(static_cast<double>(i) / count * 100.0));
         AcDbBlockReference* ref = nullptr;
         if (acdbOpenObject(ref, ids[i], AcDb::kForWrite) != Acad::eOk) continue;
-        trimOnePieceInside(trimmer, regionTest, ref);
+        trimOnePieceInside(trimmer, boundary, regionTest, ref);
         ref->close();
     }
     return true;

@@ -33,6 +33,11 @@ bool trimPiecesInteractive(AcDbCurve* boundary);
 // parts are then still the caller's).
 AcDbBlockReference* rebuildTrimmedPiece(const AcDbBlockReference* ref, AcDbVoidPtrArray& parts);
 
+// Points along the closed boundary, start to end, for the batch cut's crossing polygon: every
+// vertex of a polyline, and curves in chords whose middles stay within a placement's tolerance of
+// them; false when the curve gives no points.
+bool SampleBoundaryClosely(const AcDbCurve* boundary, AcGePoint3dArray& points);
+
 // The ids of every member of the set, in order; false for an empty handle or a failing host call.
 bool SelectionSetToIds(const ads_name ss, AcDbObjectIdArray& ids);
 // A chain of RT3DPOINT buffers holding the points in order (the caller releases it with acutRelRb);

@@ -13,6 +13,7 @@
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
 #include <arx/db/circle.h>
+#include <arx/db/curve.h>
 #include <arx/db/database.h>
 #include <arx/db/extents.h>
 #include <arx/db/host_services.h>
@@ -22,9 +23,12 @@
 #include <arx/db/region.h>
 #include <arx/db/text.h>
 #include <arx/ed/status_bar.h>
+#include <arx/ge/intersect2d.h>
 #include <arx/ge/path2d.h>
+#include <arx/ge/planar_curve.h>
 #include <arx/ge/plane.h>
 #include <arx/ge/region2d.h>
+#include <arx/ge/tolerances.h>
 #include <arx/rx/print.h>
 #include <win/format.h>
 #include <win/memory.h>
@@ -38,7 +42,8 @@
 namespace {
 
 const wchar_t* const kModule = L"fill\\filler";
-constexpr double kTiny = 1e-5;
+// Sizes, steps and a rotation below this are none.
+constexpr double kTiny = vorn::ge::tolerance::kSmallLength;
 // How far a piece's box is grown before it is looked up among the boundary's elements, so that a
 // piece touching the boundary is always examined exactly.
 constexpr double kBoxMargin = 1e-6;
@@ -86,14 +91,6 @@ bool points_along(const AcDbEntity* ent, AcGePoint3d (&points)[5]) {
     for (int i = 0; i < 5; ++i)
         if (curve->getPointAtParam(s + (e - s) * i / 4.0, points[i]) != Acad::eOk) return false;
     return true;
-}
-
-// A part bridging a concave notch of the boundary has both ends on the boundary and its middle
-// outside.
-bool bridgesOutside(const CRegionPointTest& test, const AcDbEntity* part) {
-    AcGePoint3d points[5];
-    AcBr::Relation rel = AcBr::kUnknown;
-    return points_along(part, points) && test.relation(points[2], rel) && rel == AcBr::kOutside;
 }
 
 // True when some point of the part lies strictly inside the boundary, not on it.
@@ -330,6 +327,23 @@ bool covers_boundary(const AcDbBlockReference* piece, const AcDbCurve* boundary)
            under.maxPoint().x <= box.maxPoint().x + tol && under.maxPoint().y <= box.maxPoint().y + tol;
 }
 
+// Why the outline makes no region: where it touches or crosses itself (in the user's coordinates),
+// or that it encloses nothing.
+std::wstring outlineFailure(const AcDbCurve* boundary) {
+    const auto form = vorn::db::shared_curve_of(boundary);
+    if (form) {
+        namespace tolerance = vorn::ge::tolerance;
+        const double tol = tolerance::forMagnitude(AcGeContext::gTol.equalPoint(), form->coordinateMagnitude());
+        const auto touches = vorn::ge::selfIntersections(form->toPath(form->flatteningTolerance()), tol);
+        if (!touches.empty()) {
+            AcGePoint3d at = form->frame().toWorld(touches.front().point), user = at;
+            acdbWcs2Ucs(at, user, false);
+            return vorn::win::format(L"Hranice se sama dotýká nebo protíná v bodě %.4f,%.4f.", user.x, user.y);
+        }
+    }
+    return L"Hranice neohraničuje žádnou plochu.";
+}
+
 }  // namespace
 
 bool CBlockFiller::blockExtents(AcDbObjectId blockId, AcDbExtents& extents) {
@@ -413,11 +427,14 @@ bool CBlockFiller::crossesBoundary(const AcDbBlockReference* pPiece, const AcDbC
 bool CBlockFiller::fill() {
     FILL_ASSERT_RETURN(kModule, m_pBoundary != NULL, false);
     clearResults();
+    m_strFailure.clear();
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (!db) return false;
 
     std::unique_ptr<AcDbCurve> clone(AcDbCurve::cast(m_pBoundary->clone()));
     if (!clone) return false;
+    // An outline written as an open curve that ends where it starts is filled as the closed one.
+    CloseOutline(clone.get());
 
     Grid grid;
     if (std::fabs(m_dRotation) > kTiny) {
@@ -453,16 +470,26 @@ bool CBlockFiller::fill() {
         }
     }
 
+    // The boundary's extents in the user coordinate system, where the grid is laid: taken from the
+    // boundary seen in that system, not from its world extents turned, which grow with the system's
+    // turn and would shift the grid against the boundary.
     AcDbExtents ext;
-    Acad::ErrorStatus es = clone->getGeomExtents(ext);
+    std::unique_ptr<AcDbCurve> seen(AcDbCurve::cast(clone->clone()));
+    Acad::ErrorStatus es = seen ? seen->transformBy(grid.ucs.inverse()) : Acad::eOutOfMemory;
+    if (es == Acad::eOk) es = seen->getGeomExtents(ext);
     if (es != Acad::eOk) {
         note_status(es);
         return false;
     }
-    ext.transformBy(grid.ucs.inverse());
 
     grid.blockId = loadBlock();
-    if (grid.blockId.isNull()) return false;
+    if (grid.blockId.isNull()) {
+        m_strFailure = vorn::win::format(L"Blok %s není ve výkresu a jeho výkres %s\\dwg\\%s.dwg ani %s\\dwg\\patterns\\%s.dwg "
+                                         L"nelze načíst.",
+                                         m_strBlockName.c_str(), module_folder(), m_strBlockName.c_str(), module_folder(),
+                                         m_strBlockName.c_str());
+        return false;
+    }
 
     if (std::fabs(m_dSizeX) > kTiny && std::fabs(m_dSizeY) > kTiny) {
         grid.stepX = (m_dSizeX + m_dJointGap) * m_dScale;
@@ -480,7 +507,10 @@ bool CBlockFiller::fill() {
     }
 
     AcDbRegion* region = nullptr;
-    if (!CreateRegionFromCurve(clone.get(), region)) return false;
+    if (!CreateRegionFromCurve(clone.get(), region)) {
+        m_strFailure = outlineFailure(clone.get());
+        return false;
+    }
     std::unique_ptr<AcDbRegion> regionOwner(region);
     grid.region = region;
     CRegionPointTest test(region);
@@ -673,7 +703,7 @@ bool CBlockFiller::trimCrossing(AcDbCurve* pBoundary, const CRegionPointTest& te
             auto* part = static_cast<AcDbEntity*>(parts[k]);
             bool keep = AcDbAttributeDefinition::cast(part) != nullptr;
             if (!keep) {
-                keep = !IsOutsideRegion(test, part) && !bridgesOutside(test, part);
+                keep = !IsOutsideRegion(test, part) && !BridgesOutsideRegion(test, part);
                 cutAway = cutAway || !keep;
                 within = within || (keep && liesWithin(test, part));
             }

@@ -37,6 +37,8 @@ public:
     // Builds the results; true on success. Settings that cannot make a grid (steps of zero or less,
     // more cells than a fill can hold) are refused with a message on the command line.
     bool fill();
+    // Why the last fill failed, in the system's Czech ("" when it did not, or when it said so itself).
+    const std::wstring& failureReason() const { return m_strFailure; }
     // Appends a clone of every result; the caller owns the clones.
     void getResults(AcDbVoidPtrArray& results) const;
     // Hands the results themselves over (a fill of many pieces would hold them twice as clones);
@@ -67,6 +69,7 @@ private:
     AcDbCurve* m_pBoundary = nullptr;
     AcDbVoidPtrArray m_results;
     std::wstring m_strBlockName;
+    std::wstring m_strFailure;
     double m_dSizeX = 0.0;
     double m_dSizeY = 0.0;
     double m_dOffsetX = 0.0;

@@ -12,6 +12,7 @@
 #include <arx/db/polyline.h>
 #include <arx/db/region.h>
 #include <arx/db/text.h>
+#include <arx/ge/tolerances.h>
 #include <win/format.h>
 
 #include <algorithm>
@@ -22,7 +23,8 @@
 namespace {
 
 const wchar_t* const kModule = L"fill\\trimmer";
-constexpr double kAngleTol = 1e-5;
+// An intersection this close to an arc's end is that end.
+constexpr double kAngleTol = vorn::ge::tolerance::kSmallAngle;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Parts shorter than this are no parts: they come from crossings at an end point.
 constexpr double kLengthTol = 1e-6;

@@ -6,12 +6,18 @@
 #include <arx/br/face_traverser.h>
 #include <arx/db/block_reference.h>
 #include <arx/db/circle.h>
+#include <arx/db/curve.h>
 #include <arx/db/extents.h>
 #include <arx/db/line.h>
 #include <arx/db/point.h>
 #include <arx/db/polyline.h>
+#include <arx/db/polyline2d.h>
 #include <arx/db/region.h>
+#include <arx/db/spline.h>
+#include <arx/ge/tolerances.h>
 #include <win/format.h>
+
+#include <cmath>
 
 namespace {
 
@@ -140,6 +146,63 @@ CRegionPointTest::CRegionPointTest(const AcDbRegion* pRegion) {
 
 bool CRegionPointTest::relation(const AcGePoint3d& point, AcBr::Relation& relation) const {
     return m_valid && m_face.getPointRelationToFace(point, relation) == AcBr::eOk;
+}
+
+namespace {
+
+// The gap between the curve's ends and its length; false when the curve cannot tell them.
+bool ends_gap(const AcDbCurve* curve, double& gap, double& length) {
+    double end = 0.0;
+    AcGePoint3d a, b;
+    if (curve->getStartPoint(a) != Acad::eOk || curve->getEndPoint(b) != Acad::eOk ||
+        curve->getEndParam(end) != Acad::eOk || curve->getDistAtParam(end, length) != Acad::eOk)
+        return false;
+    gap = a.distanceTo(b);
+    return true;
+}
+
+}  // namespace
+
+bool IsClosedOutline(const AcDbCurve* pCurve) {
+    FILL_ASSERT_RETURN(kModule, pCurve != NULL, false);
+    if (pCurve->isClosed()) return true;
+    double gap = 0.0, length = 0.0;
+    return ends_gap(pCurve, gap, length) && length > 0.0 && gap <= vorn::ge::tolerance::kOutlineClosure * length;
+}
+
+bool CloseOutline(AcDbCurve* pCurve) {
+    FILL_ASSERT_RETURN(kModule, pCurve != NULL, false);
+    if (pCurve->isClosed()) return true;
+    if (!IsClosedOutline(pCurve)) return false;
+    if (auto* pl = AcDbPolyline::cast(pCurve)) {
+        // The repeated vertex goes, so the closing edge is the outline's own last edge.
+        AcGePoint2d first, last;
+        const unsigned n = pl->numVerts();
+        if (n > 3 && pl->getPointAt(0, first) == Acad::eOk && pl->getPointAt(n - 1, last) == Acad::eOk &&
+            first.isEqualTo(last))
+            pl->removeVertexAt(n - 1);
+        pl->setClosed(true);
+        return true;
+    }
+    if (auto* old = AcDbOldPolylineBase::cast(pCurve)) return old->makeClosed() == Acad::eOk;
+    if (auto* ellipse = AcDbEllipse::cast(pCurve)) {
+        const double start = ellipse->startAngle();
+        return ellipse->set(ellipse->center(), ellipse->normal(), ellipse->majorAxis(), ellipse->radiusRatio(), start,
+                            start + 2.0 * M_PI) == Acad::eOk;
+    }
+    // A spline whose ends coincide bounds a region as it is.
+    return true;
+}
+
+bool BridgesOutsideRegion(const CRegionPointTest& test, const AcDbEntity* pPart) {
+    const AcDbCurve* curve = AcDbCurve::cast(pPart);
+    double s = 0.0, e = 0.0;
+    AcGePoint3d middle;
+    if (!curve || curve->getStartParam(s) != Acad::eOk || curve->getEndParam(e) != Acad::eOk ||
+        curve->getPointAtParam(0.5 * (s + e), middle) != Acad::eOk)
+        return false;
+    AcBr::Relation rel = AcBr::kUnknown;
+    return test.relation(middle, rel) && rel == AcBr::kOutside;
 }
 
 bool IsOutsideRegion(const CRegionPointTest& test, const AcDbEntity* pEnt) {

@@ -19,6 +19,13 @@ bool CreateRegionFromCurve(const AcDbCurve* pCurve, AcDbRegion*& pRegion);
 // two nested closed curves give the ring between them).
 bool CreateRegionBetweenCurves(const AcDbCurve* pEnt1, const AcDbCurve* pEnt2, AcDbRegion*& pRegion);
 
+// True when the curve is closed or starts where it ends (its ends apart by no more than
+// tolerance::kOutlineClosure of its length): an outline another program wrote as an open curve.
+bool IsClosedOutline(const AcDbCurve* pCurve);
+// Closes such an outline in place (a copy the caller works on): a polyline takes the closed flag,
+// an ellipse runs a full turn; a curve whose ends meet already is left. True when it is closed now.
+bool CloseOutline(AcDbCurve* pCurve);
+
 // The point relations of a region's first face, set up once: a fill asks them for every piece,
 // so the face (and the index its classification prepares) must not be rebuilt for each question.
 class CRegionPointTest {
@@ -41,6 +48,9 @@ bool IsInsideRegion(const AcDbRegion* pRegion, const AcDbEntity* pEnt);
 // The same questions against a prepared face (an invalid one gives false and true, as above).
 bool IsOutsideRegion(const CRegionPointTest& test, const AcDbEntity* pEnt);
 bool IsInsideRegion(const CRegionPointTest& test, const AcDbEntity* pEnt);
+// True when the part is a curve whose middle lies outside the region: a part that bridges a concave
+// notch of the boundary has both ends on it, and only its middle tells that it lies outside.
+bool BridgesOutsideRegion(const CRegionPointTest& test, const AcDbEntity* pPart);
 
 // Points along the curve by parameter: start, every further step of (end - start) / n while the
 // parameter does not pass the end.

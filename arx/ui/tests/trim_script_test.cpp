@@ -128,3 +128,74 @@ TEST(TrimScript, ABoundaryWithoutRegionChangesNothingAndRestoresTheStatusBar) {
     EXPECT_EQ(lines_with(placed(folder.path + "/trim.dxf"), "insert "),
               lines_with(placed(folder.path + "/pieces.dxf"), "insert "));
 }
+
+namespace {
+
+// A drawing another program wrote: the red piece's block "boskani1" (its outline and "ID"), the
+// boundary and the references that `pieces` adds (Python lines over `m`, with piece(x, y, sx, sy)),
+// saved as before.dxf in the folder.
+void write_pieces(const std::string& folder, const std::string& boundary, const std::string& pieces) {
+    std::string py = folder + "/write.py";
+    std::ofstream(py) << "import math, sys, ezdxf\n"
+                         "d = ezdxf.new('R2010'); m = d.modelspace()\n"
+                         "b = d.blocks.new('boskani1')\n"
+                         "b.add_lwpolyline([(0, 0), (200, 0), (200, 100), (0, 100)], close=True)\n"
+                         "b.add_attdef('ID', (10, 10))\n"
+                         "def piece(x, y, sx=1, sy=1):\n"
+                         "    r = m.add_blockref('boskani1', (x, y), dxfattribs={'xscale': sx, 'yscale': sy})\n"
+                         "    r.add_attrib('ID', '"
+                      << kId << "', (x + 10, y + 10))\n"
+                      << boundary << pieces << "d.saveas(sys.argv[1] + '/before.dxf')\n";
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + py + "' '" + folder + "'").c_str()), 0);
+}
+
+std::string judge_trim(const std::string& before, const std::string& after) {
+    std::string out = after + ".judged.txt";
+    std::string cmd = "/usr/bin/python3 '" VORN_SOURCE_DIR "/arx/ui/tests/check_trim.py' '" + before + "' '" + after +
+                      "' > '" + out + "' 2>&1";
+    std::system(cmd.c_str());
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// A boundary of 400 vertices (radius 900 and 1150 in turn, 900 on every fourth) over a field of pieces: the cut finds every
+// piece that reaches into it, so no edge is left inside, and none outside is lost (judged by shapely).
+TEST(TrimScript, OnePassAgainstABoundaryOfManyVerticesLeavesNoEdgeInside) {
+    RunFolder drawn, run_folder;
+    drawn.path = std::filesystem::temp_directory_path().string() + "/vorn-trim-XXXXXX";
+    ASSERT_NE(mkdtemp(drawn.path.data()), nullptr);
+    write_pieces(drawn.path,
+                 "m.add_lwpolyline([(5000 + (1150 if k % 2 else 900) * math.cos(k * math.pi / 200),\n"
+                 "                   5000 + (1150 if k % 2 else 900) * math.sin(k * math.pi / 200)) for k in range(400)],\n"
+                 "                  close=True)\n",
+                 "for i in range(14):\n"
+                 "    for j in range(27):\n"
+                 "        piece(3650.3 + 202 * i, 3650.7 + 102 * j)\n");
+    auto run = run_host("appload vornui.arx\nopen " + drawn.path + "/before.dxf\nvtrim\n5900,5000\n\nsaveas trim.dxf\nquit\n",
+                        "", &run_folder.path);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_TRUE(has(run.out, "Saved trim.dxf.")) << run.out;
+    EXPECT_EQ(judge_trim(drawn.path + "/before.dxf", run_folder.path + "/trim.dxf"), "inside 0.000 lost 0.000\n");
+}
+
+// Pieces scaled unequally along their axes cannot be cut (their blocks do not explode): those lying
+// mostly outside stay as they were, while a plain piece inside goes and a plain crossing one is cut.
+TEST(TrimScript, OnePassLeavesUnequallyScaledPiecesItCannotCut) {
+    RunFolder drawn, run_folder;
+    drawn.path = std::filesystem::temp_directory_path().string() + "/vorn-trim-XXXXXX";
+    ASSERT_NE(mkdtemp(drawn.path.data()), nullptr);
+    write_pieces(drawn.path, "m.add_lwpolyline([(0, 0), (1000, 0), (1000, 1000), (0, 1000)], close=True)\n",
+                 "piece(900, 400, 2, 1)\npiece(-120, 200, 1, 1.5)\npiece(400, 400)\npiece(900, 700)\n");
+    auto before = lines_with(placed(drawn.path + "/before.dxf"), "insert ");
+    ASSERT_EQ(before.size(), 4u) << joined(before);
+    auto run = run_host("appload vornui.arx\nopen " + drawn.path + "/before.dxf\nvtrim\n0,500\n\nsaveas trim.dxf\nquit\n",
+                        "", &run_folder.path);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    auto after = placed(run_folder.path + "/trim.dxf");
+    EXPECT_EQ(insert_line(after, handle_of(before[0])), before[0]) << joined(after);
+    EXPECT_EQ(insert_line(after, handle_of(before[1])), before[1]) << joined(after);
+    EXPECT_EQ(insert_line(after, handle_of(before[2])), "") << joined(after);
+    EXPECT_NE(insert_line(after, handle_of(before[3])).find(" boskani1+GUID "), std::string::npos) << joined(after);
+}

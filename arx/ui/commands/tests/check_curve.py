@@ -1,4 +1,4 @@
-# Checks a drawing laid by vcurve along its one open polyline: every piece's centre lies on the path
+# Checks a drawing laid by vcurve along its one open polyline (light, or old: 2D or 3D and flat): every piece's centre lies on the path
 # (or at the given offset beside it), neighbours along the path keep at least the joint between them
 # and never overlap, the pieces of a straight first or last segment stay inside the path's ends, and
 # every piece carries the "ID" and colour; with HALF, no point of a piece lies farther than HALF from
@@ -15,8 +15,11 @@ half = float(sys.argv[5]) if len(sys.argv) > 5 else None
 msp = doc.modelspace()
 TOL = 1e-6
 
-path = [e for e in msp if e.dxftype() == 'LWPOLYLINE'][0]
-pts = list(path.get_points('xyb'))
+path = [e for e in msp if e.dxftype() in ('LWPOLYLINE', 'POLYLINE')][0]
+if path.dxftype() == 'LWPOLYLINE':
+    pts = list(path.get_points('xyb'))
+else:
+    pts = [(v.dxf.location.x, v.dxf.location.y, v.dxf.bulge) for v in path.vertices]
 
 # The path as elements with their length: ('line', a, b) or ('arc', centre, r, start angle, sweep).
 elements = []

@@ -296,3 +296,26 @@ TEST(CurveScript, CurvePlacementPictureIsDrawn) {
 }
 
 }  // namespace
+
+// A 3D polyline another program wrote with all its vertices at one height is a curve like any
+// polyline: vcurve lays the park kerb along it as one run, every piece on the path.
+TEST(CurveScript, VcurveLaysPiecesAlongAFlat3DPolyline) {
+    std::string drawn = std::filesystem::temp_directory_path().string() + "/vorn-curve-XXXXXX";
+    ASSERT_NE(mkdtemp(drawn.data()), nullptr);
+    std::ofstream(drawn + "/draw.py") << "import sys, ezdxf\nd = ezdxf.new('R2010')\n"
+                                         "d.modelspace().add_polyline3d([(0, 0, 0), (4000, 0, 0), (4000, 3000, 0)])\n"
+                                         "d.saveas(sys.argv[1] + '/path.dxf')\n";
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + drawn + "/draw.py' '" + drawn + "'").c_str()), 0);
+    std::string folder;
+    auto run = run_host("appload vornui.arx\nopen " + drawn + "/path.dxf\nvcurve\n2000,0\nok\nsaveas curve.dxf\nquit\n", "",
+                        &folder, hive("\"Piece\"=\"OB00-00401-20\"\n"));
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("CHYBA"), std::string::npos) << run.out;
+    std::string result = check(folder, "OB00-00401-20 240 3");
+    EXPECT_NE(result.find("offpath 0 overlap 0 tight 0 outside 0 badid 0"), std::string::npos) << result;
+    EXPECT_EQ(result.find("pieces 0 "), std::string::npos) << result;
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(drawn);
+        std::filesystem::remove_all(folder);
+    }
+}

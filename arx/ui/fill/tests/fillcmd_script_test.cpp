@@ -387,3 +387,112 @@ TEST(FillScript, ACatalogueWithANegativePlacementLoadsAndTheFillRefusesThatShape
     std::filesystem::remove_all(dir);
     std::filesystem::remove_all(folder);
 }
+
+namespace {
+
+// The pieces of the fill and how many of their edges reach more than 0.01 beyond the boundary (the
+// first entity of the drawing another program wrote, as ezdxf flattens it, within 1e-4), with shapely.
+std::string pieces_beyond_boundary(const std::string& boundaryFolder, const std::string& runFolder) {
+    std::ofstream(runFolder + "/beyond.py")
+        << "import sys, ezdxf\nfrom ezdxf import path\nfrom shapely.geometry import LineString, Polygon\n"
+           "b = ezdxf.readfile(sys.argv[1] + '/boundary.dxf').modelspace()[0]\n"
+           "area = Polygon([(p.x, p.y) for p in path.make_path(b).flattening(1e-4)]).buffer(0.01)\n"
+           "whole = cut = beyond = 0\n"
+           "for e in ezdxf.readfile(sys.argv[2] + '/fill.dxf').modelspace().query('INSERT'):\n"
+           "    if e.dxf.name == 'boskani1': whole += 1\n"
+           "    else: cut += 1\n"
+           "    for v in e.virtual_entities():\n"
+           "        for w in (v.virtual_entities() if v.dxftype() == 'LWPOLYLINE' else [v]):\n"
+           "            if w.dxftype() == 'LINE' and not area.contains(LineString([(w.dxf.start.x, w.dxf.start.y), (w.dxf.end.x, w.dxf.end.y)])):\n"
+           "                beyond += 1\n"
+           "print('whole', whole > 10, 'cut', cut > 10, 'beyond', beyond)\n";
+    return run_ezdxf(runFolder, "import subprocess\nprint(subprocess.run(['/usr/bin/python3', folder + '/beyond.py', '" +
+                                    boundaryFolder + "', folder], capture_output=True, text=True).stdout, end='')\n");
+}
+
+}  // namespace
+
+// Outlines other programs write as open curves that end where they start (a polyline whose last
+// vertex repeats the first, old or light, with the closed flag clear; an ellipse running 0..6.28; a
+// clamped spline whose first and last control points coincide) are closed boundaries: filled, pieces
+// inside.
+TEST(FillScript, VfillFillsOutlinesThatEndWhereTheyStart) {
+    struct Outline {
+        const char* name;
+        const char* draw;  // ezdxf lines adding the outline to `m`
+        const char* pick;
+    };
+    const Outline kOutlines[] = {
+        {"light polyline", "m.add_lwpolyline([(0, 0), (3000, 0, 0.3), (3000, 2000), (0, 2000), (0, 0)], format='xyb')\n",
+         "0,1000"},
+        {"old polyline", "m.add_polyline2d([(0, 0), (3000, 0), (3000, 2000), (0, 2000), (0, 0)])\n", "0,1000"},
+        {"ellipse to 6.28", "m.add_ellipse((2000, 1000), major_axis=(2000, 0), ratio=0.5, start_param=0, end_param=6.28)\n",
+         "4000,1000"},
+        {"spline ending at its start",
+         "m.add_open_spline([(0, 0), (3000, -500), (3500, 2500), (-500, 2500), (0, 0)], degree=3)\n", "0,0"},
+    };
+    for (const auto& o : kOutlines) {
+        SCOPED_TRACE(o.name);
+        std::string folder, runFolder;
+        auto run = fill_foreign_boundary(o.draw, o.pick, folder, runFolder);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("CHYBA"), std::string::npos) << run.out;
+        EXPECT_EQ(pieces_beyond_boundary(folder, runFolder), "whole True cut True beyond 0\n");
+        if (!::testing::Test::HasFailure()) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::remove_all(runFolder);
+        }
+    }
+}
+
+// Ellipses and splines are honoured to a hundredth of a millimetre whatever their size: a long
+// ellipse (50 x 2 m) and a spline of about its size, filled, keep every piece within 0.01 of them.
+TEST(FillScript, VfillKeepsPiecesWithinAHundredthOfLargeEllipsesAndSplines) {
+    struct Curved {
+        const char* name;
+        const char* draw;
+        const char* pick;
+    };
+    const Curved kCurved[] = {
+        {"ellipse", "m.add_ellipse((25000, 1000), major_axis=(25000, 0), ratio=0.04)\n", "50000,1000"},
+        {"spline", "import math\nm.add_open_spline([(25000 + 26000 * math.cos(k * math.pi / 8), 1000 + 1100 * "
+                   "math.sin(k * math.pi / 8)) for k in range(17)], degree=3)\n",
+         "51000,1000"},
+    };
+    for (const auto& c : kCurved) {
+        SCOPED_TRACE(c.name);
+        std::string folder, runFolder;
+        auto run = fill_foreign_boundary(c.draw, c.pick, folder, runFolder);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("CHYBA"), std::string::npos) << run.out;
+        EXPECT_EQ(pieces_beyond_boundary(folder, runFolder), "whole True cut True beyond 0\n");
+        if (!::testing::Test::HasFailure()) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::remove_all(runFolder);
+        }
+    }
+}
+
+// A failed fill says why after its line: the piece's block found nowhere, an outline that crosses
+// itself (a figure eight, at its waist) or touches itself (a loop meeting the outer edge at a point).
+TEST(FillScript, AFailedFillSaysWhy) {
+    struct Failing {
+        const char* name;
+        std::string script;
+        const char* reason;
+    };
+    const Failing kFailing[] = {
+        {"block found nowhere", "rectang\n0,0\n1000,1000\nvtest\nNEEXISTUJÍCÍ BLOK\n500,0\n200\n100\n0\n0\n",
+         "CHYBA: Vyplnění se nezdařilo. Blok NEEXISTUJÍCÍ BLOK není ve výkresu a jeho výkres "},
+        {"figure eight", "pline\n0,0\n1000,1000\n1000,0\n0,1000\nC\nvfill\n500,500\nok\n",
+         "CHYBA: Vyplnění se nezdařilo. Hranice se sama dotýká nebo protíná v bodě 500.0000,500.0000."},
+        {"loop touching the edge", "pline\n0,0\n2000,0\n2000,2000\n1000,0\n0,2000\nC\nvfill\n0,1000\nok\n",
+         "CHYBA: Vyplnění se nezdařilo. Hranice se sama dotýká nebo protíná v bodě 1000.0000,0.0000."},
+    };
+    for (const auto& f : kFailing) {
+        SCOPED_TRACE(f.name);
+        auto run = run_host("appload vornui.arx\n" + f.script + "quit\n", "", nullptr, kRememberedPiece);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(f.reason), std::string::npos) << run.out;
+    }
+}

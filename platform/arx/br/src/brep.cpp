@@ -2,6 +2,7 @@
 #include <arx/br/brep.h>
 
 #include <arx/br/face_traverser.h>
+#include <arx/ge/tolerances.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,11 @@ AcBr::ErrorStatus AcBrFace::getPointRelationToFace(const AcGePoint3d& point, AcB
 {
     if (!m_data)
         return AcBr::eUninitialisedObject;
-    double tol = std::max(AcGeContext::gTol.equalPoint(), m_data->boundaryTol);
+    // The point and the region's frame carry the rounding of their coordinates' size: far from the
+    // origin a point on the boundary is on it by that much, not by the model tolerance.
+    namespace tolerance = vorn::ge::tolerance;
+    double tol = tolerance::forMagnitude(std::max(AcGeContext::gTol.equalPoint(), m_data->boundaryTol),
+                                         std::max(tolerance::magnitudeOf(point), tolerance::magnitudeOf(m_data->frame.origin)));
     if (std::fabs(m_data->frame.heightOf(point)) > tol) {
         relation = AcBr::kOutside;
         return AcBr::eOk;

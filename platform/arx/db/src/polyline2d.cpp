@@ -9,6 +9,7 @@
 #include <arx/db/polyline.h>
 #include <arx/db/polyline2d.h>
 #include <arx/ge/planar_curve.h>
+#include <arx/ge/tolerances.h>
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbSequenceEnd, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, SEQEND, nullptr)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbVertex, AcDbEntity)
@@ -481,6 +482,20 @@ std::vector<AcGePoint3d> AcDb3dPolyline::points() const {
         pts.push_back(v3->position());
     });
     return pts;
+}
+
+bool AcDb3dPolyline::curveForm(PC& out) const {
+    if (m_polyFlags & (16 | 64)) return false;
+    const std::vector<AcGePoint3d> pts = points();
+    if (pts.empty()) return false;
+    const double height = pts.front().z;
+    std::vector<vorn::ge::BulgeVertex> v;
+    for (const AcGePoint3d& p : pts) {
+        if (std::fabs(p.z - height) > vorn::ge::tolerance::kCoplanar) return false;
+        v.push_back({AcGePoint2d(p.x, p.y), 0.0});
+    }
+    out = PC::polyline(v, isClosed(), AcGeVector3d::kZAxis, height);
+    return true;
 }
 
 bool AcDb3dPolyline::subWorldDraw(AcGiWorldDraw* wd) {

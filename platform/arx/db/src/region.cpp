@@ -11,6 +11,7 @@
 #include <arx/db/region.h>
 #include <arx/ge/planar_curve.h>
 #include <arx/ge/region2d.h>
+#include <arx/ge/tolerances.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -61,6 +62,8 @@ Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curves, A
     std::vector<vorn::ge::Path2d> paths;
     vorn::ge::PlaneFrame frame;
     double boundaryTol = 0.0;
+    // The size of the curves' coordinates, which their rounding follows.
+    double magnitude = 0.0;
     bool first = true;
     for (void* p : curves) {
         auto* c = AcDbCurve::cast(static_cast<AcRxObject*>(p));
@@ -70,10 +73,11 @@ Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curves, A
         const auto shared = vorn::db::shared_curve_of(c);
         if (!shared) return Acad::eInvalidInput;
         const PC& form = *shared;
+        magnitude = std::max(magnitude, form.coordinateMagnitude());
         if (first) {
             frame = form.frame();
             first = false;
-        } else if (!frame.isCoplanarWith(form.frame(), 1e-9)) {
+        } else if (!frame.isCoplanarWith(form.frame(), vorn::ge::tolerance::kCoplanar)) {
             return Acad::eNonCoplanarGeometry;
         }
         // Each curve's path goes into the first curve's plane.
@@ -109,7 +113,7 @@ Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curves, A
         paths.push_back(std::move(moved));
     }
     std::vector<vorn::ge::Region2d> made;
-    auto status = vorn::ge::Region2d::fromCurves(paths, tol(), made);
+    auto status = vorn::ge::Region2d::fromCurves(paths, vorn::ge::tolerance::forMagnitude(tol(), magnitude), made);
     if (status != vorn::ge::Region2d::BuildStatus::kOk) return Acad::eInvalidInput;
     for (auto& r : made) {
         auto* region = new AcDbRegion;
@@ -130,7 +134,8 @@ int AcDbRegion::numLoops() const { assertReadEnabled(); return static_cast<int>(
 Acad::ErrorStatus AcDbRegion::booleanOper(BoolOperType op, AcDbRegion* other) {
     if (!other) return Acad::eNullEntityPointer;
     assertWriteEnabled();
-    if (!m_data->frame.isCoplanarWith(other->m_data->frame, 1e-9)) return Acad::eNonCoplanarGeometry;
+    if (!m_data->frame.isCoplanarWith(other->m_data->frame, vorn::ge::tolerance::kCoplanar))
+        return Acad::eNonCoplanarGeometry;
     vorn::ge::Region2d theirs;
     {
         vorn::db::ReadGuard g(other);
@@ -140,7 +145,14 @@ Acad::ErrorStatus AcDbRegion::booleanOper(BoolOperType op, AcDbRegion* other) {
     }
     using Op = vorn::ge::Region2d::BoolOp;
     Op o = op == kBoolUnite ? Op::kUnion : (op == kBoolIntersect ? Op::kIntersection : Op::kSubtraction);
-    if (!m_data->region.booleanOper(o, theirs, tol())) return Acad::eGeneralModelingFailure;
+    // Both regions' coordinates carry the rounding of their size (the frame's origin and the loops').
+    namespace tolerance = vorn::ge::tolerance;
+    vorn::ge::Box2d both = m_data->region.extents();
+    both.add(theirs.extents());
+    const double magnitude = tolerance::magnitudeOf(m_data->frame.origin) +
+                             (both.isEmpty() ? 0.0 : std::max(tolerance::magnitudeOf(both.lo), tolerance::magnitudeOf(both.hi)));
+    if (!m_data->region.booleanOper(o, theirs, tolerance::forMagnitude(tol(), magnitude)))
+        return Acad::eGeneralModelingFailure;
     {
         vorn::db::WriteGuard w(other);
         other->assertWriteEnabled();

@@ -1,5 +1,6 @@
 // PlanarCurve: the host's curve parameterisation and queries over paths, ellipses and splines.
 #include <arx/ge/planar_curve.h>
+#include <arx/ge/tolerances.h>
 
 #include <arx/ge/offset2d.h>
 #include <arx/ge/plane.h>
@@ -203,7 +204,9 @@ double PlanarCurve::flatteningTolerance() const
 {
     AcGePoint3d lo, hi;
     extents(lo, hi);
-    return 1e-5 * std::max(1.0, lo.distanceTo(hi));
+    // A share of the curve's size, so a small curve is sampled as finely as a large one, but never
+    // coarser than what a placed piece may stray from it.
+    return std::min(tolerance::kFlatteningShare * std::max(1.0, lo.distanceTo(hi)), tolerance::kFlattening);
 }
 
 const PlanarCurve::Flattening* PlanarCurve::flattening() const
@@ -1172,9 +1175,16 @@ void line_line_3d(const PlanarCurve& a, const PlanarCurve& b, bool ea, bool eb, 
 
 }  // namespace
 
+double PlanarCurve::coordinateMagnitude() const
+{
+    using tolerance::magnitudeOf;
+    return std::max({magnitudeOf(m_frame.origin), magnitudeOf(startPoint()), magnitudeOf(endPoint())});
+}
+
 std::vector<AcGePoint3d> PlanarCurve::intersect(const PlanarCurve& other, IntersectMode mode, double tol) const
 {
     std::vector<AcGePoint3d> out;
+    tol = tolerance::forMagnitude(tol, std::max(coordinateMagnitude(), other.coordinateMagnitude()));
     bool extThis = mode == IntersectMode::kExtendThis || mode == IntersectMode::kExtendBoth;
     bool extOther = mode == IntersectMode::kExtendArgument || mode == IntersectMode::kExtendBoth;
 

@@ -337,7 +337,8 @@ TEST(Curve, RegionsAndIntersectionsShareOneFlattening)
         EXPECT_EQ(f->chordTol, c.flatteningTolerance());
         AcGePoint3d lo, hi;
         c.extents(lo, hi);
-        EXPECT_DOUBLE_EQ(f->chordTol, 1e-5 * std::max(1.0, lo.distanceTo(hi)));
+        // 1e-5 of the extents' diagonal, but never coarser than 0.001 (a placement's 0.01 kept).
+        EXPECT_DOUBLE_EQ(f->chordTol, std::min(1e-5 * std::max(1.0, lo.distanceTo(hi)), 0.001));
         Path2d loop = c.toPath(c.flatteningTolerance());
         ASSERT_EQ(loop.count(), f->path.count());
         ASSERT_EQ(f->params.size(), static_cast<size_t>(f->path.count()) + 1);

@@ -159,6 +159,9 @@ class VORN_API AcDb3dPolyline : public AcDbOldPolylineBase {
     VORN_DB_FILED_MEMBERS
 
 protected:
+    // A 3D polyline whose vertices lie at one height (as other programs write a flat outline) is the
+    // polyline of its vertices in that plane; one that leaves its plane has no planar form.
+    bool curveForm(vorn::ge::PlanarCurve& out) const override;
     bool subWorldDraw(AcGiWorldDraw* wd) override;
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
     std::vector<AcGePoint3d> points() const;

@@ -113,8 +113,13 @@ public:
     // curves offset by −d when planeNormal points against their own normal. A planeNormal that is not
     // the curve's plane's (either way) gives nothing.
     std::vector<PlanarCurve> offsetGivenPlaneNormal(double d, const AcGeVector3d& planeNormal, double tol) const;
-    // Where the two curves meet (see intersect2d.h for what counts as meeting).
+    // Where the two curves meet (see intersect2d.h for what counts as meeting); tol grows with the
+    // size of both curves' coordinates (tolerance::forMagnitude), so curves far from the origin meet
+    // as they do near it.
     std::vector<AcGePoint3d> intersect(const PlanarCurve& other, IntersectMode mode, double tol) const;
+    // The size of the curve's coordinates: the largest absolute world coordinate of its frame's origin
+    // and its ends.
+    double coordinateMagnitude() const;
 
     // Line, arc and polyline data (plane coordinates).
     const Path2d& path() const { return m_path; }
@@ -134,7 +139,8 @@ public:
         Path2d path;
         ElementIndex index;
     };
-    // The chord tolerance of that flattening: 1e-5 of the extents' diagonal (of 1 at the least).
+    // The chord tolerance of that flattening: 1e-5 of the extents' diagonal (of 1 at the least), and
+    // at most tolerance::kFlattening.
     double flatteningTolerance() const;
     // The flattening, made on first use and kept with the curve and its copies (a curve never changes
     // once made, so nothing invalidates it; an entity that changes makes a new curve). Null for
