@@ -52,12 +52,15 @@ AcDbObjectId make_record(AcDbObjectId tableId, const std::wstring& name) {
     auto* t = AcDbSymbolTable::cast(object_of(tableId));
     if (!t) return {};
     auto* r = new R;
+    Acad::ErrorStatus named;
     {
         RestoreGuard g(r);
-        if (r->setName(name.c_str()) != Acad::eOk) {
-            delete r;
-            return {};
-        }
+        named = r->setName(name.c_str());
+    }
+    // Deleted only once its guard has let go of it.
+    if (named != Acad::eOk) {
+        delete r;
+        return {};
     }
     RestoreGuard g(t);
     AcDbObjectId id;
@@ -110,11 +113,24 @@ AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId tableId, const std::ws
 
 }  // namespace
 
-AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name) {
+namespace {
+// A name of the file that no record can take: the default record stands in, and the file's warnings say so.
+AcDbObjectId refused_name(AcDbDatabase* db, int line, const std::wstring& what, const std::wstring& name,
+                          const wchar_t* fallback, AcDbObjectId (*fallbackFor)(AcDbDatabase*, const std::wstring&, int)) {
+    DatabaseImpl* impl = impl_of(db);
+    if (line > 0 && impl->reading && impl->readWarnings)
+        impl->readWarnings->add(line, L"the " + what + L" name \"" + name + L"\" is not a valid name; \"" + fallback +
+                                          L"\" is used in its place");
+    return fallbackFor(db, fallback, 0);
+}
+}  // namespace
+
+AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name, int line) {
     if (!db) return {};
     std::wstring n = name.empty() ? L"0" : name;
     AcDbObjectId id = find_for_read(db, db->layerTableId(), n, kLayerFound);
     if (id.isNull()) id = make_record<AcDbLayerTableRecord>(db->layerTableId(), n);
+    if (id.isNull() && n != L"0") id = refused_name(db, line, L"layer", n, L"0", layer_for_read);
     return id;
 }
 
@@ -125,11 +141,12 @@ AcDbObjectId linetype_for_read(AcDbDatabase* db, const std::wstring& name) {
     return id;
 }
 
-AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name) {
+AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name, int line) {
     if (!db) return {};
     std::wstring n = name.empty() ? L"Standard" : name;
     AcDbObjectId id = find_for_read(db, db->textStyleTableId(), n, kStyleFound);
     if (id.isNull()) id = make_record<AcDbTextStyleTableRecord>(db->textStyleTableId(), n);
+    if (id.isNull() && n != L"Standard") id = refused_name(db, line, L"text style", n, L"Standard", style_for_read);
     return id;
 }
 
@@ -213,6 +230,7 @@ public:
     void run() {
         forget_found();
         m_impl->reading = true;
+        m_impl->readWarnings = &m_warnings;
         Tag t;
         bool sawEof = false;
         int sections = 0;
@@ -255,6 +273,7 @@ public:
         if (!sawEof) warn(m_tokens.line(), L"the file ends before its EOF record (it is truncated); what was read is kept");
         finish();
         m_impl->reading = false;
+        m_impl->readWarnings = nullptr;
         forget_found();
     }
 
@@ -501,7 +520,12 @@ private:
             m_impl->add(o, 0, false);
         }
         ObjectAccess::flags(o) = static_cast<std::uint16_t>((ObjectAccess::flags(o) & ~ObjectAccess::kNew) | ObjectAccess::kFromFile);
-        if (r.haveOwner && r.owner) ObjectAccess::owner(o) = AcDbObjectId(m_impl->stubFor(r.owner, true));
+        // An object that owns itself would be written by nobody while others still name it: it is taken
+        // as one without an owner, which the dictionary that holds it (if any) becomes.
+        if (r.haveOwner && r.owner && r.owner == h)
+            warn(r.line, L"the " + r.type + L" record names itself as its owner; it is read as one without an owner");
+        else if (r.haveOwner && r.owner)
+            ObjectAccess::owner(o) = AcDbObjectId(m_impl->stubFor(r.owner, true));
         if (!r.reactors.empty() || r.xdict) {
             auto& x = ObjectAccess::extras(o);
             for (auto h2 : r.reactors)
@@ -723,7 +747,9 @@ private:
             custom = &c->second;
             AcRxClass* cls = acrxFindAcRxClass(c->second.className.c_str());
             AcDbObject* made = cls ? AcDbObject::cast(cls->create()) : nullptr;
-            bool entity = entitySection || c->second.isEntity;
+            // The section says what a record of a class registered here is; the class's flag in the
+            // file (which a damaged file may have wrong) only decides the kind of a proxy.
+            bool entity = made ? entitySection : entitySection || c->second.isEntity;
             if (made && (AcDbEntity::cast(made) != nullptr) == entity && !is_builtin_class(cls)) return made;
             delete made;
             return entity ? static_cast<AcDbObject*>(new AcDbProxyEntity) : new AcDbProxyObject;
@@ -940,8 +966,11 @@ private:
                 warn(r.line, name.empty() ? std::wstring(L"a block without a name; it is left out with its entities")
                                           : L"the block \"" + name + L"\" cannot be defined; it is left out with its entities");
                 skipTo({L"ENDBLK", L"ENDSEC", L"SECTION", L"EOF"});
-                if (nextRecordStart(t) && trimmed(t.s) == L"ENDBLK") read(t);
-                else if (t.code == 0) m_tokens.unread(t);
+                // At the end of the file there is nothing to put back: the last record read was the block's own.
+                if (nextRecordStart(t)) {
+                    if (trimmed(t.s) == L"ENDBLK") read(t);
+                    else m_tokens.unread(t);
+                }
                 continue;
             }
             {
@@ -1103,6 +1132,8 @@ private:
             }
         }
         m_impl->blockFixups.clear();
+        break_reference_cycles(m_db, [this](IdStub* s) { return m_refLines.of(s); },
+                               [this](int line, const std::wstring& what) { warn(line, what); });
         // Handles named but never defined are dangling references: they become null ids.
         std::uint64_t maxHandle = 0;
         for (IdStub& s : m_impl->stubs())
