@@ -30,6 +30,7 @@
 #include <win/text.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <functional>
 #include <typeinfo>
 #include <map>
@@ -285,6 +286,13 @@ private:
     void strayGroup(const Tag& t, const wchar_t* where) {
         if (!m_stray) warn(t.line, L"group " + std::to_wstring(t.code) + L" " + where + L"; skipped up to the next record");
         m_stray = true;
+    }
+
+    // Records of the file's own frame, never entities or objects: one out of place (a block's end in
+    // the entities section) would be kept and written where it breaks the saved file's frame.
+    static bool is_structure(std::wstring_view v) {
+        return v == L"BLOCK" || v == L"ENDBLK" || v == L"TABLE" || v == L"ENDTAB" || v == L"CLASS" || v == L"SECTION" ||
+               v == L"ENDSEC" || v == L"EOF";
     }
 
     static bool oneOf(const std::wstring& v, std::initializer_list<const wchar_t*> names) {
@@ -1019,6 +1027,10 @@ private:
                 return;
             }
             read(t, r);
+            if (is_structure(r.type)) {
+                warn(r.line, L"the " + r.type + L" record is out of place; it is left out");
+                continue;
+            }
             bool child = v == L"ATTRIB" || v == L"VERTEX" || v == L"SEQEND";
             if (child && !m_sequenceOwner) {
                 if (!m_droppedSequence) warn(r.line, L"the " + r.type + L" record outside a sequence is left out");
@@ -1107,9 +1119,14 @@ private:
             std::wstring_view v = trimmed_view(t.s);
             if (v == L"ENDSEC" || lostEnd(t, L"the objects section")) return;
             read(t, r);
+            if (is_structure(r.type)) {
+                warn(r.line, L"the " + r.type + L" record is out of place; it is left out");
+                continue;
+            }
             AcDbObject* o = object(r, false);
             if (!o) continue;
             if (v == L"LAYOUT") m_layoutLines.add(ObjectAccess::stub(o), r.line);
+            m_objectLines.add(ObjectAccess::stub(o), r.line);
             if (first && AcDbDictionary::cast(o)) m_impl->nod = o->objectId();
             first = false;
         }
@@ -1140,6 +1157,7 @@ private:
             if (s.object && s.handle > maxHandle && s.handle < (std::uint64_t(1) << 62)) maxHandle = s.handle;
         // New handles continue after the highest one the file uses (its own seed is only advice).
         m_impl->noteHandle(maxHandle);
+        breakOwnerLoops();
         dropDanglingGroups();
         for (const auto& ref : m_impl->forwardRefs)
             if (!ref.stub->object || ref.stub->object->isErased())
@@ -1147,6 +1165,8 @@ private:
                                    L", which is not in the drawing; the reference is dropped");
         m_impl->forwardRefs.clear();
         repair();
+        // What the repair left out (a layout of no block) may still be named by groups kept as read.
+        dropDanglingGroups();
         ownUnownedObjects();
         make_missing_dimension_blocks(m_db, [this](int line, const std::wstring& what) { warn(line, what); });
         m_impl->finishProvisional();
@@ -1180,6 +1200,73 @@ private:
             for (const Tag& t : kd->keptRecord()->tags)
                 if (t.code == 350 || t.code == 360)
                     if (IdStub* named = m_impl->stubFor(hex(t.s), false)) own(named->object, o);
+        }
+    }
+
+    // The name of an object's record in a warning.
+    static std::wstring record_type(AcDbObject* o) {
+        if (auto* kd = dynamic_cast<AcDbKeptData*>(o); kd && kd->keptRecord()) return kd->keptRecord()->dxfName;
+        const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
+        return dxfName && *dxfName ? dxfName : L"object";
+    }
+
+    // Objects whose owner is not in the drawing (never defined, or left out), or whose owners lead
+    // round in a loop, would be written by nobody while others still name them. One whose owner is
+    // missing is read as one without an owner (which the dictionary that holds it then becomes); a loop
+    // is broken at an object its owner does not hold, which goes to the dictionary that holds it (or
+    // to none, as the root does).
+    void breakOwnerLoops() {
+        for (IdStub& s : m_impl->stubs()) {
+            AcDbObject* o = s.object;
+            if (!o || o->isErased() || AcDbEntity::cast(o) || o->ownerId().isNull()) continue;
+            AcDbObject* owner = object_of(o->ownerId());
+            if (owner && !owner->isErased()) continue;
+            warn(m_objectLines.of(&s), L"the owner of the " + record_type(o) + L" record (handle " +
+                                           AcDbHandleText(o->ownerId().stub()->handle) +
+                                           L") is not in the drawing; it is read as one without an owner");
+            ObjectAccess::owner(o) = AcDbObjectId();
+        }
+        std::unordered_map<const IdStub*, AcDbObject*> heldBy;
+        for (IdStub& s : m_impl->stubs())
+            if (auto* d = AcDbDictionary::cast(s.object); d && !d->isErased())
+                for (const auto& e : d->entries()) heldBy.emplace(e.id.stub(), d);
+        auto ownerOf = [](AcDbObject* o) -> AcDbObject* {
+            AcDbObject* owner = object_of(o->ownerId());
+            return owner && !owner->isErased() ? owner : nullptr;
+        };
+        enum : unsigned char { kOnPath = 1, kDone = 2 };
+        std::unordered_map<const AcDbObject*, unsigned char> state;
+        std::vector<AcDbObject*> path;
+        for (IdStub& s : m_impl->stubs()) {
+            AcDbObject* o = s.object;
+            if (!o || o->isErased() || AcDbEntity::cast(o) || state.count(o)) continue;
+            path.clear();
+            AcDbObject* at = o;
+            while (at && !state.count(at)) {
+                state[at] = kOnPath;
+                path.push_back(at);
+                at = ownerOf(at);
+            }
+            if (at && state[at] == kOnPath) {
+                auto first = std::find(path.begin(), path.end(), at);
+                std::vector<AcDbObject*> loop(first, path.end());
+                auto inLoop = [&](const AcDbObject* x) { return std::find(loop.begin(), loop.end(), x) != loop.end(); };
+                AcDbObject* cut = loop.front();
+                for (AcDbObject* x : loop) {
+                    auto held = heldBy.find(ObjectAccess::stub(x));
+                    if (held == heldBy.end() || held->second != ownerOf(x)) {
+                        cut = x;
+                        break;
+                    }
+                }
+                auto held = heldBy.find(ObjectAccess::stub(cut));
+                AcDbObject* holder = held != heldBy.end() && !inLoop(held->second) ? held->second : nullptr;
+                warn(m_objectLines.of(ObjectAccess::stub(cut)),
+                     L"the owners of the " + record_type(cut) + L" record lead round in a loop; it is given " +
+                         (holder ? std::wstring(L"to the dictionary that holds it") : std::wstring(L"no owner")));
+                ObjectAccess::owner(cut) = holder ? holder->objectId() : AcDbObjectId();
+            }
+            for (AcDbObject* x : path) state[x] = kDone;
         }
     }
 
@@ -1347,7 +1434,7 @@ private:
     AcDbEntity* m_sequenceOwner = nullptr;
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
-    ObjectLines m_refLines, m_layoutLines;  // the lines of references and layouts
+    ObjectLines m_refLines, m_layoutLines, m_objectLines;  // the lines of references, layouts and objects
 };
 
 }  // namespace

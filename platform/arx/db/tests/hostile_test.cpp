@@ -57,6 +57,16 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
          {"*Model_Space: LINE@0 TEXT@0"}},
         // Lines that end in a carriage return alone are lines.
         {"cr-only.dxf", {}, {"*Model_Space: LINE@kraj"}},
+        // A block's frame out of place: never kept as entities (the copy would end its blocks early).
+        {"frame-in-entities.dxf",
+         {{21, L"the ENDBLK record is out of place; it is left out"}, {25, L"the BLOCK record is out of place; it is left out"}},
+         {"*Model_Space: LINE@0 LINE@0"}},
+        // Objects whose owner is missing, or whose owners own each other, are written with an owner
+        // that is (the dictionary holding them), so that the entries naming them name what is written.
+        {"lost-owners.dxf",
+         {{43, L"the owner of the DICTIONARY record (handle 1E308) is not in the drawing; it is read as one without an owner"},
+          {51, L"the owners of the DICTIONARY record lead round in a loop; it is given to the dictionary that holds it"}},
+         {"*Model_Space: LINE@0"}},
     };
     for (const Hostile& h : cases) {
         SCOPED_TRACE(h.file);
