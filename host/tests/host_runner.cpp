@@ -66,6 +66,7 @@ HostRun run_host(const std::string& script, const std::string& extra_args, std::
                       " && export XDG_CONFIG_HOME && ";
     if (setup.user_installed) cmd += quoted(stage_dir() + "/install-user.sh") + " > install.txt 2>&1 && ";
     if (setup.memory_limit_kb > 0) cmd += "ulimit -v " + std::to_string(setup.memory_limit_kb) + " && ";
+    if (setup.file_size_limit_kb > 0) cmd += "ulimit -f " + std::to_string(setup.file_size_limit_kb) + " && ";
     cmd += "env";
     for (const auto& setting : setup.environment) cmd += " " + quoted(setting);
     cmd += " " + quoted(stage_dir() + "/vornhost") + " " + extra_args + " script.scr > out.txt 2> err.txt < /dev/null";

@@ -34,7 +34,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot load %s\n", argv[first + 1]);
             return 2;
         }
-    const std::string copy = "/tmp/vorn-roundtrip-" + std::to_string(::getpid()) + ".dxf";
+    // The copy lies in memory where it can: a save syncs its file, which on a busy disk takes longer
+    // than the whole round trip.
+    const char* dir = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    const std::string copy = std::string(dir) + "/vorn-roundtrip-" + std::to_string(::getpid()) + ".dxf";
     const std::wstring copyW = vorn::win::from_utf8(copy);
     for (int i = first; i < argc; ++i) {
         const std::wstring file = vorn::win::from_utf8(argv[i]);
