@@ -13,6 +13,9 @@
 #include <arx/ed/frame.h>
 #include <mfc/file.h>
 #include <win/clipboard.h>
+#include <win/path.h>
+#include <win/textfile.h>
+#include <win/whole_file.h>
 
 #include <cstring>
 
@@ -169,15 +172,21 @@ void CDlgBom::saveToFile() {
                        this);
     if (dialog.DoModal() != IDOK) return;
     CString path = dialog.GetPathName();
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
+    const CString text = tableText();
+    // Written whole or not at all: a full disk leaves the old list (or none), never a cut one.
+    auto write = [&](const std::string& temporary) {
+        vorn::win::TextFile file;
+        const std::wstring at = vorn::win::to_windows_path(temporary);
+        bool ok = file.open(at, vorn::win::TextFile::mode_write | vorn::win::TextFile::mode_create);
+        ok = ok && file.write(std::wstring_view(text.GetString()));
+        return file.close() && ok;
+    };
+    std::string why;
+    if (!vorn::win::write_whole_file(vorn::win::to_native_path(std::wstring_view(path.GetString())), write, why)) {
         CString message;
         message.Format(L"Nepodařilo se zapsat soubor %s !", path.GetString());
         ReportError(this, message);
-        return;
     }
-    file.WriteString(tableText());
-    file.Close();
 }
 
 void CVornBom::Show() {

@@ -13,6 +13,7 @@
 #include "service/vorndatabase.h"
 #include "service/vorndatamgr.h"
 #include "service/vornqueries.h"
+#include "service/vornxml.h"
 
 #include <arx/adui/dialog_data.h>
 #include <win/format.h>
@@ -152,6 +153,8 @@ void CDlgCatalog::initImages() {
 }
 
 int CDlgCatalog::thumbnailIndex(const CString& name) const {
+    // A catalogue name that is no plain file name (a path such as "..\\x") names no thumbnail.
+    if (!vorn::ui::is_block_file_name(name.GetString())) return 0;
     return VornThumbnailCache().getImage(vorn::win::format(L"%s.bmp", name.GetString()).c_str());
 }
 

@@ -8,6 +8,7 @@
 #include "service/vorncolors.h"
 #include "service/vorndatabase.h"
 #include "service/vornqueries.h"
+#include "service/vornxml.h"
 
 #include <shared/mkarxapp.h>
 
@@ -56,6 +57,8 @@ void CDlgSlab::OnTypeChange() {
     CString type = SelectedText(m_cbType);
     std::wstring path = vorn::win::format(L"%s\\data\\thumbnails\\%s.bmp", CMkArxApp::GetApp()->GetModuleFolder(),
                                           type.GetString());
+    // A type that is no plain file name (a path such as "..\\x") names no thumbnail.
+    if (!vorn::ui::is_block_file_name(type.GetString())) path.clear();
     if (m_hBitmap) {
         m_picture.SetBitmap(nullptr);
         DeleteObject(m_hBitmap);

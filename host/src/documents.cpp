@@ -19,6 +19,18 @@ namespace {
 
 std::map<AcApDocument*, std::unique_ptr<vorn::db::UndoRecorder>> g_undo;
 
+// Which state of each drawing its file holds: every command that changed the drawing gets a number
+// of its own, undo takes the last one back, and a drawing has unsaved changes when the last number
+// is not the one it had when it was opened or saved.
+struct Changes {
+    std::vector<unsigned> commands;
+    unsigned saved = 0;  // the last command's number at the save (0: none)
+    int groupsBefore = 0;
+    unsigned last() const { return commands.empty() ? 0 : commands.back(); }
+};
+std::map<AcApDocument*, Changes> g_changes;
+unsigned g_nextCommand = 0;
+
 vorn::db::UndoRecorder* undo_of(AcApDocument* doc) {
     auto it = g_undo.find(doc);
     return it == g_undo.end() ? nullptr : it->second.get();
@@ -41,6 +53,7 @@ AcApDocument* add(AcDbDatabase* db, const std::wstring& name) {
 void close(AcApDocument* doc) {
     tell_all(doc, AcRx::kUnloadDwgMsg);
     g_undo.erase(doc);
+    g_changes.erase(doc);
     acDocManager->closeDocument(doc);
 }
 
@@ -92,16 +105,36 @@ void send_unload_drawing_messages(HMODULE module) {
 }
 
 void begin_command_undo() {
-    if (auto* u = undo_of(curDoc())) u->beginCommand();
+    if (auto* u = undo_of(curDoc())) {
+        g_changes[curDoc()].groupsBefore = u->groupCount();
+        u->beginCommand();
+    }
 }
 
 void end_command_undo() {
-    if (auto* u = undo_of(curDoc())) u->endCommand();
+    if (auto* u = undo_of(curDoc())) {
+        u->endCommand();
+        Changes& c = g_changes[curDoc()];
+        if (u->groupCount() > c.groupsBefore) c.commands.push_back(++g_nextCommand);
+    }
 }
 
 bool undo_last_command() {
     auto* u = undo_of(curDoc());
-    return u && u->undoLast();
+    if (!u || !u->undoLast()) return false;
+    Changes& c = g_changes[curDoc()];
+    if (!c.commands.empty()) c.commands.pop_back();
+    return true;
+}
+
+void mark_saved(AcApDocument* doc) {
+    Changes& c = g_changes[doc];
+    c.saved = c.last();
+}
+
+bool has_unsaved_changes(AcApDocument* doc) {
+    auto it = g_changes.find(doc);
+    return it != g_changes.end() && it->second.last() != it->second.saved;
 }
 
 void fit_view_to_extents() {

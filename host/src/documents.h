@@ -26,6 +26,10 @@ void send_unload_drawing_messages(HMODULE module);
 void begin_command_undo();
 void end_command_undo();
 bool undo_last_command();
+// Whether the drawing changed since it was opened or last saved (by the commands' undo groups), and
+// the note that its file now holds its state.
+bool has_unsaved_changes(AcApDocument* doc);
+void mark_saved(AcApDocument* doc);
 
 // VIEWSIZE follows the drawing's extents (the view is zoomed to them).
 void fit_view_to_extents();

@@ -49,10 +49,13 @@ void report_recovery(const std::wstring& file) {
 void cmd_open() {
     std::wstring file;
     if (!ask_file(L"\nEnter name of drawing to open: ", file)) return;
+    if (!settle_unsaved_changes()) return;
     open_given_drawing(file);
 }
 
-void cmd_new() { new_drawing(); }
+void cmd_new() {
+    if (settle_unsaved_changes()) new_drawing();
+}
 
 // Drawings are written as DXF: a name ending in .dwg is saved beside it as .dxf, which the host and
 // other CAD programs open by that extension (reading "X.dwg" falls back to "X.dxf").
@@ -105,8 +108,18 @@ bool save_to(const std::wstring& file, bool ask) {
         return false;
     }
     doc->setFileName(windows);
+    mark_saved(doc);
     acutPrintf(L"Saved %s.\n", target.c_str());
     return true;
+}
+
+// Saves the current drawing under its name, asking for one when it never had a folder.
+bool save_current() {
+    AcApDocument* doc = curDoc();
+    std::wstring name = doc ? doc->fileName() : L"";
+    if (name.find_first_of(L"\\/") != std::wstring::npos) return save_to(name, false);
+    std::wstring file;
+    return ask_file(L"\nEnter file name: ", file) && save_to(file, true);
 }
 
 void cmd_saveas() {
@@ -114,16 +127,7 @@ void cmd_saveas() {
     if (ask_file(L"\nEnter file name: ", file)) save_to(file, true);
 }
 
-void cmd_save() {
-    AcApDocument* doc = curDoc();
-    std::wstring name = doc ? doc->fileName() : L"";
-    // A drawing that was never saved has no folder yet: ask for the name as saveas does.
-    if (name.find_first_of(L"\\/") == std::wstring::npos) {
-        cmd_saveas();
-        return;
-    }
-    save_to(name, false);
-}
+void cmd_save() { save_current(); }
 
 void cmd_plot() {
     std::wstring file, error;
@@ -147,6 +151,36 @@ bool open_given_drawing(const std::wstring& file) {
     acutPrintf(L"Opened %s.\n", file.c_str());
     report_recovery(file);
     return true;
+}
+
+bool settle_unsaved_changes() {
+    AcApDocument* doc = curDoc();
+    if (!doc || !has_unsaved_changes(doc)) return true;
+    const std::wstring name = vorn::win::from_utf8(vorn::win::to_native_path(std::wstring_view(doc->fileName())));
+    vorn::ed::InputSource* source = vorn::ed::input_source();
+    if (!source || !source->interactive()) {
+        // A script goes on as it says; the transcript keeps what was lost.
+        acutPrintf(L"The changes to %s were not saved; they are dropped.\n", name.c_str());
+        return true;
+    }
+    for (;;) {
+        ACHAR answer[32] = {};
+        acedInitGet(0, L"Yes No Cancel");
+        std::wstring prompt = L"\nSave changes to " + name + L"? [Yes/No/Cancel] <Yes>: ";
+        int rc = acedGetKword(prompt.c_str(), answer);
+        if (rc == RTCAN) return false;
+        std::wstring a = rc == RTNORM ? answer : L"";
+        if (a.empty() || a == L"Yes") {
+            if (save_current()) return true;
+            acutPrintf(L"The drawing was not saved; it stays open.\n");
+            return false;
+        }
+        if (a == L"No") {
+            acutPrintf(L"The changes to %s are dropped.\n", name.c_str());
+            return true;
+        }
+        if (a == L"Cancel") return false;
+    }
 }
 
 void register_file_commands() {

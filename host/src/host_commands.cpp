@@ -1,6 +1,8 @@
 // appload, quit, the menu commands and delay: the host's own commands.
 #include "host_commands.h"
 
+#include "file_commands.h"
+
 #include <arx/ed/command_stack.h>
 #include <arx/ed/input.h>
 #include <arx/ed/menu.h>
@@ -51,7 +53,9 @@ void cmd_arx_unload() {
     }
 }
 
-void cmd_quit() { g_quit = true; }
+void cmd_quit() {
+    if (settle_unsaved_changes()) g_quit = true;
+}
 
 void cmd_menuload() {
     ACHAR path[1024];

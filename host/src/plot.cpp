@@ -10,6 +10,7 @@
 #include <arx/gi/recorder.h>
 
 #include <win/text.h>
+#include <win/whole_file.h>
 
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -184,8 +185,11 @@ std::wstring shown_text(const std::wstring& s) {
 
 // How long text runs in drawing units, measured as the plot lays it out (for multi-line text that
 // wraps): at a capital height of 100 pixels, in proportion.
+PangoContext* g_measureContext = nullptr;
+
 double measured_length(const std::wstring& text, double height, double width) {
-    static PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    if (!g_measureContext) g_measureContext = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    PangoContext* context = g_measureContext;
     constexpr double kCap = 100.0;
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* font = pango_font_description_from_string(kFont);
@@ -404,33 +408,50 @@ bool plot_model_space(AcDbDatabase* db, const std::string& path, std::wstring& e
     double page_w = std::ceil(w * scale + 2 * kMargin * kLongSide), page_h = std::ceil(h * scale + 2 * kMargin * kLongSide);
     Frame frame{min.x, min.y, scale, page_h};
 
-    cairo_surface_t* surface = png ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(page_w), static_cast<int>(page_h))
-                                   : cairo_svg_surface_create(path.c_str(), page_w, page_h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    // The plot is drawn into a temporary file that replaces the target once whole: a full disk
+    // leaves no partial image behind.
+    bool madeSurface = true;
+    auto render = [&](const std::string& target) {
+        cairo_surface_t* surface = png ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(page_w), static_cast<int>(page_h))
+                                       : cairo_svg_surface_create(target.c_str(), page_w, page_h);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            madeSurface = false;
+            return false;
+        }
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        // Widths are in pixels on a PNG; an SVG's points are drawn half as wide.
+        double unit = png ? 1.0 : 0.5;
+        Layers layers;
+        const auto& prims = rec.primitives();
+        std::vector<SvgText> texts;
+        for (std::size_t i = 0; i < prims.size();) i = draw(cr, frame, prims, i, layers, unit, png ? nullptr : &texts);
+        cairo_destroy(cr);
+        bool ok = true;
+        if (png) ok = cairo_surface_write_to_png(surface, target.c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_finish(surface);
+        ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
         cairo_surface_destroy(surface);
-        error = L"cannot make the plot surface for " + vorn::win::from_utf8(path);
-        return false;
-    }
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    // Widths are in pixels on a PNG; an SVG's points are drawn half as wide.
-    double unit = png ? 1.0 : 0.5;
-    Layers layers;
-    const auto& prims = rec.primitives();
-    std::vector<SvgText> texts;
-    for (std::size_t i = 0; i < prims.size();) i = draw(cr, frame, prims, i, layers, unit, png ? nullptr : &texts);
-    cairo_destroy(cr);
-    bool ok = true;
-    if (png) ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_finish(surface);
-    ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    ok = ok && add_svg_texts(path, texts);
-    if (!ok) error = L"cannot write " + vorn::win::from_utf8(path);
-    return ok;
+        ok = ok && add_svg_texts(target, texts);
+        return ok;
+    };
+    std::string why;
+    if (vorn::win::write_whole_file(path, render, why)) return true;
+    error = madeSurface ? L"cannot write " + vorn::win::from_utf8(path) + L" (" + vorn::win::from_utf8(why) + L")"
+                        : L"cannot make the plot surface for " + vorn::win::from_utf8(path);
+    return false;
+}
+
+void release_plot_fonts() {
+    if (g_measureContext) g_object_unref(g_measureContext);
+    g_measureContext = nullptr;
+    // The default font map holds cairo's fonts: cairo's release of its caches at exit asserts that none
+    // is alive.
+    pango_cairo_font_map_set_default(nullptr);
 }
 
 }  // namespace vorn::host

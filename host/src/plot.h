@@ -13,5 +13,7 @@ namespace vorn::host {
 // The format follows the file's extension (.png or .svg); false with the reason when nothing can be
 // drawn or the file cannot be written.
 bool plot_model_space(AcDbDatabase* db, const std::string& path, std::wstring& error);
+// Gives back the fonts the plots laid text out with, before the process ends.
+void release_plot_fonts();
 
 }  // namespace vorn::host

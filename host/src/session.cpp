@@ -6,6 +6,7 @@
 #include "file_commands.h"
 #include "host_commands.h"
 #include "main_frame.h"
+#include "plot.h"
 #include "terminal_source.h"
 
 #include <arx/ed/command_stack.h>
@@ -104,6 +105,7 @@ void Session::finish() {
     close_all_drawings();
     vorn::rx::unload_all_modules();
     destroy_main_frame();
+    release_plot_fonts();
     std::fflush(stdout);
 }
 
@@ -135,12 +137,21 @@ void run_lisp(const std::wstring& expression) {
 
 void Session::command_loop(vorn::ed::InputSource& source) {
     auto* previous = vorn::ed::set_input_source(&source);
+    bool ended = false;  // the input ended once (Ctrl-D at a terminal) and the person kept the drawing
     while (!quit_requested()) {
         // What a drawing's load or the last command queued runs before the next command.
         if (!vorn::ed::run_queued_expressions()) vorn::ed::mark_failure(L"a queued expression failed");
         acutPrintf(L"\nCommand: ");
         auto line = vorn::ed::read_answer(false);
-        if (!line) break;
+        if (!line) {
+            // Ctrl-D at a terminal ends the session as quit does, asking first; a second end goes.
+            if (source.interactive() && !ended && !settle_unsaved_changes()) {
+                ended = true;
+                continue;
+            }
+            break;
+        }
+        ended = false;
         std::wstring text = line->text;
         std::size_t first = text.find_first_not_of(L" \t");
         bool echo = !source.interactive();

@@ -168,6 +168,26 @@ TEST(DrawingScript, BadFilesAndAnswersFailTheRun) {
     }
 }
 
+// In a script nothing is asked: quit, new and open go on, and the transcript says what was dropped;
+// a drawing saved, or changed and undone back to its saved state, closes without a word.
+TEST(DrawingScript, DroppedChangesAreToldInTheTranscript) {
+    struct Case {
+        const char* script;
+        bool dropped;
+    } cases[] = {
+        {"line\n-2741233.5,1204518.25\n-2741200,1204530\n\nquit\n", true},
+        {"line\n-2741233.5,1204518.25\n-2741200,1204530\n\nnew\nquit\n", true},
+        {"line\n-2741233.5,1204518.25\n-2741200,1204530\n\nsaveas a.dxf\nquit\n", false},
+        {"saveas a.dxf\nline\n-2741233.5,1204518.25\n-2741200,1204530\n\nundo\n\nquit\n", false},
+        {"saveas a.dxf\nline\n-2741233.5,1204518.25\n-2741200,1204530\n\nopen a.dxf\nquit\n", true},
+    };
+    for (const Case& c : cases) {
+        auto run = run_host(c.script);
+        EXPECT_EQ(run.status, 0) << c.script << run.out << run.err;
+        EXPECT_EQ(run.out.find("were not saved; they are dropped.") != std::string::npos, c.dropped) << c.script << run.out;
+    }
+}
+
 }  // namespace
 
 // The main job run a second time into the same folder (as a user runs it again) replaces its results

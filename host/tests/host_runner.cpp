@@ -66,6 +66,7 @@ HostRun run_host(const std::string& script, const std::string& extra_args, std::
                       " && export XDG_CONFIG_HOME && ";
     if (setup.user_installed) cmd += quoted(stage_dir() + "/install-user.sh") + " > install.txt 2>&1 && ";
     if (setup.memory_limit_kb > 0) cmd += "ulimit -v " + std::to_string(setup.memory_limit_kb) + " && ";
+    if (setup.file_size_limit_kb > 0) cmd += "ulimit -f " + std::to_string(setup.file_size_limit_kb) + " && ";
     // A run reaches no desktop (clipboard, opener) unless its setup names a display.
     cmd += "env -u DISPLAY -u WAYLAND_DISPLAY";
     for (const auto& setting : setup.environment) cmd += " " + quoted(setting);

@@ -20,6 +20,7 @@ struct HostSetup {
     std::string user_hive;                 // when given, the text of config/vorn/user.reg before the run
     std::vector<std::string> environment{};  // further NAME=value settings of the host's environment
     long memory_limit_kb = 0;              // when set, the host's address space is limited (ulimit -v)
+    long file_size_limit_kb = 0;           // when set, the files the host writes are limited (ulimit -f)
 };
 
 // Writes the script to a file in a fresh folder, runs the staged host there on it and collects

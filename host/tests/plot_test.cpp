@@ -407,3 +407,11 @@ TEST(Plot, SvgPlotsHoldTheirTextsAsTextElements) {
         EXPECT_NEAR(v[2], c.degrees, 0.01) << c.text;
     }
 }
+
+// The host ends cleanly after a plot laid text out and a dialog drew its own (both keep fonts of the
+// same library; its release at exit aborted the host while the plot's were alive).
+TEST(Plot, TheHostEndsCleanlyAfterAPlotAndADialog) {
+    auto run = run_host("appload vornui.arx\nopen " HOST_FIXTURES "/plot/plotdemo.dxf\nplot plot.png\nvinsert\nshow\ncancel\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Plotted model space to plot.png."), std::string::npos) << run.out;
+}

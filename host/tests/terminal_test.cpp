@@ -233,6 +233,9 @@ TEST(Terminal, AWrongAnswerToAMessageBoxIsToldAndTheNextBoxWaits) {
     t.type("cancel\r");
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     t.type("quit\r");
+    // The rectangle was never saved.
+    ASSERT_TRUE(t.wait_for("[Yes/No/Cancel] <Yes>: ")) << t.output();
+    t.type("No\r");
     EXPECT_EQ(t.status(), 0) << t.output();
 }
 
@@ -265,4 +268,38 @@ TEST(Terminal, EscCancelsAndTheArrowKeysStillEdit) {
     EXPECT_EQ(t.status(), 0) << t.output();
     EXPECT_NE(slurp(t.file("again.dxf")).find("LWPOLYLINE"), std::string::npos);
     EXPECT_EQ(slurp(t.file("kept.dxf")).find("\nINSERT"), std::string::npos);
+}
+
+// Unsaved changes are not dropped at a terminal without asking: quit, new and Ctrl-D ask whether to
+// save them first; Cancel keeps the drawing, Yes saves it (asking for a name), No drops them.
+TEST(Terminal, UnsavedChangesAreAskedForBeforeTheDrawingCloses) {
+    Terminal t({});
+    ASSERT_NO_FATAL_FAILURE(draw_rectangle(t));
+    const std::string ask = "Save changes to Drawing1.dwg? [Yes/No/Cancel] <Yes>: ";
+    t.type("quit\r");
+    ASSERT_TRUE(t.wait_for(ask)) << t.output();
+    t.type("Cancel\r");
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("new\r");
+    ASSERT_TRUE(t.wait_for(ask)) << t.output();
+    t.type("\r");
+    ASSERT_TRUE(t.wait_for("Enter file name: ")) << t.output();
+    t.type("plan.dxf\r");
+    ASSERT_TRUE(t.wait_for("Saved plan.dxf.")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    // The new drawing, unchanged, closes without a question; changed, Ctrl-D asks too.
+    t.type("circle\r");
+    ASSERT_TRUE(t.wait_for("Specify center point for circle: "));
+    t.type("-2741233.5,1204518.25\r");
+    ASSERT_TRUE(t.wait_for("Specify radius of circle: "));
+    t.type("4\r");
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("\x04");
+    ASSERT_TRUE(t.wait_for(ask)) << t.output();
+    t.type("No\r");
+    ASSERT_TRUE(t.wait_for("The changes to Drawing1.dwg are dropped.")) << t.output();
+    EXPECT_EQ(t.status(), 0) << t.output();
+    const std::string plan = slurp(t.file("plan.dxf"));
+    EXPECT_NE(plan.find("LWPOLYLINE"), std::string::npos);
+    EXPECT_EQ(plan.find("\nCIRCLE"), std::string::npos);
 }

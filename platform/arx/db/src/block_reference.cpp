@@ -15,8 +15,17 @@ using vorn::db::ObjectAccess;
 using vorn::db::Tag;
 
 namespace {
-thread_local int g_drawDepth = 0;
 constexpr int kMaxNesting = 64;
+// The blocks being drawn on this thread, outermost first: a reference to one of them (a cycle made
+// after the drawing was read) draws nothing, rather than its block again and again.
+thread_local const AcDbBlockTableRecord* g_drawing[kMaxNesting];
+thread_local int g_drawDepth = 0;
+
+bool being_drawn(const AcDbBlockTableRecord* b) {
+    for (int i = 0; i < g_drawDepth; ++i)
+        if (g_drawing[i] == b) return true;
+    return false;
+}
 
 AcGePoint3d block_origin(const AcDbObjectId& id) {
     auto* btr = AcDbBlockTableRecord::cast(vorn::db::object_of(id));
@@ -230,8 +239,8 @@ void vorn::db::draw_block_entities(const AcDbBlockTableRecord* btr, AcGiWorldDra
 
 bool AcDbBlockReference::subWorldDraw(AcGiWorldDraw* wd) {
     auto* btr = AcDbBlockTableRecord::cast(vorn::db::object_of(m_block));
-    if (btr && g_drawDepth < kMaxNesting) {
-        ++g_drawDepth;
+    if (btr && g_drawDepth < kMaxNesting && !being_drawn(btr)) {
+        g_drawing[g_drawDepth++] = btr;
         vorn::db::ReadGuard g(btr);
         wd->geometry().pushModelTransform(transformOf());
         vorn::db::draw_block_entities(btr, wd);

@@ -210,7 +210,7 @@ Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* f) {
     f->readBool(&m_hard);
     f->readInt16(&merge);
     f->readInt32(&n);
-    m_mergeStyle = static_cast<AcDb::DuplicateRecordCloning>(merge);
+    if (merge >= AcDb::kDrcNotApplicable && merge <= AcDb::kDrcUnmangleName) m_mergeStyle = static_cast<AcDb::DuplicateRecordCloning>(merge);
     if (n < 0) return Acad::eInvalidInput;
     std::vector<Entry> entries;
     for (Adesk::Int32 i = 0; i < n && f->filerStatus() == Acad::eOk; ++i) {
@@ -251,7 +251,10 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* f) {
     for (const Tag& t : seg) {
         switch (t.code) {
         case 280: m_hard = t.i != 0; break;
-        case 281: m_mergeStyle = static_cast<AcDb::DuplicateRecordCloning>(t.i); break;
+        case 281:
+            // A value no merge style has (a damaged file) leaves the default.
+            if (t.i >= AcDb::kDrcNotApplicable && t.i <= AcDb::kDrcUnmangleName) m_mergeStyle = static_cast<AcDb::DuplicateRecordCloning>(t.i);
+            break;
         case 3:
             key = t.s;
             haveKey = true;

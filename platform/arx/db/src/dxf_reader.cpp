@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <unordered_map>
 #include <functional>
 #include <typeinfo>
 #include <map>
@@ -56,12 +57,15 @@ AcDbObjectId make_record(AcDbObjectId tableId, const std::wstring& name) {
     auto* t = AcDbSymbolTable::cast(object_of(tableId));
     if (!t) return {};
     auto* r = new R;
+    Acad::ErrorStatus named;
     {
         RestoreGuard g(r);
-        if (r->setName(name.c_str()) != Acad::eOk) {
-            delete r;
-            return {};
-        }
+        named = r->setName(name.c_str());
+    }
+    // Deleted only once its guard has let go of it.
+    if (named != Acad::eOk) {
+        delete r;
+        return {};
     }
     RestoreGuard g(t);
     AcDbObjectId id;
@@ -114,11 +118,24 @@ AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId tableId, const std::ws
 
 }  // namespace
 
-AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name) {
+namespace {
+// A name of the file that no record can take: the default record stands in, and the file's warnings say so.
+AcDbObjectId refused_name(AcDbDatabase* db, int line, const std::wstring& what, const std::wstring& name,
+                          const wchar_t* fallback, AcDbObjectId (*fallbackFor)(AcDbDatabase*, const std::wstring&, int)) {
+    DatabaseImpl* impl = impl_of(db);
+    if (line > 0 && impl->reading && impl->readWarnings)
+        impl->readWarnings->add(line, L"the " + what + L" name \"" + name + L"\" is not a valid name; \"" + fallback +
+                                          L"\" is used in its place");
+    return fallbackFor(db, fallback, 0);
+}
+}  // namespace
+
+AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name, int line) {
     if (!db) return {};
     std::wstring n = name.empty() ? L"0" : name;
     AcDbObjectId id = find_for_read(db, db->layerTableId(), n, kLayerFound);
     if (id.isNull()) id = make_record<AcDbLayerTableRecord>(db->layerTableId(), n);
+    if (id.isNull() && n != L"0") id = refused_name(db, line, L"layer", n, L"0", layer_for_read);
     return id;
 }
 
@@ -129,11 +146,12 @@ AcDbObjectId linetype_for_read(AcDbDatabase* db, const std::wstring& name) {
     return id;
 }
 
-AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name) {
+AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name, int line) {
     if (!db) return {};
     std::wstring n = name.empty() ? L"Standard" : name;
     AcDbObjectId id = find_for_read(db, db->textStyleTableId(), n, kStyleFound);
     if (id.isNull()) id = make_record<AcDbTextStyleTableRecord>(db->textStyleTableId(), n);
+    if (id.isNull() && n != L"Standard") id = refused_name(db, line, L"text style", n, L"Standard", style_for_read);
     return id;
 }
 
@@ -219,6 +237,7 @@ public:
         m_impl->reading = true;
         // A file that does not name its units is not given ours.
         m_impl->header.insunits = m_impl->header.measurement = -1;
+        m_impl->readWarnings = &m_warnings;
         Tag t;
         bool sawEof = false;
         int sections = 0;
@@ -261,6 +280,7 @@ public:
         if (!sawEof) warn(m_tokens.line(), L"the file ends before its EOF record (it is truncated); what was read is kept");
         finish();
         m_impl->reading = false;
+        m_impl->readWarnings = nullptr;
         forget_found();
     }
 
@@ -272,6 +292,13 @@ private:
     void strayGroup(const Tag& t, const wchar_t* where) {
         if (!m_stray) warn(t.line, L"group " + std::to_wstring(t.code) + L" " + where + L"; skipped up to the next record");
         m_stray = true;
+    }
+
+    // Records of the file's own frame, never entities or objects: one out of place (a block's end in
+    // the entities section) would be kept and written where it breaks the saved file's frame.
+    static bool is_structure(std::wstring_view v) {
+        return v == L"BLOCK" || v == L"ENDBLK" || v == L"TABLE" || v == L"ENDTAB" || v == L"CLASS" || v == L"SECTION" ||
+               v == L"ENDSEC" || v == L"EOF";
     }
 
     static bool oneOf(const std::wstring& v, std::initializer_list<const wchar_t*> names) {
@@ -526,7 +553,12 @@ private:
             m_impl->add(o, 0, false);
         }
         ObjectAccess::flags(o) = static_cast<std::uint16_t>((ObjectAccess::flags(o) & ~ObjectAccess::kNew) | ObjectAccess::kFromFile);
-        if (r.haveOwner && r.owner) ObjectAccess::owner(o) = AcDbObjectId(m_impl->stubFor(r.owner, true));
+        // An object that owns itself would be written by nobody while others still name it: it is taken
+        // as one without an owner, which the dictionary that holds it (if any) becomes.
+        if (r.haveOwner && r.owner && r.owner == h)
+            warn(r.line, L"the " + r.type + L" record names itself as its owner; it is read as one without an owner");
+        else if (r.haveOwner && r.owner)
+            ObjectAccess::owner(o) = AcDbObjectId(m_impl->stubFor(r.owner, true));
         if (!r.reactors.empty() || r.xdict) {
             auto& x = ObjectAccess::extras(o);
             for (auto h2 : r.reactors)
@@ -748,7 +780,9 @@ private:
             custom = &c->second;
             AcRxClass* cls = acrxFindAcRxClass(c->second.className.c_str());
             AcDbObject* made = cls ? AcDbObject::cast(cls->create()) : nullptr;
-            bool entity = entitySection || c->second.isEntity;
+            // The section says what a record of a class registered here is; the class's flag in the
+            // file (which a damaged file may have wrong) only decides the kind of a proxy.
+            bool entity = made ? entitySection : entitySection || c->second.isEntity;
             if (made && (AcDbEntity::cast(made) != nullptr) == entity && !is_builtin_class(cls)) return made;
             delete made;
             return entity ? static_cast<AcDbObject*>(new AcDbProxyEntity) : new AcDbProxyObject;
@@ -963,8 +997,11 @@ private:
                 warn(r.line, name.empty() ? std::wstring(L"a block without a name; it is left out with its entities")
                                           : L"the block \"" + name + L"\" cannot be defined; it is left out with its entities");
                 skipTo({L"ENDBLK", L"ENDSEC", L"SECTION", L"EOF"});
-                if (nextRecordStart(t) && trimmed(t.s) == L"ENDBLK") read(t);
-                else if (t.code == 0) m_tokens.unread(t);
+                // At the end of the file there is nothing to put back: the last record read was the block's own.
+                if (nextRecordStart(t)) {
+                    if (trimmed(t.s) == L"ENDBLK") read(t);
+                    else m_tokens.unread(t);
+                }
                 continue;
             }
             {
@@ -1013,6 +1050,10 @@ private:
                 return;
             }
             read(t, r);
+            if (is_structure(r.type)) {
+                warn(r.line, L"the " + r.type + L" record is out of place; it is left out");
+                continue;
+            }
             bool child = v == L"ATTRIB" || v == L"VERTEX" || v == L"SEQEND";
             if (child && !m_sequenceOwner) {
                 if (!m_droppedSequence) warn(r.line, L"the " + r.type + L" record outside a sequence is left out");
@@ -1103,9 +1144,14 @@ private:
             std::wstring_view v = trimmed_view(t.s);
             if (v == L"ENDSEC" || lostEnd(t, L"the objects section")) return;
             read(t, r);
+            if (is_structure(r.type)) {
+                warn(r.line, L"the " + r.type + L" record is out of place; it is left out");
+                continue;
+            }
             AcDbObject* o = object(r, false);
             if (!o) continue;
             if (v == L"LAYOUT") m_layoutLines.add(ObjectAccess::stub(o), r.line);
+            m_objectLines.add(ObjectAccess::stub(o), r.line);
             if (first && AcDbDictionary::cast(o)) m_impl->nod = o->objectId();
             first = false;
         }
@@ -1128,12 +1174,15 @@ private:
             }
         }
         m_impl->blockFixups.clear();
+        break_reference_cycles(m_db, [this](IdStub* s) { return m_refLines.of(s); },
+                               [this](int line, const std::wstring& what) { warn(line, what); });
         // Handles named but never defined are dangling references: they become null ids.
         std::uint64_t maxHandle = 0;
         for (IdStub& s : m_impl->stubs())
             if (s.object && s.handle > maxHandle && s.handle < (std::uint64_t(1) << 62)) maxHandle = s.handle;
         // New handles continue after the highest one the file uses (its own seed is only advice).
         m_impl->noteHandle(maxHandle);
+        breakOwnerLoops();
         dropDanglingGroups();
         for (const auto& ref : m_impl->forwardRefs)
             if (!ref.stub->object || ref.stub->object->isErased())
@@ -1141,6 +1190,8 @@ private:
                                    L", which is not in the drawing; the reference is dropped");
         m_impl->forwardRefs.clear();
         repair();
+        // What the repair left out (a layout of no block) may still be named by groups kept as read.
+        dropDanglingGroups();
         ownUnownedObjects();
         make_missing_dimension_blocks(m_db, [this](int line, const std::wstring& what) { warn(line, what); });
         m_impl->finishProvisional();
@@ -1174,6 +1225,73 @@ private:
             for (const Tag& t : kd->keptRecord()->tags)
                 if (t.code == 350 || t.code == 360)
                     if (IdStub* named = m_impl->stubFor(hex(t.s), false)) own(named->object, o);
+        }
+    }
+
+    // The name of an object's record in a warning.
+    static std::wstring record_type(AcDbObject* o) {
+        if (auto* kd = dynamic_cast<AcDbKeptData*>(o); kd && kd->keptRecord()) return kd->keptRecord()->dxfName;
+        const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
+        return dxfName && *dxfName ? dxfName : L"object";
+    }
+
+    // Objects whose owner is not in the drawing (never defined, or left out), or whose owners lead
+    // round in a loop, would be written by nobody while others still name them. One whose owner is
+    // missing is read as one without an owner (which the dictionary that holds it then becomes); a loop
+    // is broken at an object its owner does not hold, which goes to the dictionary that holds it (or
+    // to none, as the root does).
+    void breakOwnerLoops() {
+        for (IdStub& s : m_impl->stubs()) {
+            AcDbObject* o = s.object;
+            if (!o || o->isErased() || AcDbEntity::cast(o) || o->ownerId().isNull()) continue;
+            AcDbObject* owner = object_of(o->ownerId());
+            if (owner && !owner->isErased()) continue;
+            warn(m_objectLines.of(&s), L"the owner of the " + record_type(o) + L" record (handle " +
+                                           AcDbHandleText(o->ownerId().stub()->handle) +
+                                           L") is not in the drawing; it is read as one without an owner");
+            ObjectAccess::owner(o) = AcDbObjectId();
+        }
+        std::unordered_map<const IdStub*, AcDbObject*> heldBy;
+        for (IdStub& s : m_impl->stubs())
+            if (auto* d = AcDbDictionary::cast(s.object); d && !d->isErased())
+                for (const auto& e : d->entries()) heldBy.emplace(e.id.stub(), d);
+        auto ownerOf = [](AcDbObject* o) -> AcDbObject* {
+            AcDbObject* owner = object_of(o->ownerId());
+            return owner && !owner->isErased() ? owner : nullptr;
+        };
+        enum : unsigned char { kOnPath = 1, kDone = 2 };
+        std::unordered_map<const AcDbObject*, unsigned char> state;
+        std::vector<AcDbObject*> path;
+        for (IdStub& s : m_impl->stubs()) {
+            AcDbObject* o = s.object;
+            if (!o || o->isErased() || AcDbEntity::cast(o) || state.count(o)) continue;
+            path.clear();
+            AcDbObject* at = o;
+            while (at && !state.count(at)) {
+                state[at] = kOnPath;
+                path.push_back(at);
+                at = ownerOf(at);
+            }
+            if (at && state[at] == kOnPath) {
+                auto first = std::find(path.begin(), path.end(), at);
+                std::vector<AcDbObject*> loop(first, path.end());
+                auto inLoop = [&](const AcDbObject* x) { return std::find(loop.begin(), loop.end(), x) != loop.end(); };
+                AcDbObject* cut = loop.front();
+                for (AcDbObject* x : loop) {
+                    auto held = heldBy.find(ObjectAccess::stub(x));
+                    if (held == heldBy.end() || held->second != ownerOf(x)) {
+                        cut = x;
+                        break;
+                    }
+                }
+                auto held = heldBy.find(ObjectAccess::stub(cut));
+                AcDbObject* holder = held != heldBy.end() && !inLoop(held->second) ? held->second : nullptr;
+                warn(m_objectLines.of(ObjectAccess::stub(cut)),
+                     L"the owners of the " + record_type(cut) + L" record lead round in a loop; it is given " +
+                         (holder ? std::wstring(L"to the dictionary that holds it") : std::wstring(L"no owner")));
+                ObjectAccess::owner(cut) = holder ? holder->objectId() : AcDbObjectId();
+            }
+            for (AcDbObject* x : path) state[x] = kDone;
         }
     }
 
@@ -1341,7 +1459,7 @@ private:
     AcDbEntity* m_sequenceOwner = nullptr;
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
-    ObjectLines m_refLines, m_layoutLines;  // the lines of references and layouts
+    ObjectLines m_refLines, m_layoutLines, m_objectLines;  // the lines of references, layouts and objects
 };
 
 }  // namespace

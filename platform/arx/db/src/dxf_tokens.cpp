@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 namespace vorn::db {
 
@@ -43,6 +44,21 @@ void widen(std::string_view s, std::wstring& out) {
     for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<unsigned char>(s[i]);
 }
 
+// Text of the file as a message shows it: control characters (a stray line end) as escapes.
+std::wstring printable(const std::wstring& s) {
+    std::wstring out;
+    for (wchar_t c : s) {
+        if (c >= 0x20 && c != 0x7F) {
+            out += c;
+            continue;
+        }
+        wchar_t esc[8];
+        std::swprintf(esc, 8, c == L'\r' ? L"\\r" : c == L'\n' ? L"\\n" : L"\\x%02X", static_cast<unsigned>(c));
+        out += esc;
+    }
+    return out;
+}
+
 // An integer of at most 15 digits: the double it was read through before is exact.
 bool short_integer(std::string_view s, std::int64_t& v) {
     std::size_t digits = s.size() - (!s.empty() && s[0] == '-' ? 1 : 0);
@@ -59,11 +75,11 @@ bool DxfTokens::readLine(std::string_view& out) {
     for (;;) {
         const char* start = m_buf.get() + m_pos;
         std::size_t avail = m_len - m_pos;
-        if (const auto* nl = static_cast<const char*>(std::memchr(start, '\n', avail))) {
+        if (const auto* nl = static_cast<const char*>(std::memchr(start, m_lineEnd, avail))) {
             std::size_t n = static_cast<std::size_t>(nl - start);
             m_pos += n + 1;
             ++m_line;
-            if (n > 0 && start[n - 1] == '\r') --n;
+            if (m_lineEnd == '\n' && n > 0 && start[n - 1] == '\r') --n;
             out = std::string_view(start, n);
             return true;
         }
@@ -84,6 +100,11 @@ bool DxfTokens::readLine(std::string_view& out) {
         std::size_t n = std::fread(m_buf.get() + m_len, 1, kCapacity - m_len, m_file);
         if (n == 0) m_eof = true;
         m_len += n;
+        // A file whose first chunk has carriage returns and no line feed ends its lines the old way.
+        if (!m_lineEndKnown && m_len > 0) {
+            m_lineEndKnown = true;
+            if (!std::memchr(m_buf.get(), '\n', m_len) && std::memchr(m_buf.get(), '\r', m_len)) m_lineEnd = '\r';
+        }
     }
 }
 
@@ -120,7 +141,7 @@ bool DxfTokens::rawPair(int& code, std::string_view& value, int& line) {
             code = static_cast<int>(lv);
             break;
         }
-        std::wstring shown = L"\"" + vorn::win::from_utf8(t.substr(0, 40)) + L"\" is not a group code";
+        std::wstring shown = L"\"" + printable(vorn::win::from_utf8(t.substr(0, 40))) + L"\" is not a group code";
         if (!m_anyGroup) fail(line, shown + L" (this is not a DXF file)");
         if (++skipped > kMaxSkipped) fail(line, shown + L", and no group follows for " + std::to_wstring(kMaxSkipped) + L" lines");
         m_warnings.add(line, shown + L"; the line is skipped");

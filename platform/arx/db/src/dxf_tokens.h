@@ -95,6 +95,8 @@ private:
     std::unique_ptr<char[]> m_buf;
     std::size_t m_pos = 0, m_len = 0;  // the unread bytes of the buffer
     bool m_eof = false;
+    char m_lineEnd = '\n';      // '\r' for a file whose lines end in a carriage return alone
+    bool m_lineEndKnown = false;  // decided on the first chunk
 };
 
 }  // namespace vorn::db

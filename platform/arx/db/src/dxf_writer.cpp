@@ -427,6 +427,7 @@ private:
         struct Entry {
             ClassEntry c;
             int count = 0;
+            bool live = false;  // c is a registered class's own
         };
         std::map<std::wstring, Entry> found;
         // The one pass over every object: what the objects section writes is noted on the way, and
@@ -446,6 +447,7 @@ private:
             if (!f.kept && (f.builtin || !f.cls->dxfName())) continue;
             if (!written(o)) continue;
             ClassEntry c;
+            bool live = false;
             if (auto* k = kept_of(o, f)) {
                 KeptRecord* r = k->keptRecord();
                 if (!r || r->className.empty()) continue;
@@ -462,9 +464,15 @@ private:
                 c.appName = cls->appName() ? cls->appName() : L"";
                 c.proxyFlags = cls->proxyFlags();
                 c.isEntity = f.entity;
+                live = true;
             }
+            // A class registered here declares its entry: a kept record of the same name (a proxy of
+            // a damaged record) does not change its flags.
             auto& e = found[c.dxfName];
-            e.c = c;
+            if (live || !e.live) {
+                e.c = c;
+                e.live = live;
+            }
             ++e.count;
         }
         m_out.ascii(0, "SECTION");

@@ -405,7 +405,7 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* f) {
     for (const vorn::db::Tag& t : seg) {
         switch (t.code) {
         case 8:
-            m_layer = vorn::db::layer_for_read(db, t.s);
+            m_layer = vorn::db::layer_for_read(db, t.s, t.line);
             break;
         case 6:
             m_linetype = vorn::db::linetype_for_read(db, t.s);

@@ -57,6 +57,43 @@ bool is_binary_dwg(std::FILE* f) {
 
 std::wstring wide(const std::string& s) { return vorn::win::from_utf8(s); }
 
+// What a path that is there but no regular file is, for the message that refuses it.
+const wchar_t* kind_of_non_file(mode_t mode) {
+    if (S_ISDIR(mode)) return L"a folder";
+    if (S_ISFIFO(mode)) return L"a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return L"a device";
+    if (S_ISSOCK(mode)) return L"a socket";
+    return L"not a regular file";
+}
+
+// The drawing's file for reading: opened without waiting (a named pipe would block the open until a
+// writer came) and taken only when it is a regular file; otherwise null with the reason set.
+std::FILE* open_drawing_file(const std::string& path, Acad::ErrorStatus& es) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        es = err == ENOENT || err == ENOTDIR ? Acad::eFileNotFound : Acad::eFileAccessErr;
+        set_last_error(wide(path) + (es == Acad::eFileNotFound ? std::wstring(L": no such drawing") : L": " + wide(std::strerror(err))));
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        es = Acad::eFileAccessErr;
+        set_last_error(wide(path) + L" is " + kind_of_non_file(st.st_mode) + L", not a drawing");
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        es = Acad::eOutOfMemory;
+        set_last_error(wide(path) + L": out of memory");
+    }
+    return f;
+}
+
 std::string folder_of(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -85,16 +122,19 @@ std::string link_target(std::string path) {
 // by the saving process, so that a later save knows one whose process is gone.
 std::string temporary_prefix(const std::string& path) { return "." + base_of(path) + ".vornsave-"; }
 
-// Removes what a save of this drawing left when its process was killed.
+// Removes what saves of drawings in the folder of this one left when their process was killed: a
+// temporary of the saves' own pattern whose process is gone.
 void remove_killed_saves(const std::string& path) {
     std::string folder = folder_of(path);
-    std::string prefix = temporary_prefix(path);
+    static const std::string kMark = ".vornsave-";
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (dirent* entry = ::readdir(dir)) {
         std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        std::string rest = name.substr(prefix.size());  // PID-XXXXXX
+        std::size_t mark = name.rfind(kMark);
+        if (name.empty() || name[0] != '.' || mark == std::string::npos || mark == 0) continue;
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+        std::string rest = name.substr(mark + kMark.size());  // PID-XXXXXX
         std::size_t dash = rest.find('-');
         if (dash == 0 || dash == std::string::npos || rest.size() != dash + 7) continue;
         if (rest.find_first_not_of("0123456789") != dash) continue;
@@ -105,6 +145,27 @@ void remove_killed_saves(const std::string& path) {
     }
     ::closedir(dir);
 }
+
+// While a drawing is written, a file-size limit (ulimit -f) makes the write fail with EFBIG, reported
+// as a full disk is, rather than killing the program with SIGXFSZ and the session with it.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        m_saved = ::sigaction(SIGXFSZ, &ignore, &m_old) == 0;
+    }
+    ~FileSizeSignalIgnored() {
+        if (m_saved) ::sigaction(SIGXFSZ, &m_old, nullptr);
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction m_old {};
+    bool m_saved = false;
+};
 
 // The mode of a new file: what the user's umask leaves of rw-rw-rw-.
 mode_t new_file_mode() {
@@ -168,15 +229,10 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
         std::string dxf = path.substr(0, path.size() - 4) + ".dxf";
         if (vorn::db::exists(dxf)) path = dxf;
     }
-    if (!vorn::db::exists(path)) {
-        set_last_error(vorn::db::wide(path) + L": no such drawing");
-        return Acad::eFileNotFound;
-    }
-    std::FILE* f = vorn::win::open_regular_stream(path);
-    if (!f) {
-        set_last_error(vorn::db::wide(path) + L": " + vorn::db::wide(std::strerror(errno)));
-        return Acad::eFileAccessErr;
-    }
+    Acad::ErrorStatus opened = Acad::eOk;
+    std::FILE* f = vorn::db::open_drawing_file(path, opened);
+    if (!f) return opened;
+    vorn::db::remove_killed_saves(path);
     if (vorn::db::is_binary_dwg(f)) {
         std::fclose(f);
         set_last_error(vorn::db::wide(path) + L" is a binary DWG drawing; only DXF drawings can be read");
@@ -252,16 +308,21 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, bool, AcDb::AcDbDw
         ::unlink(templ.data());
         return Acad::eFileAccessErr;
     }
+    vorn::db::FileSizeSignalIgnored sizeLimitFails;
+    errno = 0;
     bool ok = vorn::db::write_dxf(this, f);
+    int err = ok ? 0 : errno;
     ok = std::fflush(f) == 0 && ok;
+    if (!ok && err == 0) err = errno;
     ok = ::fsync(fd) == 0 && ok;
-    int err = errno;
+    if (!ok && err == 0) err = errno;
     ok = std::fclose(f) == 0 && ok;
     if (!ok) {
         if (err == 0) err = errno;
         ::unlink(templ.data());
-        set_last_error(vorn::db::wide(path) + L": the drawing could not be written (" + vorn::db::wide(std::strerror(err)) + L")");
-        return err == ENOSPC ? Acad::eOutOfDisk : Acad::eFileSystemErr;
+        set_last_error(vorn::db::wide(path) + L": the drawing could not be written (" +
+                       (err ? vorn::db::wide(std::strerror(err)) : std::wstring(L"write error")) + L")");
+        return err == ENOSPC || err == EFBIG ? Acad::eOutOfDisk : Acad::eFileSystemErr;
     }
     if (replacing && old.st_nlink > 1) {
         if (!vorn::db::copy_into(templ.data(), path, err)) {

@@ -1,6 +1,7 @@
 // Writing a save's chunks on a thread of their own (see file_chunks.h).
 #include "file_chunks.h"
 
+#include <cerrno>
 #include <fcntl.h>
 
 #include <system_error>
@@ -25,7 +26,10 @@ FileChunks::~FileChunks() {
 }
 
 void FileChunks::write(const std::string& buffer, std::size_t used) {
-    if (std::fwrite(buffer.data(), 1, used, m_file) != used) m_failed = true;
+    if (std::fwrite(buffer.data(), 1, used, m_file) != used && !m_failed) {
+        m_failed = true;
+        m_error = errno;
+    }
     m_written += used;
     // Only a start is asked for: where the file cannot (a pipe), the sync at the end does it all.
     if (m_written - m_handedToDisk >= kHandToDisk && std::fflush(m_file) == 0) {
@@ -63,6 +67,8 @@ bool FileChunks::finish() {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return !m_busy; });
     }
+    // The reason of a write on the writing thread is the saving thread's to report.
+    if (m_failed && m_error) errno = m_error;
     return !m_failed;
 }
 

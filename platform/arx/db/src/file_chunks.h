@@ -21,7 +21,7 @@ public:
     // Takes the first `used` bytes of the buffer to write, and gives back in it a buffer to fill
     // next, of at least the same size.
     void hand(std::string& buffer, std::size_t used);
-    // Waits until every byte handed is in the file; false when a write failed.
+    // Waits until every byte handed is in the file; false when a write failed (errno says why).
     bool finish();
 
 private:
@@ -38,6 +38,7 @@ private:
     bool m_busy = false, m_stop = false;
     // Written on the writing thread only, read once it waits.
     bool m_failed = false;
+    int m_error = 0;  // errno of the first write that failed
     // Bytes gone to the file, and how many of them the disk was asked to write already.
     std::size_t m_written = 0, m_handedToDisk = 0;
 };

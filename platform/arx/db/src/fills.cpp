@@ -246,7 +246,7 @@ Acad::ErrorStatus AcDbMText::dxfInOwn(AcDbDxfFiler* f) {
         case 72: m_drawDir = static_cast<Adesk::Int16>(t.i); break;
         case 3: chunks += t.s; break;
         case 1: last = t.s; break;
-        case 7: m_style = vorn::db::style_for_read(f->database(), t.s); break;
+        case 7: m_style = vorn::db::style_for_read(f->database(), t.s, t.line); break;
         case 210: m_normal = vorn::db::safe_normal(t.vector()); break;
         case 11:
             if (!t.vector().isZeroLength()) {

@@ -83,6 +83,7 @@ struct KeptRecord {
 };
 
 class MemoryFiler;
+class DxfWarnings;
 
 // A changed object's state before the change, or objects created: `count` stubs made one after
 // another from `stub` on (a fill creates hundreds of thousands, which are one entry).
@@ -268,6 +269,7 @@ public:
     };
     std::vector<ForwardRef> forwardRefs;
     bool reading = false;
+    DxfWarnings* readWarnings = nullptr;  // while a file is read: its warnings
     // What a module's class was, for the proxies of its objects after the module has gone.
     std::unordered_map<AcRxClass*, ClassEntry> classCache;
     AcRxClass* lastClass = nullptr;
@@ -466,9 +468,11 @@ bool is_builtin_class(const AcRxClass* c);
 // True for an entity of the paper-space block (DXF group 67).
 bool paper_space_flag(const AcDbEntity* e);
 // The record of that name while a file is read, made when the file uses one it does not define.
-AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name);
+// A name no record can take gives the default record (layer "0", style "Standard"), with a warning
+// at the line given (the group's line in the file; 0: no warning).
+AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name, int line = 0);
 AcDbObjectId linetype_for_read(AcDbDatabase* db, const std::wstring& name);
-AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name);
+AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name, int line = 0);
 std::wstring record_name_of(const AcDbObjectId& id, const ACHAR* fallback);
 // The same without a copy: valid while the record keeps its name (for writing it out at once).
 const ACHAR* record_name_ptr(const AcDbObjectId& id, const ACHAR* fallback);
@@ -478,6 +482,10 @@ std::vector<std::wstring> mtext_lines(const std::wstring& contents);
 // definition points, as a CAD host's recover does, so that no saved dimension names a missing block
 // (kept_draw.cpp).
 void make_missing_dimension_blocks(AcDbDatabase* db, const std::function<void(int line, const std::wstring& what)>& warn);
+// Leaves out each block reference that closes a cycle of blocks holding each other, with a warning at
+// its line (read_cycles.cpp).
+void break_reference_cycles(AcDbDatabase* db, const std::function<int(IdStub*)>& lineOf,
+                            const std::function<void(int line, const std::wstring& what)>& warn);
 bool read_text_tag(AcDbText* text, const Tag& t, AcDbDxfFiler* f, AcGePoint3d& pos, AcGePoint3d& align,
                    bool& haveAlign);
 // The layer and linetype ids of an entity coming into db, by name when they belong elsewhere.

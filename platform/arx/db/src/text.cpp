@@ -242,7 +242,7 @@ bool vorn::db::ObjectAccess::readTextTag(AcDbText* x, const Tag& t, AcDbDxfFiler
     case 50: x->m_rotation = vorn::db::rad(t.x()); return true;
     case 41: x->rarelyForWrite().width = t.x() > 0 ? t.x() : 1.0; return true;
     case 51: x->rarelyForWrite().oblique = vorn::db::rad(t.x()); return true;
-    case 7: x->m_style = vorn::db::style_for_read(f->database(), t.s); return true;
+    case 7: x->m_style = vorn::db::style_for_read(f->database(), t.s, t.line); return true;
     case 71: x->m_generation = static_cast<Adesk::Int16>(t.i); return true;
     case 72: x->m_hmode = static_cast<Adesk::Int16>(t.i); return true;
     case 11:

@@ -70,6 +70,54 @@ TEST_F(CustomObjects, FiledThroughTheirStreamAndReadBackAlive) {
     EXPECT_NE(report.find("LAYOUT Model TESTMARKER"), std::string::npos) << report;
 }
 
+// A class's flags in the file (281: its records are entities) never make the reader drop or proxy
+// objects of a class registered here, and the writer writes the flags the classes declare.
+TEST_F(CustomObjects, WrongClassFlagsInTheFileKeepTheObjectsAlive) {
+    std::wstring file = dbtest::temp_file("flags.dxf"), flipped = dbtest::temp_file("flags-flipped.dxf"),
+                 again = dbtest::temp_file("flags-again.dxf");
+    {
+        AcDbDatabase db;
+        build(db);
+        ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk);
+    }
+    const std::string text = slurp(file);
+    std::string wrong = text;
+    for (const char* cls : {"TESTMARKER", "TESTNOTE"}) {
+        std::size_t at = wrong.find(std::string("CLASS\n  1\n") + cls);
+        ASSERT_NE(at, std::string::npos) << cls;
+        std::size_t flag = wrong.find("281\n", at);
+        ASSERT_NE(flag, std::string::npos) << cls;
+        char& v = wrong[flag + 4];
+        v = v == '1' ? '0' : '1';
+    }
+    {
+        std::FILE* f = std::fopen(vorn::win::to_utf8(flipped).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(wrong.data(), 1, wrong.size(), f);
+        std::fclose(f);
+    }
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(flipped.c_str()), Acad::eOk) << vorn::db::last_file_error();
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+        ASSERT_EQ(ms->entityIds().length(), 1);
+        AcDbEntityPointer marker(ms->entityIds()[0], AcDb::kForRead);
+        ASSERT_EQ(marker.openStatus(), Acad::eOk);
+        EXPECT_STREQ(marker->isA()->name(), L"TestMarker");
+        AcDbDictionary* nod = nullptr;
+        ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForRead), Acad::eOk);
+        AcDbObject* note = nullptr;
+        EXPECT_EQ(nod->getAt(L"TEST_NOTE", note, AcDb::kForRead), Acad::eOk);
+        nod->close();
+        ASSERT_NE(note, nullptr);
+        EXPECT_STREQ(note->isA()->name(), L"TestNote");
+        note->close();
+    }
+    ASSERT_EQ(db.saveAs(again.c_str()), Acad::eOk);
+    // The copy is the drawing as first saved, its classes' flags as they were.
+    EXPECT_EQ(first_difference(text, slurp(again)), "");
+}
+
 TEST_F(CustomObjects, AbsentModuleGivesProxiesWrittenBackUnchanged) {
     std::wstring live = dbtest::temp_file("live.dxf"), kept = dbtest::temp_file("kept.dxf");
     {
