@@ -67,9 +67,12 @@ TEST(CommandLine, OptionsAnswerOnTheRightStreamAndNameWhatIsWrong) {
         fs::path dir;
         auto run = run_args(c.args, "", dir);
         EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out << run.err;
-        if (!c.out_has.empty()) EXPECT_NE(run.out.find(c.out_has), std::string::npos) << c.args << "\n" << run.out;
-        if (c.err_has.empty()) EXPECT_EQ(run.err, "") << c.args;
-        else EXPECT_NE(run.err.find(c.err_has), std::string::npos) << c.args << "\n" << run.err;
+        if (!c.out_has.empty()) { EXPECT_NE(run.out.find(c.out_has), std::string::npos) << c.args << "\n" << run.out; }
+        if (c.err_has.empty()) {
+            EXPECT_EQ(run.err, "") << c.args;
+        } else {
+            EXPECT_NE(run.err.find(c.err_has), std::string::npos) << c.args << "\n" << run.err;
+        }
         fs::remove_all(dir);
     }
 }

@@ -27,7 +27,7 @@ const System kSystems[] = {{"moved", 1000.0, 500.0, 0.0}, {"moved and turned", 1
 struct Case {
     const char* name;
     std::string script;  // the command and its answers
-    std::string hive;    // the user's registry hive before the run (the dialogs' remembered data)
+    std::string hive{};  // the user's registry hive before the run (the dialogs' remembered data)
     // Also in the system far from the origin. The curve engine lays its pieces along a polyline near
     // (-7.4e8, -1.04e9) otherwise than near the origin (its own rounding there, not the user system's
     // handling): that place is left out for vcurve until the engine is mended.

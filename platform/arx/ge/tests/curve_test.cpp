@@ -437,14 +437,16 @@ TEST(Curve, LongPolylineWalkGivesThePathsOwnFigures)
             distances.push_back(total * k / 1999.0);
         for (double d : distances) {
             const double u = curve.paramAtDist(d), want = path.paramAtDist(d);
-            if (std::isnan(want))
+            if (std::isnan(want)) {
                 EXPECT_TRUE(std::isnan(u)) << d;
-            else
+            } else {
                 EXPECT_EQ(u, want) << "at distance " << d;
-            if (!std::isnan(d))
+            }
+            if (!std::isnan(d)) {
                 EXPECT_EQ(curve.distAtParam(std::clamp(d / total * path.count(), 0.0, double(path.count()))),
                           path.distAt(std::clamp(d / total * path.count(), 0.0, double(path.count()))))
                     << d;
+            }
         }
         AcGePoint3d lo, hi, keptLo, keptHi;
         curve.extents(lo, hi);
