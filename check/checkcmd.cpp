@@ -73,6 +73,10 @@ bool convertDrawingIds() {
     }
     acutPrintf(L"\nNalezeno prvků: %ld, převedeno prvků: %ld.", static_cast<long>(result.getFound()),
                static_cast<long>(result.convertedCount()));
+    // The pieces that could be converted stay converted: the count above says how many.
+    if (result.lockedCount() > 0)
+        acutPrintf(L"\nCHYBA: Prvky v zamčené hladině nelze převést, ponechány beze změny: %ld.",
+                   static_cast<long>(result.lockedCount()));
     return true;
 }
 

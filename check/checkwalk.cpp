@@ -4,6 +4,7 @@
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
 #include <arx/db/database.h>
+#include <arx/db/layer.h>
 #include <arx/db/open.h>
 #include <arx/db/text.h>
 
@@ -17,6 +18,16 @@ namespace {
 bool is_id_tag(const AcDbAttribute* attribute) {
     const ACHAR* tag = attribute->tagConst();
     return tag && vorn::mfc::compare_no_case(tag, L"ID") == 0;
+}
+
+// Whether the reference lies on a locked layer: its attributes are part of the piece the user
+// locked, whatever layer they lie on themselves.
+bool onLockedLayer(const AcDbBlockReference* pRef) {
+    AcDbLayerTableRecord* layer = nullptr;
+    if (acdbOpenObject(layer, pRef->layerId(), AcDb::kForRead) != Acad::eOk || !layer) return false;
+    bool locked = layer->isLocked();
+    layer->close();
+    return locked;
 }
 
 // Every attribute of the reference that opens for read, in order; false without an iterator.
@@ -78,6 +89,7 @@ void CVornCheckResult::reset() {
     m_converted.removeAll();
     m_nTotal = 0;
     m_nFound = 0;
+    m_nLocked = 0;
 }
 
 bool checkReference(const CVornIdMap& ids, AcDbBlockReference* pRef, bool& hasId, bool& valid) {
@@ -91,10 +103,13 @@ bool checkReference(const CVornIdMap& ids, AcDbBlockReference* pRef, bool& hasId
     });
 }
 
-bool convertReference(const CVornUpdateMap& map, AcDbBlockReference* pRef, bool& hasId, bool& converted) {
+bool convertReference(const CVornUpdateMap& map, AcDbBlockReference* pRef, bool& hasId, bool& converted,
+                      bool& locked) {
     hasId = false;
     converted = false;
+    locked = false;
     if (!pRef) return false;
+    const bool refLocked = onLockedLayer(pRef);
     return forEachAttribute(pRef, [&](AcDbAttribute* attribute) {
         if (!is_id_tag(attribute)) return;
         hasId = true;
@@ -103,8 +118,9 @@ bool convertReference(const CVornUpdateMap& map, AcDbBlockReference* pRef, bool&
         if (!map.lookup(text ? text : L"", newId)) return;
         // A reference counts as converted when any of its ids was rewritten: the count must match
         // what changed in the drawing.
-        if (attribute->upgradeOpen() == Acad::eOk && attribute->setTextString(newId.c_str()) == Acad::eOk)
-            converted = true;
+        Acad::ErrorStatus es = refLocked ? Acad::eOnLockedLayer : attribute->upgradeOpen();
+        if (es == Acad::eOnLockedLayer) locked = true;
+        if (es == Acad::eOk && attribute->setTextString(newId.c_str()) == Acad::eOk) converted = true;
     });
 }
 
@@ -130,11 +146,12 @@ bool convertDrawing(AcDbDatabase* pDb, const CVornUpdateMap* pMap, CVornCheckRes
         return false;
     }
     return walkReferences(pDb, result, progress, userData, [&](AcDbBlockReference* reference, AcDbObjectId id) {
-        bool hasId = false, converted = false;
-        convertReference(*pMap, reference, hasId, converted);
+        bool hasId = false, converted = false, locked = false;
+        convertReference(*pMap, reference, hasId, converted, locked);
         if (!hasId) return;
         result.setFound(result.getFound() + 1);
         if (converted) result.addConverted(id);
+        if (locked) result.addLocked();
     });
 }
 

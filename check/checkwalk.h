@@ -25,12 +25,15 @@ public:
     int convertedCount() const { return m_converted.length(); }
     const AcDbObjectIdArray& invalid() const { return m_invalid; }
     const AcDbObjectIdArray& converted() const { return m_converted; }
+    void addLocked() { ++m_nLocked; }
+    Adesk::Int32 lockedCount() const { return m_nLocked; }
 
 private:
     AcDbObjectIdArray m_invalid;    // references whose "ID" is no valid piece id (check)
     AcDbObjectIdArray m_converted;  // references whose "ID" was rewritten (conversion)
     Adesk::Int32 m_nTotal = 0;      // references counted by the walk
     Adesk::Int32 m_nFound = 0;      // references with an "ID" attribute
+    Adesk::Int32 m_nLocked = 0;     // references whose "ID" was to be rewritten but lies on a locked layer
 };
 
 // Both walks reset the result, count every block reference of the database and give false only
@@ -40,9 +43,11 @@ bool checkDrawing(AcDbDatabase* pDb, const CVornIdMap* pIds, CVornCheckResult& r
 bool convertDrawing(AcDbDatabase* pDb, const CVornUpdateMap* pMap, CVornCheckResult& result,
                     VornProgressCallback progress, void* userData);
 
-// One reference open for read; false only when it gives no attribute iterator.
+// One reference open for read; false only when it gives no attribute iterator. locked: an "ID" the
+// map rewrites could not be changed, the reference or its attribute lying on a locked layer.
 bool checkReference(const CVornIdMap& ids, AcDbBlockReference* pRef, bool& hasId, bool& valid);
-bool convertReference(const CVornUpdateMap& map, AcDbBlockReference* pRef, bool& hasId, bool& converted);
+bool convertReference(const CVornUpdateMap& map, AcDbBlockReference* pRef, bool& hasId, bool& converted,
+                      bool& locked);
 
 // The share of the work done, in percent, 0 for an empty total.
 int progressPercent(long total, long index);

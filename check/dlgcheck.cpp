@@ -120,6 +120,10 @@ void CDlgCheck::OnConvert() {
     // A conversion closes with the check's own text.
     SetStatus(kChecked, 100);
     ShowResults();
+    if (m_result.lockedCount() > 0)
+        MessageBox(CString(vorn::win::format(L"Prvky v zamčené hladině nelze převést, ponechány beze změny: %ld.",
+                                             static_cast<long>(m_result.lockedCount()))),
+                   L"Chyba", MB_OK | MB_ICONERROR);
 }
 
 void CDlgCheck::ShowResults() {

@@ -2,7 +2,10 @@
 #include "shared/dbutil.h"
 
 #include <arx/db/block_table.h>
+#include <arx/db/entity.h>
 #include <arx/db/host_services.h>
+#include <arx/db/layer.h>
+#include <arx/db/open.h>
 #include <arx/ed/ads.h>
 #include <arx/rx/print.h>
 #include <arx/ed/sysvar.h>
@@ -81,4 +84,21 @@ bool transformEntities(AcDbVoidPtrArray& entities, const AcGeMatrix3d& xform)
             entity->transformBy(xform);
     }
     return true;
+}
+
+bool IsOnLockedLayer(const AcDbEntity* entity)
+{
+    if (!entity)
+        return false;
+    AcDbLayerTableRecord* layer = nullptr;
+    if (acdbOpenObject(layer, entity->layerId(), AcDb::kForRead) != Acad::eOk || !layer)
+        return false;
+    bool locked = layer->isLocked();
+    layer->close();
+    return locked;
+}
+
+void ReportLockedLayer()
+{
+    acutPrintf(ACRX_T("\nCHYBA: Vybraný prvek leží v zamčené hladině, nelze jej změnit."));
 }

@@ -1,5 +1,5 @@
 // The current space and appending entities to a named block table record of the working database;
-// moving a set of entities at once.
+// moving a set of entities at once; whether an entity may be changed (its layer is not locked).
 #pragma once
 
 #include <arx/db/types.h>
@@ -22,3 +22,9 @@ bool AppendEntitiesToBlock(AcDbVoidPtrArray& entities, AcDbObjectIdArray& ids, c
 
 // transformBy on every non-null entity of the array; true.
 bool transformEntities(AcDbVoidPtrArray& entities, const AcGeMatrix3d& xform);
+
+// Whether the entity lies on a locked layer, where the host refuses every change to it.
+bool IsOnLockedLayer(const AcDbEntity* entity);
+
+// Tells the user that an entity picked for a change lies on a locked layer and was left as it is.
+void ReportLockedLayer();

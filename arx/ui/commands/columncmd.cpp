@@ -10,6 +10,7 @@
 #include "dbx/core/vornstyle.h"
 #include "shared/acadutil.h"
 #include "shared/autotrans.h"
+#include "shared/dbutil.h"
 #include "shared/mkresource.h"
 
 #include <arx/db/open.h>
@@ -54,6 +55,11 @@ bool EditColumn() {
     AcDbEntity* entity = nullptr;
     if (!SelectEntityOfClass(L"\nVyberte sloupek: ", AcVornColumn::desc(), AcDb::kForRead, entity)) return false;
     auto* column = AcVornColumn::cast(entity);
+    if (column && IsOnLockedLayer(column)) {
+        entity->close();
+        ReportLockedLayer();
+        return false;
+    }
     AcVornColumnStyle* style = nullptr;
     if (!column || acdbOpenObject(style, column->getStyle(), AcDb::kForRead) != Acad::eOk || !style) {
         entity->close();

@@ -114,6 +114,18 @@ bool AcVornFolaPreviewEnt::joinCorner(const AcGePoint3d& P) {
     if (g.isZeroLength() || h.isZeroLength()) return false;
     // Two runs in the same direction meet square: there is no corner to mitre.
     if (std::fabs(g.crossProduct(h).z) < 1e-9 && g.dotProduct(h) > 0) return false;
+    // Pieces on a locked layer (a locked current layer takes new ones) cannot be replaced: the corner
+    // stays as laid rather than gain its mitred pieces beside the old ones.
+    for (AcDbObjectId old : {m_lastPieceId, m_newPieceId}) {
+        AcDbEntity* ent = nullptr;
+        if (acdbOpenObject(ent, old, AcDb::kForRead) != Acad::eOk) continue;
+        const bool locked = IsOnLockedLayer(ent);
+        ent->close();
+        if (!locked) continue;
+        if (!m_bLockedReported) ReportLockedLayer();
+        m_bLockedReported = true;
+        return false;
+    }
     const AcGeVector3d k = (g - h) * 0.5;
     const double W = m_dDepth, L = m_dLength;
     AcGeVector3d nA = g.perpVector().normal();

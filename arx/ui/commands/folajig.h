@@ -79,6 +79,7 @@ private:
     bool m_bArcValid = false;
     bool m_bInsertAllowed = false;
     bool m_bJustInserted = false;
+    bool m_bLockedReported = false;  // the user was told that a corner's pieces lie on a locked layer
     int m_nLastRingKind = 0;
 };
 

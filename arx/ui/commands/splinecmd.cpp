@@ -64,6 +64,11 @@ bool SplineConvertWorker() {
     AcDbSpline* spline = nullptr;
     if (acdbOpenObject(spline, choice.spline, AcDb::kForRead) != Acad::eOk) return false;
     std::unique_ptr<AcDbSpline, void (*)(AcDbSpline*)> closeSpline(spline, [](AcDbSpline* s) { s->close(); });
+    // A spline that may not be erased makes no polyline either: half a conversion is none.
+    if (choice.deleteOriginal && IsOnLockedLayer(spline)) {
+        ReportLockedLayer();
+        return false;
+    }
     auto polyline = std::make_unique<AcDbPolyline>();
     polyline->setDatabaseDefaults();
     polyline->setLayer(choice.layer);

@@ -8,6 +8,7 @@
 
 #include "shared/autotrans.h"
 #include "shared/blkutil.h"
+#include "shared/dbutil.h"
 #include "shared/stringmap.h"
 
 #include <arx/db/block_reference.h>
@@ -163,6 +164,7 @@ void trimPickedPiece(AcDbCurve* boundary, CTrimmer& trimmer, const ads_name name
     if (acdbGetObjectId(id, name) != Acad::eOk) return;
     AcDbBlockReference* ref = nullptr;
     if (Acad::ErrorStatus es = acdbOpenObject(ref, id, AcDb::kForWrite); es != Acad::eOk) {
+        if (es == Acad::eOnLockedLayer) ReportLockedLayer();
         note_status(es);
         return;
     }
@@ -354,13 +356,18 @@ bool trimPiecesInside(AcDbCurve* boundary, const AcDbObjectIdArray& ids) {
     CTrimmer trimmer;
     trimmer.setBoundary(boundary);
     const int count = ids.length();
+    bool locked = false;
     for (int i = 0; i < count; ++i) {
         acedSetStatusBarProgressMeterPos(static_cast<int>(static_cast<double>(i) / count * 100.0));
         AcDbBlockReference* ref = nullptr;
-        if (acdbOpenObject(ref, ids[i], AcDb::kForWrite) != Acad::eOk) continue;
+        Acad::ErrorStatus es = acdbOpenObject(ref, ids[i], AcDb::kForWrite);
+        locked = locked || es == Acad::eOnLockedLayer;
+        if (es != Acad::eOk) continue;
         trimOnePieceInside(trimmer, boundary, regionTest, ref);
         ref->close();
     }
+    // The pieces on a locked layer stay whole; the user is told once.
+    if (locked) ReportLockedLayer();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "dbx/core/stylemgr/vornstylemgr.h"
 #include "dbx/core/vornwall.h"
 #include "shared/autotrans.h"
+#include "shared/dbutil.h"
 #include "shared/mkresource.h"
 
 #include <arx/db/open.h>
@@ -61,7 +62,13 @@ bool EditWall() {
         }
         bool isWall = AcVornWall::cast(object) != nullptr;
         bool proxy = !isWall && IsVornCoreProxy(object);
+        bool locked = isWall && IsOnLockedLayer(AcDbEntity::cast(object));
         object->close();
+        // The host would refuse the dialog's change: the user learns it before filling the dialog in.
+        if (locked) {
+            ReportLockedLayer();
+            return false;
+        }
         if (proxy) ReportVornCoreProxies();
         if (isWall) {
             wallId = id;

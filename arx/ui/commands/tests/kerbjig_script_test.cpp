@@ -296,3 +296,33 @@ TEST(KerbJigScript, KerbJigPictureIsDrawn) {
 }
 
 }  // namespace
+
+// A drawing of another program whose current layer is locked: the kerb is laid there, but its corner
+// cannot replace the pieces it laid, so it stays as laid (no mitred pieces beside the old ones) and
+// the user is told once.
+TEST(KerbJigScript, FolaOnALockedCurrentLayerKeepsItsCornerAsLaid) {
+    std::string folder;
+    auto made = run_host("quit\n", "", &folder);
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    const std::string drawing = folder + "/locked.dxf";
+    std::string cmd = "/usr/bin/python3 -c \"import ezdxf\nd = ezdxf.new()\nd.layers.add('ZAMCENA').lock()\n"
+                      "d.header['\\$CLAYER'] = 'ZAMCENA'\nd.saveas('" + drawing + "')\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto run = run_host("appload vornui.arx\nopen " + drawing + "\nvfola\nok\n" + site(0, 0) + "\n~" + site(1000, 0) + "\n" +
+                            site(2500, 0) + "\n~" + site(2500, 500) + "\n" + site(2500, 2000) + "\n~" + site(2000, 2000) +
+                            "\n" + site(1000, 2000) + "\nkOnec\nsaveas fola.dxf\nquit\n",
+                        "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string locked = "CHYBA: Vybraný prvek leží v zamčené hladině, nelze jej změnit.";
+    std::size_t said = run.out.find(locked);
+    EXPECT_NE(said, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(locked, said + 1), std::string::npos) << run.out;
+    // Each run's pieces from its start, every 1003 along it, the last one cut to the run's end.
+    EXPECT_EQ(pieces(folder, "fola.dxf"), "fola1 " + site(0, 0) + " 0 251 FO01-00501-25\n"
+                                          "fola1 " + site(1003, 0) + " 0 251 FO01-00501-25\n"
+                                          "cut " + site(2006, 0) + " 0 251 FO01-00501-25\n"
+                                          "fola1 " + site(2500, 0) + " 90 251 FO01-00501-25\n"
+                                          "cut " + site(2500, 1003) + " 90 251 FO01-00501-25\n"
+                                          "fola1 " + site(2500, 2000) + " 180 251 FO01-00501-25\n"
+                                          "cut " + site(1497, 2000) + " 180 251 FO01-00501-25\n");
+}
