@@ -1,5 +1,6 @@
 // AcDbMText, AcDbHatch and AcDbSolid.
 #include "dxf_filer.h"
+#include "mtext_format.h"
 #include "ocs.h"
 
 #include <arx/db/database.h>
@@ -172,6 +173,15 @@ std::vector<MTextLine> mtext_layout(const std::wstring& contents, const AcGePoin
 }  // namespace
 
 bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
+    // Text with look codes is drawn run by run; plain text line by line, as it always was.
+    auto paragraphs = vorn::db::mtext_runs(m_contents, m_height);
+    if (vorn::db::mtext_has_looks(paragraphs, m_height)) {
+        AcCmColor c = color();
+        vorn::db::MTextFrame frame{m_loc, m_dir, m_normal, m_height, m_width, m_spacing, m_attach, colorIndex(),
+                                   c.isByColor() ? static_cast<Adesk::Int32>(c.rgb() & 0xFFFFFF) : -1};
+        vorn::db::draw_mtext_runs(wd, paragraphs, frame);
+        return true;
+    }
     int column = (m_attach - 1) % 3;
     for (const MTextLine& line : mtext_layout(m_contents, m_loc, m_dir, m_normal, m_height, m_width, m_spacing, m_attach, wd->geometry())) {
         if (line.text.empty()) continue;

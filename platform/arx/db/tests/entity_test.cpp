@@ -548,7 +548,7 @@ TEST(Entity, MultilineTextShowsItsWrappedLinesWithoutFormatCodesAtItsAttachment)
         mt.setTextHeight(1);
         mt.setWidth(w.width);
         vorn::gi::Recorder rec;
-        rec.setTextMeasure([](const std::wstring& text, double height, double) { return static_cast<double>(text.size()) * height; });
+        rec.setTextMeasure([](const std::wstring& text, double height, double, int) { return static_cast<double>(text.size()) * height; });
         mt.worldDraw(&rec);
         std::vector<std::wstring> shown;
         for (const auto& p : rec.primitives()) shown.push_back(p.text);
