@@ -198,7 +198,8 @@ TEST(Plot, DimensionsLeadersAndMultilineTextShowTheirTextAndArrowheads) {
         ASSERT_TRUE(span_of(plot.png, plot.height, t.x0, t.x1, t.y0, t.y1, t.colour, left, right)) << t.what;
         EXPECT_NEAR((left + right) / 2.0, px(t.centre), 5) << t.what << ": " << left << " " << right;
         EXPECT_GT(right - left, 4 * kScale) << t.what;
-        EXPECT_LT(right - left, 30 * kScale) << t.what << ": no format codes shown";
+        // The first line is bold, a little wider than its regular letters; its codes would run past 100.
+        EXPECT_LT(right - left, 40 * kScale) << t.what << ": no format codes shown";
     }
     // The block of two lines of height 5 hangs from its middle at y 105: from the first line's
     // capitals at 111.7 to the second one's baseline at 98.3.

@@ -28,7 +28,7 @@ std::wstring code_value(const std::wstring& s, std::size_t& i) {
 int face_of(const std::wstring& font) {
     int face = kAcGiTextRegular;
     for (std::size_t bar = font.find(L'|'); bar != std::wstring::npos; bar = font.find(L'|', bar + 1)) {
-        if (bar + 2 >= font.size() + 1) break;
+        if (bar + 1 >= font.size()) break;
         wchar_t k = font[bar + 1];
         bool on = bar + 2 < font.size() && font[bar + 2] == L'1';
         if (k == L'b') face = on ? (face | kAcGiTextBold) : (face & ~kAcGiTextBold);
@@ -121,10 +121,10 @@ std::vector<std::vector<MTextRun>> mtext_runs(const std::wstring& s, double heig
         }
         case L'U':
             // \U+XXXX: four hexadecimal digits.
-            if (i + 5 < s.size() + 0 && s[i + 1] == L'+') {
+            if (i + 5 < s.size() && s[i + 1] == L'+') {
                 unsigned code = 0;
                 std::size_t j = i + 2;
-                for (; j < i + 6 && j < s.size() && std::iswxdigit(s[j]); ++j)
+                for (; j < i + 6 && std::iswxdigit(s[j]); ++j)
                     code = code * 16 + static_cast<unsigned>(std::iswdigit(s[j]) ? s[j] - L'0' : std::towlower(s[j]) - L'a' + 10);
                 if (j == i + 6) {
                     add(static_cast<wchar_t>(code));
