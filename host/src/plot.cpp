@@ -183,19 +183,26 @@ std::wstring shown_text(const std::wstring& s) {
     return out;
 }
 
-// How long text runs in drawing units, measured as the plot lays it out (for multi-line text that
-// wraps): at a capital height of 100 pixels, in proportion.
 PangoContext* g_measureContext = nullptr;
 
-double measured_length(const std::wstring& text, double height, double width) {
+// The font in a face (AcGiTextFace) at a size in pixels, for a layout.
+void set_font(PangoLayout* layout, double size, int face) {
+    PangoFontDescription* font = pango_font_description_from_string(kFont);
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    if (face & kAcGiTextBold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
+    if (face & kAcGiTextItalic) pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+}
+
+// How long text runs in drawing units, measured as the plot lays it out (for multi-line text that
+// wraps): at a capital height of 100 pixels, in proportion.
+double measured_length(const std::wstring& text, double height, double width, int face) {
     if (!g_measureContext) g_measureContext = pango_font_map_create_context(pango_cairo_font_map_get_default());
     PangoContext* context = g_measureContext;
     constexpr double kCap = 100.0;
     PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* font = pango_font_description_from_string(kFont);
-    pango_font_description_set_absolute_size(font, kCap * kEmPerCapHeight * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
+    set_font(layout, kCap * kEmPerCapHeight, face);
     std::string utf8 = vorn::win::to_utf8(shown_text(text));
     pango_layout_set_text(layout, utf8.c_str(), -1);
     PangoRectangle ink, logical;
@@ -210,6 +217,7 @@ double measured_length(const std::wstring& text, double height, double width) {
 struct SvgText {
     double x, y, degrees, sx, sy, size;
     Rgb rgb;
+    int face;
     std::string utf8;
 };
 
@@ -243,7 +251,12 @@ bool add_svg_texts(const std::string& path, const std::vector<SvgText>& texts) {
                       "fill=\"rgb(%d,%d,%d)\">",
                       t.x, t.y, t.degrees, t.sx, t.sy, t.size, static_cast<int>(t.rgb.r * 255 + 0.5),
                       static_cast<int>(t.rgb.g * 255 + 0.5), static_cast<int>(t.rgb.b * 255 + 0.5));
-        group += buf + xml_escaped(t.utf8) + "</text>\n";
+        std::string element = buf;
+        // The face, where it is not the regular one, before the element's end.
+        std::string face = std::string(t.face & kAcGiTextBold ? " font-weight=\"bold\"" : "") +
+                           (t.face & kAcGiTextItalic ? " font-style=\"italic\"" : "");
+        element.insert(element.size() - 1, face);
+        group += element + xml_escaped(t.utf8) + "</text>\n";
     }
     group += "</g>\n";
     svg.insert(end, group);
@@ -261,10 +274,7 @@ void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p, const 
     double cap = p.height * f.scale;  // capital height on the page
     if (cap < 0.3) return;            // too small to show
     PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string(kFont);
-    pango_font_description_set_absolute_size(font, cap * kEmPerCapHeight * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
+    set_font(layout, cap * kEmPerCapHeight, p.face);
     pango_layout_set_text(layout, utf8.c_str(), -1);
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(layout, &ink, &logical);
@@ -302,7 +312,7 @@ void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p, const 
         double bx = dx, by = dy + baseline * grow;
         double c = std::cos(-angle), sn = std::sin(-angle);
         svg->push_back({f.x(at.x) + bx * c - by * sn, f.y(at.y) + bx * sn + by * c, -angle * 180 / std::numbers::pi, stretch,
-                        grow, cap * kEmPerCapHeight, rgb, utf8});
+                        grow, cap * kEmPerCapHeight, rgb, p.face, utf8});
         g_object_unref(layout);
         return;
     }

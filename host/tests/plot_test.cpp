@@ -198,7 +198,8 @@ TEST(Plot, DimensionsLeadersAndMultilineTextShowTheirTextAndArrowheads) {
         ASSERT_TRUE(span_of(plot.png, plot.height, t.x0, t.x1, t.y0, t.y1, t.colour, left, right)) << t.what;
         EXPECT_NEAR((left + right) / 2.0, px(t.centre), 5) << t.what << ": " << left << " " << right;
         EXPECT_GT(right - left, 4 * kScale) << t.what;
-        EXPECT_LT(right - left, 30 * kScale) << t.what << ": no format codes shown";
+        // The first line is bold, a little wider than its regular letters; its codes would run past 100.
+        EXPECT_LT(right - left, 40 * kScale) << t.what << ": no format codes shown";
     }
     // The block of two lines of height 5 hangs from its middle at y 105: from the first line's
     // capitals at 111.7 to the second one's baseline at 98.3.
@@ -414,4 +415,153 @@ TEST(Plot, TheHostEndsCleanlyAfterAPlotAndADialog) {
     auto run = run_host("appload vornui.arx\nopen " HOST_FIXTURES "/plot/plotdemo.dxf\nplot plot.png\nvinsert\nshow\ncancel\nquit\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("Plotted model space to plot.png."), std::string::npos) << run.out;
+}
+
+namespace {
+
+// The dark pixels in the world band x0..x1, y0..y1.
+int ink_in(cairo_surface_t* s, int height, double x0, double x1, double y0, double y1) {
+    int n = 0;
+    for (int y = py(y1, height); y <= py(y0, height); ++y)
+        for (int x = px(x0); x <= px(x1); ++x) n += colour_near(s, x, y, kBlack, 0);
+    return n;
+}
+
+// The head of an ezdxf script that draws the frame far from the origin; `mtext(x, y, text, height)`
+// adds multi-line text whose first baseline starts at (x, y) of the frame.
+const char* kFarMText =
+    "import ezdxf, sys\n"
+    "OX, OY = 612000.0, 1175000.0\n"
+    "doc = ezdxf.new('R2013')\n"
+    "msp = doc.modelspace()\n"
+    "msp.add_lwpolyline([(OX, OY - 30), (OX + 200, OY - 30), (OX + 200, OY + 120), (OX, OY + 120)], close=True)\n"
+    "def mtext(x, y, text, height=4, **more):\n"
+    "    return msp.add_mtext(text, dxfattribs=dict(char_height=height, attachment_point=7, insert=(OX + x, OY + y), **more))\n";
+
+}  // namespace
+
+// Multi-line text shows its look codes as ezdxf's reader takes them: \C a colour index and \c a true
+// colour (written by ezdxf's own editor), kept inside their braces; \H a height, absolute or
+// relative to the current one, braces restoring it; a bold face. Judged by the text's pixels: their
+// colour, the height of the capitals (a text's height is its capitals' height), a bold face's
+// heavier strokes.
+TEST(Plot, MultilineTextShowsItsColoursHeightsAndBoldFace) {
+    Plot plot;
+    std::string py_script = std::string(kFarMText) +
+        "from ezdxf.tools.text import MTextEditor\n"
+        "mtext(10, 100, r'{\\C1;HHH}HHH')\n"
+        "mtext(100, 100, '{' + str(MTextEditor().color('red').rgb((255, 128, 0)).append('HHH')) + '}HHH')\n"
+        "mtext(10, 80, 'HH')\n"
+        "mtext(60, 80, r'\\H10;HH')\n"
+        "mtext(10, 55, r'\\H2x;HH')\n"
+        "mtext(60, 55, r'{\\H3;HH}\\H0.5x;HH')\n"
+        "mtext(10, 30, 'HHHH')\n"
+        "mtext(100, 30, r'{\\fDejaVu Sans|b1|i0|c238|p34;HHHH}')\n"
+        "doc.saveas(sys.argv[1])\n";
+    ASSERT_NO_FATAL_FAILURE(plot_written(plot, "mtextlooks", py_script));
+    constexpr Rgb kOrange{255, 128, 0};
+    int left = 0, right = 0, bl = 0, br = 0;
+    ASSERT_TRUE(span_of(plot.png, plot.height, 5, 50, 99, 105, kRed, left, right)) << "\\C1 is red";
+    ASSERT_TRUE(span_of(plot.png, plot.height, 5, 50, 99, 105, kBlack, bl, br));
+    EXPECT_GT(bl, right - 2) << "the red stays inside its braces: the rest is black after it";
+    ASSERT_TRUE(span_of(plot.png, plot.height, 95, 150, 99, 105, kOrange, left, right)) << "\\c in orange";
+    ASSERT_TRUE(span_of(plot.png, plot.height, 95, 150, 99, 105, kBlack, bl, br));
+    EXPECT_GT(bl, right - 2);
+    EXPECT_FALSE(span_of(plot.png, plot.height, 95, 150, 99, 105, kRed, left, right)) << "the true colour holds over the index";
+    // The capitals' height, from the ink's box of each text.
+    struct Height { double x0, x1, y0, y1, cap; const char* what; } heights[] = {
+        {5, 55, 79, 95, 4, "plain text of height 4"},
+        {55, 150, 79, 95, 10, "\\H10; of height 10"},
+        {5, 55, 54, 75, 8, "\\H2x; twice the height 4"},
+        {55, 150, 54, 75, 3, "\\H3; in braces, then half of 4: the tallest is 3"},
+    };
+    for (const Height& h : heights) {
+        int w = 0, ht = 0;
+        ASSERT_TRUE(ink_box(plot.png, plot.height, h.x0, h.x1, h.y0, h.y1, w, ht)) << h.what;
+        EXPECT_NEAR(ht, h.cap * kScale, 3) << h.what;
+    }
+    // After the braces the relative height is of the text's own 4: the last two letters are 2 high.
+    int w = 0, ht = 0;
+    ASSERT_TRUE(ink_box(plot.png, plot.height, 67.5, 150, 54, 75, w, ht));
+    EXPECT_NEAR(ht, 2 * kScale, 3);
+    int plain = ink_in(plot.png, plot.height, 5, 60, 29, 36), bold = ink_in(plot.png, plot.height, 95, 160, 29, 36);
+    EXPECT_GT(bold, plain * 1.25) << "bold strokes are heavier: " << bold << " against " << plain;
+}
+
+// A stacked fraction shows its numerator over its denominator, smaller than the line (not as
+// "12/3"): with nothing between them (^), or a line across the fraction's width (/).
+TEST(Plot, MultilineTextStacksItsFractions) {
+    Plot plot;
+    std::string py_script = std::string(kFarMText) +
+        "mtext(20, 40, r'\\S12^3;', height=10)\n"
+        "mtext(120, 40, r'\\S12/3;', height=10)\n"
+        "doc.saveas(sys.argv[1])\n";
+    ASSERT_NO_FATAL_FAILURE(plot_written(plot, "mtextstack", py_script));
+    for (double x0 : {15.0, 115.0}) {
+        double x1 = x0 + 40;
+        // The text's baseline is at 40 and its height 10: the line's capitals run to 50.
+        int upper = 0, ul = 0, ur = 0, lower = 0, ll = 0, lr = 0;
+        upper = ink_in(plot.png, plot.height, x0, x1, 46, 60);
+        lower = ink_in(plot.png, plot.height, x0, x1, 30, 44);
+        EXPECT_GT(upper, 0) << "a numerator above the middle of the line at " << x0;
+        EXPECT_GT(lower, 0) << "a denominator below it";
+        EXPECT_GT(ink_in(plot.png, plot.height, x0, x1, 50.5, 60), 0) << "the numerator stands above the line's capitals";
+        EXPECT_GT(ink_in(plot.png, plot.height, x0, x1, 30, 39.5), 0) << "the denominator below its baseline";
+        ASSERT_TRUE(span_of(plot.png, plot.height, x0, x1, 46.5, 60, kBlack, ul, ur));
+        ASSERT_TRUE(span_of(plot.png, plot.height, x0, x1, 30, 43.5, kBlack, ll, lr));
+        EXPECT_NEAR((ul + ur) / 2.0, (ll + lr) / 2.0, 3) << "one over the other, centred";
+        EXPECT_LT(ur - ul, 2 * 10 * kScale) << "two digits, smaller than the line's";
+    }
+    // Between the parts: nothing for ^, a line across the whole fraction for /.
+    EXPECT_EQ(ink_in(plot.png, plot.height, 15, 55, 44.6, 45.4), 0) << "nothing between a ^ fraction's parts";
+    int left = 0, right = 0, ul = 0, ur = 0;
+    ASSERT_TRUE(span_of(plot.png, plot.height, 115, 155, 44.6, 45.4, kBlack, left, right)) << "the line of a / fraction";
+    ASSERT_TRUE(span_of(plot.png, plot.height, 115, 155, 46.5, 60, kBlack, ul, ur));
+    EXPECT_LE(left, ul + 1);
+    EXPECT_GE(right, ur - 1);
+}
+
+// An SVG plot keeps each run of multi-line text as a text element in its look: the letters as the
+// escapes give them, its colour, weight and size; a text turned by 90 degrees turns its runs alike.
+TEST(Plot, SvgPlotsHoldMultilineTextRunsInTheirLooks) {
+    Plot plot;
+    std::string py_script = std::string(kFarMText) +
+        "mtext(10, 90, r'{\\C1;Rudá} \\{50\\} a\\\\b {\\fDejaVu Sans|b1;tučně} {\\H2x;velké}')\n"
+        "mtext(150, 0, r'{\\C5;Obrubník}', rotation=90)\n"
+        "doc.saveas(sys.argv[1])\n";
+    ASSERT_NO_FATAL_FAILURE(plot_written(plot, "mtextsvg", py_script, nullptr, "plot.svg"));
+    std::string listed = plot.folder + "/texts.txt";
+    std::string cmd = "/usr/bin/python3 -c \"import re,sys,xml.etree.ElementTree as E; "
+                      "[print(t.text + '|' + t.get('fill') + '|' + t.get('font-weight', 'normal') + '|' + t.get('font-size') + '|' + "
+                      "re.findall(r'rotate[(]([-0-9.]+)', t.get('transform'))[0]) "
+                      "for t in E.parse(sys.argv[1]).iter('{http://www.w3.org/2000/svg}text')]\" '" +
+                      plot.folder + "/plot.svg' > '" + listed + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(listed);
+    struct Found { std::string fill, weight; double size, degrees; };
+    std::map<std::string, Found> found;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        std::istringstream parts(line);
+        for (std::string p; std::getline(parts, p, '|');) f.push_back(p);
+        ASSERT_EQ(f.size(), 5u) << line;
+        found[f[0]] = {f[1], f[2], std::stod(f[3]), std::stod(f[4])};
+    }
+    struct Case { const char* text; const char* fill; const char* weight; double size, degrees; } cases[] = {
+        {"Rudá", "rgb(255,0,0)", "normal", 1, 0},
+        {" {50} a\\b ", "rgb(0,0,0)", "normal", 1, 0},
+        {"tučně", "rgb(0,0,0)", "bold", 1, 0},
+        {"velké", "rgb(0,0,0)", "normal", 2, 0},
+        {"Obrubník", "rgb(0,0,255)", "normal", 1, -90},
+    };
+    ASSERT_EQ(found.count("Rudá"), 1u) << "found " << found.size() << " texts";
+    double size = found["Rudá"].size;
+    for (const Case& c : cases) {
+        ASSERT_EQ(found.count(c.text), 1u) << c.text;
+        const Found& f = found[c.text];
+        EXPECT_EQ(f.fill, c.fill) << c.text;
+        EXPECT_EQ(f.weight, c.weight) << c.text;
+        EXPECT_NEAR(f.size, c.size * size, 0.01) << c.text;
+        EXPECT_NEAR(f.degrees, c.degrees, 0.01) << c.text;
+    }
 }

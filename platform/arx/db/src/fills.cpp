@@ -1,5 +1,6 @@
 // AcDbMText, AcDbHatch and AcDbSolid.
 #include "dxf_filer.h"
+#include "mtext_format.h"
 #include "ocs.h"
 
 #include <arx/db/database.h>
@@ -72,48 +73,10 @@ namespace vorn::db {
 // texts) start lines, stacked fractions (\Sa/b;) read a/b, \U+XXXX is its character, other format
 // codes (fonts, heights, colours, underlines) are dropped, braces group without showing.
 std::vector<std::wstring> mtext_lines(const std::wstring& s) {
-    std::vector<std::wstring> lines(1);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        wchar_t c = s[i];
-        if (c == L'{' || c == L'}') continue;
-        if (c != L'\\' || i + 1 >= s.size()) {
-            lines.back() += c;
-            continue;
-        }
-        wchar_t k = s[++i];
-        std::size_t semi = s.find(L';', i);
-        switch (k) {
-        case L'P':
-        case L'X': lines.emplace_back(); break;
-        case L'~': lines.back() += L' '; break;
-        case L'\\':
-        case L'{':
-        case L'}': lines.back() += k; break;
-        case L'S':
-            // a^b, a/b and a#b are one fraction.
-            if (semi == std::wstring::npos) break;
-            for (std::size_t j = i + 1; j < semi; ++j) lines.back() += (s[j] == L'^' || s[j] == L'#') ? L'/' : s[j];
-            i = semi;
-            break;
-        case L'U':
-            // \U+XXXX: four hexadecimal digits.
-            if (i + 5 < s.size() && s[i + 1] == L'+') {
-                unsigned code = 0;
-                std::size_t j = i + 2;
-                for (; j < i + 6 && std::iswxdigit(s[j]); ++j)
-                    code = code * 16 + static_cast<unsigned>(std::iswdigit(s[j]) ? s[j] - L'0' : std::towlower(s[j]) - L'a' + 10);
-                if (j == i + 6) {
-                    lines.back() += static_cast<wchar_t>(code);
-                    i += 5;
-                }
-            }
-            break;
-        case L'f': case L'F': case L'H': case L'W': case L'Q': case L'T': case L'A': case L'C': case L'c': case L'p':
-            // Codes with a value run to their semicolon.
-            if (semi != std::wstring::npos) i = semi;
-            break;
-        default: break;  // \L \l \O \o \K \k \N and the like change no letters
-        }
+    std::vector<std::wstring> lines;
+    for (const auto& runs : mtext_runs(s, 1.0)) {
+        lines.emplace_back();
+        for (const MTextRun& r : runs) lines.back() += r.stack ? r.text + L'/' + r.lower : r.text;
     }
     return lines;
 }
@@ -172,6 +135,15 @@ std::vector<MTextLine> mtext_layout(const std::wstring& contents, const AcGePoin
 }  // namespace
 
 bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
+    // Text with look codes is drawn run by run; plain text line by line, as it always was.
+    auto paragraphs = vorn::db::mtext_runs(m_contents, m_height);
+    if (vorn::db::mtext_has_looks(paragraphs, m_height)) {
+        AcCmColor c = color();
+        vorn::db::MTextFrame frame{m_loc, m_dir, m_normal, m_height, m_width, m_spacing, m_attach, colorIndex(),
+                                   c.isByColor() ? static_cast<Adesk::Int32>(c.rgb() & 0xFFFFFF) : -1};
+        vorn::db::draw_mtext_runs(wd, paragraphs, frame);
+        return true;
+    }
     int column = (m_attach - 1) % 3;
     for (const MTextLine& line : mtext_layout(m_contents, m_loc, m_dir, m_normal, m_height, m_width, m_spacing, m_attach, wd->geometry())) {
         if (line.text.empty()) continue;

@@ -517,7 +517,9 @@ TEST(Entity, MultilineTextShowsItsWrappedLinesWithoutFormatCodesAtItsAttachment)
         {L"{\\fArial|b1|i0;Zahrada}\\Pč. 5", {L"Zahrada", L"č. 5"}},
         {L"\\A1;\\H2.5x;\\C1;red\\~text", {L"red text"}},
         {L"\\Lunder\\l \\Oover\\o", {L"under over"}},
-        {L"1\\S1/2; and \\S3^4;", {L"11/2 and 3/4"}},
+        // A stacked fraction is its two parts, one over the other (the "/" kind with its line, drawn
+        // as a polyline without letters), not "1/2" in the line.
+        {L"1\\S1/2; and \\S3^4;", {L"1", L"1", L"2", L"", L" and ", L"3", L"4"}},
         {L"\\U+00D8 20", {L"\u00D8 20"}},
         {L"a \\\\ b \\{c\\}", {L"a \\ b {c}"}},
         {L"25.00\\Xbelow", {L"25.00", L"below"}},
@@ -548,7 +550,7 @@ TEST(Entity, MultilineTextShowsItsWrappedLinesWithoutFormatCodesAtItsAttachment)
         mt.setTextHeight(1);
         mt.setWidth(w.width);
         vorn::gi::Recorder rec;
-        rec.setTextMeasure([](const std::wstring& text, double height, double) { return static_cast<double>(text.size()) * height; });
+        rec.setTextMeasure([](const std::wstring& text, double height, double, int) { return static_cast<double>(text.size()) * height; });
         mt.worldDraw(&rec);
         std::vector<std::wstring> shown;
         for (const auto& p : rec.primitives()) shown.push_back(p.text);

@@ -100,9 +100,20 @@ public:
         p.points.push_back(xf() * start);
         return true;
     }
+    bool faceText(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
+                  double height, double width, double oblique, const ACHAR* msg, int face) const override {
+        std::size_t before = m_r.m_primitives.size();
+        text(position, normal, direction, height, width, oblique, msg);
+        if (m_r.m_primitives.size() == before) return false;
+        m_r.m_primitives.back().face = face;
+        return true;
+    }
     double textLength(const ACHAR* msg, double height, double width) const override {
+        return faceTextLength(msg, height, width, kAcGiTextRegular);
+    }
+    double faceTextLength(const ACHAR* msg, double height, double width, int face) const override {
         if (!m_r.m_measure || !msg) return AcGiGeometry::textLength(msg, height, width);
-        return m_r.m_measure(msg, height, width > 0 ? width : 1.0);
+        return m_r.m_measure(msg, height, width > 0 ? width : 1.0, face);
     }
     bool xline(const AcGePoint3d& a, const AcGePoint3d& b) const override {
         AcGePoint3d pts[2] = {a, b};

@@ -5,6 +5,9 @@
 #include <arx/gi/drawable.h>
 #include <arx/ge/matrix3d.h>
 
+// The faces of a font that faceText() draws in; they combine.
+enum AcGiTextFace { kAcGiTextRegular = 0, kAcGiTextBold = 1, kAcGiTextItalic = 2 };
+
 class VORN_API AcGiGeometry : public AcRxObject {
     ACRX_DECLARE_MEMBERS(AcGiGeometry);
 
@@ -39,6 +42,18 @@ class VORN_API AcGiGeometry : public AcRxObject {
     // so that a drawable can lay text out (multi-line text wraps at its width). A context without
     // fonts estimates: an average letter is 0.7 of the height wide.
     virtual double textLength(const ACHAR* pMsg, double height, double width) const;
+    // Text in a face of its font (kAcGiTextBold, kAcGiTextItalic or both: multi-line text's format
+    // codes choose them), drawn and measured as text() and textLength() do by a context that has one
+    // face only.
+    virtual bool faceText(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
+                          double height, double width, double oblique, const ACHAR* pMsg, int face) const {
+        (void)face;
+        return text(position, normal, direction, height, width, oblique, pMsg);
+    }
+    virtual double faceTextLength(const ACHAR* pMsg, double height, double width, int face) const {
+        (void)face;
+        return textLength(pMsg, height, width);
+    }
     virtual bool xline(const AcGePoint3d& p1, const AcGePoint3d& p2) const = 0;
     virtual bool ray(const AcGePoint3d& origin, const AcGePoint3d& point) const = 0;
     virtual bool worldLine(const AcGePoint3d pnts[2]) { return polyline(2, pnts); }

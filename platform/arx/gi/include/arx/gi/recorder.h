@@ -46,6 +46,7 @@ struct Primitive {
     double height = 0.0;
     double widthFactor = 1.0;
     AcGeVector3d direction = AcGeVector3d::kXAxis;
+    int face = kAcGiTextRegular;  // text: its font's face (AcGiTextFace)
     int hMode = 0, vMode = 0;  // text: the alignment (see AcGiGeometry::alignedText); points[1] the start
     int drawable = 0;          // the serial of the drawable (each draw() call) the primitive came from
     int depth = 0;  // how many nested draw() calls the primitive was drawn in
@@ -64,8 +65,8 @@ public:
     // The drawing's layer "0": an entity on it inside a block shows on the reference's layer.
     void setLayerZero(const AcDbObjectId& id) { m_layerZero = id; }
     // How text is measured for layout (see AcGiGeometry::textLength): the plot measures with its
-    // fonts; without one the geometry's estimate holds.
-    using TextMeasure = double (*)(const std::wstring& text, double height, double width);
+    // fonts, in the face given (AcGiTextFace); without one the geometry's estimate holds.
+    using TextMeasure = double (*)(const std::wstring& text, double height, double width, int face);
     void setTextMeasure(TextMeasure measure) { m_measure = measure; }
     // Bounding box of everything recorded (arcs exactly; xlines and rays are left out); false when empty.
     bool extents(AcGePoint3d& min, AcGePoint3d& max) const;
