@@ -79,6 +79,16 @@ std::wstring name_from_native(std::string_view native_name) {
     return out;
 }
 
+std::string native_folder_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string native_base_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::wstring to_windows_path(std::string_view native_path) {
     std::wstring w = from_utf8(native_path);
     for (auto& c : w)

@@ -1,6 +1,8 @@
 // Files written whole or not at all: into a temporary beside the target, synced, then renamed over it.
 #include <win/whole_file.h>
 
+#include <win/path.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -11,23 +13,9 @@
 
 namespace vorn::win {
 
-namespace {
-
-std::string folder_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
 bool write_whole_file(const std::string& path, const std::function<bool(const std::string& temporary)>& write,
                       std::string& error) {
-    std::string templ = folder_of(path) + "/." + base_of(path) + ".vornsave-" + std::to_string(::getpid()) + "-XXXXXX";
+    std::string templ = native_folder_of(path) + "/." + native_base_of(path) + ".vornsave-" + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(templ.begin(), templ.end());
     name.push_back(0);
     int fd = ::mkstemp(name.data());

@@ -94,16 +94,6 @@ std::FILE* open_drawing_file(const std::string& path, Acad::ErrorStatus& es) {
     return f;
 }
 
-std::string folder_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A save writes the file a symbolic link points to (through any chain of links), not the link.
 std::string link_target(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
@@ -113,19 +103,19 @@ std::string link_target(std::string path) {
         ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
         if (n <= 0) return path;
         std::string to(buf.data(), static_cast<std::size_t>(n));
-        path = to.front() == '/' ? to : folder_of(path) + "/" + to;
+        path = to.front() == '/' ? to : vorn::win::native_folder_of(path) + "/" + to;
     }
     return path;
 }
 
 // The temporary files of a drawing's saves: ".NAME.vornsave-PID-XXXXXX" beside it, hidden, and named
 // by the saving process, so that a later save knows one whose process is gone.
-std::string temporary_prefix(const std::string& path) { return "." + base_of(path) + ".vornsave-"; }
+std::string temporary_prefix(const std::string& path) { return "." + vorn::win::native_base_of(path) + ".vornsave-"; }
 
 // Removes what saves of drawings in the folder of this one left when their process was killed: a
 // temporary of the saves' own pattern whose process is gone.
 void remove_killed_saves(const std::string& path) {
-    std::string folder = folder_of(path);
+    std::string folder = vorn::win::native_folder_of(path);
     static const std::string kMark = ".vornsave-";
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
@@ -284,7 +274,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, bool, AcDb::AcDbDw
     struct stat old {};
     bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // Written beside the target and renamed over it: a failed save leaves the old file whole.
-    std::string tmp = vorn::db::folder_of(path) + "/" + vorn::db::temporary_prefix(path) + std::to_string(::getpid()) + "-XXXXXX";
+    std::string tmp = vorn::win::native_folder_of(path) + "/" + vorn::db::temporary_prefix(path) + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> templ(tmp.begin(), tmp.end());
     templ.push_back(0);
     int fd = ::mkstemp(templ.data());

@@ -19,5 +19,8 @@ VORN_API std::wstring to_windows_path(std::string_view native_path);
 // backslash in it becomes U+F05C (a Windows name cannot hold one), a byte that is no UTF-8 the
 // character U+DC00 + the byte (0x80 ... 0xFF).
 VORN_API std::wstring name_from_native(std::string_view native_name);
+// The folder of a native path ("." for a bare name, "/" for a file of the root) and its last part.
+VORN_API std::string native_folder_of(const std::string& path);
+VORN_API std::string native_base_of(const std::string& path);
 
 }  // namespace vorn::win
