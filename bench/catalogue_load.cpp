@@ -3,7 +3,7 @@
 // libxml2 parse of the same file in the same run: loads in one warm process against a parse into a
 // tree, and a user's first load in a fresh process (start, load, exit) against a fresh process's
 // bare SAX parse, in alternating runs.
-#include "median.h"
+#include "rounds.h"
 #include "vorndatabase.h"
 #include "vornqueries.h"
 

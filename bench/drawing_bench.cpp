@@ -2,7 +2,7 @@
 // read back, each against a bare reference in the same run: the save against writing its bytes (as
 // the save writes them, synced and renamed), the reopening against a bare tokeniser of the same file.
 // Drawings of thousands of blocks (an elevation, a fill's cut pieces) are bench_site's.
-#include "median.h"
+#include "rounds.h"
 
 #include <arx/db.h>
 
@@ -30,13 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-// Processor time of the process, which a loaded machine disturbs less than the clock.
-double cpu_seconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
+using vorn::bench::cpu_seconds;
 using vorn::bench::median;
 
 // The clock's and the processor's seconds of each round of a step (the rounds alternate the step and

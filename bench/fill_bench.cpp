@@ -14,7 +14,7 @@
 // profiler; with repeat every case runs once a round, n rounds, and the median is reported with the
 // range, ratios as the median of the rounds' ratios; keep= leaves the saved drawings there. A failed
 // run prints no figures and the program ends with a non-zero status.
-#include "median.h"
+#include "rounds.h"
 
 #include "filler.h"
 #include "fillplace.h"
@@ -49,6 +49,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using vorn::bench::cpu_seconds;
 
 double g_radius = 50000.0;  // the circle's, in mm
 constexpr double kWidth = 200.0, kHeight = 100.0, kJoint = 3.0;
@@ -59,13 +60,6 @@ double peak_mb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
-}
-
-// Processor time of this process: on a loaded machine it tells the work from the waiting.
-double cpu_seconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // The piece: its outline, inset by `inset` from the block's origin, and the attribute "ID".

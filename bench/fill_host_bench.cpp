@@ -13,7 +13,7 @@
 // non-zero status. keep= leaves the drawings (ref-*.dxf,
 // fill-*.dxf), the start drawings and the scripts there; stage= runs the host of another build's
 // staged folder (to compare two builds in one run).
-#include "median.h"
+#include "rounds.h"
 
 #include "shared/blkutil.h"
 #include "shared/dbutil.h"

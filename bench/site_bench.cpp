@@ -11,7 +11,7 @@
 // Usage: bench_site [rounds=<n>] [case [N]]...   (default: open 1000, open 2000, open 4000, walk
 // 4000, select 100000, select 382000, curve; 5 rounds). A failed step prints no ratio and ends the
 // program with a non-zero status.
-#include "median.h"
+#include "rounds.h"
 
 #include <arx/db.h>
 #include <arx/ed/document.h>
@@ -46,12 +46,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double cpu_seconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
+using vorn::bench::cpu_seconds;
 using vorn::bench::median;
 
 // Processor seconds of each round of a step and of its reference, taken in turn.
