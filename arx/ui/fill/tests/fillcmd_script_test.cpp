@@ -410,6 +410,27 @@ std::string pieces_beyond_boundary(const std::string& boundaryFolder, const std:
                                     boundaryFolder + "', folder], capture_output=True, text=True).stdout, end='')\n");
 }
 
+// A boundary another program drew (`draw`, ezdxf lines adding it to `m`) and its fill picked at
+// `pick`: each is filled without a complaint, with whole and cut pieces and none beyond the boundary.
+struct ForeignBoundary {
+    const char* name;
+    const char* draw;
+    const char* pick;
+};
+
+void expect_filled_within(const ForeignBoundary& b) {
+    SCOPED_TRACE(b.name);
+    std::string folder, runFolder;
+    auto run = fill_foreign_boundary(b.draw, b.pick, folder, runFolder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("CHYBA"), std::string::npos) << run.out;
+    EXPECT_EQ(pieces_beyond_boundary(folder, runFolder), "whole True cut True beyond 0\n");
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(runFolder);
+    }
+}
+
 }  // namespace
 
 // Outlines other programs write as open curves that end where they start (a polyline whose last
@@ -417,12 +438,7 @@ std::string pieces_beyond_boundary(const std::string& boundaryFolder, const std:
 // clamped spline whose first and last control points coincide) are closed boundaries: filled, pieces
 // inside.
 TEST(FillScript, VfillFillsOutlinesThatEndWhereTheyStart) {
-    struct Outline {
-        const char* name;
-        const char* draw;  // ezdxf lines adding the outline to `m`
-        const char* pick;
-    };
-    const Outline kOutlines[] = {
+    const ForeignBoundary kOutlines[] = {
         {"light polyline", "m.add_lwpolyline([(0, 0), (3000, 0, 0.3), (3000, 2000), (0, 2000), (0, 0)], format='xyb')\n",
          "0,1000"},
         {"old polyline", "m.add_polyline2d([(0, 0), (3000, 0), (3000, 2000), (0, 2000), (0, 0)])\n", "0,1000"},
@@ -431,46 +447,19 @@ TEST(FillScript, VfillFillsOutlinesThatEndWhereTheyStart) {
         {"spline ending at its start",
          "m.add_open_spline([(0, 0), (3000, -500), (3500, 2500), (-500, 2500), (0, 0)], degree=3)\n", "0,0"},
     };
-    for (const auto& o : kOutlines) {
-        SCOPED_TRACE(o.name);
-        std::string folder, runFolder;
-        auto run = fill_foreign_boundary(o.draw, o.pick, folder, runFolder);
-        ASSERT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_EQ(run.out.find("CHYBA"), std::string::npos) << run.out;
-        EXPECT_EQ(pieces_beyond_boundary(folder, runFolder), "whole True cut True beyond 0\n");
-        if (!::testing::Test::HasFailure()) {
-            std::filesystem::remove_all(folder);
-            std::filesystem::remove_all(runFolder);
-        }
-    }
+    for (const auto& o : kOutlines) expect_filled_within(o);
 }
 
 // Ellipses and splines are honoured to a hundredth of a millimetre whatever their size: a long
 // ellipse (50 x 2 m) and a spline of about its size, filled, keep every piece within 0.01 of them.
 TEST(FillScript, VfillKeepsPiecesWithinAHundredthOfLargeEllipsesAndSplines) {
-    struct Curved {
-        const char* name;
-        const char* draw;
-        const char* pick;
-    };
-    const Curved kCurved[] = {
+    const ForeignBoundary kCurved[] = {
         {"ellipse", "m.add_ellipse((25000, 1000), major_axis=(25000, 0), ratio=0.04)\n", "50000,1000"},
         {"spline", "import math\nm.add_open_spline([(25000 + 26000 * math.cos(k * math.pi / 8), 1000 + 1100 * "
                    "math.sin(k * math.pi / 8)) for k in range(17)], degree=3)\n",
          "51000,1000"},
     };
-    for (const auto& c : kCurved) {
-        SCOPED_TRACE(c.name);
-        std::string folder, runFolder;
-        auto run = fill_foreign_boundary(c.draw, c.pick, folder, runFolder);
-        ASSERT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_EQ(run.out.find("CHYBA"), std::string::npos) << run.out;
-        EXPECT_EQ(pieces_beyond_boundary(folder, runFolder), "whole True cut True beyond 0\n");
-        if (!::testing::Test::HasFailure()) {
-            std::filesystem::remove_all(folder);
-            std::filesystem::remove_all(runFolder);
-        }
-    }
+    for (const auto& c : kCurved) expect_filled_within(c);
 }
 
 // A failed fill says why after its line: the piece's block found nowhere, an outline that crosses
