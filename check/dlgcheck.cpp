@@ -1,7 +1,7 @@
 // CDlgCheck: the check and the conversion of the drawing's piece ids, with progress and results.
 #include "dlgcheck.h"
 
-#include "arx/ui/vornsettings.h"
+#include "shared/vornsettings.h"
 #include "shared/mkarxapp.h"
 
 #include <arx/db/database.h>

@@ -1,7 +1,7 @@
 // Reading the valid piece ids from the catalogue file and the id map from its profile file.
 #include "vornidmap.h"
 
-#include "service/vornxml.h"
+#include "shared/vornxml.h"
 
 #include <arx/rx/print.h>
 

@@ -12,6 +12,37 @@ function(vorn_add_subdirectories)
   endforeach()
 endfunction()
 
+# vorn_public_headers(TARGET PREFIX HEADER ...): the headers a library of the system offers its users,
+# each reached as "PREFIX/HEADER" (as "shared/blkutil.h"). The library's include folder, in the build
+# tree, holds a forwarding header for each of them and nothing else, so that a target reaches only the
+# headers of the libraries it links, and the repository's root is on no include path.
+function(vorn_public_headers target prefix)
+  set(dir ${CMAKE_BINARY_DIR}/include/${target})
+  set(wanted)
+  foreach(header IN LISTS ARGN)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${header})
+      message(FATAL_ERROR "vorn_public_headers(${target}): there is no header ${header}")
+    endif()
+    set(forward ${dir}/${prefix}/${header})
+    file(CONFIGURE OUTPUT ${forward}
+      CONTENT "// A header of ${target}.\n#include \"${CMAKE_CURRENT_SOURCE_DIR}/${header}\"\n")
+    list(APPEND wanted ${forward})
+  endforeach()
+  # A header taken off the list is no longer reachable.
+  file(GLOB_RECURSE present LIST_DIRECTORIES false ${dir}/*)
+  foreach(old IN LISTS present)
+    if(NOT old IN_LIST wanted)
+      file(REMOVE ${old})
+    endif()
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${dir})
+  else()
+    target_include_directories(${target} PUBLIC ${dir})
+  endif()
+endfunction()
+
 # vorn_staged_run_path(TARGET PATH ...): what the installation holds finds its libraries only through
 # paths relative to itself ($ORIGIN), in the build folder as in a copy of the installation anywhere
 # else, so a copy never reaches back into the build tree.
@@ -67,6 +98,36 @@ function(vorn_module target file_name)
   vorn_version_record(${target} FILE_VERSION ${VORN_PRODUCT_VERSION})
 endfunction()
 
+# Tests are compiled without optimisation (most of the build's time, little of the suite's) and know
+# where the staged installation, the sources and the build are.
+function(vorn_compile_as_test target)
+  target_compile_options(${target} PRIVATE -O0)
+  target_compile_definitions(${target} PRIVATE
+    VORN_STAGE_DIR="${VORN_STAGE_DIR}"
+    VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VORN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
+# vorn_test_support(NAME [SOURCES ...] [LIBS ...]): fixtures and helpers that the tests of several
+# libraries take, whose headers their users include from the library's own folder: compiled as the
+# tests are (an object library), or only headers when there are no sources.
+function(vorn_test_support name)
+  if(NOT VORN_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(V "" "" "SOURCES;LIBS" ${ARGN})
+  if(V_SOURCES)
+    add_library(${name} OBJECT ${V_SOURCES})
+    vorn_compile_as_test(${name})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${V_LIBS} GTest::gtest)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${V_LIBS} GTest::gtest)
+  endif()
+endfunction()
+
 # vorn_test(NAME SOURCES ... [LIBS ...]): one GoogleTest executable for one library, run by CTest.
 function(vorn_test name)
   if(NOT VORN_TESTS)
@@ -74,14 +135,9 @@ function(vorn_test name)
   endif()
   cmake_parse_arguments(V "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${V_SOURCES})
-  # Tests are compiled without optimisation: most of the build's time, little of the suite's.
-  target_compile_options(${name} PRIVATE -O0)
+  vorn_compile_as_test(${name})
   target_link_libraries(${name} PRIVATE ${V_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${VORN_LIB_DIR}")
-  target_compile_definitions(${name} PRIVATE
-    VORN_STAGE_DIR="${VORN_STAGE_DIR}"
-    VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    VORN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
   set(environment)
   if(VORN_SANITIZE)

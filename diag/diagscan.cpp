@@ -1,7 +1,7 @@
 // The scan worker and the rows of the diagnostics list.
 #include "diagscan.h"
 
-#include "fileversion.h"
+#include "shared/fileversion.h"
 
 #include <mfc/commctrl.h>
 #include <mfc/winuser.h>

@@ -2,7 +2,7 @@
 // dates, and saves the list as a report; CDlgAbout, its about box.
 #pragma once
 
-#include "controls/hyperlink.h"
+#include "shared/hyperlink.h"
 #include "diagres.h"
 
 #include <mfc/mfc.h>

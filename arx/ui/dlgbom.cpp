@@ -5,7 +5,7 @@
 #include "catalogutil.h"
 #include "help.h"
 #include "vornbom.h"
-#include "vornsettings.h"
+#include "shared/vornsettings.h"
 
 #include "shared/mkresource.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "controls/editlistctrl.h"
-#include "controls/hyperlink.h"
+#include "shared/hyperlink.h"
 
 #include <arx/adui/controls.h>
 #include <arx/adui/dialog.h>

@@ -13,7 +13,7 @@
 #include "service/vorndatabase.h"
 #include "service/vorndatamgr.h"
 #include "service/vornqueries.h"
-#include "service/vornxml.h"
+#include "shared/vornxml.h"
 
 #include <arx/adui/dialog_data.h>
 #include <win/format.h>

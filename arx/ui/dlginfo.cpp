@@ -1,9 +1,9 @@
 // CDlgInfo and vinfo.
 #include "dlginfo.h"
 
-#include "fileversion.h"
+#include "shared/fileversion.h"
 #include "help.h"
-#include "vornsettings.h"
+#include "shared/vornsettings.h"
 #include "vornuiapp.h"
 
 #include "shared/mkresource.h"

@@ -1,7 +1,7 @@
 // CDlgInfo ("O aplikaci VORNMenu"): the about box of vinfo with VornUi's file version.
 #pragma once
 
-#include "controls/hyperlink.h"
+#include "shared/hyperlink.h"
 
 #include <arx/adui/dialog.h>
 

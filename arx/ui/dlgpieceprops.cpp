@@ -3,7 +3,7 @@
 
 #include "catalogutil.h"
 #include "help.h"
-#include "vornsettings.h"
+#include "shared/vornsettings.h"
 
 #include "service/vorncolors.h"
 #include "service/vorndatabase.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "controls/colorcombo.h"
-#include "controls/hyperlink.h"
+#include "shared/hyperlink.h"
 #include "controls/label.h"
 
 #include <arx/adui/dialog.h>

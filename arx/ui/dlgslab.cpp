@@ -8,7 +8,7 @@
 #include "service/vorncolors.h"
 #include "service/vorndatabase.h"
 #include "service/vornqueries.h"
-#include "service/vornxml.h"
+#include "shared/vornxml.h"
 
 #include <shared/mkarxapp.h>
 

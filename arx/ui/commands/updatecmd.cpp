@@ -1,7 +1,7 @@
 // vupdate: reads the installed version and calls the upgrade library's one export with it.
 #include "updatecmd.h"
 
-#include "../vornsettings.h"
+#include "shared/vornsettings.h"
 #include "../vornuiapp.h"
 
 #include "shared/autotrans.h"

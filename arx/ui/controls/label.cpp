@@ -1,7 +1,7 @@
 // CLabel: font and colours from code, flashing by timer 1, and the opening of a web address shown on it.
 #include "label.h"
 
-#include "hyperlink.h"
+#include "shared/hyperlink.h"
 
 #include <win/shell.h>
 

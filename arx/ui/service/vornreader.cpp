@@ -4,7 +4,7 @@
 // strict: the first missing or malformed field ends the load with a short text for the user.
 #include "vorncolors.h"
 #include "vorndatabase.h"
-#include "vornxml.h"
+#include "shared/vornxml.h"
 #include "vornxmltree.h"
 
 #include <win/format.h>

@@ -1,9 +1,9 @@
 // The bill of materials in-process: rows read from real block references of a drawing, merged by id,
 // completed from a real catalogue file through the catalogue service, and the layer products'
 // sub-shape pieces counted in layers.
-#include "vornbom.h"
+#include "../vornbom.h"
 
-#include "service/vorndatamgr.h"
+#include "../service/vorndatamgr.h"
 #include "shared/blkutil.h"
 #include "shared/mkarxapp.h"
 

@@ -2,7 +2,7 @@
 // the selection set's ids.
 #include "../commands/trimcmd.h"
 
-#include "../../../shared/tests/cad_fixture.h"
+#include "cad_fixture.h"
 
 #include <arx/db/block_table.h>
 #include <arx/db/line.h>

@@ -2,7 +2,7 @@
 // it, for the curve placement tests.
 #pragma once
 
-#include "../../fill/tests/fill_fixture.h"
+#include "fill_fixture.h"
 
 #include "curveplacement.h"
 

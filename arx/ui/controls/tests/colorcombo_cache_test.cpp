@@ -5,7 +5,7 @@
 #include "../bitmapdc.h"
 #include "../thumbnailcache.h"
 
-#include "service/vorncolors.h"
+#include "../../service/vorncolors.h"
 
 #include <arx/ed/color.h>
 #include <mfc/commctrl.h>

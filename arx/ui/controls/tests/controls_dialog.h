@@ -6,7 +6,7 @@
 #include "../blockpreviewctrl.h"
 #include "../colorcombo.h"
 #include "../editlistctrl.h"
-#include "../hyperlink.h"
+#include "shared/hyperlink.h"
 #include "../label.h"
 
 #include <mfc/mfc.h>

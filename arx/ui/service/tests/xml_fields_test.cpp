@@ -1,7 +1,7 @@
 // The field readers of the catalogue file: a value read from the compact tree (UTF-8) reads as the
 // same value from the DOM (wide) does, and a number as it read through the ANSI code page before.
 #include "vorncolors.h"
-#include "vornxml.h"
+#include "shared/vornxml.h"
 
 #include <win/codepage.h>
 #include <win/text.h>

@@ -1,6 +1,6 @@
 // The elevation generator on walls and columns made through VornCore: the courses, the corner
 // extension, the column bonds and slabs, the labels, an empty wall and the piece cap.
-#include "arx/ui/wallview/genwallview.h"
+#include "../genwallview.h"
 
 #include "core_test_support.h"
 

@@ -1,5 +1,5 @@
 // CHyperLink: colours, underlined font, hand cursor, tooltip, and the opening of its target.
-#include "hyperlink.h"
+#include "shared/hyperlink.h"
 
 #include <win/file.h>
 #include <win/format.h>

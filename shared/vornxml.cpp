@@ -1,5 +1,5 @@
 // Field readers of the catalogue file over the XML DOM.
-#include "vornxml.h"
+#include "shared/vornxml.h"
 
 #include <arx/db/symbol_table.h>
 #include <win/text.h>

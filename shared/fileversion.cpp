@@ -1,5 +1,5 @@
 // CFileVersion: the fixed version information as "%u.%u.%u.%u" and a named string entry.
-#include "fileversion.h"
+#include "shared/fileversion.h"
 
 #include "shared/mkarxapp.h"
 
