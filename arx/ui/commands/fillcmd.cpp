@@ -30,11 +30,6 @@
 
 namespace {
 
-void delete_all(AcDbVoidPtrArray& items) {
-    for (int i = 0; i < items.length(); ++i) delete static_cast<AcRxObject*>(items[i]);
-    items.removeAll();
-}
-
 // Closes the picked boundary once, also when the fill is left by an exception.
 class BoundaryCloser {
 public:

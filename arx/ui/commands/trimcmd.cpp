@@ -36,13 +36,6 @@
 
 namespace {
 
-void note_status(Acad::ErrorStatus es) { (void)vorn::win::format(L"Acad::ErrorStatus = %d", static_cast<int>(es)); }
-
-void delete_all(AcDbVoidPtrArray& items) {
-    for (int i = 0; i < items.length(); ++i) delete static_cast<AcRxObject*>(items[i]);
-    items.removeAll();
-}
-
 // The progress meter of the batch cut, restored on every way out.
 class TrimProgress {
 public:

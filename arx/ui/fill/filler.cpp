@@ -50,13 +50,6 @@ constexpr double kBoxMargin = 1e-6;
 // The most boxes one boundary element is cut into for the index.
 constexpr double kMaxBoundaryBoxes = 4096.0;
 
-void note_status(Acad::ErrorStatus es) { (void)vorn::win::format(L"Acad::ErrorStatus = %d", static_cast<int>(es)); }
-
-void delete_all(AcDbVoidPtrArray& items) {
-    for (int i = 0; i < items.length(); ++i) delete static_cast<AcRxObject*>(items[i]);
-    items.removeAll();
-}
-
 // Entities owned by a phase of the fill, deleted whichever way it ends (an exhausted memory too).
 struct OwnedEntities {
     AcDbVoidPtrArray items;

@@ -29,13 +29,6 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Parts shorter than this are no parts: they come from crossings at an end point.
 constexpr double kLengthTol = 1e-6;
 
-void note_status(Acad::ErrorStatus es) { (void)vorn::win::format(L"Acad::ErrorStatus = %d", static_cast<int>(es)); }
-
-void delete_all(AcDbVoidPtrArray& items) {
-    for (int i = 0; i < items.length(); ++i) delete static_cast<AcRxObject*>(items[i]);
-    items.removeAll();
-}
-
 double normalized(double a) {
     a = std::fmod(a, kTwoPi);
     return a < 0.0 ? a + kTwoPi : a;

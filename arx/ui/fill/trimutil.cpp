@@ -23,14 +23,7 @@ namespace {
 
 const wchar_t* const kModule = L"fill\\trimutil";
 
-// Host statuses are formatted for a trace but not shown.
-void note_status(Acad::ErrorStatus es) { (void)vorn::win::format(L"Acad::ErrorStatus = %d", static_cast<int>(es)); }
 void note_br_status(AcBr::ErrorStatus es) { (void)vorn::win::format(L"AcBr::ErrorStatus = %d", static_cast<int>(es)); }
-
-void delete_all(AcDbVoidPtrArray& items) {
-    for (int i = 0; i < items.length(); ++i) delete static_cast<AcRxObject*>(items[i]);
-    items.removeAll();
-}
 
 // The points the two region tests judge an entity by.
 void region_test_points(const AcDbEntity* pEnt, bool withPoints, AcGePoint3dArray& points) {
@@ -55,6 +48,13 @@ void region_test_points(const AcDbEntity* pEnt, bool withPoints, AcGePoint3dArra
 }
 
 }  // namespace
+
+void note_status(Acad::ErrorStatus es) { (void)vorn::win::format(L"Acad::ErrorStatus = %d", static_cast<int>(es)); }
+
+void delete_all(AcDbVoidPtrArray& items) {
+    for (int i = 0; i < items.length(); ++i) delete static_cast<AcRxObject*>(items[i]);
+    items.removeAll();
+}
 
 bool CreateRegionFromCurve(const AcDbCurve* pCurve, AcDbRegion*& pRegion) {
     pRegion = nullptr;

@@ -5,6 +5,7 @@
 #include <arx/br/brep.h>
 #include <arx/db/types.h>
 #include <arx/ge/arrays.h>
+#include <arx/rx/error_status.h>
 
 class AcDbArc;
 class AcDbCircle;
@@ -12,6 +13,12 @@ class AcDbCurve;
 class AcDbEntity;
 class AcDbLine;
 class AcDbRegion;
+
+// Host statuses of the trim and fill steps are formatted for a trace but not shown: the step that
+// fails says so itself.
+void note_status(Acad::ErrorStatus es);
+// Deletes every object of the array (entities an explode or a cut handed over) and empties it.
+void delete_all(AcDbVoidPtrArray& items);
 
 // True when the curve makes exactly one region; the region is new and the caller's.
 bool CreateRegionFromCurve(const AcDbCurve* pCurve, AcDbRegion*& pRegion);
