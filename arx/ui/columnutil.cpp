@@ -3,18 +3,23 @@
 
 #include "walldlgutil.h"
 
+#include "commands/trimcmd.h"
 #include "dbx/core/stylemgr/vornstylemgr.h"
 #include "dbx/core/vornanchor.h"
 #include "dbx/core/vorncolumn.h"
 #include "dbx/core/vornreactor.h"
 #include "dbx/core/vornstyle.h"
 #include "dbx/core/vornwall.h"
+#include "shared/acadutil.h"
 #include "shared/dbutil.h"
+
+#include <arx/adui/dialog.h>
 
 #include <arx/db/block_table.h>
 #include <arx/db/dictionary.h>
 #include <arx/db/host_services.h>
 #include <arx/db/open.h>
+#include <win/format.h>
 
 const wchar_t* const kColumnLines[6] = {L"VORN - FENDRA", L"VORN - DIMU",   L"VORN - SKERO",
                                         L"VORN - PADRIK", L"VORN - KEFA I", L"VORN - KEFA II"};
@@ -130,4 +135,47 @@ bool AddColumnToWall(AcVornColumn* column, AcVornWall* wall, int vertex, double 
         again->close();
     }
     return true;
+}
+
+bool PickColumnWall(CAcUiDialog& dialog, int minVertices, AcDbObjectId& wallId, int& vertices) {
+    dialog.BeginEditorCommand();
+    wallId.setNull();
+    vertices = -1;
+    AcDbEntity* entity = nullptr;
+    if (!SelectEntityOfClass(L"\nVyberte zeď: ", AcVornWall::desc(), AcDb::kForRead, entity)) {
+        dialog.CompleteEditorCommand(TRUE);
+        return false;
+    }
+    auto* wall = AcVornWall::cast(entity);
+    vertices = wall ? wall->numVerts() : 0;
+    AcDbObjectId id = entity->objectId();
+    entity->close();
+    dialog.CompleteEditorCommand(TRUE);
+    if (vertices < minVertices) {
+        dialog.MessageBox(L"Zeď musí mít nejméně 3 vrcholy.", L"Neplatné zadání", MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    wallId = id;
+    return true;
+}
+
+void KeepVertexInRange(CWnd* dialog, int vertexId, int lowest, int highest) {
+    int vertex = EditInt(dialog, vertexId);
+    if (vertex < lowest || vertex > highest)
+        dialog->SetDlgItemText(vertexId, CString(vorn::win::format(L"%d", lowest).c_str()));
+}
+
+bool CheckWallVertex(CDialog& dialog, const AcDbObjectId& wallId, int vertexId, int lowest, int highest,
+                     bool checkRange, int& vertex) {
+    if (!wallId.isValid()) return RefuseInput(dialog, L"Nebyla vybrána platná zeď !", 0);
+    vertex = EditInt(&dialog, vertexId);
+    if (checkRange && (vertex < lowest || vertex > highest))
+        return RefuseInput(
+            dialog, vorn::win::format(L"Pořadí vrcholu je mimo povolený rozsah [%d-%d]. !", lowest, highest).c_str(),
+            vertexId);
+    return true;
+}
+
+bool ReadColumnSize(CDialog& dialog, const CComboBox& sizes, int sizesId, const wchar_t* message, double& value) {
+    return StringToDistance(SelectedText(sizes), value) || RefuseInput(dialog, message, sizesId);
 }

@@ -6,13 +6,11 @@
 #include "help.h"
 #include "walldlgutil.h"
 
-#include "commands/trimcmd.h"
 #include "dbx/core/vorncolumn.h"
 #include "dbx/core/vornwall.h"
 #include "dbx/core/wallvertex.h"
 #include "service/vorncolors.h"
 #include "service/vorndatamgr.h"
-#include "shared/acadutil.h"
 
 #include <arx/adui/dialog_data.h>
 #include <arx/db/open.h>
@@ -141,27 +139,16 @@ void CDlgCornerColumn::OnColorChange() {
 }
 
 void CDlgCornerColumn::OnPickWall() {
-    BeginEditorCommand();
-    AcDbEntity* entity = nullptr;
-    m_wallId.setNull();
-    if (SelectEntityOfClass(L"\nVyberte zeď: ", AcVornWall::desc(), AcDb::kForRead, entity)) {
-        auto* wall = AcVornWall::cast(entity);
-        int n = wall ? wall->numVerts() : 0;
-        AcDbObjectId id = entity->objectId();
-        entity->close();
-        CompleteEditorCommand(TRUE);
+    int vertices = -1;
+    // A corner needs both neighbours: only inner vertices carry one.
+    const bool taken = PickColumnWall(*this, 3, m_wallId, vertices);
+    if (vertices >= 0) {
         m_nLowest = 1;
-        m_nHighest = n - 2;
-        if (m_nHighest >= m_nLowest) {
-            m_wallId = id;
-            m_nVertexCount = n;
-            int vertex = EditInt(this, kVertex);
-            if (vertex < m_nLowest || vertex > m_nHighest) SetDlgItemText(kVertex, L"1");
-        } else {
-            MessageBox(L"Zeď musí mít nejméně 3 vrcholy.", L"Neplatné zadání", MB_OK | MB_ICONINFORMATION);
-        }
-    } else {
-        CompleteEditorCommand(TRUE);
+        m_nHighest = vertices - 2;
+    }
+    if (taken) {
+        m_nVertexCount = vertices;
+        KeepVertexInRange(this, kVertex, m_nLowest, m_nHighest);
     }
     SetUpSpin();
 }
@@ -175,36 +162,16 @@ BOOL CDlgCornerColumn::OnHelpInfo(HELPINFO*) {
     return TRUE;
 }
 
-bool CDlgCornerColumn::Fail(const wchar_t* message, int focusId) { return RefuseInput(*this, message, focusId); }
-
 void CDlgCornerColumn::OnOK() {
     if (!ValidateData()) return;
-    if (!IsEditMode()) {
-        if (!m_wallId.isValid()) {
-            Fail(L"Nebyla vybrána platná zeď !", 0);
-            return;
-        }
-        m_nVertex = EditInt(this, kVertex);
-        // A corner needs both neighbours: only inner vertices are taken.
-        if (m_nPlacement == 0 && (m_nVertex < m_nLowest || m_nVertex > m_nHighest)) {
-            Fail(vorn::win::format(L"Pořadí vrcholu je mimo povolený rozsah [%d-%d]. !", m_nLowest, m_nHighest).c_str(),
-                 kVertex);
-            return;
-        }
-    }
+    // The vertex typed counts only when the column goes on one vertex.
+    if (!IsEditMode() && !CheckWallVertex(*this, m_wallId, kVertex, m_nLowest, m_nHighest, m_nPlacement == 0, m_nVertex))
+        return;
     if (!ReadColorAndFinish(this, m_cbColor, m_cbFinish, m_nColor, m_nFinish)) return;
-    if (!StringToDistance(SelectedText(m_cbHeight), m_dHeight)) {
-        Fail(L"Nebyla vybrána platná výška !", kHeight);
+    if (!ReadColumnSize(*this, m_cbHeight, kHeight, L"Nebyla vybrána platná výška !", m_dHeight) ||
+        !ReadColumnSize(*this, m_cbLength1, kLength1, L"Nebyla vybrána platná délka 1 !", m_dLength1) ||
+        !ReadColumnSize(*this, m_cbLength2, kLength2, L"Nebyla vybrána platná délka 2 !", m_dLength2))
         return;
-    }
-    if (!StringToDistance(SelectedText(m_cbLength1), m_dLength1)) {
-        Fail(L"Nebyla vybrána platná délka 1 !", kLength1);
-        return;
-    }
-    if (!StringToDistance(SelectedText(m_cbLength2), m_dLength2)) {
-        Fail(L"Nebyla vybrána platná délka 2 !", kLength2);
-        return;
-    }
     m_strLine = SelectedText(m_cbLine);
     if (!IsEditMode()) SetDialogData(L"VertexPlacement", CString(vorn::win::format(L"%d", m_nPlacement).c_str()));
     SetDialogData(L"ColumnHeight", NumberText(m_dHeight));

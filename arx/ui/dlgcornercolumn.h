@@ -40,7 +40,6 @@ private:
     void LoadColumn();
     void CreateColumns();
     void ApplyToColumn();
-    bool Fail(const wchar_t* message, int focusId);
 
     CAdUiBitmapButton m_btnPickWall;
     CAdUiBitmapButton m_btnDeleteSlab;

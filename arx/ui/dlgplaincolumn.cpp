@@ -6,13 +6,11 @@
 #include "help.h"
 #include "walldlgutil.h"
 
-#include "commands/trimcmd.h"
 #include "dbx/core/vorncolumn.h"
 #include "dbx/core/vornwall.h"
 #include "dbx/core/wallvertex.h"
 #include "service/vorncolors.h"
 #include "service/vorndatamgr.h"
-#include "shared/acadutil.h"
 
 #include <arx/adui/dialog_data.h>
 #include <arx/db/open.h>
@@ -107,9 +105,7 @@ BOOL CDlgPlainColumn::OnInitDialog() {
 void CDlgPlainColumn::SetUpSpins() {
     m_spinVertex.SetBase(10);
     m_spinVertex.SetRange32(m_nLowest, m_nHighest);
-    int vertex = EditInt(this, kVertex);
-    if (vertex < m_nLowest || vertex > m_nHighest)
-        SetDlgItemText(kVertex, CString(vorn::win::format(L"%d", m_nLowest).c_str()));
+    KeepVertexInRange(this, kVertex, m_nLowest, m_nHighest);
     m_spinCount.SetRange32(1, kMaxColumns);
     int count = EditInt(this, kCount);
     if (count < 1 || count > kMaxColumns) SetDlgItemText(kCount, L"1");
@@ -135,26 +131,11 @@ void CDlgPlainColumn::OnColorChange() {
 }
 
 void CDlgPlainColumn::OnPickWall() {
-    BeginEditorCommand();
-    AcDbEntity* entity = nullptr;
-    m_wallId.setNull();
     m_nLowest = m_nHighest = 0;
-    if (SelectEntityOfClass(L"\nVyberte zeď: ", AcVornWall::desc(), AcDb::kForRead, entity)) {
-        auto* wall = AcVornWall::cast(entity);
-        int n = wall ? wall->numVerts() : 0;
-        AcDbObjectId id = entity->objectId();
-        entity->close();
-        CompleteEditorCommand(TRUE);
-        if (n >= 2) {
-            m_wallId = id;
-            m_nHighest = n - 2;
-            int vertex = EditInt(this, kVertex);
-            if (vertex < 0 || vertex > m_nHighest) SetDlgItemText(kVertex, L"0");
-        } else {
-            MessageBox(L"Zeď musí mít nejméně 3 vrcholy.", L"Neplatné zadání", MB_OK | MB_ICONINFORMATION);
-        }
-    } else {
-        CompleteEditorCommand(TRUE);
+    int vertices = 0;
+    if (PickColumnWall(*this, 2, m_wallId, vertices)) {
+        m_nHighest = vertices - 2;
+        KeepVertexInRange(this, kVertex, m_nLowest, m_nHighest);
     }
     SetUpSpins();
 }
@@ -173,16 +154,7 @@ bool CDlgPlainColumn::Fail(const wchar_t* message, int focusId) { return RefuseI
 void CDlgPlainColumn::OnOK() {
     if (!ValidateData()) return;
     if (!IsEditMode()) {
-        if (!m_wallId.isValid()) {
-            Fail(L"Nebyla vybrána platná zeď !", 0);
-            return;
-        }
-        m_nVertex = EditInt(this, kVertex);
-        if (m_nVertex < m_nLowest || m_nVertex > m_nHighest) {
-            Fail(vorn::win::format(L"Pořadí vrcholu je mimo povolený rozsah [%d-%d]. !", m_nLowest, m_nHighest).c_str(),
-                 kVertex);
-            return;
-        }
+        if (!CheckWallVertex(*this, m_wallId, kVertex, m_nLowest, m_nHighest, true, m_nVertex)) return;
         m_nCount = EditInt(this, kCount);
         if (m_nCount < 1) {
             Fail(L"Muste vytvořit nejméně jeden sloupek !", kCount);
@@ -208,18 +180,10 @@ void CDlgPlainColumn::OnOK() {
         }
     }
     if (!ReadColorAndFinish(this, m_cbColor, m_cbFinish, m_nColor, m_nFinish)) return;
-    if (!StringToDistance(SelectedText(m_cbHeight), m_dHeight)) {
-        Fail(L"Nebyla vybrána platná výška !", kHeight);
+    if (!ReadColumnSize(*this, m_cbHeight, kHeight, L"Nebyla vybrána platná výška !", m_dHeight) ||
+        !ReadColumnSize(*this, m_cbLength, kLength, L"Nebyla vybrána platná délka !", m_dLength) ||
+        !ReadColumnSize(*this, m_cbWidth, kWidth, L"Nebyla vybrána platná šířka !", m_dWidth))
         return;
-    }
-    if (!StringToDistance(SelectedText(m_cbLength), m_dLength)) {
-        Fail(L"Nebyla vybrána platná délka !", kLength);
-        return;
-    }
-    if (!StringToDistance(SelectedText(m_cbWidth), m_dWidth)) {
-        Fail(L"Nebyla vybrána platná šířka !", kWidth);
-        return;
-    }
     m_strLine = SelectedText(m_cbLine);
     if (!IsEditMode() && !ColumnsFit()) {
         Fail(L"Sloupky se na úsek zdi nevejdou, zmenšete jejich počet nebo vzdálenost mezi nimi !", kCount);
