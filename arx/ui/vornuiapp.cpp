@@ -8,6 +8,7 @@
 #include "splashwnd.h"
 
 #include "shared/mkresource.h"
+#include "shared/modelspace.h"
 
 #include "dbx/core/vornanchor.h"
 #include "dbx/core/vorncolumn.h"
@@ -15,7 +16,6 @@
 #include "dbx/core/vornstyle.h"
 #include "dbx/core/vornwall.h"
 
-#include <arx/db/block_table.h>
 #include <arx/db/host_services.h>
 #include <arx/db/proxy.h>
 
@@ -120,26 +120,11 @@ bool VornCoreClassesRegistered() {
 
 void WatchModelSpaceWalls() {
     if (!VornCoreClassesRegistered()) return;
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbBlockTable* table = nullptr;
-    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return;
-    AcDbBlockTableRecord* model = nullptr;
-    Acad::ErrorStatus es = table->getAt(ACDB_MODEL_SPACE, model, AcDb::kForRead);
-    table->close();
-    if (es != Acad::eOk || !model) return;
     bool proxies = false;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    if (model->newIterator(it) == Acad::eOk && it) {
-        for (; !it->done(); it->step()) {
-            AcDbEntity* e = nullptr;
-            if (it->getEntity(e, AcDb::kForRead) != Acad::eOk || !e) continue;
-            if (AcVornWall::cast(e)) addObjectToWatch(e);
-            else if (!proxies) proxies = IsVornCoreProxy(e);
-            e->close();
-        }
-        delete it;
-    }
-    model->close();
+    ForEachModelSpaceEntity(acdbHostApplicationServices()->workingDatabase(), [&proxies](AcDbEntity* e) {
+        if (AcVornWall::cast(e)) addObjectToWatch(e);
+        else if (!proxies) proxies = IsVornCoreProxy(e);
+    });
     if (proxies) ReportVornCoreProxies();
 }
 

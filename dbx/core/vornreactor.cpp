@@ -5,7 +5,8 @@
 #include "vorncoreapp.h"
 #include "vornwall.h"
 
-#include <arx/db/block_table.h>
+#include "shared/modelspace.h"
+
 #include <arx/db/host_services.h>
 #include <arx/db/open.h>
 
@@ -20,25 +21,9 @@ bool AcVornObjectReactor::addToObject(AcDbObject* object) {
 }
 
 void AcVornObjectReactor::initDrawing() {
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    if (!db) return;
-    AcDbBlockTable* table = nullptr;
-    if (db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return;
-    AcDbBlockTableRecord* model = nullptr;
-    Acad::ErrorStatus es = table->getAt(ACDB_MODEL_SPACE, model, AcDb::kForRead);
-    table->close();
-    if (es != Acad::eOk || !model) return;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    if (model->newIterator(it) == Acad::eOk && it) {
-        for (; !it->done(); it->step()) {
-            AcDbEntity* e = nullptr;
-            if (it->getEntity(e, AcDb::kForRead) != Acad::eOk || !e) continue;
-            if (AcVornWall::cast(e)) addToObject(e);
-            e->close();
-        }
-        delete it;
-    }
-    model->close();
+    ForEachModelSpaceEntity(acdbHostApplicationServices()->workingDatabase(), [this](AcDbEntity* e) {
+        if (AcVornWall::cast(e)) addToObject(e);
+    });
 }
 
 void AcVornObjectReactor::modified(const AcDbObject* object) {
