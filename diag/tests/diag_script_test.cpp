@@ -182,13 +182,18 @@ TEST(VornDiagScript, NamesLinuxAllowsAreListedWholeWithTheirSizeAndDate) {
 }
 
 // The window menu holds "O aplikaci...", which opens the about box; its OK closes it and the main
-// dialog goes on.
+// dialog goes on. The item is chosen by the text the user reads, by the text with its access-key
+// mark, or by its id.
 TEST(VornDiagScript, TheWindowMenuOpensTheAboutBox) {
-    DiagFolder folder;
-    DiagRun run = folder.run("sysmenu\nanswer &O aplikaci...\nshow\nok\nexpect 1003 Zahájit kontrolu\ncancel\n");
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_TRUE(has(run.out, "[dialog 100 \"O aplikaci VORN Diagnostika\"]")) << run.out;
-    EXPECT_TRUE(has(run.out, "> ok\n[dialog closed]\n> expect 1003 Zahájit kontrolu")) << run.out;
+    for (const char* answer : {"O aplikaci...", "&O aplikaci...", "16"}) {
+        SCOPED_TRACE(answer);
+        DiagFolder folder;
+        DiagRun run = folder.run(std::string("sysmenu\nanswer ") + answer +
+                                 "\nshow\nok\nexpect 1003 Zahájit kontrolu\ncancel\n");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(has(run.out, "[dialog 100 \"O aplikaci VORN Diagnostika\"]")) << run.out;
+        EXPECT_TRUE(has(run.out, "> ok\n[dialog closed]\n> expect 1003 Zahájit kontrolu")) << run.out;
+    }
 }
 
 // A named pipe in the shared folder is listed by its name and never opened: the scan ends.
