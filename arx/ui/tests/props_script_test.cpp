@@ -324,8 +324,9 @@ TEST(PropsScript, RowsChosenWithCtrlShiftOrTheKeysAllTakeTheChoice) {
         auto run = vorn::test::run_host(kFarPieces + c.choose + "select 1008 HNĚDÁ\nexpect 1009 STANDARD\nok\n"
                                                                 "saveas props.dxf\nquit\n",
                                         "", &folder);
-        ASSERT_EQ(run.status, 0) << c.how << "\n" << run.out << run.err;
-        EXPECT_EQ(pieces(folder), c.want) << c.how << "\n" << run.out;
+        // Every way is tried, whichever fails.
+        EXPECT_EQ(run.status, 0) << c.how << "\n" << run.out << run.err;
+        if (run.status == 0) EXPECT_EQ(pieces(folder), c.want) << c.how << "\n" << run.out;
     }
 }
 
