@@ -24,8 +24,7 @@
 
 namespace {
 
-enum : int { kPreview = 1021, kList = 1007, kPicture = 1057, kNoteText = 1058, kNoteBitmap = 1052 };
-enum : UINT { kMenu = 1069, kEdit = 32774, kSelectAll = 32772, kInvert = 32773 };
+using namespace patterneditor_ids;
 
 struct NameNote {
     const wchar_t* name;

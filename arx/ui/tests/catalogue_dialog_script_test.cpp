@@ -3,6 +3,7 @@
 // a small catalogue with hidden items before and after vadmin, heights told apart, Storno in the
 // editor, a catalogue that does not load, and the picture of the dialog kept in docs/.
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <arx/ed/color.h>
 
@@ -25,12 +26,9 @@ using vorn::test::run_host;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using vorn::test::has;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vorn::test::read_file;
 
 // A failing line of the script itself (line 0 is the host's start-up, such as the menu file).
 bool script_line_failed(const std::string& err) {
