@@ -21,7 +21,7 @@
 
 namespace {
 
-enum : int { kSave = 1019, kCopy = 1020, kList = 1007, kLink = 1075, kVersion = 1039, kInfo = 1076 };
+using namespace bom_ids;
 enum { kNumber = 0, kName = 1, kCount = 2, kArea = 3, kNote = 4 };
 
 const wchar_t* const kColumns[] = {L"Poř. č.", L"Název", L"Počet [ks nebo vrstev]", L"Výměra [m2]", L"Pozn."};

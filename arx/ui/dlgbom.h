@@ -2,6 +2,8 @@
 // the clipboard or saved as tab-separated text.
 #pragma once
 
+#include "resources/bom_ids.h"
+
 #include "controls/editlistctrl.h"
 #include "shared/hyperlink.h"
 
@@ -12,7 +14,7 @@ class CVornBom;
 
 class CDlgBom : public CAcUiDialog {
 public:
-    enum { IDD = 1026 };
+    enum { IDD = bom_ids::kDialog };
     explicit CDlgBom(CWnd* pParent = nullptr);
     ~CDlgBom() override;
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-enum : int { kTree = 1006, kList = 1007, kNote = 1091, kVersion = 1039 };
+using namespace catalog_ids;
 
 const wchar_t* const kRootText = L"VORN";
 const wchar_t* const kPiecesText = L"Jednotlivé prvky VORN";

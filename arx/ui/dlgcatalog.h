@@ -1,6 +1,8 @@
 // CDlgCatalog ("Katalog výrobků"): the catalogue browser through which a piece or a pattern is chosen.
 #pragma once
 
+#include "resources/catalog_ids.h"
+
 #include "controls/label.h"
 
 #include <arx/adui/controls.h>
@@ -11,7 +13,7 @@ struct CVornPiece;
 
 class CDlgCatalog : public CAcUiDialog {
 public:
-    enum { IDD = 1001 };
+    enum { IDD = catalog_ids::kDialog };
     explicit CDlgCatalog(CWnd* pParent = nullptr);
     ~CDlgCatalog() override;
 

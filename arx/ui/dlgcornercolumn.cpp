@@ -22,22 +22,7 @@
 #include <vector>
 
 namespace {
-enum : int {
-    kPickWall = 1064,
-    kOneVertex = 1070,
-    kEveryVertex = 2018,
-    kVertex = 1000,
-    kSpinVertex = 1071,
-    kLine = 1020,
-    kHeight = 1016,
-    kLength1 = 1004,
-    kLength2 = 1068,
-    kColor = 1008,
-    kFinish = 1009,
-    kSlabText = 1007,
-    kChooseSlab = 1060,
-    kDeleteSlab = 1073,
-};
+using namespace cornercolumn_ids;
 
 // The entry with exactly that text, else the first.
 void select_or_first(CComboBox& combo, const CString& text) {

@@ -2,6 +2,8 @@
 // sloupek"), or an existing corner column's sizes, colour, finish and cover slab.
 #pragma once
 
+#include "resources/cornercolumn_ids.h"
+
 #include "controls/colorcombo.h"
 
 #include <arx/adui/controls.h>
@@ -11,7 +13,7 @@
 
 class CDlgCornerColumn : public CAcUiDialog {
 public:
-    enum { IDD = 1056 };
+    enum { IDD = cornercolumn_ids::kDialog };
     explicit CDlgCornerColumn(CWnd* pParent = nullptr);
     ~CDlgCornerColumn() override;
 

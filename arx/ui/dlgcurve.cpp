@@ -32,31 +32,7 @@
 
 namespace {
 
-enum : int {
-    kCurrent = 2027,
-    kChoose = 1014,
-    kRotation = 1000,
-    kPlacementUp = 1030,
-    kPreview = 1021,
-    kEndingKeep = 1031,
-    kSpacing = 2023,
-    kSpinSpacing = 1006,
-    kCornerPuslek = 1044,
-    kCornerNone = 1045,
-    kCornerPiece = 2021,
-    kCornerMitre = 2022,
-    kCornerFola = 2024,
-    kPicture = 1046,
-    kEnableStart = 1026,
-    kEnableEnd = 1027,
-    kOffsetStart = 1028,
-    kSpinOffsetStart = 1003,
-    kOffsetEnd = 1029,
-    kSpinOffsetEnd = 1005,
-    kOffsetForAll = 2029,
-    kCreateOutline = 1043,
-    kTrimAll = 2028,
-};
+using namespace curve_ids;
 
 // Bitmaps of the corner pictures, in the order of m_bitmaps.
 const int kCornerBitmaps[] = {1036, 1037, 1038, 1039, 1042};

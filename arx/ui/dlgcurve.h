@@ -2,6 +2,8 @@
 // how runs end, the corner treatment, offsets, outline and trimming, and a preview of the strip.
 #pragma once
 
+#include "resources/curve_ids.h"
+
 #include <arx/adui/dialog.h>
 #include <arx/db/types.h>
 #include <mfc/controls.h>
@@ -10,7 +12,7 @@ struct CVornPiece;
 
 class CDlgCurve : public CAcUiDialog {
 public:
-    enum { IDD = 1030 };
+    enum { IDD = curve_ids::kDialog };
     explicit CDlgCurve(CWnd* pParent = nullptr);
     ~CDlgCurve() override;
 

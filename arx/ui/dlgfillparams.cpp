@@ -18,28 +18,7 @@
 
 namespace {
 
-enum : int {
-    kCurrent = 2027,
-    kChoose = 1014,
-    kAlternate = 2017,
-    kStepped = 2018,
-    kLayoutPicture = 2025,
-    kRows = 2019,
-    kColumns = 2020,
-    kDirectionPicture = 2026,
-    kOffsetX = 2021,
-    kSpinOffsetX = 1003,
-    kOffsetY = 1000,
-    kSpinOffsetY = 1005,
-    kJoint = 2023,
-    kSpinJoint = 1006,
-    kRotation = 2024,
-    kSpinRotation = 1004,
-    kBitmapAlternate = 2004,
-    kBitmapStepped = 2005,
-    kBitmapRows = 2006,
-    kBitmapColumns = 2007,
-};
+using namespace fillparams_ids;
 
 // Shapes laid without shifts, joints or offsets.
 const wchar_t* const kFixedShapes[] = {L"VORN - CEVO",         L"VORN - CEVO ROVNÁ",
@@ -82,10 +61,12 @@ CDlgFillParams::~CDlgFillParams() {
     delete m_pPiece;
 }
 
-CVornPiece* CDlgFillParams::GetPiece() const { return m_nKind == 1 && m_pPiece ? new CVornPiece(*m_pPiece) : nullptr; }
+CVornPiece* CDlgFillParams::GetPiece() const {
+    return m_nKind == fill_layout::kOnePiece && m_pPiece ? new CVornPiece(*m_pPiece) : nullptr;
+}
 
 CVornPattern* CDlgFillParams::GetPattern() const {
-    return m_nKind == 2 && m_pPattern ? new CVornPattern(*m_pPattern) : nullptr;
+    return m_nKind == fill_layout::kPattern && m_pPattern ? new CVornPattern(*m_pPattern) : nullptr;
 }
 
 void CDlgFillParams::SetPattern(CVornPattern* pattern) {
@@ -125,14 +106,14 @@ BOOL CDlgFillParams::OnInitDialog() {
         if (CVornPiece* piece = mgr->getPieceByID(value)) {
             SetPiece(piece);
             m_strCurrent = piece->m_pPiece ? piece->m_pPiece->m_strDescription : CString();
-            m_nKind = 1;
+            m_nKind = fill_layout::kOnePiece;
         }
     }
     if (m_nKind == 0 && GetDialogData(L"Pattern", value) && !value.IsEmpty() && mgr) {
         if (CVornPattern* pattern = mgr->getPatternByName(value)) {
             SetPattern(pattern);
             m_strCurrent = pattern->m_pPattern ? pattern->m_pPattern->m_strName : CString();
-            m_nKind = 2;
+            m_nKind = fill_layout::kPattern;
         }
     }
     if (GetDialogData(L"Rotation", value) && !value.IsEmpty()) m_dRotation = text_to_double(value);
@@ -143,14 +124,14 @@ BOOL CDlgFillParams::OnInitDialog() {
     // A remembered value that OK would refuse (a store edited by hand or damaged) gives way to the
     // default, so that the dialog can be confirmed as it opens.
     if (!std::isfinite(m_dRotation) || m_dRotation < 0.0 || m_dRotation > 360.0) m_dRotation = 0.0;
-    bool piece = m_nKind == 1 && m_pPiece;
+    bool piece = m_nKind == fill_layout::kOnePiece && m_pPiece;
     if (!std::isfinite(m_dOffsetX) || (piece && std::fabs(m_dOffsetX) > m_dPieceWidth)) m_dOffsetX = 0.0;
     if (!std::isfinite(m_dOffsetY) || (piece && std::fabs(m_dOffsetY) > m_dPieceHeight)) m_dOffsetY = 0.0;
 
-    m_nLayout = (m_nMethod & 2) ? 1 : 0;
-    if (m_nMethod & 4) m_nDirection = 0;
-    else if (m_nMethod & 8) m_nDirection = 1;
-    if (m_nMethod & (4 | 8)) {
+    m_nLayout = (m_nMethod & fill_layout::kStepped) ? 1 : 0;
+    if (m_nMethod & fill_layout::kRows) m_nDirection = 0;
+    else if (m_nMethod & fill_layout::kColumns) m_nDirection = 1;
+    if (m_nMethod & (fill_layout::kRows | fill_layout::kColumns)) {
         m_strOffsetX = number_text(m_dOffsetX);
         m_strOffsetY = number_text(m_dOffsetY);
     }
@@ -190,7 +171,7 @@ void CDlgFillParams::OnChooseShape() {
         m_strCurrent = piece->m_pPiece->m_strDescription;
         m_strOffsetX = number_text(piece->m_pShape->m_placement.m_dHorizontalOffset);
         m_strOffsetY = number_text(piece->m_pShape->m_placement.m_dVerticalOffset);
-        m_nKind = 1;
+        m_nKind = fill_layout::kOnePiece;
     } else if (CVornPattern* pattern = dlg.GetPattern(); pattern && pattern->m_pPattern) {
         delete piece;
         SetPattern(pattern);
@@ -201,7 +182,7 @@ void CDlgFillParams::OnChooseShape() {
         m_nDirection = 0;
         m_strJoint = L"3";
         m_strRotation = L"0";
-        m_nKind = 2;
+        m_nKind = fill_layout::kPattern;
     } else {
         delete piece;
         delete pattern;
@@ -222,8 +203,8 @@ BOOL CDlgFillParams::OnHelpInfo(HELPINFO*) {
 void CDlgFillParams::UpdateShiftControls() {
     ShowPicture(kLayoutPicture, m_nLayout == 0 ? kBitmapAlternate : kBitmapStepped);
     ShowPicture(kDirectionPicture, m_nDirection == 0 ? kBitmapRows : kBitmapColumns);
-    bool enable = !(m_nKind == 2 && m_pPattern);
-    if (enable && m_nKind == 1 && m_pPiece && m_pPiece->m_pShape)
+    bool enable = !(m_nKind == fill_layout::kPattern && m_pPattern);
+    if (enable && m_nKind == fill_layout::kOnePiece && m_pPiece && m_pPiece->m_pShape)
         for (const wchar_t* name : kFixedShapes)
             if (m_pPiece->m_pShape->m_strName.CompareNoCase(name) == 0) enable = false;
     for (int id : {kAlternate, kStepped, kRows, kColumns, kOffsetX, kOffsetY, kJoint, kSpinOffsetX, kSpinOffsetY,
@@ -281,7 +262,7 @@ void CDlgFillParams::OnOK() {
             m_strOffsetX = number_text(pattern->m_pPattern->m_placement.m_dHorizontalOffset);
             m_strOffsetY = number_text(pattern->m_pPattern->m_placement.m_dVerticalOffset);
             m_strJoint = L"3";
-            m_nKind = 2;
+            m_nKind = fill_layout::kPattern;
         } else {
             m_nKind = 0;
         }
@@ -297,16 +278,16 @@ void CDlgFillParams::OnOK() {
     m_dOffsetY = text_to_double(m_strOffsetY);
     m_dRotation = text_to_double(m_strRotation);
     m_dSpacing = text_to_double(m_strJoint);
-    if (!(m_nKind == 1 && m_pPiece) && !(m_nKind == 2 && m_pPattern)) {
+    if (!(m_nKind == fill_layout::kOnePiece && m_pPiece) && !(m_nKind == fill_layout::kPattern && m_pPattern)) {
         Fail(L"Musíte vybrat tvar pro vyplnění !", kCurrent);
         return;
     }
     // Written as "not within" so that a text that reads as no number (nan) fails too.
-    if (m_nKind == 1 && !(std::fabs(m_dOffsetX) <= m_dPieceWidth)) {
+    if (m_nKind == fill_layout::kOnePiece && !(std::fabs(m_dOffsetX) <= m_dPieceWidth)) {
         Fail(L"Horizontální odsazení nesmí být větší než šířka prvku !", kOffsetX);
         return;
     }
-    if (m_nKind == 1 && !(std::fabs(m_dOffsetY) <= m_dPieceHeight)) {
+    if (m_nKind == fill_layout::kOnePiece && !(std::fabs(m_dOffsetY) <= m_dPieceHeight)) {
         Fail(L"Vertikální odsazení nesmí být větší než výška prvku !", kOffsetY);
         return;
     }
@@ -318,10 +299,13 @@ void CDlgFillParams::OnOK() {
         Fail(L"Neplatná velikost spáry (platná je hodnota v rozsahu 0-5) !", kJoint);
         return;
     }
-    m_nMethod = (m_nLayout == 0 ? 1 : 2) + (m_nDirection == 0 ? 4 : 8);
+    m_nMethod = (m_nLayout == 0 ? fill_layout::kAlternate : fill_layout::kStepped) +
+                (m_nDirection == 0 ? fill_layout::kRows : fill_layout::kColumns);
 
-    SetDialogData(L"Piece", m_nKind == 1 && m_pPiece->m_pPiece ? m_pPiece->m_pPiece->m_strPiece.GetString() : L"");
-    SetDialogData(L"Pattern", m_nKind == 2 && m_pPattern->m_pPattern ? m_pPattern->m_pPattern->m_strName.GetString() : L"");
+    const bool onePiece = m_nKind == fill_layout::kOnePiece && m_pPiece->m_pPiece;
+    const bool pattern = m_nKind == fill_layout::kPattern && m_pPattern->m_pPattern;
+    SetDialogData(L"Piece", onePiece ? m_pPiece->m_pPiece->m_strPiece.GetString() : L"");
+    SetDialogData(L"Pattern", pattern ? m_pPattern->m_pPattern->m_strName.GetString() : L"");
     SetDialogData(L"Spacing", number_text(m_dSpacing));
     SetDialogData(L"Rotation", number_text(m_dRotation));
     SetDialogData(L"OffsetX", number_text(m_dOffsetX));

@@ -2,6 +2,10 @@
 // rows or columns, offsets, joint and rotation.
 #pragma once
 
+#include "resources/fillparams_ids.h"
+
+#include "fill/filllayout.h"
+
 #include <arx/adui/dialog.h>
 #include <mfc/controls.h>
 
@@ -13,11 +17,11 @@ double GetDefaultJoint(const CString& text);
 
 class CDlgFillParams : public CAcUiDialog {
 public:
-    enum { IDD = 2003 };
+    enum { IDD = fillparams_ids::kDialog };
     explicit CDlgFillParams(CWnd* pParent = nullptr);
     ~CDlgFillParams() override;
 
-    // 0 none, 1 piece, 2 pattern.
+    // 0 none, else fill_layout::kOnePiece or kPattern.
     int GetKind() const { return m_nKind; }
     // New copies the caller deletes (null unless the kind matches).
     CVornPiece* GetPiece() const;
@@ -63,7 +67,7 @@ private:
     CVornPattern* m_pPattern = nullptr;
     CVornPiece* m_pPiece = nullptr;
     int m_nKind = 0;
-    int m_nMethod = 5;
+    int m_nMethod = fill_layout::kDefault;
     double m_dOffsetX = 0.0;
     double m_dOffsetY = 0.0;
     double m_dRotation = 0.0;

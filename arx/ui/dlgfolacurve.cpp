@@ -11,7 +11,7 @@
 
 namespace {
 
-enum : int { kType = 1001, kColor = 1008, kFinish = 1009 };
+using namespace folacurve_ids;
 
 const wchar_t* const kTypes[] = {L"VORN - FOLA I", L"VORN - FOLA II", L"VORN - FOLA půlka"};
 

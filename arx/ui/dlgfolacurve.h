@@ -1,6 +1,8 @@
 // CDlgFolaCurve ("Obrubník FOLA"): the kerb of vfola by type, colour and finish.
 #pragma once
 
+#include "resources/folacurve_ids.h"
+
 #include "controls/colorcombo.h"
 
 #include <arx/adui/dialog.h>
@@ -9,7 +11,7 @@ struct CVornPiece;
 
 class CDlgFolaCurve : public CAcUiDialog {
 public:
-    enum { IDD = 1065 };
+    enum { IDD = folacurve_ids::kDialog };
     explicit CDlgFolaCurve(CWnd* pParent = nullptr);
     ~CDlgFolaCurve() override;
 

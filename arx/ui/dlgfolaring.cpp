@@ -9,11 +9,7 @@
 #include "service/vornqueries.h"
 
 namespace {
-enum : int {
-    kColor = 1008,
-    kFinish = 1009,
-    kRing = 1080,
-};
+using namespace folaring_ids;
 
 CString selected_text(const CComboBox& combo) {
     CString text;

@@ -1,13 +1,15 @@
 // CDlgFolaRing ("Kruh FOLA"): one of the five FOLA II ring products with its colour and finish.
 #pragma once
 
+#include "resources/folaring_ids.h"
+
 #include "controls/colorcombo.h"
 
 #include <arx/adui/dialog.h>
 
 class CDlgFolaRing : public CAcUiDialog {
 public:
-    enum { IDD = 1064 };
+    enum { IDD = folaring_ids::kDialog };
     explicit CDlgFolaRing(CWnd* pParent = nullptr);
     ~CDlgFolaRing() override;
 

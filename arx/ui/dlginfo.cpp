@@ -10,13 +10,15 @@
 
 #include <arx/ed/frame.h>
 
+using namespace info_ids;
+
 BEGIN_MESSAGE_MAP(CDlgInfo, CAcUiDialog)
     ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 void CDlgInfo::DoDataExchange(CDataExchange* pDX) {
     CAcUiDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, 1075, m_link);
+    DDX_Control(pDX, kLink, m_link);
 }
 
 BOOL CDlgInfo::OnInitDialog() {
@@ -24,14 +26,14 @@ BOOL CDlgInfo::OnInitDialog() {
     CMkArxApp* app = CMkArxApp::GetApp();
     CFileVersion version;
     version.ReadFromModule(app ? app->GetModuleInstance() : nullptr, nullptr, nullptr);
-    SetDlgItemText(1048, version.m_strFileVersion);
+    SetDlgItemText(kVersion, version.m_strFileVersion);
     m_link.SetLinkTarget(kVornWebAddress);
     LOGFONTW lf{};
     auto font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
     if (font) GetObjectW(font, sizeof(lf), &lf);
     lf.lfWeight = FW_BOLD;
     m_fontBold.CreateFontIndirect(&lf);
-    if (CWnd* title = GetDlgItem(1076)) title->SetFont(&m_fontBold, TRUE);
+    if (CWnd* title = GetDlgItem(kTitle)) title->SetFont(&m_fontBold, TRUE);
     return TRUE;
 }
 

@@ -1,13 +1,15 @@
 // CDlgInfo ("O aplikaci VORNMenu"): the about box of vinfo with VornUi's file version.
 #pragma once
 
+#include "resources/info_ids.h"
+
 #include "shared/hyperlink.h"
 
 #include <arx/adui/dialog.h>
 
 class CDlgInfo : public CAcUiDialog {
 public:
-    enum { IDD = 1040 };
+    enum { IDD = info_ids::kDialog };
     explicit CDlgInfo(CWnd* pParent = nullptr) : CAcUiDialog(IDD, pParent) {}
 
 protected:

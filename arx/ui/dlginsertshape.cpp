@@ -10,10 +10,7 @@
 #include <algorithm>
 
 namespace {
-enum : int {
-    kPicture = 1021,
-    kList = 1007,
-};
+using namespace insertshape_ids;
 
 // The larger of the column's content width and its header's width.
 void fit_column(CListCtrl& list, int column) {

@@ -2,13 +2,15 @@
 // and piece id with the thumbnail of the selected type.
 #pragma once
 
+#include "resources/insertshape_ids.h"
+
 #include "ringpiece.h"
 
 #include <arx/adui/dialog.h>
 
 class CDlgInsertShape : public CAcUiDialog {
 public:
-    enum { IDD = 1066 };
+    enum { IDD = insertshape_ids::kDialog };
     explicit CDlgInsertShape(CWnd* pParent = nullptr);
     ~CDlgInsertShape() override;
 

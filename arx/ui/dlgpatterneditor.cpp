@@ -20,11 +20,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
-enum : int { kPreview = 1021, kList = 1007, kPicture = 1057, kNoteText = 1058, kNoteBitmap = 1052 };
-enum : UINT { kMenu = 1069, kEdit = 32774, kSelectAll = 32772, kInvert = 32773 };
+using namespace patterneditor_ids;
 
 struct NameNote {
     const wchar_t* name;
@@ -216,16 +216,30 @@ void CDlgPatternEdit::editSelected() {
 void CDlgPatternEdit::applyChanges() {
     AcVornDataMgr* mgr = AcVornDataMgr::find();
     if (!mgr) return;
+    std::wstring refused;  // the positions of the rows whose reference keeps its old piece
+    int refusedCount = 0;
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
         if (i < m_original.size() && m_blocks[i].value == m_original[i]) continue;
         std::unique_ptr<CVornPiece> piece(mgr->getPieceByID(m_blocks[i].value));
         if (!piece || !piece->m_pPiece) continue;
         AcDbBlockReference* ref = nullptr;
-        if (acdbOpenObject(ref, m_blocks[i].id, AcDb::kForWrite) != Acad::eOk) continue;
-        ref->setColorIndex(static_cast<Adesk::UInt16>(mgr->colorToAci(piece->m_pPiece->m_nColor)), true);
-        SetBlockAttribute(ref, L"ID", m_blocks[i].value);
-        ref->close();
+        bool written = acdbOpenObject(ref, m_blocks[i].id, AcDb::kForWrite) == Acad::eOk && ref;
+        // The id first: a reference whose "ID" cannot be written keeps its colour too, so that it
+        // shows no piece it is not.
+        if (written) written = SetBlockAttribute(ref, L"ID", m_blocks[i].value);
+        if (written)
+            ref->setColorIndex(static_cast<Adesk::UInt16>(mgr->colorToAci(piece->m_pPiece->m_nColor)), true);
+        if (ref) ref->close();
+        if (!written) {
+            refused += (refused.empty() ? L"" : L", ") + std::to_wstring(i + 1);
+            ++refusedCount;
+        }
     }
+    if (refusedCount > 0)
+        MessageBox(CString(vorn::win::format(L"Prvky vzoru, které nelze změnit (např. v zamčené hladině), ponechány "
+                                             L"beze změny: %d (pořadí %s).",
+                                             refusedCount, refused.c_str())),
+                   L"Chyba", MB_OK | MB_ICONERROR);
 }
 
 void CDlgPatternEdit::OnOK() {

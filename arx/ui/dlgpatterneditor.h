@@ -1,6 +1,8 @@
 // CDlgPatternEdit ("Editor vzoru"): the pieces of a laying pattern, previewed and given other pieces.
 #pragma once
 
+#include "resources/patterneditor_ids.h"
+
 #include "controls/blockpreviewctrl.h"
 
 #include <arx/adui/dialog.h>
@@ -9,7 +11,7 @@
 
 class CDlgPatternEdit : public CAcUiDialog {
 public:
-    enum { IDD = 1029 };
+    enum { IDD = patterneditor_ids::kDialog };
     struct BlkData {
         AcDbObjectId id;    // the reference inside the pattern block
         CString tag;        // always "ID"

@@ -14,21 +14,7 @@
 #include <vector>
 
 namespace {
-enum : int {
-    kColor = 1008,
-    kFinish = 1009,
-    kHeight = 1017,
-    kPieceId = 1021,
-    kDescription = 1018,
-    kLength = 1020,
-    kWidth = 1019,
-    kPieceHeight = 1016,
-    kRadio2D = 1084,
-    kRadio3D = 1085,
-    kLink = 1075,
-    kNote = 1091,
-    kVersion = 1039,
-};
+using namespace pieceprops_ids;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgPieceProps, CAcUiDialog)

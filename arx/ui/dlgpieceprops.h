@@ -1,6 +1,8 @@
 // CDlgPieceProps ("Parametry prvku"): one piece of a shape chosen by colour, finish and height.
 #pragma once
 
+#include "resources/pieceprops_ids.h"
+
 #include "controls/colorcombo.h"
 #include "shared/hyperlink.h"
 #include "controls/label.h"
@@ -11,7 +13,7 @@ struct CVornPiece;
 
 class CDlgPieceProps : public CAcUiDialog {
 public:
-    enum { IDD = 1002 };
+    enum { IDD = pieceprops_ids::kDialog };
     explicit CDlgPieceProps(CWnd* pParent = nullptr);
     ~CDlgPieceProps() override;
 

@@ -21,25 +21,7 @@
 #include <cstdlib>
 
 namespace {
-enum : int {
-    kPickWall = 1064,
-    kVertex = 1000,
-    kSpinVertex = 1003,
-    kCount = 1002,
-    kSpinCount = 1005,
-    kGap = 1072,
-    kSpinGap = 1006,
-    kShiftFirst = 1078,
-    kLine = 1021,
-    kHeight = 1016,
-    kLength = 1020,
-    kWidth = 1019,
-    kColor = 1008,
-    kFinish = 1009,
-    kSlabText = 1007,
-    kChooseSlab = 1060,
-    kDeleteSlab = 1073,
-};
+using namespace plaincolumn_ids;
 // The ranges of the count and gap spin buttons.
 constexpr int kMaxColumns = 100;
 constexpr double kMinGap = 100.0, kMaxGap = 4000.0;

@@ -2,6 +2,8 @@
 // column's sizes, colour, finish and cover slab.
 #pragma once
 
+#include "resources/plaincolumn_ids.h"
+
 #include "controls/colorcombo.h"
 
 #include <arx/adui/controls.h>
@@ -11,7 +13,7 @@
 
 class CDlgPlainColumn : public CAcUiDialog {
 public:
-    enum { IDD = 1049 };
+    enum { IDD = plaincolumn_ids::kDialog };
     explicit CDlgPlainColumn(CWnd* pParent = nullptr);
     ~CDlgPlainColumn() override;
 

@@ -17,8 +17,7 @@
 
 namespace {
 
-enum : int { kColor = 1008, kFinish = 1009, kHeight = 1016, kList = 1007, kVersion = 1039 };
-enum : UINT { kMenu = 1068, kApply = 32775, kSelectAll = 32772, kInvert = 32773, kDelete = 32771 };
+using namespace propertiesmulti_ids;
 enum { kOldDescription = 0, kNewDescription = 1, kOldCode = 2, kNewCode = 3 };
 
 // Piece heights as the catalogue stores them.

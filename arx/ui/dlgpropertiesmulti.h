@@ -2,6 +2,8 @@
 // offering only the colours, finishes and heights that all selected shapes have.
 #pragma once
 
+#include "resources/propertiesmulti_ids.h"
+
 #include "controls/colorcombo.h"
 
 #include "shared/stringmap.h"
@@ -16,7 +18,7 @@ struct CVornPiece;
 
 class CDlgPropertiesMulti : public CAcUiDialog {
 public:
-    enum { IDD = 1067 };
+    enum { IDD = propertiesmulti_ids::kDialog };
     explicit CDlgPropertiesMulti(CWnd* pParent = nullptr);
     ~CDlgPropertiesMulti() override;
 

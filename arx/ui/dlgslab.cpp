@@ -15,7 +15,7 @@
 #include <win/format.h>
 
 namespace {
-enum : int { kType = 1001, kColor = 1008, kFinish = 1009, kPicture = 1021, kName = 2027 };
+using namespace slab_ids;
 
 const wchar_t* const kSlabTypes[] = {
     L"VORN - ZÁKRYTOVÁ DESKA I",  L"VORN - ZÁKRYTOVÁ DESKA II", L"VORN - ZÁKRYTOVÁ DESKA III",

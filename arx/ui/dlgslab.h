@@ -2,13 +2,15 @@
 // give the catalogue piece.
 #pragma once
 
+#include "resources/slab_ids.h"
+
 #include "controls/colorcombo.h"
 
 #include <arx/adui/dialog.h>
 
 class CDlgSlab : public CAcUiDialog {
 public:
-    enum { IDD = 1054 };
+    enum { IDD = slab_ids::kDialog };
     explicit CDlgSlab(CWnd* pParent = nullptr);
     ~CDlgSlab() override;
 

@@ -17,15 +17,7 @@
 #include <cstdlib>
 
 namespace {
-enum : int {
-    kLayer = 1001,
-    kCount = 1002,
-    kSpin = 1003,
-    kSegmentLength = 1020,
-    kSplineInfo = 1040,
-    kPick = 1049,
-    kDelete = 1050,
-};
+using namespace splineconvert_ids;
 
 const wchar_t* const kNothingPicked = L"Nebyl vybrán žádný objekt";
 

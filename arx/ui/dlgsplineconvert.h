@@ -2,6 +2,8 @@
 // layer of the new polyline and whether the spline goes.
 #pragma once
 
+#include "resources/splineconvert_ids.h"
+
 #include <arx/adui/controls.h>
 #include <arx/adui/dialog.h>
 #include <arx/db/types.h>
@@ -10,7 +12,7 @@
 
 class CDlgSplineConvert : public CAcUiDialog {
 public:
-    enum { IDD = 1044 };
+    enum { IDD = splineconvert_ids::kDialog };
     explicit CDlgSplineConvert(CWnd* pParent = nullptr);
     ~CDlgSplineConvert() override;
 

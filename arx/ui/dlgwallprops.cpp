@@ -17,16 +17,7 @@
 #include <vector>
 
 namespace {
-enum : int {
-    kDeleteSlab = 1073,
-    kColor = 1008,
-    kFinish = 1009,
-    kHeight = 1016,
-    kWidth = 1019,
-    kLine = 1020,
-    kSlabText = 1007,
-    kChooseSlab = 1060,
-};
+using namespace wallprops_ids;
 
 struct WallLine {
     const wchar_t* line;

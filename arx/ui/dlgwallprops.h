@@ -2,6 +2,8 @@
 // width and height, colour, finish and cover slab; for a new wall or an existing one.
 #pragma once
 
+#include "resources/wallprops_ids.h"
+
 #include "controls/colorcombo.h"
 
 #include <arx/adui/controls.h>
@@ -10,7 +12,7 @@
 
 class CDlgWallProps : public CAcUiDialog {
 public:
-    enum { IDD = 1053 };
+    enum { IDD = wallprops_ids::kDialog };
     explicit CDlgWallProps(CWnd* pParent = nullptr);
     ~CDlgWallProps() override;
 

@@ -1,6 +1,7 @@
 // Script runs of vcheck and vconvert in the host on drawings made by check_drawing.py, whose counts
 // the same script computes from the saved drawing on its own (ezdxf).
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 const std::string kHelper = VORN_SOURCE_DIR "/check/tests/check_drawing.py";
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using vorn::test::has;
 
 std::string run_python(const std::string& args) {
     std::string cmd = "/usr/bin/python3 '" + kHelper + "' " + args + " 2>&1";
@@ -76,10 +77,7 @@ struct CheckFolder {
     std::string start() const { return "open " + drawing() + "\nappload " + (module / "vorncheck.arx").string() + "\n"; }
 };
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vorn::test::read_file;
 
 struct RunFolder {
     std::string path;

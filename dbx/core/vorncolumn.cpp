@@ -210,7 +210,14 @@ Acad::ErrorStatus AcVornColumn::subErase(bool erasing) {
     AcVornAnchorColumnToWall* anchor = nullptr;
     if (acdbOpenObject(anchor, m_anchor, AcDb::kForWrite, true) != Acad::eOk || !anchor) return Acad::eOk;
     AcVornWall* wall = nullptr;
-    if (acdbOpenObject(wall, anchor->wallId(), AcDb::kForWrite) == Acad::eOk && wall) {
+    Acad::ErrorStatus opened = acdbOpenObject(wall, anchor->wallId(), AcDb::kForWrite);
+    // A wall on a locked layer cannot take the anchor off its list: the column stays, rather than
+    // leave the wall naming an anchor that is gone.
+    if (opened == Acad::eOnLockedLayer) {
+        anchor->close();
+        return Acad::eOnLockedLayer;
+    }
+    if (opened == Acad::eOk && wall) {
         bool listed = false;
         for (int i = 0; i < wall->numRefObjects() && !listed; ++i) listed = wall->refObjectAt(i) == m_anchor;
         if (erasing && listed) wall->removeRefObject(m_anchor);

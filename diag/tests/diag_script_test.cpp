@@ -1,5 +1,6 @@
 // Script runs of the staged VornDiag: a script on standard input, the transcript on standard output.
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using vorn::test::has;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vorn::test::read_file;
 
 std::string quoted(const std::string& word) {
     std::string out = "'";
@@ -182,13 +180,18 @@ TEST(VornDiagScript, NamesLinuxAllowsAreListedWholeWithTheirSizeAndDate) {
 }
 
 // The window menu holds "O aplikaci...", which opens the about box; its OK closes it and the main
-// dialog goes on.
+// dialog goes on. The item is chosen by the text the user reads, by the text with its access-key
+// mark, or by its id.
 TEST(VornDiagScript, TheWindowMenuOpensTheAboutBox) {
-    DiagFolder folder;
-    DiagRun run = folder.run("sysmenu\nanswer &O aplikaci...\nshow\nok\nexpect 1003 Zahájit kontrolu\ncancel\n");
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_TRUE(has(run.out, "[dialog 100 \"O aplikaci VORN Diagnostika\"]")) << run.out;
-    EXPECT_TRUE(has(run.out, "> ok\n[dialog closed]\n> expect 1003 Zahájit kontrolu")) << run.out;
+    for (const char* answer : {"O aplikaci...", "&O aplikaci...", "16"}) {
+        SCOPED_TRACE(answer);
+        DiagFolder folder;
+        DiagRun run = folder.run(std::string("sysmenu\nanswer ") + answer +
+                                 "\nshow\nok\nexpect 1003 Zahájit kontrolu\ncancel\n");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(has(run.out, "[dialog 100 \"O aplikaci VORN Diagnostika\"]")) << run.out;
+        EXPECT_TRUE(has(run.out, "> ok\n[dialog closed]\n> expect 1003 Zahájit kontrolu")) << run.out;
+    }
 }
 
 // A named pipe in the shared folder is listed by its name and never opened: the scan ends.

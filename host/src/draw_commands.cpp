@@ -363,14 +363,17 @@ int with_selection(Action action) {
 }
 
 void cmd_erase() {
-    int refused = 0;
-    int n = with_selection([&refused](AcDbEntity* e) {
-        if (e->erase() == Acad::eOk) return true;
-        ++refused;
+    int refused = 0, locked = 0;
+    int n = with_selection([&refused, &locked](AcDbEntity* e) {
+        Acad::ErrorStatus es = e->erase();
+        if (es == Acad::eOk) return true;
+        // An object that must change another one on a locked layer to go refuses with eOnLockedLayer.
+        ++(es == Acad::eOnLockedLayer ? locked : refused);
         return false;
     });
     if (n) acutPrintf(L"%d erased\n", n);
     if (refused) acutPrintf(L"%d could not be erased (the module that made them is not loaded)\n", refused);
+    if (locked) acutPrintf(L"%d could not be erased (an object they are tied to lies on a locked layer)\n", locked);
 }
 
 void cmd_move() {

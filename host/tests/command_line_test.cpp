@@ -1,6 +1,7 @@
 // vornhost's command line (help, version, unknown options, missing scripts, a drawing to open), its
 // help command, and scripts saved in the ANSI code page.
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@ using vorn::test::run_host;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vorn::test::read_file;
 
 // Runs the staged host in a fresh folder with these arguments and standard input; the folder stays
 // for the caller (removed by it).

@@ -88,16 +88,16 @@ bool runFillParamsDialog(CBlockFiller& filler, CVornPiece*& piece, CVornPattern*
     CDlgFillParams dlg(acedGetAcadFrame());
     if (dlg.DoModal() != IDOK) return false;
     const CVornPlacement* placement = nullptr;
-    if (dlg.GetKind() == 1) {
+    if (dlg.GetKind() == fill_layout::kOnePiece) {
         piece = dlg.GetPiece();
         if (!piece || !piece->m_pShape) return false;
-        filler.setType(1);
+        filler.setType(fill_layout::kOnePiece);
         filler.setBlockName(piece->m_pShape->m_strFileName);
         placement = &piece->m_pShape->m_placement;
-    } else if (dlg.GetKind() == 2) {
+    } else if (dlg.GetKind() == fill_layout::kPattern) {
         pattern = dlg.GetPattern();
         if (!pattern || !pattern->m_pPattern) return false;
-        filler.setType(2);
+        filler.setType(fill_layout::kPattern);
         filler.setBlockName(pattern->m_pPattern->m_strFileName);
         placement = &pattern->m_pPattern->m_placement;
     } else {
@@ -175,8 +175,8 @@ void cmdTest() {
     CBlockFiller filler;
     filler.setBlockName(blockName);
     filler.setBoundary(boundary);
-    filler.setType(2);
-    filler.setFlags(6);
+    filler.setType(fill_layout::kPattern);
+    filler.setFlags(fill_layout::kStepped | fill_layout::kRows);
     filler.setOffsetX(offsetX);
     filler.setOffsetY(offsetY);
     filler.setSizeX(sizeX);

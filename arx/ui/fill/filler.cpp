@@ -360,7 +360,7 @@ double CBlockFiller::PieceCap() {
 }
 
 double CBlockFiller::piecesPerCell(AcDbObjectId blockId) const {
-    if (m_nType != 2) return 1.0;
+    if (m_nType != fill_layout::kPattern) return 1.0;
     AcDbBlockTableRecord* record = nullptr;
     if (acdbOpenObject(record, blockId, AcDb::kForRead) != Acad::eOk) return 1.0;
     double n = 0.0;
@@ -530,8 +530,8 @@ bool CBlockFiller::fill() {
     grid.right = hi.x + grid.stepX;
     grid.top = hi.y + grid.stepY;
 
-    const bool alternate = (m_nFlags & 1) != 0;
-    const bool stepped = !alternate && (m_nFlags & 2) != 0;
+    const bool alternate = (m_nFlags & fill_layout::kAlternate) != 0;
+    const bool stepped = !alternate && (m_nFlags & fill_layout::kStepped) != 0;
     const double shiftX = std::fabs(m_dOffsetX) > kTiny ? grid.stepX - m_dOffsetX * m_dScale : 0.0;
     const double shiftY = std::fabs(m_dOffsetY) > kTiny ? grid.stepY - m_dOffsetY * m_dScale : 0.0;
     CFillGrid cells(grid.left, grid.bottom, grid.stepX, grid.stepY, shiftX, shiftY,
@@ -605,7 +605,7 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
     // cell lays (moved to the cell); the pattern's other entities are not laid.
     OwnedEntities protoPieces;
     std::vector<Prototype> prototypes;
-    if (m_nType == 2) {
+    if (m_nType == fill_layout::kPattern) {
         AcDbVoidPtrArray exploded;
         Acad::ErrorStatus es = proto->explode(exploded);
         if (es != Acad::eOk) note_status(es);

@@ -2,6 +2,8 @@
 // cut pieces along the boundary.
 #pragma once
 
+#include "filllayout.h"
+
 #include <arx/db/types.h>
 #include <arx/ge/matrix3d.h>
 
@@ -24,7 +26,9 @@ public:
     // The caller keeps the boundary alive during fill.
     void setBoundary(AcDbCurve* pBoundary) { m_pBoundary = pBoundary; }
     void setBlockName(const ACHAR* name) { m_strBlockName = name ? name : L""; }
+    // fill_layout::kOnePiece or kPattern.
     void setType(int type) { m_nType = type; }
+    // fill_layout's layout bits.
     void setFlags(int flags) { m_nFlags = flags; }
     void setSizeX(double v) { m_dSizeX = v; }
     void setSizeY(double v) { m_dSizeY = v; }
@@ -77,6 +81,6 @@ private:
     double m_dRotation = 0.0;
     double m_dScale = 1.0;
     double m_dJointGap = 3.0;
-    int m_nType = 1;
-    int m_nFlags = 5;
+    int m_nType = fill_layout::kOnePiece;
+    int m_nFlags = fill_layout::kDefault;
 };

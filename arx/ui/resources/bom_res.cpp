@@ -1,5 +1,6 @@
 // The bill-of-materials dialog's template and its two button pictures: a diskette and two pages.
 #include "bom_res.h"
+#include "bom_ids.h"
 
 #include <mfc/commctrl.h>
 
@@ -8,15 +9,15 @@ namespace {
 using namespace vorn::mfc::res;
 
 const Control kControls[] = {
-    {.id = 1019, .cls = L"Button", .text = L"SAVE|Uložit", .style = BS_OWNERDRAW | WS_TABSTOP, .x = 7, .y = 7, .cx = 16, .cy = 14},
-    {.id = 1020, .cls = L"Button", .text = L"COPY|Kopírovat", .style = BS_OWNERDRAW | WS_TABSTOP, .x = 26, .y = 7, .cx = 16, .cy = 14},
-    {.id = 1007, .cls = WC_LISTVIEWW, .style = LVS_REPORT | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+    {.id = bom_ids::kSave, .cls = L"Button", .text = L"SAVE|Uložit", .style = BS_OWNERDRAW | WS_TABSTOP, .x = 7, .y = 7, .cx = 16, .cy = 14},
+    {.id = bom_ids::kCopy, .cls = L"Button", .text = L"COPY|Kopírovat", .style = BS_OWNERDRAW | WS_TABSTOP, .x = 26, .y = 7, .cx = 16, .cy = 14},
+    {.id = bom_ids::kList, .cls = WC_LISTVIEWW, .style = LVS_REPORT | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
      .x = 7, .y = 25, .cx = 348, .cy = 146},
-    {.id = 1076, .cls = L"Static",
+    {.id = bom_ids::kInfo, .cls = L"Static",
      .text = L"Informace o cenách, technických údajích a aktuální nabídce barevných a povrchových úprav výrobků na",
      .x = 7, .y = 176, .cx = 262, .cy = 17},
-    {.id = 1075, .cls = L"Static", .text = L"www.merkan.cz/vyrobky", .style = SS_NOTIFY, .x = 272, .y = 184, .cx = 83, .cy = 8},
-    {.id = 1039, .cls = L"Static", .text = L"", .x = 7, .y = 200, .cx = 200, .cy = 8},
+    {.id = bom_ids::kLink, .cls = L"Static", .text = L"www.merkan.cz/vyrobky", .style = SS_NOTIFY, .x = 272, .y = 184, .cx = 83, .cy = 8},
+    {.id = bom_ids::kVersion, .cls = L"Static", .text = L"", .x = 7, .y = 200, .cx = 200, .cy = 8},
     {.id = IDOK, .cls = L"Button", .text = L"Zavřít", .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 305, .y = 195, .cx = 50, .cy = 14},
 };
 
@@ -44,7 +45,7 @@ const Bitmap kBitmaps[] = {
 
 }  // namespace
 
-const vorn::mfc::res::Dialog kDlgBom{.id = 1026,
+const vorn::mfc::res::Dialog kDlgBom{.id = bom_ids::kDialog,
                                      .caption = L"VORN - soupis materiálu",
                                      .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
                                      .cx = 362,

@@ -1,6 +1,8 @@
 // The curve dialog's template (1030) and its five corner pictures (1036-1039, 1042); the kerb dialog's
 // template (1065).
 #include "curve_res.h"
+#include "folacurve_ids.h"
+#include "curve_ids.h"
 
 #include <mfc/commctrl.h>
 
@@ -16,40 +18,40 @@ constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 
 const Control kControls[] = {
     {.id = -1, .cls = L"Static", .text = L"Aktuální prvek", .x = 7, .y = 9, .cx = 60, .cy = 8},
-    {.id = 2027, .cls = L"Edit", .style = kEdit | ES_READONLY, .x = 70, .y = 7, .cx = 218, .cy = 12},
-    {.id = 1014, .cls = L"Button", .text = L"...", .style = WS_TABSTOP, .x = 292, .y = 7, .cx = 16, .cy = 12},
+    {.id = curve_ids::kCurrent, .cls = L"Edit", .style = kEdit | ES_READONLY, .x = 70, .y = 7, .cx = 218, .cy = 12},
+    {.id = curve_ids::kChoose, .cls = L"Button", .text = L"...", .style = WS_TABSTOP, .x = 292, .y = 7, .cx = 16, .cy = 12},
     {.id = -1, .cls = L"Static", .text = L"Natočení", .x = 7, .y = 27, .cx = 60, .cy = 8},
-    {.id = 1000, .cls = L"ComboBox", .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, .x = 70, .y = 25, .cx = 50, .cy = 60},
+    {.id = curve_ids::kRotation, .cls = L"ComboBox", .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, .x = 70, .y = 25, .cx = 50, .cy = 60},
     {.id = -1, .cls = L"Button", .text = L"Umístění", .style = BS_GROUPBOX, .x = 7, .y = 42, .cx = 110, .cy = 50},
-    {.id = 1030, .cls = L"Button", .text = L"Nahoru", .style = kFirstRadio, .x = 14, .y = 54, .cx = 90, .cy = 10},
-    {.id = 2018, .cls = L"Button", .text = L"Na střed", .style = kRadio, .x = 14, .y = 66, .cx = 90, .cy = 10},
-    {.id = 2019, .cls = L"Button", .text = L"Dolů", .style = kRadio, .x = 14, .y = 78, .cx = 90, .cy = 10},
-    {.id = 1021, .cls = L"Button", .text = L"Náhled <", .style = WS_TABSTOP | WS_GROUP, .x = 7, .y = 96, .cx = 50, .cy = 14},
+    {.id = curve_ids::kPlacementUp, .cls = L"Button", .text = L"Nahoru", .style = kFirstRadio, .x = 14, .y = 54, .cx = 90, .cy = 10},
+    {.id = curve_ids::kPlacementCentre, .cls = L"Button", .text = L"Na střed", .style = kRadio, .x = 14, .y = 66, .cx = 90, .cy = 10},
+    {.id = curve_ids::kPlacementDown, .cls = L"Button", .text = L"Dolů", .style = kRadio, .x = 14, .y = 78, .cx = 90, .cy = 10},
+    {.id = curve_ids::kPreview, .cls = L"Button", .text = L"Náhled <", .style = WS_TABSTOP | WS_GROUP, .x = 7, .y = 96, .cx = 50, .cy = 14},
     {.id = -1, .cls = L"Button", .text = L"Ukončení", .style = BS_GROUPBOX, .x = 124, .y = 42, .cx = 184, .cy = 50},
-    {.id = 1031, .cls = L"Button", .text = L"Dodržet velikost mezery", .style = kFirstRadio, .x = 131, .y = 54, .cx = 170, .cy = 10},
-    {.id = 1024, .cls = L"Button", .text = L"Optimalizovat velikost mezery", .style = kRadio, .x = 131, .y = 66, .cx = 170, .cy = 10},
+    {.id = curve_ids::kEndingKeep, .cls = L"Button", .text = L"Dodržet velikost mezery", .style = kFirstRadio, .x = 131, .y = 54, .cx = 170, .cy = 10},
+    {.id = curve_ids::kEndingOptimise, .cls = L"Button", .text = L"Optimalizovat velikost mezery", .style = kRadio, .x = 131, .y = 66, .cx = 170, .cy = 10},
     {.id = -1, .cls = L"Static", .text = L"Minimální mezera", .x = 131, .y = 80, .cx = 66, .cy = 8},
-    {.id = 2023, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 200, .y = 78, .cx = 40, .cy = 12},
-    {.id = 1006, .cls = L"msctls_updown32", .style = kSpin, .x = 240, .y = 78, .cx = 10, .cy = 12},
+    {.id = curve_ids::kSpacing, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 200, .y = 78, .cx = 40, .cy = 12},
+    {.id = curve_ids::kSpinSpacing, .cls = L"msctls_updown32", .style = kSpin, .x = 240, .y = 78, .cx = 10, .cy = 12},
     {.id = -1, .cls = L"Button", .text = L"Napojení v rohu", .style = BS_GROUPBOX, .x = 7, .y = 114, .cx = 150, .cy = 74},
-    {.id = 1044, .cls = L"Button", .text = L"Žádné-Puslek", .style = kFirstRadio, .x = 14, .y = 126, .cx = 80, .cy = 10, .hidden = true},
-    {.id = 1045, .cls = L"Button", .text = L"Nic", .style = kRadio, .x = 14, .y = 138, .cx = 80, .cy = 10},
-    {.id = 2021, .cls = L"Button", .text = L"V rohu", .style = kRadio, .x = 14, .y = 150, .cx = 80, .cy = 10},
-    {.id = 2022, .cls = L"Button", .text = L"Seříznutí", .style = kRadio, .x = 14, .y = 162, .cx = 80, .cy = 10},
-    {.id = 2024, .cls = L"Button", .text = L"Žádné-Fola II", .style = kRadio, .x = 14, .y = 174, .cx = 80, .cy = 10, .hidden = true},
-    {.id = 1046, .cls = L"Static", .text = L"#1036", .style = SS_BITMAP, .x = 100, .y = 130, .cx = 32, .cy = 32},
+    {.id = curve_ids::kCornerPuslek, .cls = L"Button", .text = L"Žádné-Puslek", .style = kFirstRadio, .x = 14, .y = 126, .cx = 80, .cy = 10, .hidden = true},
+    {.id = curve_ids::kCornerNone, .cls = L"Button", .text = L"Nic", .style = kRadio, .x = 14, .y = 138, .cx = 80, .cy = 10},
+    {.id = curve_ids::kCornerPiece, .cls = L"Button", .text = L"V rohu", .style = kRadio, .x = 14, .y = 150, .cx = 80, .cy = 10},
+    {.id = curve_ids::kCornerMitre, .cls = L"Button", .text = L"Seříznutí", .style = kRadio, .x = 14, .y = 162, .cx = 80, .cy = 10},
+    {.id = curve_ids::kCornerFola, .cls = L"Button", .text = L"Žádné-Fola II", .style = kRadio, .x = 14, .y = 174, .cx = 80, .cy = 10, .hidden = true},
+    {.id = curve_ids::kPicture, .cls = L"Static", .text = L"#1036", .style = SS_BITMAP, .x = 100, .y = 130, .cx = 32, .cy = 32},
     {.id = -1, .cls = L"Button", .text = L"Odsazení", .style = BS_GROUPBOX, .x = 164, .y = 114, .cx = 144, .cy = 74},
-    {.id = 1026, .cls = L"Button", .text = L"Odsazení na počátku", .style = kCheck | WS_GROUP, .x = 171, .y = 126, .cx = 130, .cy = 10},
+    {.id = curve_ids::kEnableStart, .cls = L"Button", .text = L"Odsazení na počátku", .style = kCheck | WS_GROUP, .x = 171, .y = 126, .cx = 130, .cy = 10},
     {.id = -1, .cls = L"Static", .text = L"Odsazení", .x = 181, .y = 140, .cx = 40, .cy = 8},
-    {.id = 1028, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 224, .y = 138, .cx = 50, .cy = 12},
-    {.id = 1003, .cls = L"msctls_updown32", .style = kSpin, .x = 274, .y = 138, .cx = 10, .cy = 12},
-    {.id = 1027, .cls = L"Button", .text = L"Odsazení na konci", .style = kCheck | WS_GROUP, .x = 171, .y = 154, .cx = 130, .cy = 10},
+    {.id = curve_ids::kOffsetStart, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 224, .y = 138, .cx = 50, .cy = 12},
+    {.id = curve_ids::kSpinOffsetStart, .cls = L"msctls_updown32", .style = kSpin, .x = 274, .y = 138, .cx = 10, .cy = 12},
+    {.id = curve_ids::kEnableEnd, .cls = L"Button", .text = L"Odsazení na konci", .style = kCheck | WS_GROUP, .x = 171, .y = 154, .cx = 130, .cy = 10},
     {.id = -1, .cls = L"Static", .text = L"Odsazení", .x = 181, .y = 168, .cx = 40, .cy = 8},
-    {.id = 1029, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 224, .y = 166, .cx = 50, .cy = 12},
-    {.id = 1005, .cls = L"msctls_updown32", .style = kSpin, .x = 274, .y = 166, .cx = 10, .cy = 12},
-    {.id = 2029, .cls = L"Button", .text = L"Aplikovat odsazení na všechny segmenty", .style = kCheck | WS_GROUP, .x = 7, .y = 192, .cx = 190, .cy = 10},
-    {.id = 1043, .cls = L"Button", .text = L"Vytvořit a ořezat o obrysovou křivku", .style = kCheck, .x = 7, .y = 204, .cx = 190, .cy = 10},
-    {.id = 2028, .cls = L"Button", .text = L"Ořezat vzájemně všechny protínající se prvky", .style = kCheck, .x = 7, .y = 216, .cx = 190, .cy = 10},
+    {.id = curve_ids::kOffsetEnd, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 224, .y = 166, .cx = 50, .cy = 12},
+    {.id = curve_ids::kSpinOffsetEnd, .cls = L"msctls_updown32", .style = kSpin, .x = 274, .y = 166, .cx = 10, .cy = 12},
+    {.id = curve_ids::kOffsetForAll, .cls = L"Button", .text = L"Aplikovat odsazení na všechny segmenty", .style = kCheck | WS_GROUP, .x = 7, .y = 192, .cx = 190, .cy = 10},
+    {.id = curve_ids::kCreateOutline, .cls = L"Button", .text = L"Vytvořit a ořezat o obrysovou křivku", .style = kCheck, .x = 7, .y = 204, .cx = 190, .cy = 10},
+    {.id = curve_ids::kTrimAll, .cls = L"Button", .text = L"Ořezat vzájemně všechny protínající se prvky", .style = kCheck, .x = 7, .y = 216, .cx = 190, .cy = 10},
     {.id = IDOK, .cls = L"Button", .text = L"OK", .style = BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, .x = 204, .y = 214, .cx = 50, .cy = 14},
     {.id = IDCANCEL, .cls = L"Button", .text = L"Storno", .style = WS_TABSTOP, .x = 258, .y = 214, .cx = 50, .cy = 14},
 };
@@ -57,11 +59,11 @@ const Control kControls[] = {
 const Control kFolaControls[] = {
     {.id = -1, .cls = L"Button", .text = L"Parametry", .style = BS_GROUPBOX, .x = 7, .y = 5, .cx = 196, .cy = 66},
     {.id = -1, .cls = L"Static", .text = L"Typ", .x = 14, .y = 19, .cx = 60, .cy = 8},
-    {.id = 1001, .cls = L"ComboBox", .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 80, .y = 17, .cx = 116, .cy = 80},
+    {.id = folacurve_ids::kType, .cls = L"ComboBox", .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 80, .y = 17, .cx = 116, .cy = 80},
     {.id = -1, .cls = L"Static", .text = L"Barva", .x = 14, .y = 35, .cx = 60, .cy = 8},
-    {.id = 1008, .cls = WC_COMBOBOXEXW, .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 80, .y = 33, .cx = 116, .cy = 120},
+    {.id = folacurve_ids::kColor, .cls = WC_COMBOBOXEXW, .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 80, .y = 33, .cx = 116, .cy = 120},
     {.id = -1, .cls = L"Static", .text = L"Povrchová úprava", .x = 14, .y = 51, .cx = 64, .cy = 8},
-    {.id = 1009, .cls = L"ComboBox", .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 80, .y = 49, .cx = 116, .cy = 80},
+    {.id = folacurve_ids::kFinish, .cls = L"ComboBox", .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 80, .y = 49, .cx = 116, .cy = 80},
     {.id = IDOK, .cls = L"Button", .text = L"OK", .style = BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, .x = 99, .y = 77, .cx = 50, .cy = 14},
     {.id = IDCANCEL, .cls = L"Button", .text = L"Cancel", .style = WS_TABSTOP, .x = 153, .y = 77, .cx = 50, .cy = 14},
 };
@@ -331,14 +333,14 @@ const Bitmap kBitmaps[] = {
 
 }  // namespace
 
-const vorn::mfc::res::Dialog kDlgCurve{.id = 1030,
+const vorn::mfc::res::Dialog kDlgCurve{.id = curve_ids::kDialog,
                                        .caption = L"Rozmístění podél křivky",
                                        .style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                        .cx = 315,
                                        .cy = 236,
                                        .controls = kControls};
 const std::span<const vorn::mfc::res::Bitmap> kCurveBitmaps{kBitmaps};
-const vorn::mfc::res::Dialog kDlgFolaCurve{.id = 1065,
+const vorn::mfc::res::Dialog kDlgFolaCurve{.id = folacurve_ids::kDialog,
                                            .caption = L"Obrubník FOLA",
                                            .style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                            .cx = 210,

@@ -1,5 +1,6 @@
 // The fill dialog's template (2003) and its four layout pictures (2004-2007).
 #include "fillparams_res.h"
+#include "fillparams_ids.h"
 
 #include <mfc/commctrl.h>
 
@@ -14,28 +15,28 @@ constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
 
 const Control kControls[] = {
     {.id = -1, .cls = L"Static", .text = L"Aktuální prvek", .x = 7, .y = 9, .cx = 60, .cy = 8},
-    {.id = 2027, .cls = L"Edit", .style = kEdit, .x = 70, .y = 7, .cx = 140, .cy = 12},
-    {.id = 1014, .cls = L"Button", .text = L"...", .style = WS_TABSTOP, .x = 214, .y = 7, .cx = 16, .cy = 12},
+    {.id = fillparams_ids::kCurrent, .cls = L"Edit", .style = kEdit, .x = 70, .y = 7, .cx = 140, .cy = 12},
+    {.id = fillparams_ids::kChoose, .cls = L"Button", .text = L"...", .style = WS_TABSTOP, .x = 214, .y = 7, .cx = 16, .cy = 12},
     {.id = -1, .cls = L"Button", .text = L"Posunutí řad (sloupců)", .style = BS_GROUPBOX, .x = 7, .y = 26, .cx = 110, .cy = 56},
-    {.id = 2017, .cls = L"Button", .text = L"Střídavě", .style = kFirstRadio, .x = 14, .y = 38, .cx = 50, .cy = 10},
-    {.id = 2018, .cls = L"Button", .text = L"Schodovitě", .style = kRadio, .x = 14, .y = 52, .cx = 50, .cy = 10},
-    {.id = 2025, .cls = L"Static", .text = L"#2004", .style = SS_BITMAP, .x = 72, .y = 36, .cx = 32, .cy = 24},
+    {.id = fillparams_ids::kAlternate, .cls = L"Button", .text = L"Střídavě", .style = kFirstRadio, .x = 14, .y = 38, .cx = 50, .cy = 10},
+    {.id = fillparams_ids::kStepped, .cls = L"Button", .text = L"Schodovitě", .style = kRadio, .x = 14, .y = 52, .cx = 50, .cy = 10},
+    {.id = fillparams_ids::kLayoutPicture, .cls = L"Static", .text = L"#2004", .style = SS_BITMAP, .x = 72, .y = 36, .cx = 32, .cy = 24},
     {.id = -1, .cls = L"Button", .text = L"Použít posunutí", .style = BS_GROUPBOX, .x = 120, .y = 26, .cx = 110, .cy = 56},
-    {.id = 2019, .cls = L"Button", .text = L"Pro řady", .style = kFirstRadio, .x = 127, .y = 38, .cx = 50, .cy = 10},
-    {.id = 2020, .cls = L"Button", .text = L"Pro sloupce", .style = kRadio, .x = 127, .y = 52, .cx = 50, .cy = 10},
-    {.id = 2026, .cls = L"Static", .text = L"#2006", .style = SS_BITMAP, .x = 185, .y = 36, .cx = 32, .cy = 24},
+    {.id = fillparams_ids::kRows, .cls = L"Button", .text = L"Pro řady", .style = kFirstRadio, .x = 127, .y = 38, .cx = 50, .cy = 10},
+    {.id = fillparams_ids::kColumns, .cls = L"Button", .text = L"Pro sloupce", .style = kRadio, .x = 127, .y = 52, .cx = 50, .cy = 10},
+    {.id = fillparams_ids::kDirectionPicture, .cls = L"Static", .text = L"#2006", .style = SS_BITMAP, .x = 185, .y = 36, .cx = 32, .cy = 24},
     {.id = -1, .cls = L"Static", .text = L"Posunutí X", .x = 7, .y = 90, .cx = 60, .cy = 8},
-    {.id = 2021, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 70, .y = 88, .cx = 40, .cy = 12},
-    {.id = 1003, .cls = L"msctls_updown32", .style = kSpin, .x = 110, .y = 88, .cx = 10, .cy = 12},
+    {.id = fillparams_ids::kOffsetX, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 70, .y = 88, .cx = 40, .cy = 12},
+    {.id = fillparams_ids::kSpinOffsetX, .cls = L"msctls_updown32", .style = kSpin, .x = 110, .y = 88, .cx = 10, .cy = 12},
     {.id = -1, .cls = L"Static", .text = L"Posunutí Y", .x = 7, .y = 106, .cx = 60, .cy = 8},
-    {.id = 1000, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 70, .y = 104, .cx = 40, .cy = 12},
-    {.id = 1005, .cls = L"msctls_updown32", .style = kSpin, .x = 110, .y = 104, .cx = 10, .cy = 12},
+    {.id = fillparams_ids::kOffsetY, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 70, .y = 104, .cx = 40, .cy = 12},
+    {.id = fillparams_ids::kSpinOffsetY, .cls = L"msctls_updown32", .style = kSpin, .x = 110, .y = 104, .cx = 10, .cy = 12},
     {.id = -1, .cls = L"Static", .text = L"Spára", .x = 7, .y = 122, .cx = 60, .cy = 8},
-    {.id = 2023, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 70, .y = 120, .cx = 40, .cy = 12},
-    {.id = 1006, .cls = L"msctls_updown32", .style = kSpin, .x = 110, .y = 120, .cx = 10, .cy = 12},
+    {.id = fillparams_ids::kJoint, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 70, .y = 120, .cx = 40, .cy = 12},
+    {.id = fillparams_ids::kSpinJoint, .cls = L"msctls_updown32", .style = kSpin, .x = 110, .y = 120, .cx = 10, .cy = 12},
     {.id = -1, .cls = L"Static", .text = L"Úhel natočení prvku", .x = 7, .y = 138, .cx = 62, .cy = 8},
-    {.id = 2024, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 70, .y = 136, .cx = 40, .cy = 12},
-    {.id = 1004, .cls = L"msctls_updown32", .style = kSpin, .x = 110, .y = 136, .cx = 10, .cy = 12},
+    {.id = fillparams_ids::kRotation, .cls = L"Edit", .style = kEdit | WS_GROUP, .x = 70, .y = 136, .cx = 40, .cy = 12},
+    {.id = fillparams_ids::kSpinRotation, .cls = L"msctls_updown32", .style = kSpin, .x = 110, .y = 136, .cx = 10, .cy = 12},
     {.id = IDOK, .cls = L"Button", .text = L"OK", .style = BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, .x = 126, .y = 156, .cx = 50, .cy = 14},
     {.id = IDCANCEL, .cls = L"Button", .text = L"Storno", .style = WS_TABSTOP, .x = 180, .y = 156, .cx = 50, .cy = 14},
 };
@@ -68,7 +69,7 @@ const Bitmap kBitmaps[] = {
 
 }  // namespace
 
-const vorn::mfc::res::Dialog kDlgFillParams{.id = 2003,
+const vorn::mfc::res::Dialog kDlgFillParams{.id = fillparams_ids::kDialog,
                                             .caption = L"Parametry vyplnění",
                                             .style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                             .cx = 237,

@@ -4,6 +4,7 @@
 // selection, a file that cannot be written, the dialog's picture, and the desktop's clipboard and
 // opener at a (virtual) display.
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <win/codepage.h>
 #include <win/text.h>
@@ -24,14 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using vorn::test::has;
 
 std::string stage() { return vorn::test::stage_dir(); }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vorn::test::read_file;
 
 // Places a staged catalogue block with its piece id.
 std::string place(const std::string& block, const std::string& at, const std::string& id) {

@@ -3,6 +3,7 @@
 // a small catalogue with hidden items before and after vadmin, heights told apart, Storno in the
 // editor, a catalogue that does not load, and the picture of the dialog kept in docs/.
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <arx/ed/color.h>
 
@@ -25,12 +26,9 @@ using vorn::test::run_host;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using vorn::test::has;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vorn::test::read_file;
 
 // A failing line of the script itself (line 0 is the host's start-up, such as the menu file).
 bool script_line_failed(const std::string& err) {
@@ -269,6 +267,52 @@ TEST_F(CatalogueDialogScript, StornoInThePatternEditorLeavesThePatternBlockAlone
     ASSERT_NE(pieces.find("block "), std::string::npos) << pieces;
     EXPECT_EQ(pieces.substr(pieces.find("block ")), block) << pieces;
     EXPECT_FALSE(has(pieces, "model ")) << pieces;
+    fs::remove_all(folder);
+}
+
+// Several rows of the pattern editor, chosen with a Shift and a Ctrl click, are edited together in
+// the multi-properties dialog; two of them lie on a layer another program locked. OK writes the
+// others, says which rows kept their piece, and the saved pattern block (read by ezdxf) holds the
+// new piece only where it could be written. The fill's outline lies far from the origin.
+TEST_F(CatalogueDialogScript, SeveralPatternRowsTakeTheMultiDialogsPieceExceptOnesOnALockedLayer) {
+    const std::string fill = "rectang\n1000000,2000000\n1002000,2001000\nvfill\n1001000,2000000\n";
+    const std::string pattern = "click 1014\ntree 1006 VORN/Vzorové skladby/Skladby dlažby\n"
+                                "select 1007 BO-01 ŘÁDKOVÁ VAZBA\nitem 1007 2 double\n";
+    std::string drawn;
+    auto first = run_host("appload vornui.arx\n" + fill + pattern + "cancel\ncancel\ncancel\nsaveas drawn.dxf\nquit\n",
+                          "", &drawn);
+    ASSERT_FALSE(script_line_failed(first.err)) << first.out << first.err;
+    const std::string locked = drawn + "/locked.dxf";
+    run_python(std::string(VORN_SOURCE_DIR) + "/arx/ui/tests/lock_pattern_refs.py",
+               "'" + drawn + "/drawn.dxf' '" + locked + "' sk_bo01 ZAMCENA 3 5 7", drawn);
+    ASSERT_TRUE(fs::exists(locked)) << read_file(drawn + "/python.txt");
+
+    std::string folder;
+    auto run = run_host("appload vornui.arx\nopen " + locked + "\nvfill\n1001000,2000000\n" + pattern +
+                            "item 1007 0\nitem 1007 2 shift\nitem 1007 4 ctrl\nitem 1007 4 right\nanswer Upravit...\n"
+                            "show\nitem 1007 0\nselect 1008 ČERVENÁ\nok\nshow\nok\nanswer ok\n"
+                            "expect 2027 BO-01 ŘÁDKOVÁ VAZBA\ncancel\nsaveas fill.dxf\nquit\n",
+                        "", &folder);
+    ASSERT_FALSE(script_line_failed(run.err)) << run.out << run.err;
+    auto forms = shown_forms(run.out);
+    ASSERT_EQ(forms.size(), 2u) << run.out;
+    // The four rows' one piece is the multi dialog's one row.
+    EXPECT_TRUE(has(forms[0], "[dialog 1067 \"Vlastnosti prvku - násobně\"]")) << forms[0];
+    EXPECT_TRUE(has(forms[0], "0: VORN - BOSKANI I 200x100, přírodní, standard, výška 40 mm |")) << forms[0];
+    EXPECT_FALSE(has(forms[0], " 1: ")) << forms[0];
+    const std::string red = "VORN - BOSKANI I 200x100, červená, standard, výška 40 mm |";
+    for (const char* row : {"* 0: 1 | ", "* 1: 2 | ", "* 2: 3 | ", "* 4: 5 | "}) EXPECT_TRUE(has(forms[1], row + red)) << forms[1];
+    EXPECT_TRUE(has(run.out, "Prvky vzoru, které nelze změnit (např. v zamčené hladině), ponechány beze změny: 2 "
+                             "(pořadí 3, 5).")) << run.out;
+    ASSERT_TRUE(has(run.out, "Saved fill.dxf.")) << run.out;
+
+    std::string pieces = pieces_of(folder, "sk_bo01");
+    const std::string natural = "block BO01-00101-04 253\n", chosen = "block BO01-00401-04 240\n";
+    ASSERT_NE(pieces.find("block "), std::string::npos) << pieces;
+    EXPECT_EQ(pieces.substr(pieces.find("block ")),
+              chosen + chosen + natural + natural + natural + natural + natural + natural)
+        << pieces;
+    fs::remove_all(drawn);
     fs::remove_all(folder);
 }
 

@@ -1,6 +1,7 @@
 // Script runs of the about box, the help and vupdate in the host (the catalogue dialog has its own
 // file).
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using vorn::test::has;
 
 // A failing line of the script itself (line 0 is the host's start-up, such as the menu file).
 bool script_line_failed(const std::string& err) {

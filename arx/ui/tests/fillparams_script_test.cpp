@@ -2,6 +2,7 @@
 // what OK refuses and stores, the arrows' limits, the controls that shapes without shifts disable,
 // and its help topic.
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ DialogRun run_fill_dialog(const Values& remembered, const std::string& lines) {
     return run;
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using vorn::test::has;
 
 // The line of the control in the last text form the run printed ("show").
 std::string control_line(const std::string& out, int id) {

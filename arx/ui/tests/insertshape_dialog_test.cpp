@@ -59,7 +59,10 @@ Run run_dialog(const std::vector<VornRingPiece>& records, const std::function<vo
     return run;
 }
 
-HBITMAP picture(CDialog& dialog) { return static_cast<CStatic*>(dialog.GetDlgItem(1021))->GetBitmap(); }
+HBITMAP picture(CDialog& dialog) { return static_cast<CStatic*>(dialog.GetDlgItem(insertshape_ids::kPicture))->GetBitmap(); }
+
+// Chooses a row of the shape list, as a script's "select" line does.
+std::string select_row(int row) { return "select " + std::to_string(insertshape_ids::kList) + " " + std::to_string(row); }
 
 void act(CDialog& dialog, const std::string& line) {
     auto result = vorn::mfc::apply_dialog_action(dialog.GetSafeHwnd(), line);
@@ -77,7 +80,7 @@ TEST(InsertShapeDialog, ListsTheRecordsWithAPieceAndGivesTheirIndex) {
     auto run = run_dialog(records, [&](CDialog& dialog) {
         form = vorn::mfc::dialog_text_form(dialog.GetSafeHwnd());
         EXPECT_NE(picture(dialog), nullptr);
-        act(dialog, "select 1007 1");
+        act(dialog, select_row(1));
         act(dialog, "ok");
     });
     EXPECT_EQ(run.result, IDOK);
@@ -95,9 +98,9 @@ TEST(InsertShapeDialog, AThumbnailThatFailsToLoadClearsThePicture) {
     records[2].pieceId = L"XX00-00000-00";
     auto run = run_dialog(records, [&](CDialog& dialog) {
         EXPECT_NE(picture(dialog), nullptr);
-        act(dialog, "select 1007 1");
+        act(dialog, select_row(1));
         EXPECT_EQ(picture(dialog), nullptr);
-        act(dialog, "select 1007 0");
+        act(dialog, select_row(0));
         EXPECT_NE(picture(dialog), nullptr);
         act(dialog, "cancel");
     });

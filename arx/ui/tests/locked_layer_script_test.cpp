@@ -21,12 +21,15 @@ const char* const kLocked = "\nCHYBA: Vybraný prvek leží v zamčené hladině
 // Everything is drawn on the layer ZAMCENA, a kilometre and two from the origin: a square boundary
 // 1000000,2000000 - 1001000,2001000 with a piece across its right edge and an old piece inside, a
 // wall from 1000000,2005000 to 1003000,2005000 with a plain column at its start, and a straight
-// spline 100 long at 1000000,2010000.
+// spline 100 long at 1000000,2010000. A second wall on that layer, from 1000000,2020000 to
+// 1003000,2020000, has a plain column at its start on layer 0.
 const std::string kDrawing =
     "appload vornui.arx\nlayer\nMake\nZAMCENA\n\nrectang\n1000000,2000000\n1001000,2001000\n" +
     place_piece("boskani1", "1000900,2000100", kPiece) + place_piece("cevo", "1000400,2000400", kOldPiece) +
     "vwallcreate\nok\n1000000,2005000\n1003000,2005000\n\nvcolumncreate\n\nclick 1064\n1000000,2005000\nok\n"
-    "spline\n1000000,2010000\n1000100,2010000\n\n";
+    "spline\n1000000,2010000\n1000100,2010000\n\n"
+    "vwallcreate\nok\n1000000,2020000\n1003000,2020000\n\nlayer\nSet\n0\n\n"
+    "vcolumncreate\n\nclick 1064\n1000000,2020000\nok\n";
 
 // What ezdxf reads of a saved drawing: every entity of the model space, and the walls and columns.
 std::string contents(const std::string& drawing) {
@@ -64,6 +67,9 @@ TEST(LockedLayerScript, EveryCommandThatChangesAPickedEntityRefusesOneOnALockedL
         {"vwalledit", "vwalledit\n1002000,2005000\n", kLocked, 0},
         {"vcolumnedit", "vcolumnedit\n1000100,2005100\n", kLocked, 0},
         {"the column's grip", "grip\n1000100,2005100\n0\n1002500,2005300\n", "The object cannot be opened.", 1},
+        // The column's layer is not locked, but its going would have to change its wall.
+        {"erasing a column whose wall alone is locked", "erase\n1000100,2020100\n\n",
+         "1 could not be erased (an object they are tied to lies on a locked layer)", 0},
         {"vsplineconvert deleting the spline", "vsplineconvert\nclick 1049\n1000050,2010000\nset 1002 2\ncheck 1050 1\nok\n",
          kLocked, 0},
         {"vconvert", check + "vconvert\n", "\nCHYBA: Prvky v zamčené hladině nelze převést, ponechány beze změny: 1.", 0},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 
 namespace vorn::test {
 
-inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Places a staged catalogue block at the point with its piece id (the host's insert).
 inline std::string place_piece(const std::string& block, const std::string& at, const std::string& id) {

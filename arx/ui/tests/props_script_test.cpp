@@ -2,6 +2,7 @@
 // attribute prompt), changed through the piece dialog or the multi-properties dialog, the saved
 // drawing read back with ezdxf.
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace {
 // Colour indexes of the catalogue colours used below.
 constexpr int kNatural = 253, kBrown = 27, kAnthracite = 251;
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using vorn::test::has;
 
 std::string stage() { return vorn::test::stage_dir(); }
 
@@ -69,10 +70,7 @@ struct RunFolder {
     }
 };
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vorn::test::read_file;
 
 }  // namespace
 
@@ -324,8 +322,9 @@ TEST(PropsScript, RowsChosenWithCtrlShiftOrTheKeysAllTakeTheChoice) {
         auto run = vorn::test::run_host(kFarPieces + c.choose + "select 1008 HNĚDÁ\nexpect 1009 STANDARD\nok\n"
                                                                 "saveas props.dxf\nquit\n",
                                         "", &folder);
-        ASSERT_EQ(run.status, 0) << c.how << "\n" << run.out << run.err;
-        EXPECT_EQ(pieces(folder), c.want) << c.how << "\n" << run.out;
+        // Every way is tried, whichever fails.
+        EXPECT_EQ(run.status, 0) << c.how << "\n" << run.out << run.err;
+        if (run.status == 0) EXPECT_EQ(pieces(folder), c.want) << c.how << "\n" << run.out;
     }
 }
 

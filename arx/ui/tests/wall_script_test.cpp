@@ -1,6 +1,7 @@
 // Script runs of the wall and column commands in the host: the wall jig, the wall, column and cover
 // slab dialogs, and the saved walls and columns read back with ezdxf (check_walls.py).
 #include "host_runner.h"
+#include "test_text.h"
 #include "placed_script.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using vorn::test::has;
 
 // What check_walls.py says of a drawing saved in the run's folder.
 std::string walls(const std::string& folder, const std::string& drawing = "walls.dxf") {

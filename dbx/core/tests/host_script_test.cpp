@@ -3,6 +3,7 @@
 #include "core_test_support.h"
 
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <cairo.h>
 
@@ -130,7 +131,7 @@ std::string records(const std::string& drawing) {
     return slurp(out);
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using vorn::test::has;
 
 // Unloading VornCore leaves proxies that file what the objects filed: the drawing saved after the
 // unload holds every record and class entry of the one saved before, and a host with VornCore

@@ -7,6 +7,7 @@
 #include "window_internal.h"
 
 #include <mfc/wnd.h>
+#include <win/label.h>
 #include <win/text.h>
 
 #include <cairo.h>
@@ -32,9 +33,7 @@ LOGFONTW font_of(HWND h) {
 std::wstring text_of(HWND h) {
     wchar_t buf[4096] = {};
     GetWindowTextW(h, buf, 4096);
-    std::wstring t = buf;
-    std::erase(t, L'&');  // mnemonic marks are not drawn
-    return t;
+    return vorn::win::shown_label(buf);  // mnemonic marks are not drawn
 }
 
 void fill(cairo_t* cr, RECT r, COLORREF c) {

@@ -10,6 +10,7 @@
 #include <win/module.h>
 #include <win/shell.h>
 #include <win/thread.h>
+#include <win/label.h>
 #include <win/text.h>
 
 #include <win/handle.h>
@@ -390,9 +391,10 @@ UINT ScriptDriver::popup_menu(const PopupMenuRequest& request) {
             mistake = "a menu is open: it takes \"answer ID|TEXT|cancel\"";
         } else {
             if (lower_ascii(*a) == "cancel") return 0;
+            // The text as the user reads it, or as the menu holds it with its access-key marks.
             std::wstring w = win::from_utf8(*a);
             for (auto& [id, text] : request.items)
-                if (std::to_wstring(id) == w || text.str() == w) return id;
+                if (std::to_wstring(id) == w || text.str() == w || win::shown_label(text.str()) == w) return id;
             mistake = "the menu has no item \"" + *a + "\"";
         }
         if (!asks_again(*line, mistake)) return 0;

@@ -1,4 +1,5 @@
 // UTF-8 conversions for wide text.
+#include <win/label.h>
 #include <win/text.h>
 
 namespace vorn::win {
@@ -57,6 +58,19 @@ std::string to_utf8(std::wstring_view text) {
         }
     }
     return out;
+}
+
+std::wstring shown_label(std::wstring_view text) {
+    std::wstring shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&') {
+            if (i + 1 == text.size() || text[i + 1] != L'&') continue;
+            ++i;
+        }
+        shown += text[i];
+    }
+    return shown;
 }
 
 }  // namespace vorn::win

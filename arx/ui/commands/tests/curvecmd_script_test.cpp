@@ -1,6 +1,7 @@
 // Script runs of vcurve in the host: the curve pick, the curve dialog (defaults, bounds, product
 // rules, preview) and the pieces it lays along polylines with arcs, each drawing checked with ezdxf.
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,7 @@ std::string hive(const std::string& values) {
     return "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgCurve]\n" + values;
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vorn::test::read_file;
 
 std::string check(const std::string& folder, const std::string& args) {
     std::string out = folder + "/check.txt";

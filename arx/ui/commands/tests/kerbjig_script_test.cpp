@@ -1,6 +1,7 @@
 // Script runs of the hand-laid edging and kerb (vpuslek, vfola): the jigs driven by "~x,y" moves and
 // picked vertices, the pieces of each run checked with ezdxf after save.
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,7 @@ using vorn::test::run_host;
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vorn::test::read_file;
 
 // One line per placed reference: block name (or "cut" for a block of a cut piece), insertion point,
 // rotation, colour and "ID".

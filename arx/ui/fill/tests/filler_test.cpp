@@ -15,6 +15,9 @@
 
 namespace {
 
+constexpr int kSteppedRows = fill_layout::kStepped | fill_layout::kRows;
+constexpr int kAlternateRows = fill_layout::kDefault;
+
 class FillerTest : public FillFixture {
 protected:
     // Fills the boundary with the block and sorts the results.
@@ -25,8 +28,8 @@ protected:
         filler.setBlockName(block);
         filler.setSizeX(200);
         filler.setSizeY(100);
-        filler.setType(1);
-        filler.setFlags(5);
+        filler.setType(fill_layout::kOnePiece);
+        filler.setFlags(fill_layout::kDefault);
         if (setup) setup(filler);
         bool ok = filler.fill();
         filler.getResults(res.all);
@@ -139,7 +142,7 @@ TEST_F(FillerTest, AlternateAndSteppedRowOffsets) {
         int flags;
         double shiftPerRow;  // how much further left row r starts
         bool alternate;
-    } cases[] = {{5, 103, true}, {6, 103, false}};
+    } cases[] = {{kAlternateRows, 103, true}, {kSteppedRows, 103, false}};
     for (const auto& c : cases) {
         std::unique_ptr<AcDbPolyline> boundary(make_rect(0, 0, 2000, 1000));
         FillResult res;
@@ -193,7 +196,8 @@ TEST_F(FillerTest, PatternLaysItsPiecesButNotItsLooseLines) {
     make_block(L"PAT", {a, b, new AcDbLine(AcGePoint3d(0, 50, 0), AcGePoint3d(400, 50, 0))});
     std::unique_ptr<AcDbPolyline> boundary(make_rect(10, 10, 2010, 1010));
     FillResult res;
-    ASSERT_TRUE(run(boundary.get(), res, [](CBlockFiller& f) { f.setType(2), f.setSizeX(403), f.setSizeY(100); },
+    ASSERT_TRUE(run(boundary.get(), res,
+                    [](CBlockFiller& f) { f.setType(fill_layout::kPattern), f.setSizeX(403), f.setSizeY(100); },
                     L"PAT"));
     EXPECT_EQ(res.others, 0);
     EXPECT_GT(res.whole.size(), 50u);
@@ -275,8 +279,11 @@ TEST_F(FillerTest, EveryAcceptedOffsetEndsWithPiecesOnTheGrid) {
         int flags;
         double offX, offY;
     } cases[] = {
-        {6, -100, -50}, {6, -200, -100}, {6, 200, 100}, {6, 100, 50}, {6, -100, 30}, {6, -100, 40},
-        {6, -150, -80}, {6, 0, -50}, {6, -100, 0}, {5, -100, -50}, {5, 200, 100}, {5, -200, -100}, {5, 100, 0},
+        {kSteppedRows, -100, -50}, {kSteppedRows, -200, -100}, {kSteppedRows, 200, 100},
+        {kSteppedRows, 100, 50},   {kSteppedRows, -100, 30},   {kSteppedRows, -100, 40},
+        {kSteppedRows, -150, -80}, {kSteppedRows, 0, -50},     {kSteppedRows, -100, 0},
+        {kAlternateRows, -100, -50}, {kAlternateRows, 200, 100}, {kAlternateRows, -200, -100},
+        {kAlternateRows, 100, 0},
     };
     const double stepX = 202, stepY = 102;
     for (const Case& k : cases) {
@@ -291,7 +298,7 @@ TEST_F(FillerTest, EveryAcceptedOffsetEndsWithPiecesOnTheGrid) {
         }));
         ASSERT_FALSE(res.whole.empty());
         EXPECT_EQ(res.others, 0);
-        Lattice grid{-stepX, -stepY, stepX, stepY, stepX - k.offX, stepY - k.offY, k.flags == 5};
+        Lattice grid{-stepX, -stepY, stepX, stepY, stepX - k.offX, stepY - k.offY, k.flags == kAlternateRows};
         if (k.offX == 0) grid.shiftX = 0;
         if (k.offY == 0) grid.shiftY = 0;
         for (auto* r : res.whole) {
@@ -340,7 +347,7 @@ TEST_F(FillerTest, OffsetsThatGiveNoGridAreRefused) {
     // (202 + 100) x (102 - offset Y) = 202 x 102
     FillResult res;
     EXPECT_FALSE(run(boundary.get(), res, [](CBlockFiller& f) {
-        f.setFlags(6);
+        f.setFlags(kSteppedRows);
         f.setJointGap(2);
         f.setOffsetX(-100);
         f.setOffsetY(102.0 - 202.0 * 102.0 / 302.0);
@@ -360,7 +367,7 @@ TEST_F(FillerTest, ABoundaryOfWholeCellsHoldsWholePiecesOnly) {
         std::unique_ptr<AcDbPolyline> boundary(make_rect(0, 0, 10 * (k.w + k.joint), 10 * (k.h + k.joint)));
         FillResult res;
         ASSERT_TRUE(run(boundary.get(), res, [&](CBlockFiller& f) {
-            f.setSizeX(k.w), f.setSizeY(k.h), f.setJointGap(k.joint), f.setFlags(6);
+            f.setSizeX(k.w), f.setSizeY(k.h), f.setJointGap(k.joint), f.setFlags(kSteppedRows);
         }));
         EXPECT_EQ(res.whole.size(), 100u);
         EXPECT_EQ(res.cut.size(), 0u);
@@ -387,7 +394,7 @@ TEST_F(FillerTest, SplineBoundariesOnTheGridAndOffIt) {
     for (AcDbSpline* boundary : {&byControlPoints, &byFitPoints}) {
         SCOPED_TRACE(boundary == &byControlPoints ? "control points" : "fit points");
         FillResult res;
-        ASSERT_TRUE(run(boundary, res, [](CBlockFiller& f) { f.setFlags(6); }));
+        ASSERT_TRUE(run(boundary, res, [](CBlockFiller& f) { f.setFlags(kSteppedRows); }));
         EXPECT_EQ(res.whole.size(), 100u);
         EXPECT_EQ(res.cut.size(), 0u);
         EXPECT_EQ(res.all.length(), 100);

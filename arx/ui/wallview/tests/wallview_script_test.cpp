@@ -4,6 +4,7 @@
 #include "core_test_support.h"
 
 #include "host_runner.h"
+#include "test_text.h"
 
 #include <arx/ed/color.h>
 
@@ -23,7 +24,7 @@ using namespace coretest;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using vorn::test::has;
 
 // The listing gives six decimals; a few of them summed stay within this.
 constexpr double kTol = 1e-4;

@@ -476,7 +476,7 @@ AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name, int line
 std::wstring record_name_of(const AcDbObjectId& id, const ACHAR* fallback);
 // The same without a copy: valid while the record keeps its name (for writing it out at once).
 const ACHAR* record_name_ptr(const AcDbObjectId& id, const ACHAR* fallback);
-// The lines multi-line text contents show, without their format codes (fills.cpp).
+// The lines multi-line text contents show, without their format codes (mtext.cpp).
 std::vector<std::wstring> mtext_lines(const std::wstring& contents);
 // Gives each dimension read without its block (some writers make none) a block drawn from its
 // definition points, as a CAD host's recover does, so that no saved dimension names a missing block

@@ -6,6 +6,7 @@
 #include <mfc/app.h>
 #include <mfc/menu.h>
 #include <win/file.h>
+#include <win/label.h>
 #include <win/text.h>
 
 #include <libxml/parser.h>
@@ -95,13 +96,7 @@ void remove_from_bar(HMENU bar, int position) {
 std::wstring text_of(HMENU menu, int position) {
     wchar_t text[1024] = {};
     ::GetMenuStringW(menu, static_cast<UINT>(position), text, 1024, MF_BYPOSITION);
-    std::wstring shown;
-    for (const wchar_t* p = text; *p; ++p) {
-        if (*p == L'&' && p[1] != L'&') continue;
-        if (*p == L'&') ++p;
-        shown += *p;
-    }
-    return shown;
+    return vorn::win::shown_label(text);
 }
 
 void print_items(std::wstring& out, HMENU menu, int depth) {
