@@ -304,7 +304,7 @@ bool pickTrimBoundary(AcDbCurve*& boundary) {
 
 bool selectTrimmedPieces(const AcDbCurve* boundary, AcDbObjectIdArray& ids, bool& batch) {
     batch = false;
-    if (!boundary->isClosed()) return true;
+    if (!IsClosedOutline(boundary)) return true;
     // The crossing polygon follows the boundary to within a placement's tolerance (every vertex, and
     // curves in chords that close), so it misses no piece that reaches into the boundary; the
     // selection takes it in user coordinates.
@@ -340,7 +340,7 @@ bool selectTrimmedPieces(const AcDbCurve* boundary, AcDbObjectIdArray& ids, bool
 }
 
 bool runTrim(AcDbCurve* boundary, const AcDbObjectIdArray& ids, bool batch) {
-    if (batch && boundary->isClosed()) return trimPiecesInside(boundary, ids);
+    if (batch && IsClosedOutline(boundary)) return trimPiecesInside(boundary, ids);
     return trimPiecesInteractive(boundary);
 }
 
@@ -456,9 +456,17 @@ void cmdTrim() {
         AcDbCurve* boundary = nullptr;
         if (!pickTrimBoundary(boundary)) return false;
         std::unique_ptr<AcDbCurve, void (*)(AcDbCurve*)> closeBoundary(boundary, [](AcDbCurve* c) { c->close(); });
+        // An outline another program wrote as an open curve that ends where it starts is the closed
+        // one, as for the fill: the cut works on a closed copy and the drawing's curve stays as it is.
+        std::unique_ptr<AcDbCurve> closedCopy;
+        if (!boundary->isClosed() && IsClosedOutline(boundary)) {
+            closedCopy.reset(AcDbCurve::cast(boundary->clone()));
+            if (closedCopy && !CloseOutline(closedCopy.get())) closedCopy.reset();
+        }
+        AcDbCurve* outline = closedCopy ? closedCopy.get() : boundary;
         AcDbObjectIdArray ids;
         bool batch = false;
-        if (!selectTrimmedPieces(boundary, ids, batch)) return false;
-        return runTrim(boundary, ids, batch);
+        if (!selectTrimmedPieces(outline, ids, batch)) return false;
+        return runTrim(outline, ids, batch);
     });
 }
