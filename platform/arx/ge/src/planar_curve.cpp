@@ -1375,8 +1375,9 @@ std::vector<AcGePoint3d> PlanarCurve::intersect(const PlanarCurve& other, Inters
     auto ea = eval(*this, fa);
     auto eb = eval(other, fb);
     // The other curve's kept chords are looked up through their index; this curve's chords are
-    // walked in order, each against the other's boxes, so that the hits come in this curve's order.
-    for (const auto& h : intersectPaths(fa.path(), fb.path(), extA, extB, chord * 4.0, fb.index)) {
+    // walked in order, each against the other's boxes, so that the hits come in this curve's order
+    // (through this curve's index, when its kept chords meet a short path).
+    for (const auto& h : intersectPaths(fa.path(), fb.path(), extA, extB, chord * 4.0, fb.index, fa.index)) {
         double s = to_curve_param(fa, h.ta), t = to_curve_param(fb, h.tb);
         refine_meeting(ea, eb, s, t, sLo, sHi, tLo, tHi);
         AcGePoint2d pa, pb;
