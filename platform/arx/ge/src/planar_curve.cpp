@@ -792,7 +792,12 @@ void PlanarCurve::sampledExtents(AcGePoint3d& lo, AcGePoint3d& hi) const
     }
     case Kind::kSpline: {
         // Extremes inside spans: where a coordinate's derivative changes sign, found by bisection.
-        std::vector<double> params = flattenParams(1e-6 * std::max(1.0, startPoint().distanceTo(endPoint())));
+        // The control points' box holds the curve: a millionth of its size resolves the spans, where the
+        // distance between the ends would make a closed spline's samples a millionth of a unit apart.
+        AcGePoint3d clo(1e300, 1e300, 1e300), chi(-1e300, -1e300, -1e300);
+        for (const AcGePoint3d& q : m_spline->points)
+            widen_box(q, clo, chi);
+        std::vector<double> params = flattenParams(1e-6 * std::max(1.0, clo.distanceTo(chi)));
         // The samples are many: each is evaluated once, point and derivative together, and only the
         // spans where a coordinate's derivative changes sign are kept for the bisection.
         struct Bracket {
