@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 
 namespace vorn::db {
 namespace {
@@ -29,18 +30,13 @@ const std::vector<Subclass>* subclasses_of(const std::wstring& type) {
     static const std::vector<Subclass> text = {{L"AcDbText", {}}, {L"AcDbText", {73}}};
     static const std::vector<Subclass> mtext = {{L"AcDbMText", {}}};
     static const std::vector<Subclass> insert = {{L"AcDbBlockReference", {}}};
-    if (type == L"LINE") return &line;
-    if (type == L"CIRCLE") return &circle;
-    if (type == L"ARC") return &arc;
-    if (type == L"POINT") return &point;
-    if (type == L"ELLIPSE") return &ellipse;
-    if (type == L"LWPOLYLINE") return &polyline;
-    if (type == L"SPLINE") return &spline;
-    if (type == L"SOLID") return &solid;
-    if (type == L"TEXT") return &text;
-    if (type == L"MTEXT") return &mtext;
-    if (type == L"INSERT") return &insert;
-    return nullptr;
+    // Asked of every entity read: one look-up, not a comparison with each kind in turn.
+    static const std::unordered_map<std::wstring_view, const std::vector<Subclass>*> kinds = {
+        {L"LINE", &line},     {L"CIRCLE", &circle}, {L"ARC", &arc},   {L"POINT", &point},
+        {L"ELLIPSE", &ellipse}, {L"LWPOLYLINE", &polyline}, {L"SPLINE", &spline}, {L"SOLID", &solid},
+        {L"TEXT", &text},     {L"MTEXT", &mtext},   {L"INSERT", &insert}};
+    auto k = kinds.find(type);
+    return k != kinds.end() ? k->second : nullptr;
 }
 
 // The groups of the entity's common subclass (layer, linetype, colour, weight, ...).
