@@ -666,7 +666,7 @@ private:
         delete failed;
         ObjectAccess::setStub(proxy, stub);
         stub->object = proxy;
-        ObjectAccess::flags(proxy) = ObjectAccess::kFromFile;
+        ObjectAccess::setStateFlags(proxy, ObjectAccess::kFromFile);
         ObjectAccess::owner(proxy) = owner;
         if (!persistent.empty() || !ext.isNull() || xdata) {
             auto& px = ObjectAccess::extras(proxy);
@@ -973,10 +973,11 @@ private:
     void blocks() {
         ensureTables();
         Tag t;
+        Record r;
         while (nextRecordStart(t)) {
             std::wstring v = trimmed(t.s);
             if (v == L"ENDSEC" || lostEnd(t, L"the blocks section")) return;
-            Record r = read(t);
+            read(t, r);
             if (v != L"BLOCK") {
                 warn(t.line, L"\"" + v + L"\" where a block was expected; it is left out");
                 continue;
@@ -1024,7 +1025,7 @@ private:
         AcDbBlockTableRecord* ms = block ? nullptr : blockByName(ACDB_MODEL_SPACE, true);
         AcDbBlockTableRecord* ps = block ? nullptr : blockByName(ACDB_PAPER_SPACE, true);
         Tag t;
-        Record r;
+        Record& r = m_entityRecord;
         while (nextRecordStart(t)) {
             // Valid while t holds the record's start.
             std::wstring_view v = trimmed_view(t.s);
@@ -1460,6 +1461,9 @@ private:
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
     ObjectLines m_refLines, m_layoutLines, m_objectLines;  // the lines of references, layouts and objects
+    // The entities of every block and of the drawing are read into this one record, so that a drawing
+    // of thousands of small blocks does not make its groups' room anew for each block.
+    Record m_entityRecord;
 };
 
 }  // namespace
