@@ -1,0 +1,66 @@
+// What the plot keeps of the primitives of model space between drawing them and painting them: the
+// plot must know the extents before it paints the first, and a large fill records hundreds of
+// thousands. Points lie in one list, each run of looks once, a text's letters in one string.
+#pragma once
+
+#include <arx/gi/recorder.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vorn::host {
+
+// A point on the page's plane: the plot paints x and y alone.
+struct PlotPoint {
+    double x, y;
+};
+
+struct PlotItem {
+    vorn::gi::Primitive::Kind kind;
+    std::uint32_t style;  // into PlotStore::styles()
+    int drawable;
+    std::uint32_t first, count;  // polylines and polygons: their points in PlotStore::points()
+    std::uint32_t shape;         // arcs, circles and texts: the primitive's own, by PlotStore::shape()
+};
+
+class PlotStore : public vorn::gi::PrimitiveSink {
+public:
+    void take(vorn::gi::Primitive&& p) override;
+
+    const std::vector<PlotItem>& items() const { return m_items; }
+    const std::vector<PlotPoint>& points() const { return m_points; }
+    // The traits that the plot paints by (colour, lineweight, linetype and fill), one a run of looks.
+    const std::vector<vorn::gi::Traits>& styles() const { return m_styles; }
+    // An arc, circle or text again as it was recorded (its traits aside), in `out`.
+    void shape(const PlotItem& item, vorn::gi::Primitive& out) const;
+    // The bounding box of everything taken, as vorn::gi::Recorder::extents counts it; false when empty.
+    bool extents(AcGePoint3d& min, AcGePoint3d& max) const;
+
+private:
+    std::uint32_t style_of(const vorn::gi::Traits& t);
+
+    struct Shape {
+        AcGePoint3d center, at, start;
+        double radius, sweep, height, widthFactor;
+        AcGeVector3d normal, startVector, direction;
+        int face, hMode, vMode;
+        std::uint32_t textFirst, textCount, pointCount;
+    };
+    struct StyleKey {
+        std::size_t operator()(const vorn::gi::Traits& t) const;
+        bool operator()(const vorn::gi::Traits& a, const vorn::gi::Traits& b) const;
+    };
+
+    std::vector<PlotItem> m_items;
+    std::vector<PlotPoint> m_points;
+    std::vector<Shape> m_shapes;
+    std::wstring m_letters;
+    std::vector<vorn::gi::Traits> m_styles;
+    std::unordered_map<vorn::gi::Traits, std::uint32_t, StyleKey, StyleKey> m_styleIndex;
+    AcGePoint3d m_min{1e300, 1e300, 1e300}, m_max{-1e300, -1e300, -1e300};
+    bool m_any = false;
+};
+
+}  // namespace vorn::host
