@@ -363,7 +363,7 @@ private:
 std::size_t draw(cairo_t* cr, const Frame& f, const PlotStore& store, std::size_t i, Looks& looks, double unit,
                  std::vector<SvgText>* svg, vorn::gi::Primitive& shape) {
     using vorn::gi::Primitive;
-    const std::vector<PlotItem>& all = store.items();
+    const std::deque<PlotItem>& all = store.items();
     const PlotItem& p = all[i];
     const Look& look = looks.of(p.style);
     cairo_set_source_rgb(cr, look.rgb.r, look.rgb.g, look.rgb.b);
@@ -375,7 +375,7 @@ std::size_t draw(cairo_t* cr, const Frame& f, const PlotStore& store, std::size_
     if (filled(p)) {
         std::size_t j = i;
         for (; j < all.size() && filled(all[j]) && all[j].drawable == p.drawable; ++j)
-            if (all[j].count > 0) points_path(cr, f, store.points().data() + all[j].first, all[j].count, true);
+            if (all[j].count > 0) points_path(cr, f, all[j].points, all[j].count, true);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         // The outline too, so that a fill thinner than a pixel still shows.
         cairo_fill_preserve(cr);
@@ -389,7 +389,7 @@ std::size_t draw(cairo_t* cr, const Frame& f, const PlotStore& store, std::size_
     case Primitive::kPolyline:
     case Primitive::kPolygon:
         if (p.count == 0) return i + 1;
-        points_path(cr, f, store.points().data() + p.first, p.count, p.kind == Primitive::kPolygon);
+        points_path(cr, f, p.points, p.count, p.kind == Primitive::kPolygon);
         break;
     case Primitive::kCircle:
         store.shape(p, shape);
@@ -400,6 +400,7 @@ std::size_t draw(cairo_t* cr, const Frame& f, const PlotStore& store, std::size_
         arc_path(cr, f, shape.center, shape.radius, shape.normal, shape.startVector, shape.sweep);
         break;
     case Primitive::kText:
+        if (p.shape == kNoShape) return i + 1;
         store.shape(p, shape);
         draw_text(cr, f, shape, look.rgb, svg);
         return i + 1;

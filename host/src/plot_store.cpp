@@ -33,20 +33,42 @@ bool PlotStore::StyleKey::operator()(const Traits& a, const Traits& b) const {
 }
 
 std::uint32_t PlotStore::style_of(const Traits& t) {
-    // A fill's pieces come in runs of the same few looks: the last one answers most.
-    if (!m_styles.empty() && StyleKey()(m_styles.back(), t)) return static_cast<std::uint32_t>(m_styles.size() - 1);
+    // A fill's pieces take turns with the same few looks (an outline, its attribute): the styles last
+    // asked for answer most.
+    for (std::uint32_t& s : m_recent)
+        if (s != kNoShape && StyleKey()(m_styles[s], t)) {
+            std::swap(s, m_recent[0]);
+            return m_recent[0];
+        }
     auto [it, added] = m_styleIndex.emplace(t, static_cast<std::uint32_t>(m_styles.size()));
     if (added) m_styles.push_back(t);
+    std::copy_backward(m_recent, m_recent + 3, m_recent + 4);
+    m_recent[0] = it->second;
     return it->second;
+}
+
+PlotPoint* PlotStore::points_for(std::size_t n) {
+    if (m_pointBlocks.empty() || m_blockUsed + n > m_blockSize) {
+        constexpr std::size_t kBlock = 1 << 16;
+        m_blockSize = std::max(kBlock, n);
+        m_pointBlocks.push_back(std::make_unique_for_overwrite<PlotPoint[]>(m_blockSize));
+        m_blockUsed = 0;
+    }
+    PlotPoint* at = m_pointBlocks.back().get() + m_blockUsed;
+    m_blockUsed += n;
+    return at;
 }
 
 void PlotStore::take(Primitive&& p) {
     if (vorn::gi::add_primitive_extents(p, m_min, m_max)) m_any = true;
-    PlotItem item{p.kind, style_of(p.traits), p.drawable, 0, 0, 0};
+    PlotItem item{p.kind, style_of(p.traits), p.drawable, 0, 0, nullptr};
     if (p.kind == Primitive::kPolyline || p.kind == Primitive::kPolygon) {
-        item.first = static_cast<std::uint32_t>(m_points.size());
         item.count = static_cast<std::uint32_t>(p.points.size());
-        for (const AcGePoint3d& q : p.points) m_points.push_back({q.x, q.y});
+        PlotPoint* to = points_for(p.points.size());
+        item.points = to;
+        for (const AcGePoint3d& q : p.points) *to++ = {q.x, q.y};
+    } else if (p.kind == Primitive::kText && (p.points.empty() || p.text.empty() || p.height <= 0)) {
+        item.shape = kNoShape;
     } else if (p.kind == Primitive::kCircle || p.kind == Primitive::kArc || p.kind == Primitive::kText) {
         item.shape = static_cast<std::uint32_t>(m_shapes.size());
         Shape s{};
