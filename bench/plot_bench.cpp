@@ -4,11 +4,13 @@
 //
 // The drawing is a fill's saved form: the piece P (its outline 200 x 100 and the attribute "ID") and a
 // reference with its attribute for each place of a grid with joints of 3 whose piece lies wholly in a
-// circle of radius 50 m, far from the origin. The host opens it and plots it (`open`, `plot`), and opens
-// it alone (`open`), each a process of its own: the plot's own share is the difference of their
-// processor times. In alternating rounds: the reference, the host's open, the host's open and plot.
+// circle of radius 50 m, far from the origin. The host opens it and plots it `plots` times (`open`,
+// `plot`...), and opens it alone (`open`), each a process of its own: the plots' own share is the
+// difference of their processor times, against the reference's as many strokings (several plots a run
+// keep the opening's noise from swamping the plot's share). In alternating rounds: the reference, the
+// host's open, the host's open and plots. The host's picture and the reference's are compared too.
 //
-// Usage: bench_plot [r=<radius mm>] [rounds=<n>] [stage=<folder>] [keep=<folder>]
+// Usage: bench_plot [r=<radius mm>] [rounds=<n>] [plots=<n>] [stage=<folder>] [keep=<folder>]
 // A failed run prints no ratio and the program ends with a non-zero status; keep= leaves the drawing,
 // the scripts and both pictures there.
 #include "rounds.h"
@@ -177,16 +179,17 @@ std::string range(const std::vector<double>& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 5;
+    int rounds = 5, plots = 3;
     fs::path stage = VORN_STAGE_DIR;
     std::string keep;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "r=", 2) == 0) g_radius = std::atof(argv[i] + 2);
         else if (std::strncmp(argv[i], "rounds=", 7) == 0) rounds = std::max(1, std::atoi(argv[i] + 7));
+        else if (std::strncmp(argv[i], "plots=", 6) == 0) plots = std::max(1, std::atoi(argv[i] + 6));
         else if (std::strncmp(argv[i], "stage=", 6) == 0) stage = argv[i] + 6;
         else if (std::strncmp(argv[i], "keep=", 5) == 0) keep = argv[i] + 5;
         else {
-            std::printf("%s: not an option (r=, rounds=, stage=, keep=)\n", argv[i]);
+            std::printf("%s: not an option (r=, rounds=, plots=, stage=, keep=)\n", argv[i]);
             return 1;
         }
     }
@@ -201,22 +204,27 @@ int main(int argc, char** argv) {
     const std::vector<AcGePoint2d> corners = piece_corners();
     if (!write_fill_drawing(corners, dir / "fill.dxf")) return fail("the drawing could not be written");
     std::ofstream(dir / "open.scr") << "open fill.dxf\nquit\n";
-    std::ofstream(dir / "plot.scr") << "open fill.dxf\nplot fill.png\nquit\n";
+    std::string script = "open fill.dxf\n";
+    for (int k = 0; k < plots; ++k) script += "plot fill-" + std::to_string(k) + ".png\n";
+    std::ofstream(dir / "plot.scr") << script << "quit\n";
     const std::string host = (stage / "vornhost").string();
-    std::printf("a fill of %zu pieces in a circle of radius %g m, to PNG; processor time, median of %d alternating rounds\n",
-                corners.size(), g_radius / 1000.0, rounds);
+    std::printf("a fill of %zu pieces in a circle of radius %g m, plotted %d times to PNG; processor time, median of %d "
+                "alternating rounds\n",
+                corners.size(), g_radius / 1000.0, plots, rounds);
 
     std::vector<double> reference, open, plot, own, ratio;
     for (int k = 0; k < rounds; ++k) {
         double c0 = cpu_seconds();
-        if (!stroke_outlines(corners, dir / "reference.png")) return fail("the reference could not write its picture");
+        for (int n = 0; n < plots; ++n)
+            if (!stroke_outlines(corners, dir / "reference.png")) return fail("the reference could not write its picture");
         reference.push_back(cpu_seconds() - c0);
         double o = run_process({host, "open.scr"}, dir, env);
         if (o < 0) return fail("the host's open: " + read_text(dir / "out.txt"));
         // The host asks before it replaces a file: each plot writes anew.
-        fs::remove(dir / "fill.png");
+        for (int n = 0; n < plots; ++n) fs::remove(dir / ("fill-" + std::to_string(n) + ".png"));
         double p = run_process({host, "plot.scr"}, dir, env);
-        if (p < 0 || !fs::exists(dir / "fill.png") || read_text(dir / "out.txt").find("Cannot") != std::string::npos)
+        if (p < 0 || !fs::exists(dir / ("fill-" + std::to_string(plots - 1) + ".png")) ||
+            read_text(dir / "out.txt").find("Cannot") != std::string::npos)
             return fail("the host's plot: " + read_text(dir / "out.txt"));
         open.push_back(o);
         plot.push_back(p);
@@ -225,12 +233,14 @@ int main(int argc, char** argv) {
     }
     std::printf("  cairo reference      %6.2f s (%s)\n", median(reference), range(reference).c_str());
     std::printf("  host open            %6.2f s (%s)\n", median(open), range(open).c_str());
-    std::printf("  host open and plot   %6.2f s (%s)\n", median(plot), range(plot).c_str());
+    std::printf("  host open and plots  %6.2f s (%s)\n", median(plot), range(plot).c_str());
     std::printf("  the plot alone       %6.2f s (%s)\n", median(own), range(own).c_str());
+    std::printf("  the host's picture is %s the reference's\n",
+                read_text(dir / "fill-0.png") == read_text(dir / "reference.png") ? "byte for byte" : "not");
     std::printf("  ratio to the reference %.2f (%s), median of %d rounds\n", median(ratio), range(ratio).c_str(), rounds);
     if (!keep.empty()) {
         fs::create_directories(keep);
-        for (const char* name : {"fill.dxf", "open.scr", "plot.scr", "fill.png", "reference.png"})
+        for (const char* name : {"fill.dxf", "open.scr", "plot.scr", "fill-0.png", "reference.png"})
             fs::copy_file(dir / name, fs::path(keep) / name, fs::copy_options::overwrite_existing);
     }
     fs::remove_all(dir);
