@@ -13,6 +13,7 @@
 // Usage: bench_plot [r=<radius mm>] [rounds=<n>] [plots=<n>] [stage=<folder>] [keep=<folder>]
 // A failed run prints no ratio and the program ends with a non-zero status; keep= leaves the drawing,
 // the scripts and both pictures there.
+#include "process_run.h"
 #include "rounds.h"
 
 #include <arx/db.h>
@@ -21,9 +22,6 @@
 
 #include <cairo.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,30 +137,11 @@ bool stroke_outlines(const std::vector<AcGePoint2d>& corners, const fs::path& pn
     return ok;
 }
 
-// Runs the program in the folder, its output into out.txt there; processor seconds, or -1 on failure.
-double run_process(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env) {
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int in = open("/dev/null", O_RDONLY);
-        if (out < 0 || in < 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+// The processor seconds of the program's run in the folder (its output into out.txt there), or -1
+// when it failed.
+double processor_seconds(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env) {
+    vorn::bench::Run r = vorn::bench::run_process(argv, folder, env);
+    return r.ok ? r.cpu : -1;
 }
 
 std::string read_text(const fs::path& p) {
@@ -218,11 +197,11 @@ int main(int argc, char** argv) {
         for (int n = 0; n < plots; ++n)
             if (!stroke_outlines(corners, dir / "reference.png")) return fail("the reference could not write its picture");
         reference.push_back(cpu_seconds() - c0);
-        double o = run_process({host, "open.scr"}, dir, env);
+        double o = processor_seconds({host, "open.scr"}, dir, env);
         if (o < 0) return fail("the host's open: " + read_text(dir / "out.txt"));
         // The host asks before it replaces a file: each plot writes anew.
         for (int n = 0; n < plots; ++n) fs::remove(dir / ("fill-" + std::to_string(n) + ".png"));
-        double p = run_process({host, "plot.scr"}, dir, env);
+        double p = processor_seconds({host, "plot.scr"}, dir, env);
         if (p < 0 || !fs::exists(dir / ("fill-" + std::to_string(plots - 1) + ".png")) ||
             read_text(dir / "out.txt").find("Cannot") != std::string::npos)
             return fail("the host's plot: " + read_text(dir / "out.txt"));
