@@ -185,8 +185,17 @@ void Session::command_loop(vorn::ed::InputSource& source) {
         AcEdCommand* found = vorn::ed::find_command(name);
         bool undoable = !found || std::wstring(found->globalName()) != L"UNDO";
         if (undoable) begin_command_undo();
+        AcApDocument* started_in = curDoc();
+        vorn::ed::take_user_break();  // a break belongs to the command it stopped
         vorn::ed::InvokeResult result = vorn::ed::invoke_command(name);
-        if (undoable) end_command_undo();
+        bool changed = undoable && end_command_undo();
+        if (vorn::ed::take_user_break()) {
+            // A command the person stopped leaves the drawing as it found it, whatever it had done.
+            if (changed && curDoc() == started_in) undo_last_command();
+            if (!vorn::ed::command_line_at_line_start()) vorn::rx::write_command_line(L"\n");
+            vorn::rx::write_command_line(L"*Cancel*\n");
+            continue;
+        }
         switch (result) {
         case vorn::ed::InvokeResult::ran: break;
         case vorn::ed::InvokeResult::unknown:
