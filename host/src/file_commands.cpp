@@ -80,8 +80,10 @@ bool same_file(const std::wstring& a, const std::wstring& b) {
 // A drawing's lock is named after its file's real path, so that hosts opening it through links or
 // other spellings of the path meet the same lock.
 std::string lock_key(const std::wstring& file) {
+    // Made absolute first: a relative name that does not exist yet would stay relative.
     std::error_code ec;
-    std::filesystem::path p = std::filesystem::weakly_canonical(vorn::win::to_native_path(std::wstring_view(file)), ec);
+    std::filesystem::path p = std::filesystem::absolute(vorn::win::to_native_path(std::wstring_view(file)), ec);
+    if (!ec) p = std::filesystem::weakly_canonical(p, ec);
     return ec ? vorn::win::to_native_path(std::wstring_view(file)) : p.string();
 }
 
@@ -200,6 +202,7 @@ bool save_to(const std::wstring& file, bool ask) {
     }
     std::wstring windows = vorn::win::to_windows_path(vorn::win::to_native_path(std::wstring_view(target)));
     Acad::ErrorStatus es = doc->database()->saveAs(windows.c_str());
+    if (es != Acad::eOk && acedUsrBrk()) return false;  // stopped: the host says *Cancel*, the file is as it was
     if (es != Acad::eOk) {
         std::wstring why = vorn::db::last_file_error();
         fail(L"Cannot save " + target + L": " + (why.empty() ? std::wstring(L"the file cannot be written") : why) + L".");
@@ -258,6 +261,7 @@ bool open_given_drawing(const std::wstring& file) {
         if (opened.lock && curDoc() && !drawing_file(curDoc()).lock && !drawing_file(curDoc()).read_only &&
             same_file(vorn::win::from_utf8(opened.lock->drawing()), dxf_name(curDoc()->fileName())))
             drawing_file(curDoc()).lock = std::move(opened.lock);
+        if (acedUsrBrk()) return false;  // stopped: the host says *Cancel*, the drawing stays
         fail(L"Cannot open " + file + L": " + error + L".");
         return false;
     }

@@ -9,7 +9,9 @@
 #include "plot.h"
 #include "terminal_source.h"
 
+#include <arx/db/file_break.h>
 #include <arx/ed/command_stack.h>
+#include <arx/ed/input.h>
 #include <arx/ed/lisp.h>
 #include <arx/ed/prompt.h>
 #include <arx/rx/dynamic_linker.h>
@@ -85,6 +87,8 @@ void Session::start() {
         std::string utf8 = vorn::win::to_utf8(text);
         std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     });
+    // Reading and saving a drawing stop at the user's break as long commands do.
+    vorn::db::set_file_break([] { return acedUsrBrk() == 1; });
     vorn::rx::set_module_search_path({module_folder()});
     vorn::rx::set_module_hooks({send_load_drawing_messages, send_unload_drawing_messages});
     create_main_frame();

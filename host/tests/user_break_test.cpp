@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using vorn::test::Terminal;
@@ -28,7 +32,82 @@ std::string contents(const fs::path& file) {
     return out;
 }
 
+// A drawing of another program too large to read or save in a moment: ezdxf's empty drawing with
+// 100,000 lines of a survey grid far from the origin spliced into its model space.
+void write_large_drawing(const fs::path& file) {
+    std::string cmd =
+        "/usr/bin/python3 -c \"import ezdxf,sys,io\n"
+        "d=ezdxf.new(); s=io.StringIO(); d.write(s); t=s.getvalue()\n"
+        "msp=d.modelspace().block_record_handle\n"
+        "h=0x100000\n"
+        "rows=[]\n"
+        "for i in range(100000):\n"
+        "  x=-2741233.5+(i%600)*10.0; y=1204518.25+(i//600)*10.0\n"
+        "  rows.append('0\\nLINE\\n5\\n%X\\n330\\n%s\\n100\\nAcDbEntity\\n8\\n0\\n100\\nAcDbLine\\n10\\n%r\\n20\\n%r\\n30\\n0.0\\n11\\n%r\\n21\\n%r\\n31\\n0.0\\n' % (h+i, msp, x, y, x+8.0, y))\n"
+        "at=t.index('ENTITIES\\n')+len('ENTITIES\\n')\n"
+        "open(sys.argv[1],'w').write(t[:at]+''.join(rows)+t[at:])\" '" + file.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+}
+
+std::vector<std::string> temporaries_in(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".vornsave-") != std::string::npos) found.push_back(entry.path().filename());
+    return found;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 }  // namespace
+
+// Ctrl-C right after the command's line: the reading stops and the open drawing stays; the saving
+// stops and the file on disk is the one it replaced, with no temporary left beside it.
+TEST(UserBreak, CtrlCDuringOpenOrSaveLeavesTheDrawingAndTheFileAsBefore) {
+    Terminal t({});
+    const fs::path big = t.file("big.dxf");
+    ASSERT_NO_FATAL_FAILURE(write_large_drawing(big));
+    const std::string theirs = slurp(big);
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("circle\r");
+    ASSERT_TRUE(t.wait_for("Specify center point for circle: ")) << t.output();
+    t.type("-2741000,1204600\r");
+    ASSERT_TRUE(t.wait_for("Specify radius of circle: ")) << t.output();
+    t.type("40\r");
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("open big.dxf\r\x03");
+    ASSERT_TRUE(t.wait_for("*Cancel*")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("saveas kept.dxf\r");
+    ASSERT_TRUE(t.wait_for("Saved kept.dxf.")) << t.output();
+    EXPECT_EQ(t.output().find("Opened big.dxf"), std::string::npos) << t.output();
+    EXPECT_EQ(t.output().find("Cannot open"), std::string::npos) << t.output();
+    std::string kept = contents(t.file("kept.dxf"));
+    EXPECT_EQ(kept.substr(0, kept.find('\n')), "['CIRCLE']");
+
+    t.type("open big.dxf\r");
+    ASSERT_TRUE(t.wait_for("Opened big.dxf.", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("erase\r");
+    ASSERT_TRUE(t.wait_for("Select objects: ")) << t.output();
+    t.type("last\r\r");
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("save\r\x03");
+    ASSERT_TRUE(t.wait_for("*Cancel*")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    EXPECT_EQ(t.output().find("Saved big.dxf"), std::string::npos) << t.output();
+    EXPECT_EQ(t.output().find("Cannot save"), std::string::npos) << t.output();
+    EXPECT_TRUE(slurp(big) == theirs) << "the drawing on disk was replaced";
+    EXPECT_EQ(temporaries_in(t.folder()), std::vector<std::string>{});
+    t.type("quit\r");
+    ASSERT_TRUE(t.wait_for("[Yes/No/Cancel] <Yes>: ")) << t.output();
+    t.type("No\r");
+    EXPECT_EQ(t.status(), 0) << t.output();
+}
 
 TEST(UserBreak, CtrlCOrEscDuringALargeFillLeavesTheDrawingAsItWas) {
     Terminal t({"--load", vorn::test::stage_dir() + "/vornui.arx"});
