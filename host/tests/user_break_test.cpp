@@ -32,6 +32,24 @@ std::string contents(const fs::path& file) {
     return out;
 }
 
+// The same for a drawing of thousands of pieces: how many entities of each kind, the blocks with their
+// sizes, and a digest of every reference's block, place and turn.
+std::string pieces(const fs::path& file) {
+    std::string cmd = "/usr/bin/python3 -c \"import ezdxf,sys,collections,hashlib; d=ezdxf.readfile(sys.argv[1]); "
+                      "m=d.modelspace(); print(sorted(collections.Counter(e.dxftype() for e in m).items())); "
+                      "print(sorted((b.name, len(b)) for b in d.blocks)); "
+                      "r=sorted('%s %.3f %.3f %.6f' % (e.dxf.name, e.dxf.insert.x, e.dxf.insert.y, e.dxf.rotation) "
+                      "for e in m.query('INSERT')); print(hashlib.sha1(chr(10).join(r).encode()).hexdigest())\" '" +
+                      file.string() + "' 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
 // A drawing of another program too large to read or save in a moment: ezdxf's empty drawing with
 // 100,000 lines of a survey grid far from the origin spliced into its model space.
 void write_large_drawing(const fs::path& file) {
@@ -154,4 +172,42 @@ TEST(UserBreak, CtrlCOrEscDuringALargeFillLeavesTheDrawingAsItWas) {
     EXPECT_EQ(contents(t.file("after.dxf")), before);
     std::string undone = contents(t.file("undone.dxf"));
     EXPECT_EQ(undone.substr(0, undone.find('\n')), "[]");
+}
+
+// The batch trim cuts pieces one by one into the drawing: stopped halfway, every piece is back.
+TEST(UserBreak, CtrlCDuringATrimGivesBackEveryPiece) {
+    Terminal t({"--load", vorn::test::stage_dir() + "/vornui.arx"});
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    for (const char* line : {"rectang\r", "0,0\r", "12000,9000\r"}) t.type(line);
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("vfill\r");
+    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
+    t.type("last\r");
+    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    for (const char* action : {"click 1014\r", "tree 1006 VORN/Jednotlivé prvky VORN/Dlažba\r",
+                               "select 1007 VORN - KIPRAN\r", "ok\r", "ok\r", "ok\r"})
+        t.type(action);
+    ASSERT_TRUE(t.wait_for("[Probíhá ořezávání prvků: ", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    for (const char* line : {"circle\r", "6000,4500\r", "3600\r"}) t.type(line);
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("saveas before.dxf\r");
+    ASSERT_TRUE(t.wait_for("Saved before.dxf.", 60000)) << t.output();
+    t.type("vtrim\r");
+    ASSERT_TRUE(t.wait_for("Vyberte hranici: ")) << t.output();
+    t.type("9600,4500\r");
+    ASSERT_TRUE(t.wait_for("[Ano/Ne] <Ano>: ")) << t.output();
+    t.type("\r");
+    ASSERT_TRUE(t.wait_for("[Probíhá ořezávání prvků]")) << t.output();
+    t.type("\x03");
+    ASSERT_TRUE(t.wait_for("*Cancel*", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    EXPECT_EQ(t.output().find("[Probíhá ořezávání prvků: 99%]", t.output().find("vtrim")), std::string::npos) << t.output();
+    t.type("saveas after.dxf\r");
+    ASSERT_TRUE(t.wait_for("Saved after.dxf.", 60000)) << t.output();
+    t.type("quit\r");
+    EXPECT_EQ(t.status(), 0) << t.output();
+    std::string before = pieces(t.file("before.dxf"));
+    EXPECT_NE(before.find("('INSERT', "), std::string::npos) << before;
+    EXPECT_EQ(pieces(t.file("after.dxf")), before);
 }
