@@ -99,8 +99,9 @@ void leave_command_mode() {
     if (g_have_line_mode) tcsetattr(STDIN_FILENO, TCSANOW, &g_line_mode);
 }
 
-// Takes what was typed since the last look; true when it holds an Esc of its own.
-bool esc_typed_ahead() {
+// Takes what was typed since the last look; true when it holds an Esc of its own or a Ctrl-C that
+// came as a key (typed before the terminal's mode for the command was set, it is no signal).
+bool break_typed_ahead() {
     for (;;) {
         pollfd in{STDIN_FILENO, POLLIN, 0};
         if (poll(&in, 1, 0) <= 0) break;
@@ -108,6 +109,7 @@ bool esc_typed_ahead() {
         if (::read(STDIN_FILENO, &byte, 1) != 1) break;
         g_typed_ahead.push_back(static_cast<char>(byte));
     }
+    if (g_typed_ahead.find('\x03') != std::string::npos) return true;
     for (std::size_t at = g_typed_ahead.find('\x1b'); at != std::string::npos; at = g_typed_ahead.find('\x1b', at + 1)) {
         if (at + 1 == g_typed_ahead.size()) {
             // The last byte: a lone Esc unless the rest of a key's sequence follows at once.
@@ -254,7 +256,7 @@ std::optional<vorn::ed::InputLine> TerminalSource::next() {
 bool TerminalSource::user_break() {
     if (g_interrupted) {
         g_interrupted = 0;
-    } else if (!esc_typed_ahead()) {
+    } else if (!break_typed_ahead()) {
         return false;
     }
     // What was typed before the cancel was meant for the work that is stopped.

@@ -83,7 +83,7 @@ std::string slurp(const fs::path& p) {
 
 }  // namespace
 
-// Ctrl-C right after the command's line: the reading stops and the open drawing stays; the saving
+// Ctrl-C once the command runs: the reading stops and the open drawing stays; the saving
 // stops and the file on disk is the one it replaced, with no temporary left beside it.
 TEST(UserBreak, CtrlCDuringOpenOrSaveLeavesTheDrawingAndTheFileAsBefore) {
     Terminal t({});
@@ -97,27 +97,44 @@ TEST(UserBreak, CtrlCDuringOpenOrSaveLeavesTheDrawingAndTheFileAsBefore) {
     ASSERT_TRUE(t.wait_for("Specify radius of circle: ")) << t.output();
     t.type("40\r");
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
-    t.type("open big.dxf\r\x03");
-    ASSERT_TRUE(t.wait_for("*Cancel*")) << t.output();
-    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     t.type("saveas kept.dxf\r");
     ASSERT_TRUE(t.wait_for("Saved kept.dxf.")) << t.output();
-    EXPECT_EQ(t.output().find("Opened big.dxf"), std::string::npos) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    // The break once the command runs: the line editor has handed the line on and left it. The path
+    // is whole, so that the drawing's save asks for no name.
+    const std::string open = "open " + big.string() + "\r";
+    t.type(open);
+    ASSERT_TRUE(t.wait_for(open + "\n")) << t.output();
+    t.type("\x03");
+    ASSERT_TRUE(t.wait_for("*Cancel*")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    EXPECT_EQ(t.output().find("Opened "), std::string::npos) << t.output();
     EXPECT_EQ(t.output().find("Cannot open"), std::string::npos) << t.output();
+    // The drawing that stayed is the one saved before, under its name.
+    t.type("circle\r");
+    ASSERT_TRUE(t.wait_for("Specify center point for circle: ")) << t.output();
+    t.type("-2741000,1204700\r");
+    ASSERT_TRUE(t.wait_for("Specify radius of circle: ")) << t.output();
+    t.type("20\r");
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("save\r");
+    ASSERT_TRUE(t.wait_for("Saved kept.dxf.")) << t.output();
     std::string kept = contents(t.file("kept.dxf"));
-    EXPECT_EQ(kept.substr(0, kept.find('\n')), "['CIRCLE']");
+    EXPECT_EQ(kept.substr(0, kept.find('\n')), "['CIRCLE', 'CIRCLE']");
 
-    t.type("open big.dxf\r");
-    ASSERT_TRUE(t.wait_for("Opened big.dxf.", 60000)) << t.output();
+    t.type(open);
+    ASSERT_TRUE(t.wait_for("Opened " + big.string() + ".", 60000)) << t.output();
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     t.type("erase\r");
     ASSERT_TRUE(t.wait_for("Select objects: ")) << t.output();
     t.type("last\r\r");
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
-    t.type("save\r\x03");
+    t.type("save\r");
+    ASSERT_TRUE(t.wait_for("save\r\n")) << t.output();
+    t.type("\x03");
     ASSERT_TRUE(t.wait_for("*Cancel*")) << t.output();
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
-    EXPECT_EQ(t.output().find("Saved big.dxf"), std::string::npos) << t.output();
+    EXPECT_EQ(t.output().find("Saved " + big.string()), std::string::npos) << t.output();
     EXPECT_EQ(t.output().find("Cannot save"), std::string::npos) << t.output();
     EXPECT_TRUE(slurp(big) == theirs) << "the drawing on disk was replaced";
     EXPECT_EQ(temporaries_in(t.folder()), std::vector<std::string>{});
