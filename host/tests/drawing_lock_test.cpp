@@ -14,26 +14,15 @@
 
 namespace fs = std::filesystem;
 using vorn::test::Terminal;
+using vorn::test::slurp;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // What ezdxf sees in model space: the kinds of its entities, in order.
 std::string model_space(const fs::path& file) {
     std::string cmd = "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); "
                       "print(' '.join(e.dxftype() for e in d.modelspace()))\" '" + file.string() + "' 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        ::pclose(p);
-    }
+    std::string out = vorn::test::command_output(cmd);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }

@@ -24,14 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using vorn::test::Terminal;
+using vorn::test::slurp;
 
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string vornui() { return vorn::test::stage_dir() + "/vornui.arx"; }
 

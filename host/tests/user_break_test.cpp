@@ -15,6 +15,7 @@
 
 namespace fs = std::filesystem;
 using vorn::test::Terminal;
+using vorn::test::slurp;
 
 namespace {
 
@@ -23,13 +24,7 @@ std::string contents(const fs::path& file) {
     std::string cmd = "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); "
                       "print(sorted(e.dxftype() for e in d.modelspace())); "
                       "print(sorted((b.name, len(b)) for b in d.blocks))\" '" + file.string() + "' 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        ::pclose(p);
-    }
-    return out;
+    return vorn::test::command_output(cmd);
 }
 
 // The same for a drawing of thousands of pieces: how many entities of each kind, the blocks with their
@@ -41,13 +36,7 @@ std::string pieces(const fs::path& file) {
                       "r=sorted('%s %.3f %.3f %.6f' % (e.dxf.name, e.dxf.insert.x, e.dxf.insert.y, e.dxf.rotation) "
                       "for e in m.query('INSERT')); print(hashlib.sha1(chr(10).join(r).encode()).hexdigest())\" '" +
                       file.string() + "' 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        ::pclose(p);
-    }
-    return out;
+    return vorn::test::command_output(cmd);
 }
 
 // A drawing of another program too large to read or save in a moment: ezdxf's empty drawing with
@@ -72,13 +61,6 @@ std::vector<std::string> temporaries_in(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().find(".vornsave-") != std::string::npos) found.push_back(entry.path().filename());
     return found;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 }  // namespace
