@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -159,4 +161,24 @@ TEST(DrawingLock, ASaveOverAFileChangedOnDiskAsksFirst) {
     EXPECT_EQ(t.output().find("changed on disk", before), std::string::npos) << t.output();
     t.type("quit\r");
     EXPECT_EQ(t.status(), 0) << t.output();
+}
+
+// A link planted where the lock file goes is never followed: the file it names keeps its bytes, and
+// the drawing opens and saves, saying that other hosts are not told.
+TEST(DrawingLock, ALinkPlantedAsTheLockFileIsNotWrittenThrough) {
+    const fs::path folder = fs::temp_directory_path() / ("vornhost_lock_link_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path plan = folder / "plan.dxf", victim = folder / "victim.txt";
+    ASSERT_NO_FATAL_FAILURE(write_plan(plan, false));
+    std::ofstream(victim) << "keep me\n";
+    fs::create_symlink(victim, lock_of(plan));
+    auto run = vorn::test::run_host("open " + plan.string() + "\ncircle\n-2741000,1204600\n40\nsave\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Warning: cannot make the lock file " + lock_of(plan).string()), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("other hosts are not told that the drawing is open."), std::string::npos) << run.out;
+    EXPECT_EQ(slurp(victim), "keep me\n");
+    EXPECT_TRUE(fs::is_symlink(lock_of(plan)));
+    EXPECT_EQ(model_space(plan), "LINE CIRCLE");
+    fs::remove_all(folder);
 }
