@@ -62,12 +62,7 @@ TEST(DrawingLock, ASecondHostIsToldWhoHasTheDrawingAndWorksOnAReadOnlyCopy) {
     ASSERT_TRUE(second.wait_for("Open it read-only? [Yes/No] <Yes>: ")) << second.output();
     second.type("\r");
     ASSERT_TRUE(second.wait_for("Opened plan.dxf read-only.")) << second.output();
-    second.type("circle\r");
-    ASSERT_TRUE(second.wait_for("Specify center point for circle: ")) << second.output();
-    second.type("-2741000,1204600\r");
-    ASSERT_TRUE(second.wait_for("Specify radius of circle: ")) << second.output();
-    second.type("40\r");
-    ASSERT_TRUE(second.wait_for("Command: ")) << second.output();
+    ASSERT_NO_FATAL_FAILURE(vorn::test::draw_circle(second, "-2741000,1204600", "40"));
     // Neither its own name nor saveas to it writes under the host that has the drawing open.
     second.type("save\r");
     ASSERT_TRUE(second.wait_for("it is open by ")) << second.output();

@@ -133,6 +133,16 @@ private:
     std::size_t seen_ = 0;
 };
 
+// A circle drawn at the command prompt (the centre as typed), the command prompt back.
+inline void draw_circle(Terminal& t, const std::string& centre, const std::string& radius) {
+    t.type("circle\r");
+    ASSERT_TRUE(t.wait_for("Specify center point for circle: ")) << t.output();
+    t.type(centre + "\r");
+    ASSERT_TRUE(t.wait_for("Specify radius of circle: ")) << t.output();
+    t.type(radius + "\r");
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+}
+
 // What a shell command (an independent judge such as ezdxf) prints on standard output.
 inline std::string command_output(const std::string& cmd) {
     std::string out;

@@ -63,6 +63,17 @@ std::vector<std::string> temporaries_in(const fs::path& folder) {
     return found;
 }
 
+// vfill of the last entity with the paving KIPRAN, chosen in the catalogue: the fill starts.
+void start_fill_of_last(Terminal& t) {
+    t.type("vfill\r");
+    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
+    t.type("last\r");
+    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    for (const char* action : {"click 1014\r", "tree 1006 VORN/Jednotlivé prvky VORN/Dlažba\r",
+                               "select 1007 VORN - KIPRAN\r", "ok\r", "ok\r", "ok\r"})
+        t.type(action);
+}
+
 }  // namespace
 
 // Ctrl-C once the command runs: the reading stops and the open drawing stays; the saving
@@ -73,12 +84,7 @@ TEST(UserBreak, CtrlCDuringOpenOrSaveLeavesTheDrawingAndTheFileAsBefore) {
     ASSERT_NO_FATAL_FAILURE(write_large_drawing(big));
     const std::string theirs = slurp(big);
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
-    t.type("circle\r");
-    ASSERT_TRUE(t.wait_for("Specify center point for circle: ")) << t.output();
-    t.type("-2741000,1204600\r");
-    ASSERT_TRUE(t.wait_for("Specify radius of circle: ")) << t.output();
-    t.type("40\r");
-    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    ASSERT_NO_FATAL_FAILURE(vorn::test::draw_circle(t, "-2741000,1204600", "40"));
     t.type("saveas kept.dxf\r");
     ASSERT_TRUE(t.wait_for("Saved kept.dxf.")) << t.output();
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
@@ -93,12 +99,7 @@ TEST(UserBreak, CtrlCDuringOpenOrSaveLeavesTheDrawingAndTheFileAsBefore) {
     EXPECT_EQ(t.output().find("Opened "), std::string::npos) << t.output();
     EXPECT_EQ(t.output().find("Cannot open"), std::string::npos) << t.output();
     // The drawing that stayed is the one saved before, under its name.
-    t.type("circle\r");
-    ASSERT_TRUE(t.wait_for("Specify center point for circle: ")) << t.output();
-    t.type("-2741000,1204700\r");
-    ASSERT_TRUE(t.wait_for("Specify radius of circle: ")) << t.output();
-    t.type("20\r");
-    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    ASSERT_NO_FATAL_FAILURE(vorn::test::draw_circle(t, "-2741000,1204700", "20"));
     t.type("save\r");
     ASSERT_TRUE(t.wait_for("Saved kept.dxf.")) << t.output();
     std::string kept = contents(t.file("kept.dxf"));
@@ -140,13 +141,7 @@ TEST(UserBreak, CtrlCOrEscDuringALargeFillLeavesTheDrawingAsItWas) {
     ASSERT_TRUE(t.wait_for("Saved before.dxf.")) << t.output();
     for (const char* key : {"\x03", "\x1b"}) {
         SCOPED_TRACE(key[0] == 3 ? "Ctrl-C" : "Esc");
-        t.type("vfill\r");
-        ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
-        t.type("last\r");
-        ASSERT_TRUE(t.wait_for("Storno")) << t.output();
-        for (const char* action : {"click 1014\r", "tree 1006 VORN/Jednotlivé prvky VORN/Dlažba\r",
-                                   "select 1007 VORN - KIPRAN\r", "ok\r", "ok\r", "ok\r"})
-            t.type(action);
+        ASSERT_NO_FATAL_FAILURE(start_fill_of_last(t));
         ASSERT_TRUE(t.wait_for("[Probíhá vytváření výplně]")) << t.output();
         t.type(key);
         ASSERT_TRUE(t.wait_for("*Cancel*")) << t.output();
@@ -179,13 +174,7 @@ TEST(UserBreak, CtrlCDuringATrimGivesBackEveryPiece) {
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     for (const char* line : {"rectang\r", "0,0\r", "12000,9000\r"}) t.type(line);
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
-    t.type("vfill\r");
-    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
-    t.type("last\r");
-    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
-    for (const char* action : {"click 1014\r", "tree 1006 VORN/Jednotlivé prvky VORN/Dlažba\r",
-                               "select 1007 VORN - KIPRAN\r", "ok\r", "ok\r", "ok\r"})
-        t.type(action);
+    ASSERT_NO_FATAL_FAILURE(start_fill_of_last(t));
     ASSERT_TRUE(t.wait_for("[Probíhá ořezávání prvků: ", 60000)) << t.output();
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     for (const char* line : {"circle\r", "6000,4500\r", "3600\r"}) t.type(line);
