@@ -99,9 +99,10 @@ void leave_command_mode() {
     if (g_have_line_mode) tcsetattr(STDIN_FILENO, TCSANOW, &g_line_mode);
 }
 
-// Takes what was typed since the last look; true when it holds an Esc of its own or a Ctrl-C that
-// came as a key (typed before the terminal's mode for the command was set, it is no signal).
-bool break_typed_ahead() {
+// Takes what was typed since the last look; where in it the first break key is (an Esc of its own,
+// or a Ctrl-C that came as a key: typed before the terminal's mode for the command was set, it is
+// no signal), npos when there is none.
+std::size_t break_typed_ahead() {
     for (;;) {
         pollfd in{STDIN_FILENO, POLLIN, 0};
         if (poll(&in, 1, 0) <= 0) break;
@@ -109,21 +110,22 @@ bool break_typed_ahead() {
         if (::read(STDIN_FILENO, &byte, 1) != 1) break;
         g_typed_ahead.push_back(static_cast<char>(byte));
     }
-    if (g_typed_ahead.find('\x03') != std::string::npos) return true;
-    for (std::size_t at = g_typed_ahead.find('\x1b'); at != std::string::npos; at = g_typed_ahead.find('\x1b', at + 1)) {
+    for (std::size_t at = 0; at < g_typed_ahead.size(); ++at) {
+        if (g_typed_ahead[at] == '\x03') return at;
+        if (g_typed_ahead[at] != '\x1b') continue;
         if (at + 1 == g_typed_ahead.size()) {
             // The last byte: a lone Esc unless the rest of a key's sequence follows at once.
             std::string before = g_typed_ahead.substr(0, at);
             g_typed_ahead.erase(0, at + 1);
             bool sequence = esc_starts_sequence();
             g_typed_ahead = before + "\x1b" + g_typed_ahead;
-            if (!sequence) return true;
+            if (!sequence) return at;
             continue;
         }
         char next = g_typed_ahead[at + 1];
-        if (next != '[' && next != 'O') return true;
+        if (next != '[' && next != 'O') return at;
     }
-    return false;
+    return std::string::npos;
 }
 
 // The line editor's keys: one character of the terminal's UTF-8 each, decoded here, so that what is
@@ -254,13 +256,16 @@ std::optional<vorn::ed::InputLine> TerminalSource::next() {
 }
 
 bool TerminalSource::user_break() {
+    // What was typed before the break was meant for the work that is stopped; what follows a break
+    // key is the next line, kept.
     if (g_interrupted) {
         g_interrupted = 0;
-    } else if (!break_typed_ahead()) {
-        return false;
+        g_typed_ahead.clear();
+        return true;
     }
-    // What was typed before the cancel was meant for the work that is stopped.
-    g_typed_ahead.clear();
+    std::size_t at = break_typed_ahead();
+    if (at == std::string::npos) return false;
+    g_typed_ahead.erase(0, at + 1);
     return true;
 }
 

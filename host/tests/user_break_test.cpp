@@ -139,14 +139,17 @@ TEST(UserBreak, CtrlCOrEscDuringALargeFillLeavesTheDrawingAsItWas) {
     ASSERT_TRUE(t.wait_for("Command: "));
     t.type("saveas before.dxf\r");
     ASSERT_TRUE(t.wait_for("Saved before.dxf.")) << t.output();
-    for (const char* key : {"\x03", "\x1b"}) {
-        SCOPED_TRACE(key[0] == 3 ? "Ctrl-C" : "Esc");
+    // Esc with the next line typed right after it: the line is kept and runs once the fill stopped.
+    for (const std::string keys : {"\x03", "\x1bsaveas esc.dxf\r"}) {
+        SCOPED_TRACE(keys[0] == 3 ? "Ctrl-C" : "Esc");
         ASSERT_NO_FATAL_FAILURE(start_fill_of_last(t));
         ASSERT_TRUE(t.wait_for("[Probíhá vytváření výplně]")) << t.output();
-        t.type(key);
+        t.type(keys);
         ASSERT_TRUE(t.wait_for("*Cancel*")) << t.output();
         ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     }
+    ASSERT_TRUE(t.wait_for("Saved esc.dxf.")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     // The fill neither finished nor left pieces, blocks or a failure message behind.
     EXPECT_EQ(t.output().find("[Probíhá ořezávání prvků]"), std::string::npos) << t.output();
     EXPECT_EQ(t.output().find("CHYBA"), std::string::npos) << t.output();
@@ -164,6 +167,7 @@ TEST(UserBreak, CtrlCOrEscDuringALargeFillLeavesTheDrawingAsItWas) {
     std::string before = contents(t.file("before.dxf"));
     EXPECT_EQ(before.substr(0, before.find('\n')), "['LWPOLYLINE']");
     EXPECT_EQ(contents(t.file("after.dxf")), before);
+    EXPECT_EQ(contents(t.file("esc.dxf")), before);
     std::string undone = contents(t.file("undone.dxf"));
     EXPECT_EQ(undone.substr(0, undone.find('\n')), "[]");
 }
