@@ -23,6 +23,7 @@
 #include <arx/db/text.h>
 #include <arx/db/transaction.h>
 #include <arx/ed/ads.h>
+#include <arx/ed/input.h>
 #include <arx/ed/prompt.h>
 #include <arx/ed/selection.h>
 #include <arx/ed/status_bar.h>
@@ -359,6 +360,7 @@ bool trimPiecesInside(AcDbCurve* boundary, const AcDbObjectIdArray& ids) {
     bool locked = false;
     for (int i = 0; i < count; ++i) {
         acedSetStatusBarProgressMeterPos(static_cast<int>(static_cast<double>(i) / count * 100.0));
+        if (acedUsrBrk()) return false;  // stopped by the user: the host takes back the pieces cut
         AcDbBlockReference* ref = nullptr;
         Acad::ErrorStatus es = acdbOpenObject(ref, ids[i], AcDb::kForWrite);
         locked = locked || es == Acad::eOnLockedLayer;

@@ -400,6 +400,8 @@ private:
                 continue;
             }
             m_stray = false;
+            if (++m_records % kRecordsBetweenBreaks == 0 && file_break_asked())
+                throw DxfError{m_tokens.line(), L"the reading was stopped by the user"};
             return true;
         }
         return false;
@@ -1460,6 +1462,7 @@ private:
     AcDbEntity* m_sequenceOwner = nullptr;
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
+    unsigned m_records = 0;          // records begun, for the looks for the user's break
     ObjectLines m_refLines, m_layoutLines, m_objectLines;  // the lines of references, layouts and objects
     // The entities of every block and of the drawing are read into this one record, so that a drawing
     // of thousands of small blocks does not make its groups' room anew for each block.
