@@ -29,8 +29,11 @@ double coordinate_size(const vorn::ge::PlanarCurve& c) {
     c.keptExtents(lo, hi);
     return std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(hi.x), std::fabs(hi.y), 1.0});
 }
-// How far a parameter may run past the curve's ends and still be taken as its end.
-double param_slack(const vorn::ge::PlanarCurve& c) { return tol() * coordinate_size(c); }
+// How far a parameter may run past the curve's ends and still be taken as its end: the rounding of
+// the parameter itself, whatever the coordinates (a parameter is no coordinate: an arc's is an angle).
+double param_slack(const vorn::ge::PlanarCurve& c) {
+    return tol() * std::max({1.0, std::fabs(c.startParam()), std::fabs(c.endParam())});
+}
 // How far a distance may run past the curve's length and still be taken as its end: distances are
 // measured between points, so they carry the rounding of the points' coordinates.
 double length_slack(const vorn::ge::PlanarCurve& c) {

@@ -114,12 +114,18 @@ TEST(Entity, PointsOnACurveAreJudgedAlikeWhereverTheCurveLies) {
                     ASSERT_EQ(curve->getClosestPointTo(beside, nearest), Acad::eOk);
                     EXPECT_NEAR(nearest.distanceTo(on), 0.0, 1e-5) << off << " beside";
                 }
-                // A distance a millimetre past the end is no distance along the curve.
-                double end = 0, length = 0;
+                // A distance a millimetre past the end is no distance along the curve, nor a parameter
+                // that far past it a parameter of the curve.
+                double start = 0, end = 0, length = 0;
+                ASSERT_EQ(curve->getStartParam(start), Acad::eOk);
                 ASSERT_EQ(curve->getEndParam(end), Acad::eOk);
                 ASSERT_EQ(curve->getDistAtParam(end, length), Acad::eOk);
                 EXPECT_EQ(curve->getPointAtDist(length + 1.0, at), Acad::eInvalidInput);
                 EXPECT_EQ(curve->getPointAtDist(length, at), Acad::eOk);
+                const double millimetre = (end - start) / length;
+                EXPECT_EQ(curve->getPointAtParam(end + millimetre, at), Acad::eInvalidInput);
+                EXPECT_EQ(curve->getDistAtParam(end + millimetre, d), Acad::eInvalidInput);
+                EXPECT_EQ(curve->getPointAtParam(end, at), Acad::eOk);
             }
         }
     }
