@@ -1022,6 +1022,12 @@ private:
     }
 
     // Entities up to ENDBLK (in a block) or ENDSEC; attributes and vertices go to their owner.
+    // Whether a block record is one the block table holds under its name: a record read where none
+    // belongs, or one left without a name, is not written, so nothing may be placed in it or name it.
+    bool listed(AcDbBlockTableRecord* b) const {
+        return b && !b->isErased() && b->name() && find_in(m_impl->blockTable, b->name()) == b->objectId();
+    }
+
     void entities(AcDbBlockTableRecord* block) {
         ensureTables();
         AcDbBlockTableRecord* ms = block ? nullptr : blockByName(ACDB_MODEL_SPACE, true);
@@ -1087,7 +1093,8 @@ private:
             if (!owner) {
                 owner = ms;
                 if (r.haveOwner && r.owner)
-                    if (IdStub* s = m_impl->stubFor(r.owner, false); s && AcDbBlockTableRecord::cast(s->object))
+                    if (IdStub* s = m_impl->stubFor(r.owner, false);
+                        s && s->object != ms && listed(AcDbBlockTableRecord::cast(s->object)))
                         owner = AcDbBlockTableRecord::cast(s->object);
                 if (owner == ms)
                     for (const Tag& g : r.body)
@@ -1391,7 +1398,8 @@ private:
             // A layout whose block is not in the drawing lays out nothing: it goes.
             std::vector<AcDbObjectId> orphans;
             for (const auto& e : layouts->entries())
-                if (auto* l = AcDbLayout::cast(object_of(e.id)); l && !AcDbBlockTableRecord::cast(object_of(l->getBlockTableRecordId())))
+                if (auto* l = AcDbLayout::cast(object_of(e.id));
+                    l && !listed(AcDbBlockTableRecord::cast(object_of(l->getBlockTableRecordId()))))
                     orphans.push_back(e.id);
             for (AcDbObjectId id : orphans) {
                 auto* l = AcDbLayout::cast(object_of(id));
