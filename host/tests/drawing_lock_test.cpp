@@ -3,6 +3,7 @@
 // a save over a file another program changed asks first. Through real pseudo-terminals.
 #include "host_runner.h"
 #include "pseudo_terminal.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 
 namespace fs = std::filesystem;
 using vorn::test::Terminal;
-using vorn::test::slurp;
+using vorn::test::read_file;
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(DrawingLock, ASecondHostIsToldWhoHasTheDrawingAndWorksOnAReadOnlyCopy) {
     ASSERT_TRUE(first.wait_for("Opened plan.dxf.")) << first.output();
     ASSERT_TRUE(first.wait_for("Command: ")) << first.output();
     const std::string holder = "(process " + std::to_string(first.pid()) + ")";
-    EXPECT_NE(slurp(lock_of(plan)).find("process=" + std::to_string(first.pid())), std::string::npos);
+    EXPECT_NE(read_file(lock_of(plan)).find("process=" + std::to_string(first.pid())), std::string::npos);
 
     Terminal second({}, first.folder());
     ASSERT_TRUE(second.wait_for("Command: ")) << second.output();
@@ -73,7 +74,7 @@ TEST(DrawingLock, ASecondHostIsToldWhoHasTheDrawingAndWorksOnAReadOnlyCopy) {
     second.type("saveas copy.dxf\r");
     ASSERT_TRUE(second.wait_for("Saved copy.dxf.")) << second.output();
     // The copy is the second host's now; the first host saves its own drawing as before.
-    EXPECT_NE(slurp(lock_of(first.file("copy.dxf"))).find("process=" + std::to_string(second.pid())), std::string::npos);
+    EXPECT_NE(read_file(lock_of(first.file("copy.dxf"))).find("process=" + std::to_string(second.pid())), std::string::npos);
     first.type("save\r");
     ASSERT_TRUE(first.wait_for("Saved plan.dxf.")) << first.output();
     EXPECT_EQ(model_space(plan), "LINE");
@@ -131,7 +132,7 @@ TEST(DrawingLock, ASaveOverAFileChangedOnDiskAsksFirst) {
     t.type("open plan.dxf\r");
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     ASSERT_NO_FATAL_FAILURE(write_plan(plan, true));
-    const std::string theirs = slurp(plan);
+    const std::string theirs = read_file(plan);
     t.type("line\r");
     ASSERT_TRUE(t.wait_for("Specify first point: ")) << t.output();
     t.type("-2741233.5,1204000\r");
@@ -144,7 +145,7 @@ TEST(DrawingLock, ASaveOverAFileChangedOnDiskAsksFirst) {
     ASSERT_TRUE(t.wait_for(ask)) << t.output();
     t.type("\r");
     ASSERT_TRUE(t.wait_for("The drawing was not saved.")) << t.output();
-    EXPECT_EQ(slurp(plan), theirs);
+    EXPECT_EQ(read_file(plan), theirs);
     t.type("save\r");
     ASSERT_TRUE(t.wait_for(ask)) << t.output();
     t.type("Yes\r");
@@ -172,7 +173,7 @@ TEST(DrawingLock, ALinkPlantedAsTheLockFileIsNotWrittenThrough) {
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("Warning: cannot make the lock file " + lock_of(plan).string()), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("other hosts are not told that the drawing is open."), std::string::npos) << run.out;
-    EXPECT_EQ(slurp(victim), "keep me\n");
+    EXPECT_EQ(read_file(victim), "keep me\n");
     EXPECT_TRUE(fs::is_symlink(lock_of(plan)));
     EXPECT_EQ(model_space(plan), "LINE CIRCLE");
     fs::remove_all(folder);

@@ -154,12 +154,4 @@ inline std::string command_output(const std::string& cmd) {
     return out;
 }
 
-// A file's bytes, as a test compares them.
-inline std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 }  // namespace vorn::test

@@ -2,6 +2,7 @@
 // message boxes answered wrongly; through a real pseudo-terminal.
 #include "host_runner.h"
 #include "pseudo_terminal.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using vorn::test::Terminal;
-using vorn::test::slurp;
+using vorn::test::read_file;
 
 
 std::string vornui() { return vorn::test::stage_dir() + "/vornui.arx"; }
@@ -67,7 +68,7 @@ TEST(Terminal, CzechTextTypedIsKeptWithAndWithoutAModule) {
         EXPECT_EQ(t.status(), 1);
         // The failing line is named by its number as typed.
         EXPECT_NE(t.output().find("line 6 failed: ŽLUŤOUČKÝ (unknown command ŽLUŤOUČKÝ)"), std::string::npos) << t.output();
-        EXPECT_NE(slurp(t.file("czech.dxf")).find("Dlažba PŘÍRODNÍ é"), std::string::npos);
+        EXPECT_NE(read_file(t.file("czech.dxf")).find("Dlažba PŘÍRODNÍ é"), std::string::npos);
     }
 }
 
@@ -104,7 +105,7 @@ TEST(Terminal, CtrlCCancelsTheCommandAndKeepsTheDrawing) {
     ASSERT_TRUE(t.wait_for("Saved kept.dxf.")) << t.output();
     t.type("quit\r");
     EXPECT_EQ(t.status(), 0) << t.output();
-    std::string dxf = slurp(t.file("kept.dxf"));
+    std::string dxf = read_file(t.file("kept.dxf"));
     EXPECT_NE(dxf.find("LWPOLYLINE"), std::string::npos);
     EXPECT_EQ(dxf.find("\nCIRCLE"), std::string::npos);
     EXPECT_EQ(dxf.find("\nINSERT"), std::string::npos);
@@ -166,8 +167,8 @@ TEST(Terminal, EscCancelsAndTheArrowKeysStillEdit) {
     ASSERT_TRUE(t.wait_for("Saved again.dxf.")) << t.output();
     t.type("quit\r");
     EXPECT_EQ(t.status(), 0) << t.output();
-    EXPECT_NE(slurp(t.file("again.dxf")).find("LWPOLYLINE"), std::string::npos);
-    EXPECT_EQ(slurp(t.file("kept.dxf")).find("\nINSERT"), std::string::npos);
+    EXPECT_NE(read_file(t.file("again.dxf")).find("LWPOLYLINE"), std::string::npos);
+    EXPECT_EQ(read_file(t.file("kept.dxf")).find("\nINSERT"), std::string::npos);
 }
 
 // Unsaved changes are not dropped at a terminal without asking: quit, new and Ctrl-D ask whether to
@@ -199,7 +200,7 @@ TEST(Terminal, UnsavedChangesAreAskedForBeforeTheDrawingCloses) {
     t.type("No\r");
     ASSERT_TRUE(t.wait_for("The changes to Drawing1.dwg are dropped.")) << t.output();
     EXPECT_EQ(t.status(), 0) << t.output();
-    const std::string plan = slurp(t.file("plan.dxf"));
+    const std::string plan = read_file(t.file("plan.dxf"));
     EXPECT_NE(plan.find("LWPOLYLINE"), std::string::npos);
     EXPECT_EQ(plan.find("\nCIRCLE"), std::string::npos);
 }

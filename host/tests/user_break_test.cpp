@@ -2,6 +2,7 @@
 // drawing is as it was before it; at a real pseudo-terminal, judged by ezdxf on the saved drawings.
 #include "host_runner.h"
 #include "pseudo_terminal.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 
 namespace fs = std::filesystem;
 using vorn::test::Terminal;
-using vorn::test::slurp;
+using vorn::test::read_file;
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST(UserBreak, CtrlCDuringOpenOrSaveLeavesTheDrawingAndTheFileAsBefore) {
     Terminal t({});
     const fs::path big = t.file("big.dxf");
     ASSERT_NO_FATAL_FAILURE(write_large_drawing(big));
-    const std::string theirs = slurp(big);
+    const std::string theirs = read_file(big);
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     ASSERT_NO_FATAL_FAILURE(vorn::test::draw_circle(t, "-2741000,1204600", "40"));
     t.type("saveas kept.dxf\r");
@@ -119,7 +120,7 @@ TEST(UserBreak, CtrlCDuringOpenOrSaveLeavesTheDrawingAndTheFileAsBefore) {
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     EXPECT_EQ(t.output().find("Saved " + big.string()), std::string::npos) << t.output();
     EXPECT_EQ(t.output().find("Cannot save"), std::string::npos) << t.output();
-    EXPECT_TRUE(slurp(big) == theirs) << "the drawing on disk was replaced";
+    EXPECT_TRUE(read_file(big) == theirs) << "the drawing on disk was replaced";
     EXPECT_EQ(temporaries_in(t.folder()), std::vector<std::string>{});
     t.type("quit\r");
     ASSERT_TRUE(t.wait_for("[Yes/No/Cancel] <Yes>: ")) << t.output();
