@@ -1,6 +1,8 @@
 // The drawing database at scale: 500,000 block references with one attribute each, saved as DXF and
 // read back, each against a bare reference in the same run: the save against writing its bytes (as
 // the save writes them, synced and renamed), the reopening against a bare tokeniser of the same file.
+// As in every real drawing, a few objects carry extended data (here the first reference), so the
+// save meets the look-up of objects' extras as it does a fill's.
 // Drawings of thousands of blocks (an elevation, a fill's cut pieces) are bench_site's.
 #include "rounds.h"
 
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -188,12 +191,29 @@ int main(int argc, char** argv) {
         AcDbBlockTableRecord* ms = nullptr;
         bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
         bt->close();
+        AcDbRegAppTable* apps = nullptr;
+        if (db.getRegAppTable(apps, AcDb::kForWrite) == Acad::eOk) {
+            auto* app = new AcDbRegAppTableRecord;
+            app->setName(L"VORN");
+            if (apps->add(app) == Acad::eOk) app->close();
+            else delete app;
+            apps->close();
+        }
         for (int i = 0; i < count; ++i) {
             AcGePoint3d at((i % 1000) * 200.0, (i / 1000) * 100.0, 0);
             auto* ref = new AcDbBlockReference(at, pieceId);
             auto* att = new AcDbAttribute(at + AcGeVector3d(10, 10, 0), L"DL-0815", L"ID");
             att->setInvisible(true);
             ref->appendAttribute(att);
+            if (i == 0) {
+                resbuf* xd = acutNewRb(1001);
+                xd->resval.rstring = static_cast<ACHAR*>(std::malloc(5 * sizeof(ACHAR)));
+                std::wcscpy(xd->resval.rstring, L"VORN");
+                xd->rbnext = acutNewRb(1070);
+                xd->rbnext->resval.rint = 1;
+                ref->setXData(xd);
+                acutRelRb(xd);
+            }
             ms->appendAcDbEntity(ref);
             ref->close();
         }

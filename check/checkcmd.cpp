@@ -9,6 +9,7 @@
 
 #include <arx/db/database.h>
 #include <arx/db/host_services.h>
+#include <arx/ed/input.h>
 #include <arx/ed/status_bar.h>
 #include <arx/rx/print.h>
 
@@ -27,9 +28,10 @@ struct StatusBarMeter {
     bool shown = false;
 };
 
+// 0 stops the conversion when the user asks to (the host takes back what was converted).
 int convertProgress(long total, long index, void*) {
     acedSetStatusBarProgressMeterPos(progressPercent(total, index));
-    return 1;
+    return acedUsrBrk() ? 0 : 1;
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ bool convertDrawingIds() {
     {
         StatusBarMeter meter(L"Probíhá aktualizace prvků");
         if (!convertDrawing(db, &map, result, convertProgress, nullptr)) {
-            acutPrintf(L"\nVýkres se nepodařilo projít, nic nebylo převedeno.");
+            if (!acedUsrBrk()) acutPrintf(L"\nVýkres se nepodařilo projít, nic nebylo převedeno.");
             return false;
         }
         acedSetStatusBarProgressMeterPos(100);

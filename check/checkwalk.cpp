@@ -58,8 +58,13 @@ bool walkReferences(AcDbDatabase* pDb, CVornCheckResult& result, VornProgressCal
         table->close();
         return false;
     }
-    for (; !records->done(); records->step(true, true)) {
-        if (progress) progress(progressTotal, result.getTotal(), userData);
+    // A progress call that answers 0 stops the walk (the user asked to): false, as for a failure.
+    bool stopped = false;
+    for (; !stopped && !records->done(); records->step(true, true)) {
+        if (progress && !progress(progressTotal, result.getTotal(), userData)) {
+            stopped = true;
+            break;
+        }
         AcDbObjectId recordId;
         if (records->getRecordId(recordId) != Acad::eOk) continue;
         AcDbBlockTableRecord* record = nullptr;
@@ -70,6 +75,11 @@ bool walkReferences(AcDbDatabase* pDb, CVornCheckResult& result, VornProgressCal
         if (es != Acad::eOk) continue;
         result.setTotal(result.getTotal() + references.length());
         for (int i = 0; i < references.length(); ++i) {
+            if (progress && i % 1024 == 1023 &&
+                !progress(progressTotal, result.getTotal() - references.length() + i, userData)) {
+                stopped = true;
+                break;
+            }
             const AcDbObjectId id = references[i];
             AcDbBlockReference* reference = nullptr;
             if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk || !reference) continue;
@@ -79,7 +89,7 @@ bool walkReferences(AcDbDatabase* pDb, CVornCheckResult& result, VornProgressCal
     }
     delete records;
     table->close();
-    return true;
+    return !stopped;
 }
 
 }  // namespace

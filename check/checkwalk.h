@@ -37,7 +37,8 @@ private:
 };
 
 // Both walks reset the result, count every block reference of the database and give false only
-// when the database or the list or map is missing or the block table cannot be read.
+// when the database or the list or map is missing, the block table cannot be read, or a call of
+// `progress` answered 0 (the walk stops there).
 bool checkDrawing(AcDbDatabase* pDb, const CVornIdMap* pIds, CVornCheckResult& result,
                   VornProgressCallback progress, void* userData);
 bool convertDrawing(AcDbDatabase* pDb, const CVornUpdateMap* pMap, CVornCheckResult& result,

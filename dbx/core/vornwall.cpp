@@ -6,6 +6,7 @@
 #include "vornfiling.h"
 #include "vornstyle.h"
 
+#include <arx/db/layer.h>
 #include <arx/db/open.h>
 
 ACRX_DXF_DEFINE_MEMBERS(AcVornWall, AcDbCurve, kVornCoreDwgVersion, kVornCoreMaintenance, 0, ACVORNWALL,
@@ -195,7 +196,30 @@ bool AcVornWall::subWorldDraw(AcGiWorldDraw* mode) {
     return true;
 }
 
+// A column on a locked layer cannot follow its wall, so the wall does not move without it: a column
+// is never left off its wall. A copy outside the drawing (a boundary taken for a fill) moves freely.
+bool AcVornWall::holdsColumnOnLockedLayer() const {
+    if (objectId().isNull()) return false;
+    for (const AcDbObjectId& id : m_refObjects) {
+        AcDbObject* anchor = nullptr;
+        if (acdbOpenObject(anchor, id, AcDb::kForRead) != Acad::eOk || !anchor) continue;
+        const AcDbObjectId columnId = anchor->ownerId();
+        anchor->close();
+        AcDbEntity* column = nullptr;
+        if (acdbOpenObject(column, columnId, AcDb::kForRead) != Acad::eOk || !column) continue;
+        const AcDbObjectId layerId = column->layerId();
+        column->close();
+        AcDbLayerTableRecord* layer = nullptr;
+        if (acdbOpenObject(layer, layerId, AcDb::kForRead) != Acad::eOk || !layer) continue;
+        const bool locked = layer->isLocked();
+        layer->close();
+        if (locked) return true;
+    }
+    return false;
+}
+
 Acad::ErrorStatus AcVornWall::subTransformBy(const AcGeMatrix3d& xform) {
+    if (holdsColumnOnLockedLayer()) return Acad::eOnLockedLayer;
     assertWriteEnabled();
     for (AcGePoint3d& p : m_vertices) p.transformBy(xform);
     return Acad::eOk;
@@ -208,6 +232,7 @@ Acad::ErrorStatus AcVornWall::subGetGripPoints(AcGePoint3dArray& gripPoints, AcD
 }
 
 Acad::ErrorStatus AcVornWall::subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) {
+    if (holdsColumnOnLockedLayer()) return Acad::eOnLockedLayer;
     assertWriteEnabled();
     for (int i : indices)
         if (i >= 0 && i < m_vertices.length()) m_vertices[i] += offset;

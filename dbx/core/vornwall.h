@@ -85,6 +85,8 @@ protected:
                                         AcDbIntArray& geomIds) const override;
 
 private:
+    // True when one of the wall's columns lies on a locked layer.
+    bool holdsColumnOnLockedLayer() const;
     // The segments the wall's style makes of it; false when the style cannot be opened.
     bool styleSegments(AcArray<AcGeLineSeg3d>& segments) const;
 

@@ -29,6 +29,7 @@ struct Changes {
     unsigned last() const { return commands.empty() ? 0 : commands.back(); }
 };
 std::map<AcApDocument*, Changes> g_changes;
+std::map<AcApDocument*, DrawingFile> g_files;
 unsigned g_nextCommand = 0;
 
 vorn::db::UndoRecorder* undo_of(AcApDocument* doc) {
@@ -54,6 +55,8 @@ void close(AcApDocument* doc) {
     tell_all(doc, AcRx::kUnloadDwgMsg);
     g_undo.erase(doc);
     g_changes.erase(doc);
+    // The lock goes with the drawing: others may open it for writing now.
+    g_files.erase(doc);
     acDocManager->closeDocument(doc);
 }
 
@@ -67,7 +70,7 @@ bool new_drawing() {
     return true;
 }
 
-bool open_drawing(const std::wstring& path, std::wstring& error) {
+bool open_drawing(const std::wstring& path, std::wstring& error, DrawingFile& file) {
     std::wstring windows = vorn::win::to_windows_path(vorn::win::to_native_path(std::wstring_view(path)));
     auto* db = new AcDbDatabase(false);
     Acad::ErrorStatus es = db->readDwgFile(windows.c_str());
@@ -78,9 +81,11 @@ bool open_drawing(const std::wstring& path, std::wstring& error) {
         return false;
     }
     if (AcApDocument* old = curDoc()) close(old);
-    add(db, windows);
+    g_files[add(db, windows)] = std::move(file);
     return true;
 }
+
+DrawingFile& drawing_file(AcApDocument* doc) { return g_files[doc]; }
 
 void close_all_drawings() {
     while (acDocManager->documentCount() > 0) close(acDocManager->documents().back());
@@ -111,12 +116,14 @@ void begin_command_undo() {
     }
 }
 
-void end_command_undo() {
-    if (auto* u = undo_of(curDoc())) {
-        u->endCommand();
-        Changes& c = g_changes[curDoc()];
-        if (u->groupCount() > c.groupsBefore) c.commands.push_back(++g_nextCommand);
-    }
+bool end_command_undo() {
+    auto* u = undo_of(curDoc());
+    if (!u) return false;
+    u->endCommand();
+    Changes& c = g_changes[curDoc()];
+    if (u->groupCount() <= c.groupsBefore) return false;
+    c.commands.push_back(++g_nextCommand);
+    return true;
 }
 
 bool undo_last_command() {

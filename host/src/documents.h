@@ -1,6 +1,8 @@
 // The drawings the host keeps open, and the module messages around each drawing's life.
 #pragma once
 
+#include "drawing_lock.h"
+
 #include <arx/ed/document.h>
 
 #include <win/types.h>
@@ -13,9 +15,20 @@ namespace vorn::host {
 void open_first_drawing();
 // The current drawing closes (kUnloadDwgMsg) and the new one takes its place (kLoadDwgMsg).
 bool new_drawing();
-// Reads the file (a native or a Windows path) into a new drawing that takes the current one's place;
-// false with the reason when it cannot be read (the current drawing stays).
-bool open_drawing(const std::wstring& path, std::wstring& error);
+// What the host knows of an open drawing's file: the lock it holds on it (none when the drawing is
+// read-only or no lock could be made) and the file as it was read or last saved.
+struct DrawingFile {
+    bool from_file = false;  // opened from a file or saved to one (a new drawing has none)
+    std::unique_ptr<DrawingLock> lock;
+    bool read_only = false;
+    FileStamp stamp;
+};
+// Reads the file (a native or a Windows path) into a new drawing that takes the current one's place
+// with what is known of its file; false with the reason when it cannot be read (the current drawing
+// stays, and so does `file`).
+bool open_drawing(const std::wstring& path, std::wstring& error, DrawingFile& file);
+// The file state of the drawing (never null for an open drawing).
+DrawingFile& drawing_file(AcApDocument* doc);
 // Closes every drawing, telling every loaded module (kUnloadDwgMsg).
 void close_all_drawings();
 // For a module loaded or about to be unloaded while drawings are open.
@@ -24,7 +37,8 @@ void send_unload_drawing_messages(HMODULE module);
 
 // Undo groups of the current drawing: one per command.
 void begin_command_undo();
-void end_command_undo();
+// True when the command changed the drawing (its group holds something).
+bool end_command_undo();
 bool undo_last_command();
 // Whether the drawing changed since it was opened or last saved (by the commands' undo groups), and
 // the note that its file now holds its state.

@@ -341,39 +341,53 @@ void cmd_insert() {
     append(ref);
 }
 
-// Selects with the usual prompt and hands each entity, open for write, to the action.
+// What a command did to the entities of a selection.
+struct SelectionOutcome {
+    int done = 0;
+    int onLockedLayer = 0;  // not opened: they lie on a locked layer
+    int tiedToLocked = 0;   // refused: changing them would change an object on a locked layer
+    int refused = 0;        // refused for another reason
+};
+
+// Hands each entity of the selection, open for write, to the action, and counts how it went.
 template <typename Action>
-int with_selection(Action action) {
-    ads_name ss;
-    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return 0;
+SelectionOutcome for_each_selected(const ads_name ss, Action action) {
+    SelectionOutcome outcome;
     Adesk::Int32 n = 0;
     acedSSLength(ss, &n);
-    int done = 0;
     for (Adesk::Int32 i = 0; i < n; ++i) {
         ads_name en;
         AcDbObjectId id;
         AcDbEntity* e = nullptr;
         if (acedSSName(ss, i, en) != RTNORM || acdbGetObjectId(id, en) != Acad::eOk) continue;
-        if (acdbOpenAcDbEntity(e, id, AcDb::kForWrite) != Acad::eOk) continue;
-        if (action(e)) ++done;
+        Acad::ErrorStatus es = acdbOpenAcDbEntity(e, id, AcDb::kForWrite);
+        if (es == Acad::eOnLockedLayer) ++outcome.onLockedLayer;
+        if (es != Acad::eOk) continue;
+        es = action(e);
         e->close();
+        if (es == Acad::eOk) ++outcome.done;
+        else ++(es == Acad::eOnLockedLayer ? outcome.tiedToLocked : outcome.refused);
     }
-    acedSSFree(ss);
-    return done;
+    return outcome;
+}
+
+// As the host says it: "1 was on a locked layer.", "2 were on a locked layer.".
+void report_locked(const SelectionOutcome& outcome, const wchar_t* verb) {
+    if (outcome.onLockedLayer)
+        acutPrintf(L"%d %s on a locked layer.\n", outcome.onLockedLayer, outcome.onLockedLayer == 1 ? L"was" : L"were");
+    if (outcome.tiedToLocked)
+        acutPrintf(L"%d could not be %s (an object they are tied to lies on a locked layer)\n", outcome.tiedToLocked, verb);
 }
 
 void cmd_erase() {
-    int refused = 0, locked = 0;
-    int n = with_selection([&refused, &locked](AcDbEntity* e) {
-        Acad::ErrorStatus es = e->erase();
-        if (es == Acad::eOk) return true;
-        // An object that must change another one on a locked layer to go refuses with eOnLockedLayer.
-        ++(es == Acad::eOnLockedLayer ? locked : refused);
-        return false;
-    });
-    if (n) acutPrintf(L"%d erased\n", n);
-    if (refused) acutPrintf(L"%d could not be erased (the module that made them is not loaded)\n", refused);
-    if (locked) acutPrintf(L"%d could not be erased (an object they are tied to lies on a locked layer)\n", locked);
+    ads_name ss;
+    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return;
+    SelectionOutcome outcome = for_each_selected(ss, [](AcDbEntity* e) { return e->erase(); });
+    acedSSFree(ss);
+    if (outcome.done) acutPrintf(L"%d erased\n", outcome.done);
+    if (outcome.refused)
+        acutPrintf(L"%d could not be erased (the module that made them is not loaded)\n", outcome.refused);
+    report_locked(outcome, L"erased");
 }
 
 void cmd_move() {
@@ -384,17 +398,9 @@ void cmd_move() {
     if (rc == RTNORM) rc = acedGetPoint(base, L"\nSpecify second point: ", to);
     if (rc == RTNORM) {
         AcGeMatrix3d shift = AcGeMatrix3d::translation(world(to) - world(base));
-        Adesk::Int32 n = 0;
-        acedSSLength(ss, &n);
-        for (Adesk::Int32 i = 0; i < n; ++i) {
-            ads_name en;
-            AcDbObjectId id;
-            AcDbEntity* e = nullptr;
-            if (acedSSName(ss, i, en) != RTNORM || acdbGetObjectId(id, en) != Acad::eOk) continue;
-            if (acdbOpenAcDbEntity(e, id, AcDb::kForWrite) != Acad::eOk) continue;
-            e->transformBy(shift);
-            e->close();
-        }
+        SelectionOutcome outcome = for_each_selected(ss, [&shift](AcDbEntity* e) { return e->transformBy(shift); });
+        if (outcome.refused) acutPrintf(L"%d could not be moved\n", outcome.refused);
+        report_locked(outcome, L"moved");
     }
     acedSSFree(ss);
 }
@@ -407,7 +413,14 @@ void cmd_grip() {
     if (acedEntSel(L"\nSelect object: ", en, picked) != RTNORM) return;
     AcDbObjectId id;
     AcDbEntity* e = nullptr;
-    if (acdbGetObjectId(id, en) != Acad::eOk || acdbOpenAcDbEntity(e, id, AcDb::kForWrite) != Acad::eOk) {
+    Acad::ErrorStatus opened = acdbGetObjectId(id, en);
+    if (opened == Acad::eOk) opened = acdbOpenAcDbEntity(e, id, AcDb::kForWrite);
+    if (opened == Acad::eOnLockedLayer) {
+        acutPrintf(L"\nThe object is on a locked layer.\n");
+        vorn::ed::mark_failure(L"the picked object is on a locked layer");
+        return;
+    }
+    if (opened != Acad::eOk) {
         acutPrintf(L"\nThe object cannot be opened.\n");
         vorn::ed::mark_failure(L"the picked object cannot be opened");
         return;
@@ -446,8 +459,15 @@ void cmd_grip() {
     }
     AcDbIntArray indices;
     indices.append(index);
-    e->moveGripPointsAt(indices, world(to) - grip);
+    Acad::ErrorStatus moved = e->moveGripPointsAt(indices, world(to) - grip);
     e->close();
+    if (moved == Acad::eOnLockedLayer) {
+        acutPrintf(L"\nThe object cannot be changed (an object it is tied to lies on a locked layer).\n");
+        vorn::ed::mark_failure(L"the grip would change an object on a locked layer");
+    } else if (moved != Acad::eOk) {
+        acutPrintf(L"\nThe grip cannot be moved.\n");
+        vorn::ed::mark_failure(L"the grip cannot be moved");
+    }
 }
 
 void cmd_undo() {

@@ -77,6 +77,73 @@ bool same_file(const std::wstring& a, const std::wstring& b) {
                                        vorn::win::to_native_path(std::wstring_view(b)), ec);
 }
 
+// A drawing's lock is named after its file's real path, so that hosts opening it through links or
+// other spellings of the path meet the same lock.
+std::string lock_key(const std::wstring& file) {
+    // Made absolute first: a relative name that does not exist yet would stay relative.
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(vorn::win::to_native_path(std::wstring_view(file)), ec);
+    if (!ec) p = std::filesystem::weakly_canonical(p, ec);
+    return ec ? vorn::win::to_native_path(std::wstring_view(file)) : p.string();
+}
+
+// The file a drawing's name reads: "X.dwg" reads X.dxf when there is no X.dwg.
+std::wstring file_read_for(const std::wstring& file) {
+    std::error_code ec;
+    if (std::filesystem::exists(vorn::win::to_native_path(std::wstring_view(file)), ec)) return file;
+    std::wstring dxf = dxf_name(file);
+    return std::filesystem::exists(vorn::win::to_native_path(std::wstring_view(dxf)), ec) ? dxf : file;
+}
+
+bool yes_to(const std::wstring& prompt, bool yes_by_default) {
+    ACHAR answer[32] = {};
+    acedInitGet(0, L"Yes No");
+    int rc = acedGetKword(prompt.c_str(), answer);
+    if (rc == RTNONE || (rc == RTNORM && !answer[0])) return yes_by_default;
+    return rc == RTNORM && std::wstring(answer) == L"Yes";
+}
+
+// The lock of the drawing about to be opened. Another host's lock leaves the choice of a read-only
+// copy (asked at a terminal; a script goes on read-only, as the transcript says); false when the
+// person would rather not open it.
+bool lock_for_opening(const std::wstring& file, DrawingFile& opened) {
+    std::string key = lock_key(file);
+    opened.stamp = stamp_of(key);
+    if (!opened.stamp.exists) return true;  // the read says what is wrong
+    AcApDocument* current = curDoc();
+    if (current) {
+        DrawingFile& now = drawing_file(current);
+        if (now.lock && now.lock->drawing() == key) {  // opened again: the lock stays this host's
+            opened.lock = std::move(now.lock);
+            return true;
+        }
+    }
+    LockAttempt attempt = try_lock(key);
+    switch (attempt.outcome) {
+    case LockAttempt::Outcome::taken: break;
+    case LockAttempt::Outcome::taken_stale:
+        acutPrintf(L"%s was left locked by %s, a host that is no longer running; the lock is taken over.\n",
+                   file.c_str(), describe_holder(attempt.holder).c_str());
+        break;
+    case LockAttempt::Outcome::failed:
+        acutPrintf(L"Warning: %s; other hosts are not told that the drawing is open.\n", attempt.error.c_str());
+        break;
+    case LockAttempt::Outcome::held: {
+        std::wstring who = describe_holder(attempt.holder);
+        acutPrintf(L"%s is open by %s.\n", file.c_str(), who.c_str());
+        vorn::ed::InputSource* source = vorn::ed::input_source();
+        if (source && source->interactive() && !yes_to(L"\nOpen it read-only? [Yes/No] <Yes>: ", true)) {
+            acutPrintf(L"The drawing was not opened.\n");
+            return false;
+        }
+        opened.read_only = true;
+        break;
+    }
+    }
+    opened.lock = std::move(attempt.lock);
+    return true;
+}
+
 // A file other than the drawing's own is replaced only when the person says so.
 bool may_replace(AcApDocument* doc, const std::wstring& target) {
     std::string native = vorn::win::to_native_path(std::wstring_view(target));
@@ -99,15 +166,55 @@ bool save_to(const std::wstring& file, bool ask) {
     }
     // The drawing's own name is in the Windows form: it is shown as this file system spells it.
     std::wstring target = vorn::win::from_utf8(vorn::win::to_native_path(std::wstring_view(dxf_name(file))));
+    DrawingFile& file_state = drawing_file(doc);
+    const std::string key = lock_key(target);
+    const bool own_lock = file_state.lock && file_state.lock->drawing() == key;
+    LockHolder holder;
+    if (!own_lock && held_by_another(key, holder)) {
+        // Writing under another host's open drawing would be undone by its next save, or undo ours.
+        fail(L"Cannot save " + target + L": it is open by " + describe_holder(holder) +
+             (file_state.read_only && same_file(target, dxf_name(doc->fileName()))
+                  ? L"; this copy is read-only: save it under another name with saveas."
+                  : L"."));
+        return false;
+    }
     if (ask && !may_replace(doc, target)) return false;
+    if (same_file(target, dxf_name(doc->fileName())) && file_state.stamp.exists) {
+        FileStamp now = stamp_of(key);
+        if (now.exists && !(now == file_state.stamp) &&
+            !yes_to(L"\n" + target + L" was changed on disk since it was opened here. Replace it? [Yes/No] <No>: ", false)) {
+            acutPrintf(L"The drawing was not saved.\n");
+            return false;
+        }
+    }
+    // The lock of a new name is taken before the file is written, so that a host saving to it at
+    // the same moment is refused rather than both saying that they saved.
+    std::unique_ptr<DrawingLock> new_lock;
+    if (!own_lock) {
+        LockAttempt attempt = try_lock(key);
+        if (attempt.outcome == LockAttempt::Outcome::held) {
+            fail(L"Cannot save " + target + L": it is open by " + describe_holder(attempt.holder) + L".");
+            return false;
+        }
+        if (attempt.outcome == LockAttempt::Outcome::failed)
+            acutPrintf(L"Warning: %s; other hosts are not told that the drawing is open.\n", attempt.error.c_str());
+        new_lock = std::move(attempt.lock);
+    }
     std::wstring windows = vorn::win::to_windows_path(vorn::win::to_native_path(std::wstring_view(target)));
     Acad::ErrorStatus es = doc->database()->saveAs(windows.c_str());
+    if (es != Acad::eOk && acedUsrBrk()) return false;  // stopped: the host says *Cancel*, the file is as it was
     if (es != Acad::eOk) {
         std::wstring why = vorn::db::last_file_error();
         fail(L"Cannot save " + target + L": " + (why.empty() ? std::wstring(L"the file cannot be written") : why) + L".");
         return false;
     }
     doc->setFileName(windows);
+    if (new_lock) {
+        file_state.lock = std::move(new_lock);  // the old name's lock is let go
+        file_state.read_only = false;
+    }
+    file_state.stamp = stamp_of(key);
+    file_state.from_file = true;
     mark_saved(doc);
     acutPrintf(L"Saved %s.\n", target.c_str());
     return true;
@@ -117,7 +224,9 @@ bool save_to(const std::wstring& file, bool ask) {
 bool save_current() {
     AcApDocument* doc = curDoc();
     std::wstring name = doc ? doc->fileName() : L"";
-    if (name.find_first_of(L"\\/") != std::wstring::npos) return save_to(name, false);
+    // A drawing opened by a name without a folder has a file all the same.
+    if (doc && (drawing_file(doc).from_file || name.find_first_of(L"\\/") != std::wstring::npos))
+        return save_to(name, false);
     std::wstring file;
     return ask_file(L"\nEnter file name: ", file) && save_to(file, true);
 }
@@ -143,12 +252,21 @@ void cmd_plot() {
 
 bool open_given_drawing(const std::wstring& file) {
     std::wstring error;
-    if (!open_drawing(file, error)) {
+    DrawingFile opened;
+    opened.from_file = true;
+    if (!lock_for_opening(file_read_for(file), opened)) return false;
+    bool read_only = opened.read_only;
+    if (!open_drawing(file, error, opened)) {
+        // The drawing that stays keeps its lock when it was its own file that could not be read again.
+        if (opened.lock && curDoc() && !drawing_file(curDoc()).lock && !drawing_file(curDoc()).read_only &&
+            same_file(vorn::win::from_utf8(opened.lock->drawing()), dxf_name(curDoc()->fileName())))
+            drawing_file(curDoc()).lock = std::move(opened.lock);
+        if (acedUsrBrk()) return false;  // stopped: the host says *Cancel*, the drawing stays
         fail(L"Cannot open " + file + L": " + error + L".");
         return false;
     }
     // The path as the person gave it, not the drawing's name in the Windows form.
-    acutPrintf(L"Opened %s.\n", file.c_str());
+    acutPrintf(read_only ? L"Opened %s read-only.\n" : L"Opened %s.\n", file.c_str());
     report_recovery(file);
     return true;
 }

@@ -1,5 +1,6 @@
 // Model space to SVG and PNG through cairo, text through pango.
 #include "plot.h"
+#include "plot_store.h"
 
 #include <arx/ed/color.h>
 #include <arx/ed/selection.h>
@@ -24,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace vorn::host {
@@ -134,6 +136,8 @@ std::vector<double> dashes_of(const vorn::gi::Traits& t, Layers& layers, double 
     return out;
 }
 
+const std::vector<double> kNoDashes;
+
 void arc_path(cairo_t* cr, const Frame& f, const AcGePoint3d& c, double r, const AcGeVector3d& normal,
               const AcGeVector3d& start, double sweep) {
     AcGeVector3d u = start.normal(), v = normal.normal().crossProduct(u);
@@ -146,10 +150,10 @@ void arc_path(cairo_t* cr, const Frame& f, const AcGePoint3d& c, double r, const
     }
 }
 
-void points_path(cairo_t* cr, const Frame& f, const std::vector<AcGePoint3d>& pts, bool closed) {
+void points_path(cairo_t* cr, const Frame& f, const PlotPoint* pts, std::size_t n, bool closed) {
     cairo_move_to(cr, f.x(pts[0].x), f.y(pts[0].y));
-    for (std::size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, f.x(pts[i].x), f.y(pts[i].y));
-    if (pts.size() == 1) cairo_line_to(cr, f.x(pts[0].x) + 0.5, f.y(pts[0].y));
+    for (std::size_t i = 1; i < n; ++i) cairo_line_to(cr, f.x(pts[i].x), f.y(pts[i].y));
+    if (n == 1) cairo_line_to(cr, f.x(pts[0].x) + 0.5, f.y(pts[0].y));
     if (closed) cairo_close_path(cr);
 }
 
@@ -326,23 +330,52 @@ void draw_text(cairo_t* cr, const Frame& f, const vorn::gi::Primitive& p, const 
     g_object_unref(layout);
 }
 
+// How a style of the plot paints, worked out when it is first painted: many primitives share one.
+struct Look {
+    Rgb rgb;
+    double width;
+    std::vector<double> dashes;
+};
+
+class Looks {
+public:
+    Looks(const PlotStore& store, double scale, double unit) : m_store(store), m_scale(scale), m_unit(unit) {}
+    const Look& of(std::uint32_t style) {
+        if (style >= m_looks.size()) m_looks.resize(m_store.styles().size());
+        std::optional<Look>& look = m_looks[style];
+        if (!look) {
+            const vorn::gi::Traits& t = m_store.styles()[style];
+            look = Look{colour_of(t, m_layers), width_of(t, m_layers, m_unit), dashes_of(t, m_layers, m_scale, m_unit)};
+        }
+        return *look;
+    }
+
+private:
+    const PlotStore& m_store;
+    double m_scale, m_unit;
+    Layers m_layers;
+    std::vector<std::optional<Look>> m_looks;
+};
+
 // Draws the primitives from `i`; filled polygons of one drawable (a hatch's loops) are one path, so
-// that loops inside others are holes. Returns the index after what was drawn.
-std::size_t draw(cairo_t* cr, const Frame& f, const std::vector<vorn::gi::Primitive>& all, std::size_t i, Layers& layers,
-                 double unit, std::vector<SvgText>* svg) {
+// that loops inside others are holes. Returns the index after what was drawn. `shape` is room for
+// an arc or text taken out of the store.
+std::size_t draw(cairo_t* cr, const Frame& f, const PlotStore& store, std::size_t i, Looks& looks, double unit,
+                 std::vector<SvgText>* svg, vorn::gi::Primitive& shape) {
     using vorn::gi::Primitive;
-    const Primitive& p = all[i];
-    Rgb rgb = colour_of(p.traits, layers);
-    cairo_set_source_rgb(cr, rgb.r, rgb.g, rgb.b);
-    cairo_set_line_width(cr, width_of(p.traits, layers, unit));
+    const std::deque<PlotItem>& all = store.items();
+    const PlotItem& p = all[i];
+    const Look& look = looks.of(p.style);
+    cairo_set_source_rgb(cr, look.rgb.r, look.rgb.g, look.rgb.b);
+    cairo_set_line_width(cr, look.width);
     cairo_set_dash(cr, nullptr, 0, 0);
-    bool filled = p.kind == Primitive::kPolygon && p.traits.fillType == kAcGiFillAlways;
-    if (filled) {
+    auto filled = [&store](const PlotItem& q) {
+        return q.kind == Primitive::kPolygon && store.styles()[q.style].fillType == kAcGiFillAlways;
+    };
+    if (filled(p)) {
         std::size_t j = i;
-        for (; j < all.size() && all[j].kind == Primitive::kPolygon && all[j].traits.fillType == kAcGiFillAlways &&
-               all[j].drawable == p.drawable;
-             ++j)
-            if (!all[j].points.empty()) points_path(cr, f, all[j].points, true);
+        for (; j < all.size() && filled(all[j]) && all[j].drawable == p.drawable; ++j)
+            if (all[j].count > 0) points_path(cr, f, all[j].points, all[j].count, true);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         // The outline too, so that a fill thinner than a pixel still shows.
         cairo_fill_preserve(cr);
@@ -350,17 +383,27 @@ std::size_t draw(cairo_t* cr, const Frame& f, const std::vector<vorn::gi::Primit
         cairo_stroke(cr);
         return j;
     }
-    std::vector<double> dashes = p.kind == Primitive::kText ? std::vector<double>() : dashes_of(p.traits, layers, f.scale, unit);
+    const std::vector<double>& dashes = p.kind == Primitive::kText ? kNoDashes : look.dashes;
     cairo_set_dash(cr, dashes.empty() ? nullptr : dashes.data(), static_cast<int>(dashes.size()), 0);
     switch (p.kind) {
     case Primitive::kPolyline:
     case Primitive::kPolygon:
-        if (p.points.empty()) return i + 1;
-        points_path(cr, f, p.points, p.kind == Primitive::kPolygon);
+        if (p.count == 0) return i + 1;
+        points_path(cr, f, p.points, p.count, p.kind == Primitive::kPolygon);
         break;
-    case Primitive::kCircle: arc_path(cr, f, p.center, p.radius, p.normal, p.normal.perpVector(), 2 * std::numbers::pi); break;
-    case Primitive::kArc: arc_path(cr, f, p.center, p.radius, p.normal, p.startVector, p.sweep); break;
-    case Primitive::kText: draw_text(cr, f, p, rgb, svg); return i + 1;
+    case Primitive::kCircle:
+        store.shape(p, shape);
+        arc_path(cr, f, shape.center, shape.radius, shape.normal, shape.normal.perpVector(), 2 * std::numbers::pi);
+        break;
+    case Primitive::kArc:
+        store.shape(p, shape);
+        arc_path(cr, f, shape.center, shape.radius, shape.normal, shape.startVector, shape.sweep);
+        break;
+    case Primitive::kText:
+        if (p.shape == kNoShape) return i + 1;
+        store.shape(p, shape);
+        draw_text(cr, f, shape, look.rgb, svg);
+        return i + 1;
     default: return i + 1;  // construction lines have no extent to plot
     }
     cairo_stroke(cr);
@@ -397,9 +440,11 @@ bool plot_model_space(AcDbDatabase* db, const std::string& path, std::wstring& e
         error = L"no drawing is open";
         return false;
     }
+    PlotStore store;
     vorn::gi::Recorder rec;
     rec.setLayerZero(layer_zero(db));
     rec.setTextMeasure(measured_length);
+    rec.setSink(&store);
     for (AcDbObjectId id : vorn::ed::model_space_entities()) {
         AcDbEntity* e = nullptr;
         if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
@@ -408,7 +453,7 @@ bool plot_model_space(AcDbDatabase* db, const std::string& path, std::wstring& e
         e->close();
     }
     AcGePoint3d min, max;
-    if (!rec.extents(min, max)) {
+    if (!store.extents(min, max)) {
         error = L"model space is empty";
         return false;
     }
@@ -436,10 +481,11 @@ bool plot_model_space(AcDbDatabase* db, const std::string& path, std::wstring& e
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         // Widths are in pixels on a PNG; an SVG's points are drawn half as wide.
         double unit = png ? 1.0 : 0.5;
-        Layers layers;
-        const auto& prims = rec.primitives();
+        Looks looks(store, frame.scale, unit);
         std::vector<SvgText> texts;
-        for (std::size_t i = 0; i < prims.size();) i = draw(cr, frame, prims, i, layers, unit, png ? nullptr : &texts);
+        vorn::gi::Primitive shape;
+        for (std::size_t i = 0; i < store.items().size();)
+            i = draw(cr, frame, store, i, looks, unit, png ? nullptr : &texts, shape);
         cairo_destroy(cr);
         bool ok = true;
         if (png) ok = cairo_surface_write_to_png(surface, target.c_str()) == CAIRO_STATUS_SUCCESS;

@@ -9,7 +9,9 @@
 #include "plot.h"
 #include "terminal_source.h"
 
+#include <arx/db/file_break.h>
 #include <arx/ed/command_stack.h>
+#include <arx/ed/input.h>
 #include <arx/ed/lisp.h>
 #include <arx/ed/prompt.h>
 #include <arx/rx/dynamic_linker.h>
@@ -85,6 +87,8 @@ void Session::start() {
         std::string utf8 = vorn::win::to_utf8(text);
         std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     });
+    // Reading and saving a drawing stop at the user's break as long commands do.
+    vorn::db::set_file_break([] { return acedUsrBrk() == 1; });
     vorn::rx::set_module_search_path({module_folder()});
     vorn::rx::set_module_hooks({send_load_drawing_messages, send_unload_drawing_messages});
     create_main_frame();
@@ -185,8 +189,17 @@ void Session::command_loop(vorn::ed::InputSource& source) {
         AcEdCommand* found = vorn::ed::find_command(name);
         bool undoable = !found || std::wstring(found->globalName()) != L"UNDO";
         if (undoable) begin_command_undo();
+        AcApDocument* started_in = curDoc();
+        vorn::ed::take_user_break();  // a break belongs to the command it stopped
         vorn::ed::InvokeResult result = vorn::ed::invoke_command(name);
-        if (undoable) end_command_undo();
+        bool changed = undoable && end_command_undo();
+        if (vorn::ed::take_user_break()) {
+            // A command the person stopped leaves the drawing as it found it, whatever it had done.
+            if (changed && curDoc() == started_in) undo_last_command();
+            if (!vorn::ed::command_line_at_line_start()) vorn::rx::write_command_line(L"\n");
+            vorn::rx::write_command_line(L"*Cancel*\n");
+            continue;
+        }
         switch (result) {
         case vorn::ed::InvokeResult::ran: break;
         case vorn::ed::InvokeResult::unknown:

@@ -9,6 +9,7 @@
 #include <langinfo.h>
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,8 +23,9 @@ namespace {
 
 std::string g_partial;  // printed text after the last line end, not shown yet
 
-// Ctrl-C: the terminal turns it into SIGINT, which is taken only where input is read (a command that
-// works on is not disturbed): while a command works, the next read hands it on as "^C"; at the line
+// Ctrl-C: the terminal turns it into SIGINT, which is taken only where input is read or the work asks
+// for the user's break (a command that works on is not disturbed otherwise): while a command works,
+// its next look for a break (user_break) or else its next read takes it, the read as "^C"; at the line
 // editor it ends the line being typed, which then is "^C". Esc ends the line so too (read_key).
 volatile std::sig_atomic_t g_interrupted = 0;
 bool g_line_cancelled = false;
@@ -36,12 +38,13 @@ void write_out(const std::string& s) {
 
 void on_interrupt(int) { g_interrupted = 1; }
 
-int g_pushed_back = -1;  // a byte read ahead after Esc, the next one handed out
+// Bytes read ahead (after an Esc, or typed while a command worked), the next ones handed out.
+std::string g_typed_ahead;
 
 bool read_byte(unsigned char& byte) {
-    if (g_pushed_back >= 0) {
-        byte = static_cast<unsigned char>(g_pushed_back);
-        g_pushed_back = -1;
+    if (!g_typed_ahead.empty()) {
+        byte = static_cast<unsigned char>(g_typed_ahead.front());
+        g_typed_ahead.erase(0, 1);
         return true;
     }
     for (;;) {
@@ -64,12 +67,65 @@ bool read_byte(unsigned char& byte) {
 constexpr int kSequenceWaitMs = 100;
 
 bool esc_starts_sequence() {
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (poll(&in, 1, kSequenceWaitMs) <= 0) return false;
     unsigned char next = 0;
-    if (::read(STDIN_FILENO, &next, 1) != 1) return false;
-    g_pushed_back = next;
+    if (!g_typed_ahead.empty()) {
+        next = static_cast<unsigned char>(g_typed_ahead.front());
+    } else {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (poll(&in, 1, kSequenceWaitMs) <= 0) return false;
+        if (::read(STDIN_FILENO, &next, 1) != 1) return false;
+        g_typed_ahead.insert(g_typed_ahead.begin(), static_cast<char>(next));
+    }
     return next == '[' || next == 'O';
+}
+
+// While a command works the terminal hands each key over at once and shows none (the line editor
+// shows what was typed ahead when it next reads), so that an Esc is seen without waiting for Enter;
+// Ctrl-C stays a signal. The line editor reads in the terminal's own mode.
+termios g_line_mode{};
+bool g_have_line_mode = false;
+
+void enter_command_mode() {
+    if (!g_have_line_mode) return;
+    termios working = g_line_mode;
+    working.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    working.c_lflag |= ISIG;
+    working.c_cc[VMIN] = 1;
+    working.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &working);
+}
+
+void leave_command_mode() {
+    if (g_have_line_mode) tcsetattr(STDIN_FILENO, TCSANOW, &g_line_mode);
+}
+
+// Takes what was typed since the last look; where in it the first break key is (an Esc of its own,
+// or a Ctrl-C that came as a key: typed before the terminal's mode for the command was set, it is
+// no signal), npos when there is none.
+std::size_t break_typed_ahead() {
+    for (;;) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (poll(&in, 1, 0) <= 0) break;
+        unsigned char byte = 0;
+        if (::read(STDIN_FILENO, &byte, 1) != 1) break;
+        g_typed_ahead.push_back(static_cast<char>(byte));
+    }
+    for (std::size_t at = 0; at < g_typed_ahead.size(); ++at) {
+        if (g_typed_ahead[at] == '\x03') return at;
+        if (g_typed_ahead[at] != '\x1b') continue;
+        if (at + 1 == g_typed_ahead.size()) {
+            // The last byte: a lone Esc unless the rest of a key's sequence follows at once.
+            std::string before = g_typed_ahead.substr(0, at);
+            g_typed_ahead.erase(0, at + 1);
+            bool sequence = esc_starts_sequence();
+            g_typed_ahead = before + "\x1b" + g_typed_ahead;
+            if (!sequence) return at;
+            continue;
+        }
+        char next = g_typed_ahead[at + 1];
+        if (next != '[' && next != 'O') return at;
+    }
+    return std::string::npos;
 }
 
 // The line editor's keys: one character of the terminal's UTF-8 each, decoded here, so that what is
@@ -143,6 +199,7 @@ TerminalSource::TerminalSource() : m_locale(terminal_locale()) {
     rl_initialize();
     using_history();
     if (previous) uselocale(previous);
+    g_have_line_mode = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_line_mode) == 0;
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
@@ -151,6 +208,7 @@ TerminalSource::TerminalSource() : m_locale(terminal_locale()) {
 }
 
 TerminalSource::~TerminalSource() {
+    leave_command_mode();
     sigaction(SIGINT, &m_previous_interrupt, nullptr);
     if (!g_partial.empty()) write_out(g_partial + "\n");
     g_partial.clear();
@@ -168,6 +226,7 @@ std::optional<vorn::ed::InputLine> TerminalSource::next() {
         return vorn::ed::InputLine{L"^C", m_line};
     }
     g_line_cancelled = false;
+    leave_command_mode();
     // SIGINT waits while the editor works and arrives only where it waits for a key.
     sigset_t interrupt, outside;
     sigemptyset(&interrupt);
@@ -181,6 +240,7 @@ std::optional<vorn::ed::InputLine> TerminalSource::next() {
     sigprocmask(SIG_SETMASK, &outside, nullptr);
     if (g_line_cancelled) {
         std::free(raw);
+        enter_command_mode();
         write_out("^C");  // the cancel's message ends the line
         return vorn::ed::InputLine{L"^C", m_line};
     }
@@ -191,7 +251,22 @@ std::optional<vorn::ed::InputLine> TerminalSource::next() {
     std::string line(raw);
     std::free(raw);
     if (!line.empty()) add_history(line.c_str());
+    enter_command_mode();
     return vorn::ed::InputLine{vorn::win::from_utf8(line), m_line};
+}
+
+bool TerminalSource::user_break() {
+    // What was typed before the break was meant for the work that is stopped; what follows a break
+    // key is the next line, kept.
+    if (g_interrupted) {
+        g_interrupted = 0;
+        g_typed_ahead.clear();
+        return true;
+    }
+    std::size_t at = break_typed_ahead();
+    if (at == std::string::npos) return false;
+    g_typed_ahead.erase(0, at + 1);
+    return true;
 }
 
 }  // namespace vorn::host

@@ -1,5 +1,6 @@
 // The terminal front end: line editing and history (libedit), the prompt shown by the line editor.
-// Ctrl-C is "^C": at a prompt or in a dialog it cancels, as in a script.
+// Ctrl-C is "^C": at a prompt or in a dialog it cancels, as in a script. Ctrl-C and Esc while a
+// command works are the user's break, which long work asks for between its steps (acedUsrBrk).
 #pragma once
 
 #include <arx/ed/input.h>
@@ -20,6 +21,7 @@ public:
     ~TerminalSource() override;
     std::optional<vorn::ed::InputLine> next() override;
     bool interactive() const override { return true; }
+    bool user_break() override;
 
 private:
     locale_t m_locale;  // the terminal's character set, the line editor's while it reads

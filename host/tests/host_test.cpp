@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -99,6 +100,28 @@ TEST(Host, SaveasAsksBeforeReplacingAnotherDrawingsFile) {
     std::string dxf((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(dxf.find("\nCIRCLE"), std::string::npos);  // replaced at the last, after "Yes"
     EXPECT_EQ(dxf.find("\nLINE"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+// A drawing opened by its bare name, as it lies in the folder the host runs in, is saved to that file
+// without a question for a name: it has one.
+TEST(Host, SaveWritesADrawingOpenedByANameWithoutAFolder) {
+    std::string folder;
+    auto first = run_host("line\n-2741233.5,1204518.25\n-2740233.5,1204518.25\n\nsaveas plan.dxf\nquit\n", "", &folder);
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    std::string script = folder + "/again.scr";
+    std::ofstream(script) << "open plan.dxf\ncircle\n-2741000,1204600\n40\nsave\nquit\n";
+    std::string cmd = "cd '" + folder + "' && XDG_CONFIG_HOME='" + folder + "/config' '" + vorn::test::stage_dir() +
+                      "/vornhost' again.scr > again.out 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream out(folder + "/again.out");
+    std::string transcript((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_NE(transcript.find("Saved plan.dxf."), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("Enter file name"), std::string::npos) << transcript;
+    std::ifstream in(folder + "/plan.dxf", std::ios::binary);
+    std::string dxf((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(dxf.find("\nCIRCLE"), std::string::npos);
+    EXPECT_NE(dxf.find("\nLINE"), std::string::npos);
     std::filesystem::remove_all(folder);
 }
 

@@ -1,6 +1,8 @@
 // vornhost at a terminal, as a person uses it: typed Czech text, Ctrl-C at prompts and in dialogs,
 // message boxes answered wrongly; through a real pseudo-terminal.
 #include "host_runner.h"
+#include "pseudo_terminal.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,110 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The staged host on a pseudo-terminal of its own, in a fresh folder with a user of its own.
-class Terminal {
-public:
-    explicit Terminal(const std::vector<std::string>& args) {
-        static int counter = 0;
-        folder_ = fs::temp_directory_path() / ("vornhost_tty_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(folder_ / "config");
-        std::string config = (folder_ / "config").string();
-        std::string install = "XDG_CONFIG_HOME='" + config + "' '" + vorn::test::stage_dir() + "/install-user.sh' > /dev/null 2>&1";
-        EXPECT_EQ(std::system(install.c_str()), 0);
-        std::vector<std::string> argv = {vorn::test::stage_dir() + "/vornhost"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        winsize size{};
-        size.ws_row = 50;
-        size.ws_col = 200;
-        pid_ = forkpty(&fd_, nullptr, nullptr, &size);
-        if (pid_ == 0) {
-            if (::chdir(folder_.c_str()) != 0) _exit(126);
-            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-            ::setenv("TERM", "xterm", 1);
-            // The environment's character set says nothing of UTF-8 here: the host must keep it anyway.
-            ::unsetenv("LC_ALL");
-            ::unsetenv("LC_CTYPE");
-            ::setenv("LANG", "C", 1);
-            std::vector<char*> raw;
-            for (auto& a : argv) raw.push_back(a.data());
-            raw.push_back(nullptr);
-            ::execv(raw[0], raw.data());
-            _exit(127);
-        }
-    }
-    ~Terminal() {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0) ::close(fd_);
-        fs::remove_all(folder_);
-    }
+using vorn::test::Terminal;
+using vorn::test::read_file;
 
-    // Reads until the output after what was waited for last holds the text; false after the timeout.
-    bool wait_for(const std::string& text, int ms = 20000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            if (std::size_t at = out_.find(text, seen_); at != std::string::npos) {
-                seen_ = at + text.size();
-                return true;
-            }
-            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-            if (left <= 0 || !read_some(left)) return false;
-        }
-    }
-    // What arrives within the time, without waiting for anything in particular.
-    std::string read_for(int ms) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        std::size_t from = out_.size();
-        for (;;) {
-            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-            if (left <= 0 || !read_some(left)) break;
-        }
-        return out_.substr(from);
-    }
-    void type(const std::string& keys) { ASSERT_EQ(::write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-    // Waits for the host to end; its exit status, -1 when it did not end in time or was killed.
-    int status(int ms = 20000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            int st = 0;
-            if (::waitpid(pid_, &st, WNOHANG) == pid_) {
-                exited_ = true;
-                read_some(100);
-                return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-            }
-            if (std::chrono::steady_clock::now() > end) return -1;
-            read_some(50);
-        }
-    }
-    const std::string& output() const { return out_; }
-    fs::path file(const std::string& name) const { return folder_ / name; }
-
-private:
-    bool read_some(int ms) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) return false;
-        char buf[4096];
-        ssize_t n = ::read(fd_, buf, sizeof buf);
-        if (n <= 0) return false;
-        out_.append(buf, static_cast<std::size_t>(n));
-        return true;
-    }
-    fs::path folder_;
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    bool exited_ = false;
-    std::string out_;
-    std::size_t seen_ = 0;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string vornui() { return vorn::test::stage_dir() + "/vornui.arx"; }
 
@@ -167,7 +68,7 @@ TEST(Terminal, CzechTextTypedIsKeptWithAndWithoutAModule) {
         EXPECT_EQ(t.status(), 1);
         // The failing line is named by its number as typed.
         EXPECT_NE(t.output().find("line 6 failed: ŽLUŤOUČKÝ (unknown command ŽLUŤOUČKÝ)"), std::string::npos) << t.output();
-        EXPECT_NE(slurp(t.file("czech.dxf")).find("Dlažba PŘÍRODNÍ é"), std::string::npos);
+        EXPECT_NE(read_file(t.file("czech.dxf")).find("Dlažba PŘÍRODNÍ é"), std::string::npos);
     }
 }
 
@@ -204,7 +105,7 @@ TEST(Terminal, CtrlCCancelsTheCommandAndKeepsTheDrawing) {
     ASSERT_TRUE(t.wait_for("Saved kept.dxf.")) << t.output();
     t.type("quit\r");
     EXPECT_EQ(t.status(), 0) << t.output();
-    std::string dxf = slurp(t.file("kept.dxf"));
+    std::string dxf = read_file(t.file("kept.dxf"));
     EXPECT_NE(dxf.find("LWPOLYLINE"), std::string::npos);
     EXPECT_EQ(dxf.find("\nCIRCLE"), std::string::npos);
     EXPECT_EQ(dxf.find("\nINSERT"), std::string::npos);
@@ -266,8 +167,8 @@ TEST(Terminal, EscCancelsAndTheArrowKeysStillEdit) {
     ASSERT_TRUE(t.wait_for("Saved again.dxf.")) << t.output();
     t.type("quit\r");
     EXPECT_EQ(t.status(), 0) << t.output();
-    EXPECT_NE(slurp(t.file("again.dxf")).find("LWPOLYLINE"), std::string::npos);
-    EXPECT_EQ(slurp(t.file("kept.dxf")).find("\nINSERT"), std::string::npos);
+    EXPECT_NE(read_file(t.file("again.dxf")).find("LWPOLYLINE"), std::string::npos);
+    EXPECT_EQ(read_file(t.file("kept.dxf")).find("\nINSERT"), std::string::npos);
 }
 
 // Unsaved changes are not dropped at a terminal without asking: quit, new and Ctrl-D ask whether to
@@ -299,7 +200,7 @@ TEST(Terminal, UnsavedChangesAreAskedForBeforeTheDrawingCloses) {
     t.type("No\r");
     ASSERT_TRUE(t.wait_for("The changes to Drawing1.dwg are dropped.")) << t.output();
     EXPECT_EQ(t.status(), 0) << t.output();
-    const std::string plan = slurp(t.file("plan.dxf"));
+    const std::string plan = read_file(t.file("plan.dxf"));
     EXPECT_NE(plan.find("LWPOLYLINE"), std::string::npos);
     EXPECT_EQ(plan.find("\nCIRCLE"), std::string::npos);
 }

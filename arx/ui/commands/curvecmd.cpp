@@ -22,6 +22,7 @@
 #include <arx/ed/frame.h>
 #include <arx/ed/prompt.h>
 #include <arx/ed/selection.h>
+#include <arx/ed/input.h>
 #include <arx/ed/status_bar.h>
 #include <arx/rx/print.h>
 
@@ -127,16 +128,23 @@ bool runCurve() {
 
     StatusBar status;
     status.meter(L"Probíhá generování prvků");
-    if (!engine.Generate(results, piece.get())) return false;
+    // Between its steps the user may stop the command (the host takes back what it placed).
+    if (!engine.Generate(results, piece.get()) || acedUsrBrk()) return false;
     if (dlg.GetTrimAllBlocks()) {
         status.meter(L"Probíhá vzájemné ořezání prvků ");
         engine.TrimMutually(results);
+        if (acedUsrBrk()) return false;
     }
     if (dlg.GetCreateOutline()) outlineAndTrim(engine, results, status);
+    if (acedUsrBrk()) return false;
 
     status.meter(L"Probíhá umisťování prvků");
     const int colour = mgr->colorToAci(piece->m_pPiece->m_nColor);
     for (int i = 0; i < results.length(); ++i) {
+        if (i % 256 == 0) {
+            acedSetStatusBarProgressMeterPos(CurveProgressPosition(results.length(), i));
+            if (acedUsrBrk()) return false;
+        }
         auto* ref = AcDbBlockReference::cast(static_cast<AcRxObject*>(results[i]));
         if (!ref) {
             delete static_cast<AcRxObject*>(results[i]);

@@ -108,7 +108,7 @@ bool CCurvePlacement::CheckLengths(const AcDbEntity* entity, double minimum, boo
         unsigned int n = pl->numVerts();
         for (unsigned int i = 1; i < n; ++i) {
             double length = 0;
-            if (!segment_length(pl, i, length) || length - minimum < 0.00001) {
+            if (!segment_length(pl, i, length) || length - minimum < vorn::ge::tolerance::kSmallLength) {
                 acutPrintf(L"\nCHYBA (v %d. segmentu): Funkci nelze provést nad zvolenou entitou či segmentem !",
                            static_cast<int>(i));
                 return false;
@@ -124,7 +124,7 @@ bool CCurvePlacement::CheckLengths(const AcDbEntity* entity, double minimum, boo
     double sp = 0, ep = 0, ds = 0, de = 0;
     if (curve->getStartParam(sp) == Acad::eOk && curve->getEndParam(ep) == Acad::eOk &&
         curve->getDistAtParam(sp, ds) == Acad::eOk && curve->getDistAtParam(ep, de) == Acad::eOk &&
-        de - ds - minimum >= 0.00001)
+        de - ds - minimum >= vorn::ge::tolerance::kSmallLength)
         return true;
     acutPrintf(L"\nCHYBA: v délce segmentu či délce entity, \nFunkci nelze provést nad zvolenou entitou !");
     return false;
@@ -152,7 +152,7 @@ bool CCurvePlacement::CheckPuslekEdging(const AcDbEntity* entity, double module,
             AcGeVector3d dn = p2 - p1, dp = p0 - p1;
             double angle = dp.angleOnPlane(AcGePlane(p1, dn, dn.perpVector())) * 180.0 / kPi;
             double rem = std::fmod(angle, 90.0);
-            if (!(rem <= 0.00001 || rem >= 90.0 - 0.00001)) {
+            if (!(rem <= vorn::ge::tolerance::kSquareCornerDegrees || rem >= 90.0 - vorn::ge::tolerance::kSquareCornerDegrees)) {
                 show_box(vorn::win::format(L"Svíraný úhel (%g°) v %d. vrcholu není pravý!", angle, static_cast<int>(i)).c_str(),
                          MB_ICONINFORMATION);
                 return false;
@@ -161,8 +161,8 @@ bool CCurvePlacement::CheckPuslekEdging(const AcDbEntity* entity, double module,
 
         double r = length - deduction;
         double rem = std::fabs(std::fmod(r, module));
-        if (std::fabs(rem - module) <= 0.001) rem = 0.0;
-        if (rem > 0.001 || r < 0.0) {
+        if (std::fabs(rem - module) <= vorn::ge::tolerance::kModuleFit) rem = 0.0;
+        if (rem > vorn::ge::tolerance::kModuleFit || r < 0.0) {
             show_box(vorn::win::format(L"%d. segment má nesprávnou délku: %g\n\nPři lemování prvkem PUSLEK musí délka "
                                        L"segmentu odpovídat násobkům rozměru prvku.\nBližší informace naleznete v nápovědě.",
                                        static_cast<int>(i), length)

@@ -12,6 +12,7 @@
 #include <arx/db/line.h>
 #include <arx/db/open.h>
 #include <arx/db/polyline.h>
+#include <arx/ge/tolerances.h>
 #include <arx/rx/print.h>
 
 #include <algorithm>
@@ -22,8 +23,7 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// Lengths closer than this to a whole number of pieces count as that number.
-constexpr double kFitTolerance = 1e-6;
+namespace tolerance = vorn::ge::tolerance;
 
 void delete_entities(AcDbVoidPtrArray& items) {
     for (int i = 0; i < items.length(); ++i) delete static_cast<AcRxObject*>(items[i]);
@@ -131,7 +131,7 @@ bool CCurvePlacement::MeasurePiece(AcDbBlockReference* ref, const AcGePoint3d& c
     delete_entities(parts);
     length = minX.distanceTo(maxX);
     depth = minY.distanceTo(maxY);
-    return length > 1e-5 && depth > 1e-5;
+    return length > tolerance::kSmallLength && depth > tolerance::kSmallLength;
 }
 
 bool CCurvePlacement::MeasureBlock(AcDbObjectId blockId, double rotation, CurvePieceSize& size, double& extentsDepth) {
@@ -194,10 +194,20 @@ bool CCurvePlacement::GetFrameAtDistance(const AcDbCurve* curve, double s, AcGeM
     if (!curve_range(curve, startDist, endDist)) return false;
     AcGePoint3d p0, p2;
     if (curve->getPointAtDist(s, p0) != Acad::eOk) return false;
-    double e = (endDist - startDist) * 1e-5;
+    double e = (endDist - startDist) * tolerance::kFrameStepShare;
     bool before = s + e > endDist;
-    if (curve->getPointAtDist(before ? s - e : s + e, p2) != Acad::eOk) return false;
-    AcGeVector3d x = (before ? p0 - p2 : p2 - p0).normal();
+    // The piece points along the chord from its centre one step on (back, at the curve's end): the
+    // tangent halfway along it, which is the chord's own direction on a line or an arc. The tangent
+    // is taken where the chord of two points far from the origin would carry their rounding.
+    double u = 0.0;
+    AcGeVector3d x;
+    if (curve->getParamAtDist(before ? s - e / 2 : s + e / 2, u) == Acad::eOk && curve->getFirstDeriv(u, x) == Acad::eOk)
+        x = x.isZeroLength() ? x : x.normal();
+    if (x.isZeroLength()) {
+        // No tangent there (an element of no length): the chord itself.
+        if (curve->getPointAtDist(before ? s - e : s + e, p2) != Acad::eOk) return false;
+        x = (before ? p0 - p2 : p2 - p0).normal();
+    }
     if (x.isZeroLength()) return false;
     AcGeVector3d y = x.perpVector();
     frame.setCoordSystem(p0, x, y, x.crossProduct(y));
@@ -209,7 +219,7 @@ double CCurvePlacement::GetEvenGap(double start, double end, double length) cons
     if (r < 0.0) return 0.0;
     double module = m_dSpacing + length;
     // A run that holds its pieces exactly must not lose one to the rounding of its distances.
-    double n = std::trunc((r + kFitTolerance) / module);
+    double n = std::trunc((r + m_dFitTolerance) / module);
     double rest = n >= 1.0 ? r - n * module : r;
     // No whole piece after the first: the run holds that piece alone, and the gap stays finite.
     if (n < 1.0) n = 1.0;
@@ -233,7 +243,7 @@ double extend_segment(AcDbPolyline* copy, int segment, const AcGePoint3d& straig
         }
         copy->setBulgeAt(segment - 1, newBulge);
     };
-    if (std::fabs(bulge) <= 1e-5) {
+    if (std::fabs(bulge) <= tolerance::kStraightBulge) {
         moveEnd(AcGePoint2d(straightEnd.x, straightEnd.y), bulge);
         return step;
     }
@@ -277,7 +287,7 @@ bool CCurvePlacement::PlaceRun(AcDbCurve* curve, double start, double end, doubl
     }
     const AcDbCurve* frameCurve = copy ? copy.get() : curve;
 
-    for (double s = start + length / 2, number = 0; s <= endBound + kFitTolerance; s += step, ++number) {
+    for (double s = start + length / 2, number = 0; s <= endBound + m_dFitTolerance; s += step, ++number) {
         Report(total, static_cast<int>(number));
         AcGeMatrix3d frame;
         if (!GetFrameAtDistance(frameCurve, s, frame)) continue;
@@ -314,6 +324,13 @@ bool CCurvePlacement::Generate(AcDbVoidPtrArray& results, const CVornPiece* piec
     placement.curve = GetPlacementCurve(size.depth / 2);
     if (!placement.curve) return false;
     placement.picked = placement.curve->objectId() == m_curveId;
+    // Whole pieces fit a run to the rounding its coordinates carry.
+    AcDbExtents curveExtents;
+    m_dFitTolerance = tolerance::kPieceFit;
+    if (placement.curve->getGeomExtents(curveExtents) == Acad::eOk)
+        m_dFitTolerance = tolerance::forMagnitude(tolerance::kPieceFit,
+                                                  std::max(tolerance::magnitudeOf(curveExtents.minPoint()),
+                                                           tolerance::magnitudeOf(curveExtents.maxPoint())));
     BuildOutlines(extentsDepth);
 
     auto* polyline = AcDbPolyline::cast(placement.curve);
@@ -419,16 +436,16 @@ bool CCurvePlacement::PlacePolyline(AcDbPolyline* pl, AcDbVoidPtrArray& results,
             double gap = m_dSpacing;
             if (!firstOpen) {
                 if (m_nEnding == 1) gap = GetEvenGap(start + length / 2, end - depth / 2, length);
-                if (gap < 1e-5) {
-                    acutPrintf(L"\nInfo v i(%d.) Eps %g < %f, ", i, gap, 1e-5);
+                if (gap < tolerance::kSmallLength) {
+                    acutPrintf(L"\nInfo v i(%d.) Eps %g < %f, ", i, gap, tolerance::kSmallLength);
                     acutPrintf(L"\nCHYBA: v délce segmentu (%d.) či délce entity < %f, \nFunkci nelze provést nad zvolenou entitou !",
-                               i, 1e-5);
+                               i, tolerance::kSmallLength);
                     return false;
                 }
                 start += length / 2 + gap;
             } else if (m_nEnding == 1) {
                 gap = GetEvenGap(start, end - depth / 2, length);
-                if (gap < 1e-5) {
+                if (gap < tolerance::kSmallLength) {
                     acutPrintf(kLengthFault);
                     return false;
                 }

@@ -6,6 +6,7 @@
 #include <arx/db/types.h>
 #include <arx/ge/matrix3d.h>
 #include <arx/ge/point3d.h>
+#include <arx/ge/tolerances.h>
 
 class AcDbBlockReference;
 class AcDbCurve;
@@ -131,6 +132,8 @@ private:
     double m_dOffsetStart = 0.0;
     double m_dRotation = 0.0;
     double m_dSpacing = 3.0;
+    // How close a run's length must come to whole pieces to hold them (follows the curve's coordinates).
+    double m_dFitTolerance = vorn::ge::tolerance::kPieceFit;
     bool m_bMeasureByExtents = false;
     bool m_bApproximated = false;
     bool m_bOffsetForAll = false;

@@ -65,7 +65,7 @@ bool single_meeting(const AcDbEntity* a, const AcDbEntity* b, AcGePoint3d& point
 
 AcDbPolyline* open_edge(const AcGePoint3d& a, const AcGePoint3d& b, double bulge) {
     auto* edge = new AcDbPolyline;
-    edge->addVertexAt(0, AcGePoint2d(a.x, a.y), std::fabs(bulge) > 0.00001 ? bulge : 0.0);
+    edge->addVertexAt(0, AcGePoint2d(a.x, a.y), std::fabs(bulge) > vorn::ge::tolerance::kStraightBulge ? bulge : 0.0);
     edge->addVertexAt(1, AcGePoint2d(b.x, b.y));
     return edge;
 }
@@ -150,9 +150,9 @@ bool CCurvePlacement::MakeCornerCutter(AcDbEntity* firstCopy, AcDbEntity* lastCo
     q->getBulgeAt(s, kQ);
 
     AcDbPolyline r;
-    r.addVertexAt(0, AcGePoint2d(p0.x, p0.y), std::fabs(kP) > 0.00001 ? kP : 0.0);
+    r.addVertexAt(0, AcGePoint2d(p0.x, p0.y), std::fabs(kP) > vorn::ge::tolerance::kStraightBulge ? kP : 0.0);
     r.addVertexAt(1, AcGePoint2d(p1.x, p1.y));
-    r.addVertexAt(2, AcGePoint2d(q1.x, q1.y), std::fabs(kQ) > 0.00001 ? -kQ : 0.0);
+    r.addVertexAt(2, AcGePoint2d(q1.x, q1.y), std::fabs(kQ) > vorn::ge::tolerance::kStraightBulge ? -kQ : 0.0);
     r.addVertexAt(3, AcGePoint2d(q0.x, q0.y));
     r.setClosed(true);
     std::unique_ptr<AcDbPolyline> edgeA(open_edge(p0, p1, kP));
@@ -266,7 +266,7 @@ void CCurvePlacement::TrimPiece(AcDbBlockReference*& piece, const AcDbEntity* bo
         if (AcDbCurve* c = AcDbCurve::cast(copy.get()); c && CreateRegionFromCurve(c, made)) region.reset(made);
     }
     if (!region) return;
-    std::unique_ptr<AcDbPolyline> box(piece_box(piece, 0.00001));
+    std::unique_ptr<AcDbPolyline> box(piece_box(piece, vorn::ge::tolerance::kSmallLength));
     if (!box) return;
     AcGePoint3dArray hits;
     if (box->intersectWith(region.get(), AcDb::kOnBothOperands, hits) != Acad::eOk || hits.isEmpty()) return;
@@ -318,7 +318,7 @@ bool CCurvePlacement::ClipBoxByNeighbour(const AcDbPolyline* p, const AcDbPolyli
     for (int i = 0; i < points.length(); ++i) polygon->addVertexAt(static_cast<unsigned int>(i), points[i]);
     polygon->setClosed(true);
     AcDbVoidPtrArray offsets;
-    if (polygon->getOffsetCurves(halfSpacing - 0.00001, offsets) == Acad::eOk && !offsets.isEmpty()) {
+    if (polygon->getOffsetCurves(halfSpacing - vorn::ge::tolerance::kSmallLength, offsets) == Acad::eOk && !offsets.isEmpty()) {
         if (auto* first = AcDbPolyline::cast(static_cast<AcRxObject*>(offsets[0]))) {
             offsets[0] = nullptr;
             polygon.reset(first);
@@ -375,8 +375,7 @@ bool CCurvePlacement::TrimMutually(AcDbVoidPtrArray& results) {
     // handed to TrimPair: a trim only takes from a piece, so the boxes of two pieces that miss each
     // other now miss each other after any trim too, and TrimPair would leave them alone. The
     // candidates come from an index over the boxes' world extents, grown a little beyond any
-    // intersection tolerance.
-    constexpr double kCandidateMargin = 1e-3;
+    // intersection tolerance (which follows the coordinates: ten times its rounding share of them).
     const double h = m_dSpacing / 2;
     std::vector<vorn::ge::Box2d> boxes;
     std::vector<int> owners;
@@ -390,7 +389,9 @@ bool CCurvePlacement::TrimMutually(AcDbVoidPtrArray& results) {
             box->getPointAt(k, v);
             boxOf[i].add(AcGePoint2d(v.x, v.y));
         }
-        boxOf[i] = boxOf[i].grown(kCandidateMargin);
+        const double size = std::max({std::fabs(boxOf[i].lo.x), std::fabs(boxOf[i].lo.y), std::fabs(boxOf[i].hi.x),
+                                      std::fabs(boxOf[i].hi.y)});
+        boxOf[i] = boxOf[i].grown(vorn::ge::tolerance::forMagnitude(vorn::ge::tolerance::kCandidateMargin, 10.0 * size));
         boxes.push_back(boxOf[i]);
         owners.push_back(i);
     }

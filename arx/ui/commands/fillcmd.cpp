@@ -12,6 +12,7 @@
 #include "shared/dbutil.h"
 #include "shared/mkresource.h"
 
+#include <arx/ed/input.h>
 #include <arx/db/ads.h>
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
@@ -52,6 +53,7 @@ struct OwnedResults {
 
 // The failed fill's line, with the reason the engine gave.
 void reportFillFailure(const CBlockFiller& filler) {
+    if (acedUsrBrk()) return;  // the host says that the command was cancelled
     acutPrintf(L"\nCHYBA: Vyplnění se nezdařilo.");
     if (!filler.failureReason().empty()) acutPrintf(L" %s", filler.failureReason().c_str());
 }
@@ -147,7 +149,8 @@ void cmdFill() {
         filler.takeResults(results);
         OwnedResults owner(results);
         if (!PlaceFillResults(results, colorIndex, pieceId)) {
-            acutPrintf(L"\nCHYBA: Výplň se nepodařilo vložit do výkresu, výkres zůstal beze změny.");
+            if (!acedUsrBrk())
+                acutPrintf(L"\nCHYBA: Výplň se nepodařilo vložit do výkresu, výkres zůstal beze změny.");
             return false;
         }
         return true;

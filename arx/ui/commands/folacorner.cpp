@@ -15,6 +15,7 @@
 #include <arx/db/open.h>
 #include <arx/db/text.h>
 #include <arx/ge/linear_ent.h>
+#include <arx/ge/tolerances.h>
 
 #include <cmath>
 #include <memory>
@@ -113,7 +114,7 @@ bool AcVornFolaPreviewEnt::joinCorner(const AcGePoint3d& P) {
     const AcGeVector3d h = m_currentDir.isZeroLength() ? m_currentDir : m_currentDir.normal();
     if (g.isZeroLength() || h.isZeroLength()) return false;
     // Two runs in the same direction meet square: there is no corner to mitre.
-    if (std::fabs(g.crossProduct(h).z) < 1e-9 && g.dotProduct(h) > 0) return false;
+    if (std::fabs(g.crossProduct(h).z) < vorn::ge::tolerance::kRunsInLine && g.dotProduct(h) > 0) return false;
     // Pieces on a locked layer (a locked current layer takes new ones) cannot be replaced: the corner
     // stays as laid rather than gain its mitred pieces beside the old ones.
     for (AcDbObjectId old : {m_lastPieceId, m_newPieceId}) {
@@ -138,7 +139,8 @@ bool AcVornFolaPreviewEnt::joinCorner(const AcGePoint3d& P) {
     AcGePoint3d D = A + nA * W;
     AcGePoint3d corners[4];
     if (outlineCorners(m_lastPieceId, corners)) {
-        auto onRunLine = [&](const AcGePoint3d& q) { return std::fabs((q - P).crossProduct(g).z) <= 1e-6; };
+        const double onLine = vorn::ge::tolerance::forMagnitude(vorn::ge::tolerance::kOnRunLine, vorn::ge::tolerance::magnitudeOf(P));
+        auto onRunLine = [&](const AcGePoint3d& q) { return std::fabs((q - P).crossProduct(g).z) <= onLine; };
         int start = -1;
         for (int i = 0; i < 4; ++i) {
             if (!onRunLine(corners[i])) continue;

@@ -20,6 +20,7 @@
 #include <arx/ed/document.h>
 #include <arx/ed/frame.h>
 #include <arx/gi/world_draw.h>
+#include <arx/ge/tolerances.h>
 #include <arx/rx/print.h>
 
 #include <cmath>
@@ -87,7 +88,7 @@ void flush_graphics() {
 bool line_meets_line(const AcGePoint3d& a, const AcGeVector3d& u, const AcGePoint3d& b, const AcGeVector3d& v,
                      AcGePoint3d& at) {
     double det = u.x * v.y - u.y * v.x;
-    if (std::fabs(det) < 1e-12 * std::max(1.0, u.length() * v.length())) return false;
+    if (std::fabs(det) < vorn::ge::tolerance::kParallel * std::max(1.0, u.length() * v.length())) return false;
     double t = ((b.x - a.x) * v.y - (b.y - a.y) * v.x) / det;
     at = a + u * t;
     return true;
@@ -99,7 +100,7 @@ bool line_meets_segment(const AcGePoint3d& a, const AcGeVector3d& u, const AcGeP
     AcGeVector3d v = q - p;
     if (v.isZeroLength() || !line_meets_line(a, u, p, v, at)) return false;
     double s = (at - p).dotProduct(v) / v.dotProduct(v);
-    const double tol = 1e-10;
+    const double tol = vorn::ge::tolerance::kSegmentEndShare;
     return s >= -tol && s <= 1 + tol;
 }
 
@@ -169,7 +170,7 @@ void AcVornFolaPreviewEnt::setEnd(const AcGePoint3d& p) {
     if (line_meets_line(m_arcMiddle, toCentre.perpVector(), m_start, toCentre, x) && !x.isEqualTo(m_arcMiddle) &&
         !(m_arcMiddle - x).normal().isEqualTo(along, AcGeTol()))
         m_arcMiddle = m_arcCentre - m * m_dArcRadius;
-    m_bArcValid = m_dArcRadius > 1e-9;
+    m_bArcValid = m_dArcRadius > vorn::ge::tolerance::kSmallLength;
 }
 
 void AcVornFolaPreviewEnt::markPiece(AcDbEntity* ent, DWORD colorId, const ACHAR* pieceId) const {
@@ -223,7 +224,7 @@ void AcVornFolaPreviewEnt::placeStraightRun() {
         m_previousDir = u;
     }
     double rest = D - k * module;
-    if (rest > 0.00001) {
+    if (rest > vorn::ge::tolerance::kSmallLength) {
         const double s = m_nSide == 1 ? -1.0 : 1.0;
         AcGePoint3d at = m_start + u * (k * module);
         AcGePoint3d q0 = at, q1 = at + u * rest, q2 = q1 + p * (s * m_dDepth), q3 = at + p * (s * m_dDepth);
@@ -336,7 +337,7 @@ bool AcVornFolaPreviewEnt::subWorldDraw(AcGiWorldDraw* wd) {
     double d = 0.0;
     for (; d < D - m_dLength; d += m_dLength + m_dJoint) drawOutline(wd, m_start + u * d, u, m_dLength);
     d += m_dJoint;
-    if (D - d > 0.00001) drawOutline(wd, m_start + u * d, u, D - d);
+    if (D - d > vorn::ge::tolerance::kSmallLength) drawOutline(wd, m_start + u * d, u, D - d);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <arx/db/text.h>
 #include <arx/db/transaction.h>
 #include <arx/ed/ads.h>
+#include <arx/ed/input.h>
 #include <arx/ed/prompt.h>
 #include <arx/ed/selection.h>
 #include <arx/ed/status_bar.h>
@@ -297,7 +298,7 @@ bool pickTrimBoundary(AcDbCurve*& boundary) {
 
 bool selectTrimmedPieces(const AcDbCurve* boundary, AcDbObjectIdArray& ids, bool& batch) {
     batch = false;
-    if (!boundary->isClosed()) return true;
+    if (!IsClosedOutline(boundary)) return true;
     // The crossing polygon follows the boundary to within a placement's tolerance (every vertex, and
     // curves in chords that close), so it misses no piece that reaches into the boundary; the
     // selection takes it in user coordinates.
@@ -333,7 +334,7 @@ bool selectTrimmedPieces(const AcDbCurve* boundary, AcDbObjectIdArray& ids, bool
 }
 
 bool runTrim(AcDbCurve* boundary, const AcDbObjectIdArray& ids, bool batch) {
-    if (batch && boundary->isClosed()) return trimPiecesInside(boundary, ids);
+    if (batch && IsClosedOutline(boundary)) return trimPiecesInside(boundary, ids);
     return trimPiecesInteractive(boundary);
 }
 
@@ -352,6 +353,7 @@ bool trimPiecesInside(AcDbCurve* boundary, const AcDbObjectIdArray& ids) {
     bool locked = false;
     for (int i = 0; i < count; ++i) {
         acedSetStatusBarProgressMeterPos(static_cast<int>(static_cast<double>(i) / count * 100.0));
+        if (acedUsrBrk()) return false;  // stopped by the user: the host takes back the pieces cut
         AcDbBlockReference* ref = nullptr;
         Acad::ErrorStatus es = acdbOpenObject(ref, ids[i], AcDb::kForWrite);
         locked = locked || es == Acad::eOnLockedLayer;
@@ -449,9 +451,17 @@ void cmdTrim() {
         AcDbCurve* boundary = nullptr;
         if (!pickTrimBoundary(boundary)) return false;
         std::unique_ptr<AcDbCurve, void (*)(AcDbCurve*)> closeBoundary(boundary, [](AcDbCurve* c) { c->close(); });
+        // An outline another program wrote as an open curve that ends where it starts is the closed
+        // one, as for the fill: the cut works on a closed copy and the drawing's curve stays as it is.
+        std::unique_ptr<AcDbCurve> closedCopy;
+        if (!boundary->isClosed() && IsClosedOutline(boundary)) {
+            closedCopy.reset(AcDbCurve::cast(boundary->clone()));
+            if (closedCopy && !CloseOutline(closedCopy.get())) closedCopy.reset();
+        }
+        AcDbCurve* outline = closedCopy ? closedCopy.get() : boundary;
         AcDbObjectIdArray ids;
         bool batch = false;
-        if (!selectTrimmedPieces(boundary, ids, batch)) return false;
-        return runTrim(boundary, ids, batch);
+        if (!selectTrimmedPieces(outline, ids, batch)) return false;
+        return runTrim(outline, ids, batch);
     });
 }

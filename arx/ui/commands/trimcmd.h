@@ -15,11 +15,11 @@ void cmdTrim();
 
 // The picked boundary curve, open for read (the caller closes it); false on cancel or another entity.
 bool pickTrimBoundary(AcDbCurve*& boundary);
-// A closed boundary asks whether the pieces inside are cut at once (batch) and selects every block
-// reference the boundary's polygon touches; an open one goes piece by piece. False when the
-// question or the selection is cancelled or fails.
+// A closed boundary (or one that ends where it starts, IsClosedOutline) asks whether the pieces
+// inside are cut at once (batch) and selects every block reference the boundary's polygon touches;
+// an open one goes piece by piece. False when the question or the selection is cancelled or fails.
 bool selectTrimmedPieces(const AcDbCurve* boundary, AcDbObjectIdArray& ids, bool& batch);
-// Batch mode when the boundary is closed and batch is set, piece by piece otherwise.
+// Batch mode when the boundary is closed (as above) and batch is set, piece by piece otherwise.
 bool runTrim(AcDbCurve* boundary, const AcDbObjectIdArray& ids, bool batch);
 // Erases the pieces wholly inside, cuts the crossing ones and keeps their parts outside; false when
 // the boundary makes no region (nothing changed).

@@ -12,6 +12,7 @@
 #include "shared/partjig.h"
 
 #include <arx/db/ads.h>
+#include <arx/db/database.h>
 #include <arx/db/entity.h>
 #include <arx/db/extents.h>
 #include <arx/db/line.h>
@@ -41,6 +42,13 @@ bool PlaceWallView(AcDbVoidPtrArray& entities) {
     AcDbExtents e;
     if (!GetEntitiesExtents(entities, e)) return false;
     const double w = e.maxPoint().x - e.minPoint().x, h = e.maxPoint().y - e.minPoint().y;
+    // The elevation was laid out in the world's axes: it is drawn in the user's, as everything he
+    // places, and its lower left corner goes where he points.
+    AcGeMatrix3d ucs;
+    if (!acdbUcsMatrix(ucs)) ucs.setToIdentity();
+    transformEntities(entities, ucs);
+    const AcGePoint3d corner = ucs * e.minPoint();
+    const AcGePoint3d ucsOrigin = ucs * AcGePoint3d::kOrigin;
     AcDbPolyline rectangle(4);
     rectangle.setDatabaseDefaults();
     rectangle.addVertexAt(0, AcGePoint2d(0, 0));
@@ -50,12 +58,15 @@ bool PlaceWallView(AcDbVoidPtrArray& entities) {
     rectangle.setClosed(true);
     AcDbLine diagonal(AcGePoint3d::kOrigin, AcGePoint3d(w, h, 0));
     diagonal.setDatabaseDefaults();
+    rectangle.transformBy(ucs);
+    diagonal.transformBy(ucs);
     AcMkPreviewEntity preview;
     preview.addEntity(&rectangle);
     preview.addEntity(&diagonal);
+    preview.setLocation(ucsOrigin);
     AcMkPartJig jig(&preview);
     jig.setMode(0);
-    jig.setBasePoint(AcGePoint3d::kOrigin);
+    jig.setBasePoint(ucsOrigin);
     jig.setKeywordList(L"Výchozí _Default");
     jig.setDispPrompt(L"\nZadejte umístění nebo <Výchozí>: ");
     switch (jig.drag()) {
@@ -65,7 +76,7 @@ bool PlaceWallView(AcDbVoidPtrArray& entities) {
         case AcEdJig::kNormal: {
             AcGePoint3d p;
             if (rectangle.getPointAt(0, p) != Acad::eOk) return false;
-            transformEntities(entities, AcGeMatrix3d::translation(p - e.minPoint()));
+            transformEntities(entities, AcGeMatrix3d::translation(p - corner));
             return true;
         }
         default:

@@ -10,6 +10,7 @@
 #include "shared/blkutil.h"
 #include "shared/mkarxapp.h"
 
+#include <arx/ed/input.h>
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
 #include <arx/db/circle.h>
@@ -629,6 +630,7 @@ bool CBlockFiller::layGrid(AcDbCurve* pBoundary, const CRegionPointTest& test, G
     const double rows = static_cast<double>(cells.lastRow() - cells.firstRow() + 1);
     for (long long r = cells.firstRow(); r <= cells.lastRow(); ++r) {
         acedSetStatusBarProgressMeterPos(static_cast<int>(static_cast<double>(r - cells.firstRow()) / rows * 100.0));
+        if (acedUsrBrk()) return false;  // stopped by the user: nothing of it is kept
         long long firstColumn = 0, lastColumn = -1;
         cells.columns(r, firstColumn, lastColumn);
         for (long long c = firstColumn; c <= lastColumn; ++c) {
@@ -683,6 +685,10 @@ bool CBlockFiller::trimCrossing(AcDbCurve* pBoundary, const CRegionPointTest& te
         crossing[i] = nullptr;
         if (!ok) continue;  // the pieces after a failure are dropped
         acedSetStatusBarProgressMeterPos(static_cast<int>(static_cast<double>(i) / n * 100.0));
+        if (acedUsrBrk()) {
+            ok = false;
+            continue;
+        }
         AcGePoint3d position = piece->position();
         CStringMap attributes;
         GetBlockAttributes(piece.get(), attributes);

@@ -7,6 +7,7 @@
 #include "shared/autotrans.h"
 #include "shared/dbutil.h"
 
+#include <arx/ed/input.h>
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
 #include <arx/db/database.h>
@@ -30,6 +31,12 @@ bool PlaceFillResults(AcDbVoidPtrArray& results, int colorIndex, const ACHAR* pi
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     AcDbObjectId layer = db ? db->clayer() : AcDbObjectId::kNull;
     for (int i = 0; i < results.length(); ++i) {
+        // Placing a large fill takes a while: the user may stop it, and what was placed is taken back.
+        if (i % 4096 == 0 && acedUsrBrk()) {
+            for (int k = i; k < results.length(); ++k) delete static_cast<AcRxObject*>(results[k]);
+            results.removeAll();
+            return false;
+        }
         AcDbBlockReference* ref = AcDbBlockReference::cast(static_cast<AcRxObject*>(results[i]));
         if (!ref) {
             delete static_cast<AcRxObject*>(results[i]);

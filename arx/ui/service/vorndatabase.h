@@ -66,7 +66,11 @@ private:
     template <class View>
     bool ReadFileAndPlacement(const View& view, typename View::Node element, CString& fileName,
                               CVornPlacement& placement, bool placementRequired);
+    // Stores the text of a failure, followed by where it was met (m_strWhere), and gives false.
     bool Fail(const wchar_t* text, bool quoted);
+    // Names the record being read for a failure's text: its element, its name (when read), the shape
+    // a piece belongs to, and its line in the file (0 when the reader cannot tell it).
+    void At(const wchar_t* element, const CString& name, const CString& shape, unsigned line);
     // Inserts a piece just before the position given, which must be the first of the pieces of a
     // later shape (or the end): one or two comparisons instead of a search through the table.
     void InsertPiece(std::unique_ptr<CVornPieceRec> piece, CVornPieceTable::iterator before);
@@ -76,6 +80,7 @@ private:
     CVornCategoryTable m_categories;
     CVornPieceTable m_pieces;
     CString m_strLastError;
+    CString m_strWhere;  // the record being read, as At() names it; empty between records
     // The pieces by id, and in table order within an id, for the id look-ups: made at the first
     // look-up after the pieces changed, and pointing at the records, so that no id is copied.
     const std::vector<const CVornPieceRec*>& PiecesById() const;

@@ -22,7 +22,10 @@
 namespace {
 
 constexpr const char* kNamespace = "x-schema:.\\schema\\schema.xml";
-constexpr int kMaxParseReport = 1023;  // the report's buffer holds 1024 characters with the terminator
+// A failure's text, the parse report too, fits a buffer of 1024 characters with the terminator.
+constexpr std::size_t kMaxErrorText = 1023;
+// A record's name is cut to this length where a failure names it, so that the where stays short.
+constexpr int kMaxNameInError = 200;
 
 // What reading the children of a node met.
 enum class Walk { ok, first_child_failed, next_sibling_failed, stopped };
@@ -59,6 +62,7 @@ struct DomView {
         return GetXmlAttribute(n, CString(attribute), value);
     }
     static bool text(Node n, CString& out) { return vorn::ui::get_node_text(n, out); }
+    static unsigned line(Node) { return 0; }  // the DOM does not tell where a node was read
     static bool namespace_uri(Node n, CString& uri) {
         BSTR text = nullptr;
         if (FAILED(n->get_namespaceURI(&text))) return false;
@@ -113,6 +117,7 @@ struct TreeView {
         uri = tree.NamespaceUri(n).data();
         return true;
     }
+    unsigned line(Node n) const { return tree.Line(n); }
 };
 
 // Calls visit(child, name) for each child in document order until it returns false (Walk::stopped).
@@ -177,14 +182,56 @@ const wchar_t* walk_error(Walk walk) {
 
 CString bstr_or_null(BSTR text) { return text ? CString(text) : CString(L"(null)"); }
 
+// A field's text as the record keeps it, of either view.
+CString wide(const CString& text) { return text; }
+CString wide(const char* text) { return CString(vorn::win::from_utf8(text ? text : "")); }
+
+// A name as a failure's text shows it: in quote characters, cut when long.
+CString quoted_name(const CString& name) {
+    if (name.GetLength() <= kMaxNameInError) return L"\"" + name + L"\"";
+    return L"\"" + name.Left(kMaxNameInError) + L"...\"";
+}
+
+// The parser's report of a document that does not parse. The source line is the part that may be
+// long (a catalogue written on one line): it is cut so that the reason and the address still fit.
+std::wstring parse_report(long code, long line, long position, const CString& source, const CString& reason,
+                          const wchar_t* url) {
+    std::wstring head = vorn::win::format(L"0x%08X on line %d position %d.\nSource: ", static_cast<unsigned>(code),
+                                          static_cast<int>(line), static_cast<int>(position));
+    std::wstring tail = L"\nReason: " + reason.str() + L"URL: " + (url ? url : L"");
+    std::wstring text = source.str();
+    if (head.size() + text.size() + tail.size() > kMaxErrorText) {
+        const std::wstring cut = L"...";
+        std::size_t room = kMaxErrorText > head.size() + tail.size() + cut.size()
+                               ? kMaxErrorText - head.size() - tail.size() - cut.size()
+                               : 0;
+        text = text.substr(0, room) + cut;
+    }
+    std::wstring report = head + text + tail;
+    if (report.size() > kMaxErrorText) report.resize(kMaxErrorText);
+    return report;
+}
+
 }  // namespace
 
 bool CVornDatabase::Fail(const wchar_t* text, bool quoted) {
-    m_strLastError = quoted ? CString(L"\"") + text + L"\"" : CString(text);
+    std::wstring message = quoted ? std::wstring(L"\"") + text + L"\"" : std::wstring(text);
+    message += m_strWhere.str();
+    if (message.size() > kMaxErrorText) message.resize(kMaxErrorText);
+    m_strLastError = CString(std::move(message));
     return false;
 }
 
+void CVornDatabase::At(const wchar_t* element, const CString& name, const CString& shape, unsigned line) {
+    CString where = CString(L" - ") + element;
+    if (!name.IsEmpty()) where += L" " + quoted_name(name);
+    if (!shape.IsEmpty()) where += L" (Shape " + quoted_name(shape) + L")";
+    if (line) where += CString(vorn::win::format(L", radek %u", line));
+    m_strWhere = where;
+}
+
 bool CVornDatabase::Load(const wchar_t* path) {
+    m_strWhere.Empty();
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(L"MSXML2.DOMDocument", &clsid))) return Fail(L"Neni nainstalovan MSXML 3.0", true);
     CVornComPtr<IXMLDOMDocument> document;
@@ -220,14 +267,7 @@ bool CVornDatabase::Load(const wchar_t* path) {
         bool ok = SUCCEEDED(error->get_errorCode(&code)) && SUCCEEDED(error->get_line(&line)) &&
                   SUCCEEDED(error->get_linepos(&position)) && SUCCEEDED(error->get_srcText(&srcText)) &&
                   SUCCEEDED(error->get_reason(&reason)) && SUCCEEDED(error->get_url(&url));
-        if (ok) {
-            std::wstring report = vorn::win::format(
-                L"0x%08X on line %d position %d.\nSource: %s\nReason: %sURL: %s", static_cast<unsigned>(code),
-                static_cast<int>(line), static_cast<int>(position), bstr_or_null(srcText).GetString(),
-                bstr_or_null(reason).GetString(), url ? url : L"");
-            if (report.size() > kMaxParseReport) report.resize(kMaxParseReport);
-            m_strLastError = CString(std::move(report));
-        }
+        if (ok) m_strLastError = CString(parse_report(code, line, position, bstr_or_null(srcText), bstr_or_null(reason), url));
         SysFreeString(srcText);
         SysFreeString(reason);
         SysFreeString(url);
@@ -279,8 +319,10 @@ bool CVornDatabase::ReadCategories(const View& view, typename View::Node section
     Walk walk = walk_children(view, section, [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
         if (name != "Category") return true;
+        At(L"Category", CString(), CString(), view.line(element));
         typename View::Field text;
         if (!view.attribute(element, "Category", text)) return ok = Fail(L"ErrorGet: category", true);
+        At(L"Category", wide(text), CString(), view.line(element));
         DWORD id = vorn::ui::read_xml_category(text);
         if (id == 0) return ok = Fail(L"ErrorGet: category", true);
         CString categoryName;
@@ -293,6 +335,7 @@ bool CVornDatabase::ReadCategories(const View& view, typename View::Node section
         } catch (const std::bad_alloc&) {
             return ok = Fail(L"Error: out of memory", false);
         }
+        m_strWhere.Empty();
         return true;
     });
     if (const wchar_t* error = walk_error(walk)) return Fail(error, true);
@@ -351,8 +394,10 @@ bool CVornDatabase::ReadShape(const View& view, typename View::Node element) {
     } catch (const std::bad_alloc&) {
         return Fail(L"Error: out of memory", false);
     }
+    At(L"Shape", CString(), CString(), view.line(element));
     typename View::Field text;
     if (!view.attribute(element, "Shape", shape->m_strName)) return Fail(L"ErrorGet: attribute", true);
+    At(L"Shape", shape->m_strName, CString(), view.line(element));
     if (!view.attribute(element, "Category", text) || (shape->m_nCategory = vorn::ui::read_xml_category(text)) == 0)
         return Fail(L"ErrorGet: category", true);
     if (!ReadFileAndPlacement(view, element, shape->m_strFileName, shape->m_placement, false)) return false;
@@ -380,7 +425,9 @@ bool CVornDatabase::ReadShape(const View& view, typename View::Node element) {
 
     CString name = shape->m_strName;
     InsertShape(std::move(shape));  // a second shape of the name is dropped; its pieces still count
-    return ReadPieces(view, name, element);
+    if (!ReadPieces(view, name, element)) return false;
+    m_strWhere.Empty();
+    return true;
 }
 
 template <class View>
@@ -405,8 +452,10 @@ bool CVornDatabase::ReadPiece(const View& view, const CString& shape, typename V
         return Fail(L"Error: out of memory", false);
     }
     piece->m_strShape = shape;
+    At(L"Piece", CString(), shape, view.line(element));
     typename View::Field text;
     if (!view.attribute(element, "Piece", piece->m_strPiece)) return Fail(L"ErrorGet: piece", true);
+    At(L"Piece", piece->m_strPiece, shape, view.line(element));
     if (!view.attribute(element, "Color", text) || (piece->m_nColor = vorn::ui::color_id_from_identifier(text)) == 0)
         return Fail(L"ErrorGet: color", true);
     if (!view.attribute(element, "Finish", text) || (piece->m_nFinish = vorn::ui::finish_id_from_identifier(text)) == 0)
@@ -439,9 +488,11 @@ bool CVornDatabase::ReadPieces(const View& view, const CString& shape, typename 
     // The shape's pieces go after those a section of the same name read before, and before any other
     // shape's: the place is found once for all of them.
     CVornPieceTable::iterator before = m_pieces.upper_bound(shape);
+    const CString shapeWhere = m_strWhere;  // a failure between pieces is the shape's
     Walk walk = walk_children(view, View::get(pieces), [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
         if (name == "Piece") ok = ReadPiece(view, shape, element, before);
+        if (ok) m_strWhere = shapeWhere;
         return ok;
     });
     if (const wchar_t* error = walk_error(walk)) return Fail(error, true);
@@ -456,8 +507,10 @@ bool CVornDatabase::ReadPattern(const View& view, typename View::Node element) {
     } catch (const std::bad_alloc&) {
         return Fail(L"Error: out of memory", false);
     }
+    At(L"Pattern", CString(), CString(), view.line(element));
     typename View::Field text;
     if (!view.attribute(element, "Pattern", pattern->m_strName)) return Fail(L"ErrorGet: attribute", true);
+    At(L"Pattern", pattern->m_strName, CString(), view.line(element));
     if (!view.attribute(element, "Category", text) ||
         (pattern->m_nCategory = vorn::ui::read_xml_category(text)) == 0)
         return Fail(L"ErrorGet: category", true);
@@ -466,6 +519,7 @@ bool CVornDatabase::ReadPattern(const View& view, typename View::Node element) {
     pattern->m_nFlags = static_cast<DWORD>(vorn::ui::read_xml_integer(text));  // empty flags read as 0
     if (!view.attribute(element, "Hidden", pattern->m_strHidden)) return Fail(L"ErrorGet: hidden", true);
     InsertPattern(std::move(pattern));
+    m_strWhere.Empty();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -73,6 +74,7 @@ struct CVornXmlTreeBuilder {
         CVornXmlTree& t = b.tree;
         CVornXmlTree::Node n = b.add(CVornXmlTree::Kind::element);
         t.m_nodes[n].name = t.Keep(::of(prefix), ::of(local));
+        t.m_nodes[n].line = static_cast<std::uint32_t>(std::max(0, xmlSAX2GetLineNumber(context)));
         if (!b.uriKept || t.View(b.uri) != ::of(uri)) {
             b.uri = t.Keep(::of(uri));
             b.uriKept = true;

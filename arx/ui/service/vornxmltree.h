@@ -22,6 +22,8 @@ public:
     Node FirstChild(Node n) const { return m_nodes[n].firstChild; }
     Node NextSibling(Node n) const { return m_nodes[n].nextSibling; }
     Kind KindOf(Node n) const { return m_nodes[n].kind; }
+    // The line of the file an element's start tag ends on (from 1); 0 for other nodes.
+    std::uint32_t Line(Node n) const { return m_nodes[n].line; }
     // The texts below are UTF-8. A name, namespace or attribute value is followed by a terminator
     // in the tree's memory, so its data() can be read as a C string.
 
@@ -48,6 +50,7 @@ private:
         Span name, uri, value;
         Node firstChild = kNone, nextSibling = kNone, lastChild = kNone;
         std::uint32_t attrBegin = 0, attrEnd = 0;
+        std::uint32_t line = 0;
     };
     struct Attr {
         Span name, value;

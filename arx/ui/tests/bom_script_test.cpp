@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -279,4 +280,36 @@ TEST(BomScript, WithoutADisplayTheClipboardAndTheLinkStayInTheHost) {
     EXPECT_EQ(read_file(run.path + "/clip.txt"), "1\tDlaždice čtyři na metr\t1\t0.2500\n");
     EXPECT_FALSE(fs::exists(run.path + "/opened.txt"));
     EXPECT_TRUE(has(host.out, "https://www.merkan.cz/vyrobky")) << host.out;
+}
+
+// A list that cannot be written whole (a file-size limit of 4 KB stands in for a full disk; the
+// piece's description is 6,200 characters long) is told in a box, leaves no partial file and no
+// temporary, and the dialog stays open.
+TEST(BomScript, AListThatCannotBeWrittenWholeLeavesNoPartialFile) {
+    RunFolder run;
+    std::string longDescription;
+    while (longDescription.size() < 6200) longDescription += "Dlaždice velmi dlouhého popisu ";
+    const std::string catalogue = run.path + "/long.xml";
+    {
+        std::string text = read_file(VORN_SOURCE_DIR "/arx/ui/tests/fixtures/bom.xml");
+        const std::string from = ">Dlaždice čtyři na metr<";
+        ASSERT_NE(text.find(from), std::string::npos);
+        text.replace(text.find(from), from.size(), ">" + longDescription + "<");
+        std::ofstream(catalogue, std::ios::binary) << text;
+    }
+    const std::string module = vorn::test::make_module_folder(run.path + "/module", catalogue);
+    const std::string list = run.path + "/list";
+    fs::create_directories(list);
+    std::string script = "appload " + module + "\n" + place("cevo", "-2741233,1204518", "T4") +
+                         "vbom\nALL\n\nclick 1019\nanswer " + list + "/bom.txt\nanswer ok\nok\nquit\n";
+    vorn::test::HostSetup setup;
+    setup.file_size_limit_kb = 4;
+    auto host = vorn::test::run_host(script, "", &run.host, setup);
+    ASSERT_EQ(host.status, 0) << host.out << host.err;
+    EXPECT_TRUE(has(host.out, "[message box \"Chyba\" error ok] Nepodařilo se zapsat soubor " + list + "/bom.txt !"))
+        << host.out;
+    EXPECT_FALSE(fs::exists(list + "/bom.txt"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(list)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
 }

@@ -1,6 +1,6 @@
 # Lists the model space of a saved drawing as ezdxf reads it, one line an entity: its type, handle
 # and layer, a reference's block, insertion point and attributes (tag, text, layer), a polyline's or
-# spline's points. Usage: list_entities.py DRAWING.dxf
+# spline's points, a line's ends, a circle's centre. Usage: list_entities.py DRAWING.dxf
 import sys, ezdxf
 
 
@@ -24,4 +24,8 @@ for e in doc.modelspace():
         line += ' ' + pts(e.get_points('xy'))
     elif kind == 'SPLINE':
         line += ' ' + pts(e.control_points)
+    elif kind == 'LINE':
+        line += ' ' + pts([e.dxf.start, e.dxf.end])
+    elif kind == 'CIRCLE':
+        line += ' ' + pts([e.dxf.center])
     print(line)

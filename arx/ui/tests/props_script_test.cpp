@@ -324,7 +324,9 @@ TEST(PropsScript, RowsChosenWithCtrlShiftOrTheKeysAllTakeTheChoice) {
                                         "", &folder);
         // Every way is tried, whichever fails.
         EXPECT_EQ(run.status, 0) << c.how << "\n" << run.out << run.err;
-        if (run.status == 0) EXPECT_EQ(pieces(folder), c.want) << c.how << "\n" << run.out;
+        if (run.status == 0) {
+            EXPECT_EQ(pieces(folder), c.want) << c.how << "\n" << run.out;
+        }
     }
 }
 

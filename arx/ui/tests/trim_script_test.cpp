@@ -199,3 +199,35 @@ TEST(TrimScript, OnePassLeavesUnequallyScaledPiecesItCannotCut) {
     EXPECT_EQ(insert_line(after, handle_of(before[2])), "") << joined(after);
     EXPECT_NE(insert_line(after, handle_of(before[3])).find(" boskani1+GUID "), std::string::npos) << joined(after);
 }
+
+// Outlines another program wrote as open curves that end where they start (a polyline whose last
+// vertex repeats the first, its closed flag clear, and a clamped spline whose first and last control
+// points coincide) are closed boundaries, as for the fill: vtrim asks whether to cut the pieces inside
+// at once, and the cut leaves no edge inside and loses none outside (judged by shapely).
+TEST(TrimScript, OutlinesThatEndWhereTheyStartAreClosedBoundaries) {
+    struct Case {
+        const char* name;
+        const char* boundary;
+    } cases[] = {
+        {"polyline", "m.add_lwpolyline([(1000, 1000, 0), (3000, 1000, 0), (3000, 3000, 0.3), (1000, 3000, 0), (1000, 1000, 0)],\n"
+                     "                  format='xyb', close=False)\n"},
+        {"spline", "m.add_open_spline([(1000, 1000, 0), (3000, 800, 0), (3200, 3000, 0), (1000, 3200, 0), (800, 2000, 0),\n"
+                   "                   (1000, 1000, 0)], degree=3)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFolder drawn, run_folder;
+        drawn.path = std::filesystem::temp_directory_path().string() + "/vorn-trim-XXXXXX";
+        ASSERT_NE(mkdtemp(drawn.path.data()), nullptr);
+        write_pieces(drawn.path, c.boundary,
+                     "for i in range(12):\n"
+                     "    for j in range(24):\n"
+                     "        piece(700.3 + 202 * i, 700.7 + 102 * j)\n");
+        auto run = run_host("appload vornui.arx\nopen " + drawn.path + "/before.dxf\nvtrim\n1000,1000\n\nsaveas trim.dxf\nquit\n",
+                            "", &run_folder.path);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(has(run.out, "Chcete ořezat entity uvnitř hranice [Ano/Ne] <Ano>: ")) << run.out;
+        ASSERT_TRUE(has(run.out, "Saved trim.dxf.")) << run.out;
+        EXPECT_EQ(judge_trim(drawn.path + "/before.dxf", run_folder.path + "/trim.dxf"), "inside 0.000 lost 0.000\n");
+    }
+}

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -28,13 +27,6 @@ struct Case {
     const char* name;
     std::string script;  // the command and its answers
     std::string hive{};  // the user's registry hive before the run (the dialogs' remembered data)
-    // Also in the system far from the origin. The curve engine lays its pieces along a polyline near
-    // (-7.4e8, -1.04e9) otherwise than near the origin (its own rounding there, not the user system's
-    // handling): that place is left out for vcurve until the engine is mended.
-    bool far = true;
-    // Also in turned systems. A wall elevation is drawn along the world's axes in any system (its
-    // views are made in world coordinates): only its placement, in a moved system, is checked.
-    bool turned = true;
 };
 
 // The user's dialog data that makes the red piece BO01-00401-04 the fill dialog's remembered piece.
@@ -48,12 +40,12 @@ const Case kCases[] = {
     {"vring at Enter", "vring\nselect 1080 VORN - FOLA II R1 VNĚJŠÍ\nok\n\n"},
     {"vfill of a picked rectangle", "rectang\n1000,1000\n4000,3000\nvfill\n1000,2000\nok\n", kRememberedPiece},
     {"vcurve along a picked polyline", "pline\n0,0\n4062,0\nA\n4062,3000\nL\n0,3000\n\nvcurve\n2000,0\nok\n",
-     "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgCurve]\n\"Piece\"=\"OB00-00401-20\"\n", false},
+     "[Software\\Vorn\\vornhost\\Dialogs\\VornMenu:DlgCurve]\n\"Piece\"=\"OB00-00401-20\"\n"},
     {"vpuslek", "vpuslek\nok\n0,0\n~500,0\n1000,0\n~945.3,-5\n945.3,-10\nkOnec\n"},
     {"vfola", "vfola\nselect 1001 VORN - FOLA II\nselect 1008 PŘÍRODNÍ\nok\n0,0\n1403,0\n3006,0\n3006,2000\nkOnec\n"},
     {"vwallcreate and vcolumncreate", "vwallcreate\nok\n0,0\n6000,0\n6000,3000\n\n"
                                       "vcolumncreate\n\nclick 1064\n3000,0\nset 1002 3\nset 1072 500\nok\n"},
-    {"vwallview", "vwallcreate\nok\n0,0\n1000,0\n\nvwallview\n500,0\n2000,-3000\n", "", true, false},
+    {"vwallview", "vwallcreate\nok\n0,0\n1000,0\n\nvwallview\n500,0\n2000,-3000\n"},
 };
 
 std::string python(const std::string& args, const std::string& out) {
@@ -75,7 +67,6 @@ TEST(UcsScript, EachPlacingCommandPlacesInTheUserCoordinateSystem) {
         auto run = run_host("appload vornui.arx\n" + c.script + "saveas world.dxf\nquit\n", "", &world.path, c.hive);
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         for (const System& s : kSystems) {
-            if ((!c.far && std::fabs(s.x) > 1e8) || (!c.turned && s.angle != 0.0)) continue;
             SCOPED_TRACE(s.name);
             RunFolder drawn, user;
             drawn.path = std::filesystem::temp_directory_path().string() + "/vorn-ucs-XXXXXX";

@@ -7,6 +7,7 @@
 #include "shared/blkutil.h"
 
 #include <arx/db/block_reference.h>
+#include <arx/db/database.h>
 #include <arx/db/object_iterator.h>
 #include <arx/db/open.h>
 #include <arx/db/polyline.h>
@@ -66,7 +67,8 @@ AcDbEntity* CGenWallView::createPiece(double w, double h, int color, int finish,
     for (int i = 0; i < parts.length(); ++i) delete static_cast<AcDbEntity*>(parts[i]);
     if (!made) return nullptr;
     AcDbBlockReference* ref = nullptr;
-    if (!InsertBlockWithAttributes(blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) return nullptr;
+    // The elevation is laid out in the world's axes; the command carries it into the user's system whole.
+    if (!InsertBlockInWorld(blockId, AcGePoint3d::kOrigin, 1.0, 0.0, ref) || !ref) return nullptr;
     AcVornDataMgr* mgr = AcVornDataMgr::find();
     ref->setColorIndex(static_cast<Adesk::UInt16>(mgr ? mgr->colorToAci(static_cast<DWORD>(color)) : 256), true);
     SetBlockAttribute(ref, L"ID", pieceId);
@@ -107,5 +109,15 @@ bool CGenWallView::labelFromAttribute(AcDbObjectId id, AcDbText*& label) {
     label->setPosition(at + AcGeVector3d(10, 10, 0));
     label->setTextString(text.c_str());
     label->setHeight(30.0);
+    // The label reads along the elevation: turned about its piece as the user's system is turned.
+    AcGeMatrix3d ucs;
+    if (acdbUcsMatrix(ucs)) {
+        AcGePoint3d origin;
+        AcGeVector3d x, y, z;
+        ucs.getCoordSystem(origin, x, y, z);
+        AcGeMatrix3d turn;
+        turn.setCoordSystem(AcGePoint3d::kOrigin, x, y, z);
+        label->transformBy(AcGeMatrix3d::translation(at.asVector()) * turn * AcGeMatrix3d::translation(-at.asVector()));
+    }
     return true;
 }

@@ -213,17 +213,19 @@ void CGenWallView::buildSegmentCourses(int, double ls, double height, AcDbVoidPt
             addPiece(out, len * 0.5, h, props.color, props.finish, line.half, 0, y);
             x = len * 0.5 + g;
         }
+        // A piece that ends at the segment's end within kEps ends there: a wall drawn in a turned
+        // system is a rounding longer or shorter than the same wall in the world.
         do {
-            const wchar_t* name = (x < kEps || x + len >= ls) ? line.first : line.inner;
+            const wchar_t* name = (x < kEps || x + len >= ls - kEps) ? line.first : line.inner;
             addPiece(out, len, h, props.color, props.finish, name, x, y);
             x += g + len;
-            if (x + len > ls) {
+            if (x + len > ls + kEps) {
                 const double rest = ls - (x - g);
                 if (rest > kEps)
                     addPiece(out, rest, h, props.color, props.finish, rest - m_endLimit <= kEps ? line.half : line.first,
                              x, y);
             }
-        } while (x + len <= ls);
+        } while (x + len <= ls + kEps);
         y += h;
         ++k;
     } while (y < height);
@@ -294,14 +296,15 @@ void CGenWallView::buildCoverSlabs(int i, AcDbVoidPtrArray& out) {
 void CGenWallView::placeRun(double total, double p, double height, const wchar_t* name, int color, int finish,
                             AcDbVoidPtrArray& out) {
     double x = 0.0, end = 0.0;
+    // A slab that ends within kEps of the run's end fills it (the run's length carries rounding).
     do {
         end = x + p;
-        if (end <= total)
+        if (end <= total + kEps)
             addPiece(out, p, height, color, finish, name, x, 0);
         else if (std::fabs(total - x) > kEps)
             addPiece(out, total - x, height, color, finish, name, x, 0);
         x = end;
-    } while (end < total);
+    } while (end < total - kEps);
 }
 
 bool CGenWallView::getExtents(const AcDbVoidPtrArray& entities, AcDbExtents& extents) {

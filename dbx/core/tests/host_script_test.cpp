@@ -268,6 +268,42 @@ TEST_F(CoreTest, AWallMovedWithItsColumnsCarriesEachOnce) {
     }
 }
 
+// Another program's copy of the drawing that flags the anchor class as a class of entities (group 281
+// set to 1): opened in the host, the columns still follow their wall when it moves, and the saved
+// copy holds every anchor again under the class's own flag.
+TEST_F(CoreTest, AnAnchorClassFlaggedAsEntitiesStillTiesTheColumnsToTheirWall) {
+    Sample s = save_sample();
+    const std::string flagged = s.dir + "/flagged.dxf";
+    const std::string edit = "/usr/bin/python3 -c \"import ezdxf\n"
+                             "d = ezdxf.readfile('" + s.dir + "/walls.dxf')\n"
+                             "for c in d.classes.classes.values():\n"
+                             "    if c.dxf.name == 'ACVORNANCHORCOLUMNTOWALL': c.dxf.is_an_entity = 1\n"
+                             "d.saveas('" + flagged + "')\"";
+    ASSERT_EQ(std::system(edit.c_str()), 0);
+    const std::string before = records(flagged);
+    ASSERT_TRUE(has(before, "CLASS ACVORNANCHORCOLUMNTOWALL ")) << before;
+    const std::size_t classLine = before.find("CLASS ACVORNANCHORCOLUMNTOWALL ");
+    ASSERT_EQ(before.substr(before.find('\n', classLine) - 2, 2), " 1") << before;
+    const std::string dir = temp_dir();
+    auto run = vorn::test::run_host("appload vornui.arx\nopen " + flagged + "\nmove\n#" + s.wall +
+                                    "\n\n0,0\n-745000.5,-1043000.25\nsaveas " + dir + "/moved.dxf\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string moved = walls(dir + "/moved.dxf");
+    EXPECT_TRUE(has(moved, "COLUMN at=(-744000.5,-1043000.25) length=400 width=400")) << moved;
+    EXPECT_TRUE(has(moved, "COLUMN at=(-741000.5,-1043000.25) length=600 width=600")) << moved;
+    const std::string after = records(dir + "/moved.dxf");
+    std::size_t anchors = 0;
+    for (std::size_t at = after.find(" ACVORNANCHORCOLUMNTOWALL\n"); at != std::string::npos;
+         at = after.find(" ACVORNANCHORCOLUMNTOWALL\n", at + 1))
+        anchors += after.rfind("RECORD ", at) > after.rfind('\n', at);
+    EXPECT_EQ(anchors, 2u) << after;
+    const std::size_t savedClass = after.find("CLASS ACVORNANCHORCOLUMNTOWALL ");
+    ASSERT_NE(savedClass, std::string::npos) << after;
+    EXPECT_EQ(after.substr(after.find('\n', savedClass) - 2, 2), " 0") << after;
+    EXPECT_FALSE(has(after, "DANGLING")) << after;
+    EXPECT_TRUE(has(after, "AUDIT 0\n")) << after;
+}
+
 // A drawing opened before VornCore was loaded keeps its walls and columns as proxies: VornUi says
 // so when it comes, and vwalledit says so of a picked proxy wall; opened with VornCore, nothing.
 TEST_F(CoreTest, WallsOpenedWithoutVornCoreAreNamedAsSuchWhenVornUiComes) {

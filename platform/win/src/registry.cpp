@@ -19,6 +19,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -188,7 +189,7 @@ bool parse_value(const std::wstring& line, std::size_t pos, Value& v) {
 // (comments, value kinds it does not know, lines that do not parse, a text it cannot decode).
 struct HiveLine {
     enum class Kind { other, key, value };
-    std::string raw;  // as in the file, without the line end
+    std::string_view raw;  // as in the file, without the line end (held by its HiveFile)
     Kind kind = Kind::other;
     bool section = false;  // begins a section ("[...]", even one that does not parse)
     bool note = false;     // blank or a comment
@@ -197,10 +198,15 @@ struct HiveLine {
     Value value;
 };
 
+// The lines' texts are views of the file's bytes, read once, and of the lines made since, so that a
+// hive of long comments is not copied line by line at each read. Neither moves while the file lives.
 struct HiveFile {
     bool exists = false;
     bool unreadable = false;  // there, but not a text that can be read (or not readable at all)
+    std::unique_ptr<std::string> bytes = std::make_unique<std::string>();
+    std::deque<std::string> made;
     std::vector<HiveLine> lines;
+    std::string_view keep(std::string text) { return made.emplace_back(std::move(text)); }
 };
 
 bool same_name(const std::wstring& a, const std::wstring& b) {
@@ -208,12 +214,16 @@ bool same_name(const std::wstring& a, const std::wstring& b) {
     return !less(a, b) && !less(b, a);
 }
 
-bool valid_utf8(const std::string& s) {
+bool valid_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
         if (more < 0) return false;
-        if (more > 0 && i + static_cast<std::size_t>(more) >= s.size()) return false;
+        if (i + static_cast<std::size_t>(more) >= s.size()) return false;
         for (int k = 1; k <= more; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
         i += more + 1;
@@ -222,41 +232,41 @@ bool valid_utf8(const std::string& s) {
 }
 
 // Lines that do not parse mean nothing to the registry: a damaged hive must not stop the host.
+// Hives are read at every open and query, and a user's hive can hold megabytes of comments: each
+// line is looked at where it lies in the file's bytes, and only a line that may be a key or a value
+// is made wide text.
 HiveFile read_hive_file(const std::string& file) {
     HiveFile hive;
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return hive;
     hive.exists = true;
-    std::string text;
-    if (!S_ISREG(st.st_mode) || !read_regular_file(file, text) || text.find('\0') != std::string::npos) {
+    if (!S_ISREG(st.st_mode) || !read_regular_file(file, *hive.bytes) || hive.bytes->find('\0') != std::string::npos) {
         hive.unreadable = true;
         return hive;
     }
+    const std::string_view text(*hive.bytes);
     std::wstring key;
     bool in_key = false;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        HiveLine entry;
-        entry.raw = text.substr(at, end - at);
+        if (end == std::string_view::npos) end = text.size();
+        HiveLine& entry = hive.lines.emplace_back();
+        std::string_view raw = text.substr(at, end - at);
+        entry.raw = raw;
         at = end + 1;
-        std::string raw = entry.raw;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
-        if (!valid_utf8(raw)) {
-            hive.lines.push_back(std::move(entry));
-            continue;
-        }
-        std::wstring line = from_utf8(raw);
-        std::size_t b = line.find_first_not_of(L" \t");
-        if (b == std::wstring::npos || line[b] == L';' || line[b] == L'#') {
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.remove_prefix(3);
+        std::size_t b = raw.find_first_not_of(" \t");
+        bool note = b == std::string_view::npos || raw[b] == ';' || raw[b] == '#';
+        if (!valid_utf8(note ? raw : raw.substr(b))) continue;
+        if (note) {
             entry.note = true;
-            hive.lines.push_back(std::move(entry));
             continue;
         }
-        line = line.substr(b);
-        while (!line.empty() && (line.back() == L' ' || line.back() == L'\t')) line.pop_back();
+        raw.remove_prefix(b);
+        while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t')) raw.remove_suffix(1);
+        std::wstring line = from_utf8(raw);
         if (line.front() == L'[') {
             entry.section = true;
             in_key = line.back() == L']';
@@ -265,7 +275,6 @@ HiveFile read_hive_file(const std::string& file) {
                 entry.kind = HiveLine::Kind::key;
                 entry.key = key;
             }
-            hive.lines.push_back(std::move(entry));
             continue;
         }
         std::wstring name;
@@ -276,7 +285,6 @@ HiveFile read_hive_file(const std::string& file) {
             entry.key = key;
             entry.name = name;
         }
-        hive.lines.push_back(std::move(entry));
     }
     return hive;
 }
@@ -333,7 +341,7 @@ std::string value_line(const std::wstring& name, const Value& v) {
 
 void add_key_line(HiveFile& file, const std::wstring& key) {
     HiveLine header;
-    header.raw = to_utf8(L"[" + key + L"]");
+    header.raw = file.keep(to_utf8(L"[" + key + L"]"));
     header.kind = HiveLine::Kind::key;
     header.section = true;
     header.key = key;
@@ -345,7 +353,7 @@ void add_key_line(HiveFile& file, const std::wstring& key) {
 // section at the end.
 void set_line(HiveFile& file, const std::wstring& key, const std::wstring& name, const Value& v) {
     HiveLine line;
-    line.raw = value_line(name, v);
+    line.raw = file.keep(value_line(name, v));
     line.kind = HiveLine::Kind::value;
     line.key = key;
     line.name = name;
@@ -392,7 +400,10 @@ bool write_hive(const std::string& file, HiveFile& hive) {
     std::string text;
     if (!hive.exists && (hive.lines.empty() || hive.lines.front().raw.rfind(";", 0) != 0))
         text = "; Registry hive of the Windows stand-in (format: docs/PLATFORM.md).\n";
-    for (const HiveLine& l : hive.lines) text += l.raw + "\n";
+    for (const HiveLine& l : hive.lines) {
+        text += l.raw;
+        text += '\n';
+    }
     // Written to a neighbour and renamed, so that a reader never sees half a hive.
     std::string temp = file + ".tmp" + std::to_string(getpid());
     {

@@ -317,3 +317,58 @@ TEST(CurveScript, VcurveLaysPiecesAlongAFlat3DPolyline) {
         std::filesystem::remove_all(folder);
     }
 }
+
+// The park kerb (1000 x 50) along a clamped degree-3 spline of 30 control points that another
+// program drew, near the origin and in the national grid, centred on it and beside it: every centre
+// stands on the spline (or on the line half the kerb's depth beside it) to a hundredth, and at its
+// even place along it, the first and last half a piece from the ends, as an own evaluation of the
+// spline's control points judges. Beside a spline far from the origin the run never ended: the
+// spline's derivatives carried the rounding of its coordinates, and its length never settled.
+TEST(CurveScript, VcurveLaysPiecesAlongASplineToAHundredth) {
+    struct Case {
+        const char* name;
+        double x, y;
+        const char* placement;  // the dialog's answer for the side
+        const char* offset;     // where the centres go, to the spline's left
+    } cases[] = {
+        {"centred", 0.0, 0.0, "", "0"},
+        {"below", 0.0, 0.0, "click 2019\n", "25"},
+        {"far, centred", -7.4e8, -1.04e9, "", "0"},
+        {"far, above", -7.4e8, -1.04e9, "click 1030\n", "-25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string drawn = std::filesystem::temp_directory_path().string() + "/vorn-curve-spline-XXXXXX";
+        ASSERT_NE(mkdtemp(drawn.data()), nullptr);
+        char code[512];
+        std::snprintf(code, sizeof code,
+                      "import math\nd = ezdxf.new('R2010')\n"
+                      "d.modelspace().add_open_spline([(%.1f + k * 500, %.1f + 3000 * math.sin(k * 0.7), 0) "
+                      "for k in range(30)], degree=3)\nd.saveas(folder + '/path.dxf')\n",
+                      c.x, c.y);
+        run_python(drawn, code);
+        char pick[64];
+        std::snprintf(pick, sizeof pick, "%.1f,%.1f", c.x, c.y);
+        std::string folder;
+        auto run = run_host("appload vornui.arx\nopen " + drawn + "/path.dxf\nvcurve\n" + pick + "\n" + c.placement +
+                                "ok\nsaveas curve.dxf\nquit\n",
+                            "", &folder, hive("\"Piece\"=\"OB00-00401-20\"\n"));
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("CHYBA"), std::string::npos) << run.out;
+        std::string judged = folder + "/spline.txt";
+        std::system(("/usr/bin/python3 '" VORN_SOURCE_DIR "/arx/ui/commands/tests/check_spline_run.py' '" + folder +
+                     "/curve.dxf' 1000 " + c.offset + " > '" + judged + "' 2>&1")
+                        .c_str());
+        std::string result = read_file(judged);
+        double off = 1, along = 1;
+        int pieces = 0;
+        ASSERT_EQ(std::sscanf(result.c_str(), "pieces %d off %lf along %lf", &pieces, &off, &along), 3) << result;
+        EXPECT_GT(pieces, 30) << result;
+        EXPECT_LE(off, 0.01) << result;
+        EXPECT_LE(along, 0.01) << result;
+        if (!::testing::Test::HasFailure()) {
+            std::filesystem::remove_all(drawn);
+            std::filesystem::remove_all(folder);
+        }
+    }
+}

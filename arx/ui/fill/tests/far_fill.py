@@ -1,15 +1,21 @@
 # Draws a site boundary at a far origin and judges its fill (and trim) with shapely, in coordinates
 # relative to that origin, so that the judge keeps its precision wherever the drawing lies.
-#   far_fill.py draw SHAPE OX OY OUT.dxf [TRIM]    writes the boundary (and a trimming circle)
+#   far_fill.py draw SHAPE OX OY OUT.dxf [TRIM]    writes the boundary (and a trimming circle) and
+#                                                  prints "pick X Y", a point of a polygon's outline
 #   far_fill.py check SHAPE OX OY ANGLE FILL.dxf [TRIM]
-# SHAPE: patio (9 x 6 m, one edge bulged out, one in) or circle (radius 3 m). The pieces are the
-# 200 x 100 piece "boskani1" laid on a grid of 202 x 102 turned by ANGLE degrees. With TRIM the
+# SHAPE: patio (9 x 6 m, one edge bulged out, one in) or circle (radius 3 m); or a boundary about
+# the size of one piece: sliver (a strip about 1 wide along the diagonal of a piece, turned by
+# SLIVER_ANGLE so that the diagonal runs along x: it lies under that one piece, though wider than the
+# piece's longer side), edge (202 x 60: it reaches across the joint to the next piece's edge, which
+# touches it from outside). The pieces are the 200 x 100 piece "boskani1" laid on a grid of 202 x 102
+# turned by ANGLE degrees. With TRIM the
 # circle of radius 1500 at (4500, 3000) cut the fill: nothing of the pieces is left inside it.
 # Prints "pieces N cut N length L" (L: all piece edges, in mm, to 1e-4) and one line per fault found:
 #   outside: a piece edge further than 1e-3 from the boundary outside it
 #   intrim: a piece edge inside the trimming circle
 #   length: a piece whose edges differ from its cell's outline clipped to the boundary
-#   missing / extra: a cell that reaches into the boundary without a piece / a piece of no such cell
+#   missing / extra: a cell that reaches into the boundary without a piece / a piece of a cell that
+#            shares no area with what is kept (one touching it from outside included)
 #   offgrid: a piece that stands on no cell of the grid
 import math, sys
 import ezdxf
@@ -43,6 +49,20 @@ def arc_points(c, r, start, sweep):
 
 # Local vertices (x, y, bulge) of the shapes; the circle is given apart.
 PATIO = [(0.0, 0.0, -0.2), (9000.0, 0.0, 0.0), (9000.0, 6000.0, 0.15), (0.0, 6000.0, 0.0)]
+SLIVER_ANGLE = -math.degrees(math.atan2(PIECE_H, PIECE_W))
+
+
+def turned(points, angle):
+    t = math.radians(angle)
+    return [(x * math.cos(t) - y * math.sin(t), x * math.sin(t) + y * math.cos(t), b) for x, y, b in points]
+
+
+POLYGONS = {
+    'patio': PATIO,
+    # The grid starts at the outline's lowest corner, so the piece touches it at two vertices only.
+    'sliver': turned([(0.5, 1.0, 0.0), (1.5, 0.5, 0.0), (199.5, 99.0, 0.0), (198.5, 99.5, 0.0)], SLIVER_ANGLE),
+    'edge': [(0.0, 0.0, 0.0), (PIECE_W + 2.0, 0.0, 0.0), (PIECE_W + 2.0, 60.0, 0.0), (0.0, 60.0, 0.0)],
+}
 CIRCLE = ((3000.0, 3000.0), 3000.0)
 
 
@@ -51,8 +71,9 @@ def shape_polygon(shape):
         c, r = CIRCLE
         return Polygon(arc_points(c, r, 0.0, 2 * math.pi)[:-1])
     pts = []
-    for i, (x, y, b) in enumerate(PATIO):
-        nx, ny, _ = PATIO[(i + 1) % len(PATIO)]
+    vertices = POLYGONS[shape]
+    for i, (x, y, b) in enumerate(vertices):
+        nx, ny, _ = vertices[(i + 1) % len(vertices)]
         if b == 0.0:
             pts.append((x, y))
         else:
@@ -67,10 +88,14 @@ def draw(shape, ox, oy, out, trim):
         c, r = CIRCLE
         msp.add_circle((ox + c[0], oy + c[1]), r)
     else:
-        msp.add_lwpolyline([(ox + x, oy + y, b) for x, y, b in PATIO], format='xyb', close=True)
+        msp.add_lwpolyline([(ox + x, oy + y, b) for x, y, b in POLYGONS[shape]], format='xyb', close=True)
     if trim:
         msp.add_circle((ox + TRIM_CENTRE[0], oy + TRIM_CENTRE[1]), TRIM_RADIUS)
     doc.saveas(out)
+    if shape in POLYGONS:
+        # A point of the outline to pick it by: the middle of its first edge.
+        (ax, ay, _), (bx, by, _) = POLYGONS[shape][:2]
+        print('pick %.9f %.9f' % (ox + (ax + bx) / 2, oy + (ay + by) / 2))
 
 
 def edges_of(entity, ox, oy, out):
@@ -180,7 +205,8 @@ def check(shape, ox, oy, angle, path, trim):
                 edge, inner = clipped(cell_at(x, y, angle))
                 if inner > 1.0 and (i, j) not in cells:
                     faults.append('missing %.3f,%.3f' % (x, y))
-                elif inner == 0.0 and edge == 0.0 and (i, j) in cells:
+                elif inner < 1e-6 and (i, j) in cells:
+                    # Only touching it (along an edge, at a corner) is no share of it.
                     faults.append('extra %.3f,%.3f' % (x, y))
     print('pieces %d cut %d length %.4f' % (len(pieces), ncut, total))
     for f in faults[:20]:

@@ -120,3 +120,42 @@ TEST(FarFillScript, FillsAndTrimsGiveTheSamePiecesWhereverTheDrawingLies) {
 }
 
 }  // namespace
+
+// A boundary about the size of one piece, filled at the origin and in a national grid: one that lies
+// under a single piece though it is wider than the piece's longer side (a strip along the piece's
+// diagonal) gets that one piece, and a piece that only touches a boundary from outside along its edge
+// is no piece of it. Both are judged by shapely against every cell of the grid.
+TEST(FarFillScript, ABoundaryAboutTheSizeOfAPieceGetsThePiecesThatShareItsArea) {
+    struct Small {
+        const char* shape;
+        double angle;
+        long pieces;  // all of them cut
+    };
+    const Small kSmall[] = {{"sliver", 360.0 - std::atan2(100.0, 200.0) * 180.0 / M_PI, 1}, {"edge", 0.0, 1}};
+    for (const Small& small : kSmall) {
+        for (const Place& place : {kPlaces[0], kPlaces[3]}) {
+            SCOPED_TRACE(std::string(small.shape) + " at " + place.name);
+            std::string folder = std::filesystem::temp_directory_path().string() + "/vorn-small-fill-XXXXXX";
+            ASSERT_NE(mkdtemp(folder.data()), nullptr);
+            const std::string where = std::string(" ") + small.shape + " " + number(place.x) + " " + number(place.y);
+            double pickX = 0, pickY = 0;
+            const std::string drawn = far_fill("draw" + where + " '" + folder + "/boundary.dxf'", folder + "/draw.txt");
+            ASSERT_EQ(std::sscanf(drawn.c_str(), "pick %lf %lf", &pickX, &pickY), 2) << drawn;
+            std::string runFolder;
+            auto run = run_host("appload vornui.arx\nopen " + folder + "/boundary.dxf\nvfill\n" + number(pickX) + "," +
+                                    number(pickY) + "\nset 2024 " + number(small.angle) + "\nok\nsaveas fill.dxf\nquit\n",
+                                "", &runFolder, kRememberedPiece);
+            ASSERT_EQ(run.status, 0) << run.out << run.err;
+            ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
+            Judged fill = judged(far_fill("check" + where + " " + number(small.angle) + " '" + runFolder + "/fill.dxf'",
+                                          runFolder + "/fill.txt"));
+            EXPECT_EQ(fill.faults, "");
+            EXPECT_EQ(fill.pieces, small.pieces);
+            EXPECT_EQ(fill.cut, small.pieces);
+            if (!::testing::Test::HasFailure()) {
+                std::filesystem::remove_all(folder);
+                std::filesystem::remove_all(runFolder);
+            }
+        }
+    }
+}

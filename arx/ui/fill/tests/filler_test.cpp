@@ -429,3 +429,37 @@ TEST_F(FillerTest, ImpossibleGridsAreRefused) {
 }
 
 }  // namespace
+
+// A boundary that lies under one piece of a pattern, the piece laid at twice its size: the boundary
+// (a strip along that piece's diagonal, touching its box at two corners only) is longer than the
+// piece's block is wide, yet it is that one piece's place. The result is judged by a model of the
+// rule: the one reference whose scaled box holds every vertex of the boundary, and no other.
+TEST_F(FillerTest, ABoundaryUnderOneScaledPieceOfAPatternGetsThatPiece) {
+    AcDbObjectId piece = make_piece();
+    AcDbBlockReference* twice = nullptr;
+    ASSERT_TRUE(InsertBlockWithAttributes(piece, AcGePoint3d(0, 0, 0), 2.0, 0.0, twice));
+    make_block(L"PAT2", {twice});
+    const std::vector<std::pair<double, double>> strip = {{0.5, 1.0}, {1.5, 0.5}, {399.5, 199.0}, {398.5, 199.5}};
+    for (const AcGePoint2d& at : {AcGePoint2d(1000, 1000), AcGePoint2d(5.4e6, -1.2e6)}) {
+        SCOPED_TRACE(at.x);
+        std::vector<std::pair<double, double>> moved;
+        for (const auto& [x, y] : strip) moved.emplace_back(at.x + x, at.y + y);
+        std::unique_ptr<AcDbPolyline> boundary(make_polyline(moved));
+        FillResult res;
+        ASSERT_TRUE(run(boundary.get(), res, [](CBlockFiller& f) { f.setType(2), f.setSizeX(400), f.setSizeY(200); },
+                        L"PAT2"));
+        ASSERT_EQ(res.all.length(), 1);
+        ASSERT_EQ(res.cut.size(), 1u);
+        const AcDbBlockReference* placed = res.cut[0];
+        // The piece's box, 400 x 200 from its position along its own axes.
+        const double turn = placed->rotation();
+        const AcGeVector2d along(std::cos(turn), std::sin(turn)), across(-std::sin(turn), std::cos(turn));
+        for (const auto& [x, y] : moved) {
+            const AcGeVector2d d(x - placed->position().x, y - placed->position().y);
+            EXPECT_GE(d.dotProduct(along), -1e-6);
+            EXPECT_LE(d.dotProduct(along), 400 + 1e-6);
+            EXPECT_GE(d.dotProduct(across), -1e-6);
+            EXPECT_LE(d.dotProduct(across), 200 + 1e-6);
+        }
+    }
+}

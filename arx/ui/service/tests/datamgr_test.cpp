@@ -101,7 +101,7 @@ TEST_F(DataMgr, ABrokenCatalogueShowsTheErrorBoxOnEveryRequestOutsideCommands) {
     EXPECT_EQ(box.owner, nullptr);
     EXPECT_STREQ(box.caption.GetString(), L"Chyba");
     EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(box.text.str(), std::wstring(kIntro) + L"\"ErrorGet: unit\"");
+    EXPECT_EQ(box.text.str(), std::wstring(kIntro) + L"\"ErrorGet: unit\" - Shape \"DESKA\", radek 5");
 }
 
 TEST_F(DataMgr, InsideACommandTheErrorIsReportedOnce) {

@@ -9,8 +9,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 using namespace catalogue_test;
 
@@ -18,45 +20,46 @@ namespace {
 
 struct ErrorCase {
     const char* file;
-    const wchar_t* error;
+    const wchar_t* error;  // the text of the failure
+    const wchar_t* where;  // the record and line it names after the text
 };
 
-// Texts in quote characters are stored with them, as the user sees them.
+// Texts in quote characters are stored with them, as the user sees them; where the fault is follows.
 const ErrorCase kErrorCases[] = {
-    {"no_database.xml", L"V dokumentu nebyla nalezena ocekavane data "},
-    {"wrong_namespace.xml", L"Chybny namespace! Toto neni databaze dlazdic"},
-    {"no_namespace.xml", L"Chybny namespace! Toto neni databaze dlazdic"},
-    {"category_zero.xml", L"\"ErrorGet: category\""},
-    {"category_capital.xml", L"\"ErrorGet: category\""},
-    {"category_bare.xml", L"\"ErrorGet: category\""},
-    {"category_missing.xml", L"\"ErrorGet: category\""},
-    {"shape_no_name.xml", L"\"ErrorGet: attribute\""},
-    {"shape_no_filename.xml", L"\"ErrorGet: filename\""},
-    {"shape_placement_partial.xml", L"\"ErrorGet: placement\""},
-    {"shape_unit_capital.xml", L"\"ErrorGet: unit\""},
-    {"shape_no_coefficient.xml", L"\"ErrorGet: coefficient\""},
-    {"shape_no_flags.xml", L"\"ErrorGet: flags\""},
-    {"shape_no_noteheight.xml", L"\"ErrorGet: NoteHeight\""},
-    {"shape_no_notelength.xml", L"\"ErrorGet: noteLength\""},
-    {"shape_no_notewidth.xml", L"\"ErrorGet: noteWidth\""},
-    {"shape_no_notice.xml", L"\"ErrorGet: note\""},
-    {"shape_no_hidden.xml", L"\"ErrorGet: hidden\""},
-    {"shape_no_pieces.xml", L"V databazi chybi oddil Pieces"},
-    {"piece_no_id.xml", L"\"ErrorGet: piece\""},
-    {"piece_color_case.xml", L"\"ErrorGet: color\""},
-    {"piece_no_color.xml", L"\"ErrorGet: color\""},
-    {"piece_finish_unknown.xml", L"\"ErrorGet: finish\""},
-    {"piece_no_price.xml", L"\"ErrorGet: price\""},
-    {"piece_no_height.xml", L"\"ErrorGet: height\""},
-    {"piece_no_weight.xml", L"\"ErrorGet: weight\""},
-    {"piece_no_notice.xml", L"\"ErrorGet: note\""},
-    {"pattern_no_name.xml", L"\"ErrorGet: attribute\""},
-    {"pattern_no_category.xml", L"\"ErrorGet: category\""},
-    {"pattern_no_filename.xml", L"\"ErrorGet: filename\""},
-    {"pattern_no_placement.xml", L"ErrorGet: placement"},
-    {"pattern_placement_partial.xml", L"\"ErrorGet: placement\""},
-    {"pattern_no_flags.xml", L"\"ErrorGet: flags\""},
-    {"pattern_no_hidden.xml", L"\"ErrorGet: hidden\""},
+    {"no_database.xml", L"V dokumentu nebyla nalezena ocekavane data ", L""},
+    {"wrong_namespace.xml", L"Chybny namespace! Toto neni databaze dlazdic", L""},
+    {"no_namespace.xml", L"Chybny namespace! Toto neni databaze dlazdic", L""},
+    {"category_zero.xml", L"\"ErrorGet: category\"", L" - Category \"c0\", radek 3"},
+    {"category_capital.xml", L"\"ErrorGet: category\"", L" - Shape \"DESKA\", radek 5"},
+    {"category_bare.xml", L"\"ErrorGet: category\"", L" - Shape \"DESKA\", radek 5"},
+    {"category_missing.xml", L"\"ErrorGet: category\"", L" - Category, radek 3"},
+    {"shape_no_name.xml", L"\"ErrorGet: attribute\"", L" - Shape, radek 5"},
+    {"shape_no_filename.xml", L"\"ErrorGet: filename\"", L" - Shape \"DESKA\", radek 5"},
+    {"shape_placement_partial.xml", L"\"ErrorGet: placement\"", L" - Shape \"DESKA\", radek 5"},
+    {"shape_unit_capital.xml", L"\"ErrorGet: unit\"", L" - Shape \"DESKA\", radek 5"},
+    {"shape_no_coefficient.xml", L"\"ErrorGet: coefficient\"", L" - Shape \"DESKA\", radek 5"},
+    {"shape_no_flags.xml", L"\"ErrorGet: flags\"", L" - Shape \"DESKA\", radek 5"},
+    {"shape_no_noteheight.xml", L"\"ErrorGet: NoteHeight\"", L" - Shape \"DESKA\", radek 5"},
+    {"shape_no_notelength.xml", L"\"ErrorGet: noteLength\"", L" - Shape \"DESKA\", radek 5"},
+    {"shape_no_notewidth.xml", L"\"ErrorGet: noteWidth\"", L" - Shape \"DESKA\", radek 5"},
+    {"shape_no_notice.xml", L"\"ErrorGet: note\"", L" - Shape \"DESKA\", radek 5"},
+    {"shape_no_hidden.xml", L"\"ErrorGet: hidden\"", L" - Shape \"DESKA\", radek 5"},
+    {"shape_no_pieces.xml", L"V databazi chybi oddil Pieces", L" - Shape \"DESKA\", radek 5"},
+    {"piece_no_id.xml", L"\"ErrorGet: piece\"", L" - Piece (Shape \"DESKA\"), radek 5"},
+    {"piece_color_case.xml", L"\"ErrorGet: color\"", L" - Piece \"D-01\" (Shape \"DESKA\"), radek 5"},
+    {"piece_no_color.xml", L"\"ErrorGet: color\"", L" - Piece \"D-01\" (Shape \"DESKA\"), radek 5"},
+    {"piece_finish_unknown.xml", L"\"ErrorGet: finish\"", L" - Piece \"D-01\" (Shape \"DESKA\"), radek 5"},
+    {"piece_no_price.xml", L"\"ErrorGet: price\"", L" - Piece \"D-01\" (Shape \"DESKA\"), radek 5"},
+    {"piece_no_height.xml", L"\"ErrorGet: height\"", L" - Piece \"D-01\" (Shape \"DESKA\"), radek 5"},
+    {"piece_no_weight.xml", L"\"ErrorGet: weight\"", L" - Piece \"D-01\" (Shape \"DESKA\"), radek 5"},
+    {"piece_no_notice.xml", L"\"ErrorGet: note\"", L" - Piece \"D-01\" (Shape \"DESKA\"), radek 5"},
+    {"pattern_no_name.xml", L"\"ErrorGet: attribute\"", L" - Pattern, radek 5"},
+    {"pattern_no_category.xml", L"\"ErrorGet: category\"", L" - Pattern \"Řada\", radek 5"},
+    {"pattern_no_filename.xml", L"\"ErrorGet: filename\"", L" - Pattern \"Řada\", radek 5"},
+    {"pattern_no_placement.xml", L"ErrorGet: placement", L" - Pattern \"Řada\", radek 5"},
+    {"pattern_placement_partial.xml", L"\"ErrorGet: placement\"", L" - Pattern \"Řada\", radek 5"},
+    {"pattern_no_flags.xml", L"\"ErrorGet: flags\"", L" - Pattern \"Řada\", radek 5"},
+    {"pattern_no_hidden.xml", L"\"ErrorGet: hidden\"", L" - Pattern \"Řada\", radek 5"},
 };
 
 class ReaderErrors : public testing::TestWithParam<ErrorCase> {};
@@ -66,7 +69,7 @@ class ReaderErrors : public testing::TestWithParam<ErrorCase> {};
 TEST_P(ReaderErrors, StopsWithTheText) {
     CVornDatabase db;
     EXPECT_FALSE(db.Load(fixture(GetParam().file).c_str()));
-    EXPECT_STREQ(db.GetLastError().GetString(), GetParam().error);
+    EXPECT_EQ(db.GetLastError().str(), std::wstring(GetParam().error) + GetParam().where);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderErrors, testing::ValuesIn(kErrorCases),
@@ -119,7 +122,7 @@ TEST(Reader, EmptyDatabaseLoadsEmptyTables) {
 TEST(Reader, RecordsReadBeforeAFailureStay) {
     CVornDatabase db;
     EXPECT_FALSE(db.Load(fixture("fails_after_records.xml").c_str()));
-    EXPECT_STREQ(db.GetLastError().GetString(), L"\"ErrorGet: unit\"");
+    EXPECT_EQ(db.GetLastError().str(), L"\"ErrorGet: unit\" - Shape \"VADNÁ\", radek 6");
     EXPECT_EQ(db.Categories().size(), 1u);
     EXPECT_EQ(db.Shapes().count(L"DESKA"), 1u);
     EXPECT_EQ(db.Pieces().size(), 1u);
@@ -258,7 +261,7 @@ TEST(Reader, RefusesValuesThatCannotBeTrue) {
         CatalogueFile file(with(kOneOfEach, c.from, c.to));
         CVornDatabase db;
         EXPECT_FALSE(db.Load(file.path().c_str())) << c.to;
-        EXPECT_STREQ(db.GetLastError().GetString(), c.error) << c.to;
+        EXPECT_EQ(db.GetLastError().str().rfind(std::wstring(c.error) + L" - ", 0), 0u) << c.to << ": " << db.GetLastError().str();
     }
     // The same catalogue as it stands, and with values that are legal however unusual, loads: the
     // command that would use such a value refuses it.
@@ -319,6 +322,116 @@ TEST(Reader, TheCompactTreeReadsAsTheDomReads) {
         CatalogueFile withType(typed);
         CVornDatabase fromDom;
         std::wstring viaDom = dump(fromDom, fromDom.Load(withType.path().c_str()));
-        EXPECT_EQ(viaTree, viaDom) << text;
+        // The DOM does not tell lines: a failure names its record alike, and the tree adds the line.
+        const std::wregex line(L", radek [0-9]+\n");
+        EXPECT_EQ(std::regex_replace(viaTree, line, L"\n"), viaDom) << text;
+    }
+}
+
+namespace {
+
+// The line (from 1) of the text at `at`, counted in the file's own bytes.
+unsigned line_at(const std::string& text, std::size_t at) {
+    return 1 + static_cast<unsigned>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// A catalogue of one record a line: two shapes of two pieces, and a pattern.
+const char* const kRecordALine =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Database xmlns=\"x-schema:.\\schema\\schema.xml\">\n"
+    "  <Categories>\n"
+    "    <Category Category=\"c1\">Dlažba</Category>\n"
+    "    <Category Category=\"c2\">Obrubníky</Category>\n"
+    "  </Categories>\n"
+    "  <Shapes>\n"
+    "    <Shape Shape=\"DESKA\" Category=\"c1\" Unit=\"m2\" Coefficient=\"25\" Flags=\"3\" NoteHeight=\"\" NoteLength=\"\" NoteWidth=\"\" Notice=\"\" Hidden=\"False\">\n"
+    "      <FileName>deska</FileName>\n"
+    "      <Pieces>\n"
+    "        <Piece Piece=\"D-01\" Color=\"kNatural\" Finish=\"kStandard\" Price=\"310.5\" Height=\"6\" Weight=\"12\" Notice=\"\">Deska</Piece>\n"
+    "        <Piece Piece=\"D-02\" Color=\"kBrown\" Finish=\"kStandard\" Price=\"320\" Height=\"6\" Weight=\"12\" Notice=\"\">Deska hnědá</Piece>\n"
+    "      </Pieces>\n"
+    "    </Shape>\n"
+    "    <Shape Shape=\"OBRUBNÍK\" Category=\"c2\" Unit=\"ks\" Coefficient=\"1\" Flags=\"1\" NoteHeight=\"\" NoteLength=\"\" NoteWidth=\"\" Notice=\"\" Hidden=\"False\">\n"
+    "      <FileName>obrubnik</FileName>\n"
+    "      <Pieces>\n"
+    "        <Piece Piece=\"O-01\" Color=\"kNatural\" Finish=\"kStandard\" Price=\"80\" Height=\"25\" Weight=\"30\" Notice=\"\">Obrubník</Piece>\n"
+    "        <Piece Piece=\"O-02\" Color=\"kRed\" Finish=\"kStandard\" Price=\"85\" Height=\"25\" Weight=\"30\" Notice=\"\">Obrubník červený</Piece>\n"
+    "      </Pieces>\n"
+    "    </Shape>\n"
+    "  </Shapes>\n"
+    "  <Patterns>\n"
+    "    <Pattern Pattern=\"ŘADA\" Category=\"c1\" Flags=\"2\" Hidden=\"False\"><FileName>rada</FileName>"
+    "<Placement Width=\"400\" Height=\"200\" VerticalOffset=\"0\" HorizontalOffset=\"0\"/></Pattern>\n"
+    "  </Patterns>\n"
+    "</Database>\n";
+
+}  // namespace
+
+// A refusal names the record it met the fault in and the record's line, after the text of the
+// failure: the line is counted here in the file's bytes, where the changed record lies.
+TEST(Reader, ARefusalNamesItsRecordAndLine) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const wchar_t* text;  // the failure's text and the record it names, before the line
+    } cases[] = {
+        {"Price=\"85\"", "Cena=\"85\"", L"\"ErrorGet: price\" - Piece \"O-02\" (Shape \"OBRUBNÍK\")"},
+        {"Color=\"kBrown\"", "Color=\"kbrown\"", L"\"ErrorGet: color\" - Piece \"D-02\" (Shape \"DESKA\")"},
+        {"Piece=\"O-01\"", "Kus=\"O-01\"", L"\"ErrorGet: piece\" - Piece (Shape \"OBRUBNÍK\")"},
+        {"Unit=\"ks\"", "Unit=\"kus\"", L"\"ErrorGet: unit\" - Shape \"OBRUBNÍK\""},
+        {"<FileName>obrubnik</FileName>", "", L"\"ErrorGet: filename\" - Shape \"OBRUBNÍK\""},
+        {"Category=\"c2\">Obrub", "Category=\"c0\">Obrub", L"\"ErrorGet: category\" - Category \"c0\""},
+        {"Hidden=\"False\"><FileName>rada", "><FileName>rada", L"\"ErrorGet: hidden\" - Pattern \"ŘADA\""},
+    };
+    for (const Case& c : cases) {
+        const std::string text = with(kRecordALine, c.from, c.to);
+        // The record's line: where the start tag of the element that holds the change ends.
+        std::size_t changed = std::string(kRecordALine).find(c.from);
+        std::size_t open = text.rfind('<', changed + 1);
+        while (text.compare(open, 2, "</") == 0 || text.compare(open, 10, "<FileName>") == 0)
+            open = text.rfind('<', open - 1);
+        const unsigned line = line_at(text, text.find('>', open));
+        CatalogueFile file(text);
+        CVornDatabase db;
+        EXPECT_FALSE(db.Load(file.path().c_str())) << c.to;
+        EXPECT_EQ(db.GetLastError().str(), std::wstring(c.text) + L", radek " + std::to_wstring(line)) << c.to;
+    }
+}
+
+// A record of a long name is named cut, and the text with its line stays within the 1,024
+// characters of the last-error field; a document that does not parse on a long line keeps its
+// reason and address whole and cuts the source line.
+TEST(Reader, ALongRecordOrLineIsCutAndTheMessageKept) {
+    const std::string longName(3000, 'X');
+    {
+        CatalogueFile file(with(with(kRecordALine, "Shape=\"OBRUBNÍK\"", "Shape=\"" + longName + "\""), "Unit=\"ks\"", "Unit=\"kus\""));
+        CVornDatabase db;
+        EXPECT_FALSE(db.Load(file.path().c_str()));
+        const std::wstring error = db.GetLastError().str();
+        EXPECT_LE(error.size(), 1023u);
+        EXPECT_EQ(error.rfind(L"\"ErrorGet: unit\" - Shape \"XXXX", 0), 0u) << error;
+        EXPECT_EQ(error.substr(error.size() - 14), L"...\", radek 15") << error;
+    }
+    {
+        // The whole catalogue on one line, its last element not closed.
+        std::string oneLine = std::regex_replace(std::string(kRecordALine), std::regex("\n *"), "");
+        oneLine = with(oneLine, "</Database>", "</Databaze>");
+        oneLine = with(oneLine, "Notice=\"\">Deska<", "Notice=\"" + std::string(600, 'n') + "\">Deska<");
+        ASSERT_GT(oneLine.size(), 1500u);
+        CatalogueFile file(oneLine);
+        CVornDatabase db;
+        EXPECT_FALSE(db.Load(file.path().c_str()));
+        const std::wstring error = db.GetLastError().str();
+        EXPECT_LE(error.size(), 1023u);
+        EXPECT_EQ(error.rfind(L"0x", 0), 0u) << error;
+        EXPECT_NE(error.find(L" on line 1 position "), std::wstring::npos) << error;
+        const std::size_t reason = error.find(L"\nReason: ");
+        const std::size_t url = error.find(L"URL: ");
+        ASSERT_NE(reason, std::wstring::npos) << error;
+        ASSERT_NE(url, std::wstring::npos) << error;
+        EXPECT_GT(url, reason + 9) << error;
+        EXPECT_EQ(error[url - 1], L'\n') << error;
+        EXPECT_NE(error.find(L"...\nReason: "), std::wstring::npos) << error;  // the source line, cut
+        EXPECT_EQ(error.find(L"</Databaze>"), std::wstring::npos) << error;   // its end is the part cut
     }
 }

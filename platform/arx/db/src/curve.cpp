@@ -7,19 +7,37 @@
 #include <arx/db/polyline.h>
 #include <arx/db/spline.h>
 #include <arx/ge/planar_curve.h>
+#include <arx/ge/tolerances.h>
 
 #include <cmath>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbCurve, AcDbEntity)
 
 namespace {
+namespace tolerance = vorn::ge::tolerance;
+
 double tol() { return AcGeContext::gTol.equalPoint(); }
-// Points handed in by callers are "on" the curve within a looser tolerance than the model's.
-double point_tol(const vorn::ge::PlanarCurve& c) {
+// Points handed in by callers are "on" the curve within the smallest length the commands tell apart,
+// grown only by the rounding their own coordinates carry: a point a millimetre beside a polyline in
+// a national grid is beside it, as it is near the origin.
+double point_tol(const AcGePoint3d& p) {
+    return tolerance::forMagnitude(tolerance::kSmallLength, tolerance::magnitudeOf(p));
+}
+// The largest absolute coordinate of the curve's extents (kept with a long polyline), 1 at the least.
+double coordinate_size(const vorn::ge::PlanarCurve& c) {
     AcGePoint3d lo, hi;
     c.keptExtents(lo, hi);
-    double size = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(hi.x), std::fabs(hi.y), 1.0});
-    return 1e-7 * size;
+    return std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(hi.x), std::fabs(hi.y), 1.0});
+}
+// How far a parameter may run past the curve's ends and still be taken as its end: the rounding of
+// the parameter itself, whatever the coordinates (a parameter is no coordinate: an arc's is an angle).
+double param_slack(const vorn::ge::PlanarCurve& c) {
+    return tol() * std::max({1.0, std::fabs(c.startParam()), std::fabs(c.endParam())});
+}
+// How far a distance may run past the curve's length and still be taken as its end: distances are
+// measured between points, so they carry the rounding of the points' coordinates.
+double length_slack(const vorn::ge::PlanarCurve& c) {
+    return tolerance::forMagnitude(tolerance::kSmallLength, coordinate_size(c));
 }
 }  // namespace
 
@@ -98,7 +116,7 @@ Acad::ErrorStatus AcDbCurve::getEndPoint(AcGePoint3d& p) const {
 
 Acad::ErrorStatus AcDbCurve::getPointAtParam(double u, AcGePoint3d& p) const {
     VORN_CURVE_FORM(c);
-    double t = point_tol(c) * 1e-3;
+    double t = param_slack(c);
     if (u < c.startParam() - t || u > c.endParam() + t) return Acad::eInvalidInput;
     p = c.pointAt(u);
     return Acad::eOk;
@@ -106,12 +124,12 @@ Acad::ErrorStatus AcDbCurve::getPointAtParam(double u, AcGePoint3d& p) const {
 
 Acad::ErrorStatus AcDbCurve::getParamAtPoint(const AcGePoint3d& p, double& u) const {
     VORN_CURVE_FORM(c);
-    return c.paramAtPoint(p, u, point_tol(c)) ? Acad::eOk : Acad::eInvalidInput;
+    return c.paramAtPoint(p, u, point_tol(p)) ? Acad::eOk : Acad::eInvalidInput;
 }
 
 Acad::ErrorStatus AcDbCurve::getDistAtParam(double u, double& d) const {
     VORN_CURVE_FORM(c);
-    double t = point_tol(c) * 1e-3;
+    double t = param_slack(c);
     if (u < c.startParam() - t || u > c.endParam() + t) return Acad::eInvalidInput;
     d = c.distAtParam(u);
     return Acad::eOk;
@@ -120,7 +138,7 @@ Acad::ErrorStatus AcDbCurve::getDistAtParam(double u, double& d) const {
 Acad::ErrorStatus AcDbCurve::getParamAtDist(double d, double& u) const {
     VORN_CURVE_FORM(c);
     double len = c.length();
-    if (d < -tol() || d > len + point_tol(c)) return Acad::eInvalidInput;
+    if (d < -tol() || d > len + length_slack(c)) return Acad::eInvalidInput;
     u = c.paramAtDist(std::min(std::max(d, 0.0), len));
     return Acad::eOk;
 }

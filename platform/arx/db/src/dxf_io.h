@@ -14,6 +14,12 @@ void read_dxf(AcDbDatabase* db, std::FILE* file, DxfWarnings& warnings);
 // Writes the database; false when the stream failed.
 bool write_dxf(AcDbDatabase* db, std::FILE* file);
 
+// Whether the user asked to stop the read or save (set_file_break); a stopped save throws SaveStopped.
+bool file_break_asked();
+struct SaveStopped {};
+// Records between two looks for the user's break.
+inline constexpr unsigned kRecordsBetweenBreaks = 4096;
+
 // The stream of a custom object in its record: (100, class name), (1, kFilerMark), then one group
 // per filer item.
 inline const wchar_t* kFilerMark = L"VORN_DWG_FILER 1";

@@ -400,6 +400,8 @@ private:
                 continue;
             }
             m_stray = false;
+            if (++m_records % kRecordsBetweenBreaks == 0 && file_break_asked())
+                throw DxfError{m_tokens.line(), L"the reading was stopped by the user"};
             return true;
         }
         return false;
@@ -666,7 +668,7 @@ private:
         delete failed;
         ObjectAccess::setStub(proxy, stub);
         stub->object = proxy;
-        ObjectAccess::flags(proxy) = ObjectAccess::kFromFile;
+        ObjectAccess::setStateFlags(proxy, ObjectAccess::kFromFile);
         ObjectAccess::owner(proxy) = owner;
         if (!persistent.empty() || !ext.isNull() || xdata) {
             auto& px = ObjectAccess::extras(proxy);
@@ -973,10 +975,11 @@ private:
     void blocks() {
         ensureTables();
         Tag t;
+        Record r;
         while (nextRecordStart(t)) {
             std::wstring v = trimmed(t.s);
             if (v == L"ENDSEC" || lostEnd(t, L"the blocks section")) return;
-            Record r = read(t);
+            read(t, r);
             if (v != L"BLOCK") {
                 warn(t.line, L"\"" + v + L"\" where a block was expected; it is left out");
                 continue;
@@ -1019,12 +1022,18 @@ private:
     }
 
     // Entities up to ENDBLK (in a block) or ENDSEC; attributes and vertices go to their owner.
+    // Whether a block record is one the block table holds under its name: a record read where none
+    // belongs, or one left without a name, is not written, so nothing may be placed in it or name it.
+    bool listed(AcDbBlockTableRecord* b) const {
+        return b && !b->isErased() && b->name() && find_in(m_impl->blockTable, b->name()) == b->objectId();
+    }
+
     void entities(AcDbBlockTableRecord* block) {
         ensureTables();
         AcDbBlockTableRecord* ms = block ? nullptr : blockByName(ACDB_MODEL_SPACE, true);
         AcDbBlockTableRecord* ps = block ? nullptr : blockByName(ACDB_PAPER_SPACE, true);
         Tag t;
-        Record r;
+        Record& r = m_entityRecord;
         while (nextRecordStart(t)) {
             // Valid while t holds the record's start.
             std::wstring_view v = trimmed_view(t.s);
@@ -1084,7 +1093,8 @@ private:
             if (!owner) {
                 owner = ms;
                 if (r.haveOwner && r.owner)
-                    if (IdStub* s = m_impl->stubFor(r.owner, false); s && AcDbBlockTableRecord::cast(s->object))
+                    if (IdStub* s = m_impl->stubFor(r.owner, false);
+                        s && s->object != ms && listed(AcDbBlockTableRecord::cast(s->object)))
                         owner = AcDbBlockTableRecord::cast(s->object);
                 if (owner == ms)
                     for (const Tag& g : r.body)
@@ -1388,7 +1398,8 @@ private:
             // A layout whose block is not in the drawing lays out nothing: it goes.
             std::vector<AcDbObjectId> orphans;
             for (const auto& e : layouts->entries())
-                if (auto* l = AcDbLayout::cast(object_of(e.id)); l && !AcDbBlockTableRecord::cast(object_of(l->getBlockTableRecordId())))
+                if (auto* l = AcDbLayout::cast(object_of(e.id));
+                    l && !listed(AcDbBlockTableRecord::cast(object_of(l->getBlockTableRecordId()))))
                     orphans.push_back(e.id);
             for (AcDbObjectId id : orphans) {
                 auto* l = AcDbLayout::cast(object_of(id));
@@ -1459,7 +1470,11 @@ private:
     AcDbEntity* m_sequenceOwner = nullptr;
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
+    unsigned m_records = 0;          // records begun, for the looks for the user's break
     ObjectLines m_refLines, m_layoutLines, m_objectLines;  // the lines of references, layouts and objects
+    // The entities of every block and of the drawing are read into this one record, so that a drawing
+    // of thousands of small blocks does not make its groups' room anew for each block.
+    Record m_entityRecord;
 };
 
 }  // namespace

@@ -527,7 +527,10 @@ private:
         const std::size_t count = static_cast<std::size_t>(ids.length());
         const std::size_t helpers = helper_threads();
         if (helpers > 0 && count >= 2 * kEntityBatch && written(b) && entitiesOnThreads(b, helpers)) return;
-        for (std::size_t i = 0; i < count; ++i) m_main.blockEntity(ids[static_cast<int>(i)]);
+        for (std::size_t i = 0; i < count; ++i) {
+            if ((i + 1) % kRecordsBetweenBreaks == 0 && file_break_asked()) throw SaveStopped{};
+            m_main.blockEntity(ids[static_cast<int>(i)]);
+        }
     }
 
     // The space's entities formatted on helper threads, a batch each, and written in their order;
@@ -792,7 +795,11 @@ class SpaceBatches : public OrderedBatches::Caller {
 public:
     SpaceBatches(DxfOut& out, Formatter& formatter, const AcDbObjectIdArray& ids)
         : m_out(out), m_formatter(formatter), m_ids(ids) {}
-    void hand(std::string& bytes, std::size_t used) override { m_out.append(bytes, used); }
+    // Between batches the user may stop the save; the helpers stop as for a failure.
+    void hand(std::string& bytes, std::size_t used) override {
+        if (file_break_asked()) throw SaveStopped{};
+        m_out.append(bytes, used);
+    }
     void finish(std::size_t begin, std::size_t end) override {
         for (std::size_t i = begin; i < end; ++i) m_formatter.blockEntity(m_ids[static_cast<int>(i)]);
     }

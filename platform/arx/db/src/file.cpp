@@ -4,6 +4,7 @@
 #include "dxf_tokens.h"
 #include "internal.h"
 
+#include <arx/db/file_break.h>
 #include <arx/db/host_services.h>
 #include <win/file.h>
 #include <win/path.h>
@@ -207,6 +208,17 @@ bool copy_into(const std::string& from, const std::string& to, int& err) {
 
 }  // namespace vorn::db
 
+namespace vorn::db {
+namespace {
+bool (*g_file_break)() = nullptr;
+}  // namespace
+
+void set_file_break(bool (*asks)()) { g_file_break = asks; }
+
+bool file_break_asked() { return g_file_break && g_file_break(); }
+
+}  // namespace vorn::db
+
 using vorn::db::set_last_error;
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const wchar_t*) {
@@ -300,7 +312,18 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, bool, AcDb::AcDbDw
     }
     vorn::db::FileSizeSignalIgnored sizeLimitFails;
     errno = 0;
-    bool ok = vorn::db::write_dxf(this, f);
+    bool ok = false, stopped = false;
+    try {
+        ok = vorn::db::write_dxf(this, f);
+    } catch (const vorn::db::SaveStopped&) {
+        stopped = true;
+    }
+    if (stopped) {
+        std::fclose(f);
+        ::unlink(templ.data());
+        set_last_error(vorn::db::wide(path) + L": the save was stopped by the user; the file is as it was");
+        return Acad::eFileSystemErr;
+    }
     int err = ok ? 0 : errno;
     ok = std::fflush(f) == 0 && ok;
     if (!ok && err == 0) err = errno;

@@ -342,6 +342,7 @@ public:
         kRestoring = 64,
         kNew = 128,
         kFromFile = 256,
+        kHasExtras = 512,
     };
     static IdStub* stub(const AcDbObject* o) { return o->m_stub; }
     static void setStub(AcDbObject* o, IdStub* s) { o->m_stub = s; }
@@ -349,6 +350,16 @@ public:
     static std::uint16_t flags(const AcDbObject* o) { return o->m_flags; }
     static std::uint16_t& readers(AcDbObject* o) { return o->m_readers; }
     static AcDbObjectId& owner(AcDbObject* o) { return o->m_owner; }
+    // The table of extras holds some for the object. Only the table sets or clears it; every other
+    // write of the flags as a whole goes through setStateFlags, which keeps it.
+    static bool hasExtras(const AcDbObject* o) { return (o->m_flags & kHasExtras) != 0; }
+    static void setHasExtras(const AcDbObject* o, bool has) {
+        auto& f = const_cast<AcDbObject*>(o)->m_flags;
+        f = static_cast<std::uint16_t>(has ? (f | kHasExtras) : (f & ~kHasExtras));
+    }
+    static void setStateFlags(AcDbObject* o, std::uint16_t f) {
+        o->m_flags = static_cast<std::uint16_t>((o->m_flags & kHasExtras) | (f & ~kHasExtras));
+    }
     static ObjectExtras& extras(const AcDbObject* o);
     static ObjectExtras* extrasIfAny(const AcDbObject* o);
     static void ownedIds(const AcDbObject* o, AcDbObjectIdArray& ids) { o->ownedIds(ids); }

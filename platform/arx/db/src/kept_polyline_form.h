@@ -1,4 +1,4 @@
-// The kept form of a long polyline, of either kind, with what it was made from: a fill asks a
+// The kept form of a long old-style polyline, with what it was made from: a fill asks a
 // boundary for its form at every crossing, and a kept form keeps its index too.
 #pragma once
 

@@ -80,7 +80,7 @@ AcDbObject* to_proxy(AcDbObject* o, const ClassEntry& c, std::vector<Tag> graphi
     delete o;
     ObjectAccess::setStub(proxy, stub);
     stub->object = proxy;
-    ObjectAccess::flags(proxy) = static_cast<std::uint16_t>(keep);
+    ObjectAccess::setStateFlags(proxy, static_cast<std::uint16_t>(keep));
     if (entity) set_kept_proxy_graphics(proxy, std::move(graphics));
     return proxy;
 }

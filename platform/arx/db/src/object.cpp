@@ -22,13 +22,15 @@ using A = vorn::db::ObjectAccess;
 namespace vorn::db {
 
 // Objects' extras by object: few objects have any (reactors, extended data, a file's groups that no
-// class models), so the object itself holds no pointer for them. The count spares the look-up while
-// no object has any. The table is cut into shards by address, each with a lock of its own, so that
-// threads saving a drawing side by side seldom wait for each other.
+// class models), so the object itself holds no pointer for them, only a mark among its flags that it
+// has some: an object without extras (nearly every one a save meets) is answered without a look-up or
+// a lock. The
+// table is cut into shards by address, each with a lock of its own, so that threads saving a drawing
+// side by side seldom wait for each other over the objects that do have extras.
 class ExtrasTable {
 public:
     ObjectExtras* find(const AcDbObject* o) {
-        if (m_count.load(std::memory_order_acquire) == 0) return nullptr;
+        if (!A::hasExtras(o)) return nullptr;
         Shard& sh = shard(o);
         std::lock_guard<std::mutex> lock(sh.mutex);
         auto it = sh.byObject.find(o);
@@ -40,19 +42,19 @@ public:
         auto& slot = sh.byObject[o];
         if (!slot) {
             slot = std::make_unique<ObjectExtras>();
-            m_count.fetch_add(1, std::memory_order_release);
+            A::setHasExtras(o, true);
         }
         return *slot;
     }
     std::unique_ptr<ObjectExtras> take(const AcDbObject* o) {
-        if (m_count.load(std::memory_order_acquire) == 0) return nullptr;
+        if (!A::hasExtras(o)) return nullptr;
         Shard& sh = shard(o);
         std::lock_guard<std::mutex> lock(sh.mutex);
+        A::setHasExtras(o, false);
         auto it = sh.byObject.find(o);
         if (it == sh.byObject.end()) return nullptr;
         std::unique_ptr<ObjectExtras> x = std::move(it->second);
         sh.byObject.erase(it);
-        m_count.fetch_sub(1, std::memory_order_release);
         return x;
     }
 
@@ -67,7 +69,6 @@ private:
         auto a = reinterpret_cast<std::uintptr_t>(o);
         return m_shards[((a >> 4) ^ (a >> 10)) % kShards];
     }
-    std::atomic<std::size_t> m_count{0};
     Shard m_shards[kShards];
 };
 
@@ -443,7 +444,7 @@ Acad::ErrorStatus AcDbObject::handOverTo(AcDbObject* newObject, bool keepXData, 
     vorn::db::IdStub* stub = m_stub;
     newObject->m_stub = stub;
     newObject->m_owner = m_owner;
-    newObject->m_flags = static_cast<std::uint16_t>((m_flags & (A::kWriter | A::kTxnHeld | A::kTxnWrite | A::kErased)) | A::kModified);
+    A::setStateFlags(newObject, static_cast<std::uint16_t>((m_flags & (A::kWriter | A::kTxnHeld | A::kTxnWrite | A::kErased)) | A::kModified));
     newObject->m_readers = m_readers;
     stub->object = newObject;
     vorn::db::references_moved(database());
@@ -469,7 +470,7 @@ Acad::ErrorStatus AcDbObject::handOverTo(AcDbObject* newObject, bool keepXData, 
     // The old object leaves the database: the caller deletes it.
     m_stub = nullptr;
     m_readers = 0;
-    m_flags = 0;
+    A::setStateFlags(this, 0);
     // A new entity comes in as an append brings it: its symbol ids in this database, and the owned
     // sub-entities (a reference's attributes) that waited for a database go in with it.
     if (auto* entity = AcDbEntity::cast(newObject)) {

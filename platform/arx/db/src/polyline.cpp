@@ -25,6 +25,7 @@ Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2
     assertWriteEnabled();
     if (index > m_verts.size()) index = static_cast<unsigned int>(m_verts.size());
     m_verts.insert(m_verts.begin() + index, Vertex{pt, bulge, sw, ew});
+    m_formCache.reset();
     return Acad::eOk;
 }
 
@@ -32,6 +33,7 @@ Acad::ErrorStatus AcDbPolyline::removeVertexAt(unsigned int index) {
     if (index >= m_verts.size()) return Acad::eInvalidIndex;
     assertWriteEnabled();
     m_verts.erase(m_verts.begin() + index);
+    m_formCache.reset();
     return Acad::eOk;
 }
 
@@ -53,6 +55,7 @@ Acad::ErrorStatus AcDbPolyline::setPointAt(unsigned int i, const AcGePoint2d& pt
     if (i >= m_verts.size()) return Acad::eInvalidIndex;
     assertWriteEnabled();
     m_verts[i].pt = pt;
+    m_formCache.reset();
     return Acad::eOk;
 }
 
@@ -79,6 +82,7 @@ Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int i, double b) {
     if (i >= m_verts.size()) return Acad::eInvalidIndex;
     assertWriteEnabled();
     m_verts[i].bulge = b;
+    m_formCache.reset();
     return Acad::eOk;
 }
 
@@ -114,15 +118,24 @@ bool AcDbPolyline::isOnlyLines() const {
     return true;
 }
 
-void AcDbPolyline::setClosed(bool c) { assertWriteEnabled(); m_closed = c; }
+void AcDbPolyline::setClosed(bool c) {
+    assertWriteEnabled();
+    m_closed = c;
+    m_formCache.reset();
+}
 bool AcDbPolyline::isClosed() const { assertReadEnabled(); return m_closed; }
 double AcDbPolyline::elevation() const { assertReadEnabled(); return m_elevation; }
-void AcDbPolyline::setElevation(double e) { assertWriteEnabled(); m_elevation = e; }
+void AcDbPolyline::setElevation(double e) {
+    assertWriteEnabled();
+    m_elevation = e;
+    m_formCache.reset();
+}
 AcGeVector3d AcDbPolyline::normal() const { assertReadEnabled(); return m_normal; }
 void AcDbPolyline::setNormal(const AcGeVector3d& n) {
     if (n.isZeroLength()) return;
     assertWriteEnabled();
     m_normal = vorn::db::safe_normal(n);
+    m_formCache.reset();
 }
 double AcDbPolyline::thickness() const { assertReadEnabled(); return m_thickness; }
 Acad::ErrorStatus AcDbPolyline::setThickness(double t) { assertWriteEnabled(); m_thickness = t; return Acad::eOk; }
@@ -131,6 +144,7 @@ void AcDbPolyline::reset(bool reuse, unsigned int n) {
     assertWriteEnabled();
     if (!reuse) m_verts.clear();
     else if (n < m_verts.size()) m_verts.resize(n);
+    m_formCache.reset();
 }
 
 void AcDbPolyline::getEcs(AcGeMatrix3d& m) const { m = AcGeMatrix3d::planeToWorld(m_normal); }
@@ -144,22 +158,20 @@ bool AcDbPolyline::curveForm(PC& out) const {
     return true;
 }
 
-struct AcDbPolyline::FormCache : vorn::db::KeptPolylineForm {};
+// The kept form of a long polyline. Every change of its vertices, closing, normal or elevation (its
+// setters, grips, a transform, a filer, an undo: all are here) drops it, so asking for it costs
+// nothing more than the question, however long the polyline.
+struct AcDbPolyline::FormCache {
+    std::shared_ptr<const PC> form;
+};
 
 std::shared_ptr<const PC> AcDbPolyline::sharedCurveForm() const {
     if (m_verts.size() < vorn::db::kKeptFormVertices) return AcDbCurve::sharedCurveForm();
-    // The form stays valid while everything it was made from is unchanged, whichever way the
-    // polyline was edited.
-    auto vertexAt = [this](std::size_t i) { return vorn::ge::BulgeVertex{m_verts[i].pt, m_verts[i].bulge}; };
-    if (const FormCache* c = m_formCache.get())
-        if (c->madeFrom(m_closed, m_normal, m_elevation, m_verts.size(), vertexAt)) return c->form;
+    if (const FormCache* c = m_formCache.get()) return c->form;
     auto cache = std::make_shared<FormCache>();
-    cache->vertices.reserve(m_verts.size());
-    for (std::size_t i = 0; i < m_verts.size(); ++i) cache->vertices.push_back(vertexAt(i));
-    cache->closed = m_closed;
-    cache->normal = m_normal;
-    cache->elevation = m_elevation;
-    cache->make();
+    PC form;
+    if (!curveForm(form)) return nullptr;
+    cache->form = std::make_shared<const PC>(std::move(form));
     m_formCache = cache;
     return cache->form;
 }
@@ -174,6 +186,7 @@ bool AcDbPolyline::setCurveForm(const PC& c) {
     AcGeMatrix3d toOcs = AcGeMatrix3d::worldToPlane(m_normal);
     auto ocs = [&](const AcGePoint2d& p) { return toOcs * fr.toWorld(p); };
     m_verts.clear();
+    m_formCache.reset();
     if (path.elements.empty()) return false;
     m_elevation = ocs(path.elements.front().start).z;
     for (const auto& e : path.elements) {
@@ -301,6 +314,7 @@ Acad::ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& m) {
     m_constantWidth *= scale;
     m_normal = n;
     m_elevation = moved;
+    m_formCache.reset();
     return Acad::eOk;
 }
 
@@ -343,6 +357,7 @@ Acad::ErrorStatus AcDbPolyline::subMoveGripPointsAt(const AcDbIntArray& indices,
     AcGeVector3d local = toOcs * v;
     for (int i : indices)
         if (i >= 0 && i < static_cast<int>(m_verts.size())) m_verts[static_cast<std::size_t>(i)].pt += AcGeVector2d(local.x, local.y);
+    m_formCache.reset();
     return Acad::eOk;
 }
 
@@ -390,6 +405,7 @@ Acad::ErrorStatus AcDbPolyline::dxfOutOwn(AcDbDxfFiler* f) const {
 Acad::ErrorStatus AcDbPolyline::dxfInOwn(AcDbDxfFiler* f) {
     DxfSegment seg(f, L"AcDbPolyline");
     m_verts.clear();
+    m_formCache.reset();
     std::int64_t count = -1;
     for (const Tag& t : seg) {
         switch (t.code) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 namespace vorn::db {
 namespace {
@@ -28,18 +30,13 @@ const std::vector<Subclass>* subclasses_of(const std::wstring& type) {
     static const std::vector<Subclass> text = {{L"AcDbText", {}}, {L"AcDbText", {73}}};
     static const std::vector<Subclass> mtext = {{L"AcDbMText", {}}};
     static const std::vector<Subclass> insert = {{L"AcDbBlockReference", {}}};
-    if (type == L"LINE") return &line;
-    if (type == L"CIRCLE") return &circle;
-    if (type == L"ARC") return &arc;
-    if (type == L"POINT") return &point;
-    if (type == L"ELLIPSE") return &ellipse;
-    if (type == L"LWPOLYLINE") return &polyline;
-    if (type == L"SPLINE") return &spline;
-    if (type == L"SOLID") return &solid;
-    if (type == L"TEXT") return &text;
-    if (type == L"MTEXT") return &mtext;
-    if (type == L"INSERT") return &insert;
-    return nullptr;
+    // Asked of every entity read: one look-up, not a comparison with each kind in turn.
+    static const std::unordered_map<std::wstring_view, const std::vector<Subclass>*> kinds = {
+        {L"LINE", &line},     {L"CIRCLE", &circle}, {L"ARC", &arc},   {L"POINT", &point},
+        {L"ELLIPSE", &ellipse}, {L"LWPOLYLINE", &polyline}, {L"SPLINE", &spline}, {L"SOLID", &solid},
+        {L"TEXT", &text},     {L"MTEXT", &mtext},   {L"INSERT", &insert}};
+    auto k = kinds.find(type);
+    return k != kinds.end() ? k->second : nullptr;
 }
 
 // The groups of the entity's common subclass (layer, linetype, colour, weight, ...).
@@ -48,16 +45,40 @@ bool is_entity_code(int code) {
     return std::find(std::begin(kEntity), std::end(kEntity), code) != std::end(kEntity);
 }
 
-std::wstring trimmed_marker(const std::wstring& s) {
+std::wstring_view trimmed_marker(std::wstring_view s) {
     std::size_t b = s.find_first_not_of(L" \t\r"), e = s.find_last_not_of(L" \t\r");
-    return b == std::wstring::npos ? std::wstring() : s.substr(b, e - b + 1);
+    return b == std::wstring_view::npos ? std::wstring_view() : s.substr(b, e - b + 1);
+}
+
+// True when the record is to be left as it is, found without making anything: its first group is a
+// marker and every marker its kind cannot do without is there, as in every record of a well-formed
+// file (or it holds what the full look leaves alone: an embedded object, a marker the kind lacks).
+// False: the full look decides.
+bool plainly_in_order(const std::vector<Subclass>& own, const std::vector<Tag>& body) {
+    constexpr std::size_t kMost = 8;
+    if (body.front().code != 100 || own.size() + 1 > kMost) return false;
+    bool seen[kMost] = {};
+    auto marker = [&](std::size_t k) { return std::wstring_view(k == 0 ? L"AcDbEntity" : own[k - 1].marker); };
+    for (const Tag& t : body) {
+        if (t.code == 101) return true;
+        if (t.code != 100) continue;
+        const std::wstring_view m = trimmed_marker(t.s);
+        std::size_t k = 0;
+        while (k <= own.size() && (seen[k] || marker(k) != m)) ++k;
+        if (k > own.size()) return true;
+        seen[k] = true;
+    }
+    if (!seen[0]) return false;
+    for (std::size_t k = 1; k <= own.size(); ++k)
+        if (own[k - 1].codes.empty() && !seen[k]) return false;
+    return true;
 }
 
 }  // namespace
 
 bool place_groups_by_code(const std::wstring& type, std::vector<Tag>& body) {
     const std::vector<Subclass>* own = subclasses_of(type);
-    if (!own || body.empty()) return false;
+    if (!own || body.empty() || plainly_in_order(*own, body)) return false;
     // The expected markers: AcDbEntity, then the kind's own.
     std::vector<std::wstring> expected = {L"AcDbEntity"};
     for (const Subclass& s : *own) expected.emplace_back(s.marker);
@@ -71,7 +92,7 @@ bool place_groups_by_code(const std::wstring& type, std::vector<Tag>& body) {
         const Tag& t = body[i];
         if (t.code == 101) return false;  // an embedded object: its groups are not the kind's to move
         if (t.code == 100) {
-            std::wstring m = trimmed_marker(t.s);
+            std::wstring m(trimmed_marker(t.s));
             markers.push_back(m);
             // The next expected subclass of that name that has not been met yet.
             current = -1;

@@ -38,6 +38,99 @@ TEST(Entity, CurveProtocolFollowsTheGeometry) {
     EXPECT_NEAR(ext.maxPoint().y, 2.0, 1e-12);
 }
 
+// A point is on a curve, and has its distance along it, by the same rule wherever the drawing lies:
+// a point a millimetre or a hundredth beside the curve is beside it in a national grid too, and a
+// point on it gets the distance a model of the curve gives. Each curve is described from its own
+// origin, so the model's figures carry no rounding of the far coordinates.
+TEST(Entity, PointsOnACurveAreJudgedAlikeWhereverTheCurveLies) {
+    struct Case {
+        const char* what;
+        std::function<AcDbCurve*(const AcGePoint3d& o)> make;
+        AcGeVector2d on;      // the point on the curve, from the origin
+        AcGeVector2d normal;  // unit, across the curve there
+        double dist;          // the model's distance along the curve to that point
+    };
+    const double zigzag = std::hypot(100.0, 50.0);
+    // A quarter of an ellipse of semi-axes 3000 and 1500, by Simpson's rule on its speed.
+    double quarter = 0;
+    {
+        const int n = 20000;
+        auto speed = [](double u) { return std::hypot(3000 * std::sin(u), 1500 * std::cos(u)); };
+        for (int k = 0; k <= n; ++k) {
+            double w = (k == 0 || k == n) ? 1 : (k % 2 ? 4 : 2);
+            quarter += w * speed(M_PI / 2 * k / n);
+        }
+        quarter *= M_PI / 2 / n / 3;
+    }
+    const Case cases[] = {
+        {"line", [](const AcGePoint3d& o) { return new AcDbLine(o, o + AcGeVector3d(3000, 4000, 0)); },
+         {1500, 2000}, {0.8, -0.6}, 2500},
+        {"arc", [](const AcGePoint3d& o) { return new AcDbArc(o, 2000.0, 0.0, M_PI / 2); },
+         {2000 * std::cos(M_PI / 4), 2000 * std::sin(M_PI / 4)}, {std::cos(M_PI / 4), std::sin(M_PI / 4)},
+         2000 * M_PI / 4},
+        {"circle", [](const AcGePoint3d& o) { return new AcDbCircle(o, AcGeVector3d::kZAxis, 1500.0); },
+         {1500 * std::cos(1.0), 1500 * std::sin(1.0)}, {std::cos(1.0), std::sin(1.0)}, 1500.0},
+        {"short polyline",
+         [](const AcGePoint3d& o) {
+             auto* pl = new AcDbPolyline;
+             const double xy[4][2] = {{0, 0}, {1000, 0}, {1000, 1000}, {2000, 1000}};
+             for (unsigned i = 0; i < 4; ++i) pl->addVertexAt(i, AcGePoint2d(o.x + xy[i][0], o.y + xy[i][1]));
+             return pl;
+         },
+         {1000, 400}, {1, 0}, 1400},
+        {"long polyline",
+         [](const AcGePoint3d& o) {
+             auto* pl = new AcDbPolyline;
+             for (unsigned i = 0; i < 40; ++i) pl->addVertexAt(i, AcGePoint2d(o.x + 100.0 * i, o.y + 50.0 * (i % 2)));
+             return pl;
+         },
+         {2050, 25}, AcGeVector2d(50, -100).normal(), 20.5 * zigzag},
+        {"ellipse",
+         [](const AcGePoint3d& o) {
+             return new AcDbEllipse(o, AcGeVector3d::kZAxis, AcGeVector3d(3000, 0, 0), 0.5, 0.0, 2 * M_PI);
+         },
+         {0, 1500}, {0, 1}, quarter},
+    };
+    const AcGePoint3d places[] = {{0, 0, 0}, {1e6, 1e6, 0}, {5e6, -3e6, 0}, {-7.4e8, -1.04e9, 0}};
+    for (const Case& c : cases) {
+        for (const AcGePoint3d& o : places) {
+            std::unique_ptr<AcDbCurve> curve(c.make(o));
+            const AcGePoint3d on = o + AcGeVector3d(c.on.x, c.on.y, 0);
+            const AcGeVector3d across(c.normal.x, c.normal.y, 0);
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(o.x) + ", " + std::to_string(o.y));
+            for (int round = 0; round < 2; ++round) {  // the second round asks a long polyline's kept form
+                double d = 0, u = 0;
+                ASSERT_EQ(curve->getDistAtPoint(on, d), Acad::eOk);
+                EXPECT_NEAR(d, c.dist, 1e-5);
+                ASSERT_EQ(curve->getParamAtPoint(on, u), Acad::eOk);
+                AcGePoint3d at;
+                ASSERT_EQ(curve->getPointAtDist(c.dist, at), Acad::eOk);
+                EXPECT_NEAR(at.distanceTo(on), 0.0, 1e-5);
+                for (double off : {1.0, 0.01}) {
+                    const AcGePoint3d beside = on + across * off;
+                    EXPECT_EQ(curve->getDistAtPoint(beside, d), Acad::eInvalidInput) << off << " beside";
+                    EXPECT_EQ(curve->getParamAtPoint(beside, u), Acad::eInvalidInput) << off << " beside";
+                    AcGePoint3d nearest;
+                    ASSERT_EQ(curve->getClosestPointTo(beside, nearest), Acad::eOk);
+                    EXPECT_NEAR(nearest.distanceTo(on), 0.0, 1e-5) << off << " beside";
+                }
+                // A distance a millimetre past the end is no distance along the curve, nor a parameter
+                // that far past it a parameter of the curve.
+                double start = 0, end = 0, length = 0;
+                ASSERT_EQ(curve->getStartParam(start), Acad::eOk);
+                ASSERT_EQ(curve->getEndParam(end), Acad::eOk);
+                ASSERT_EQ(curve->getDistAtParam(end, length), Acad::eOk);
+                EXPECT_EQ(curve->getPointAtDist(length + 1.0, at), Acad::eInvalidInput);
+                EXPECT_EQ(curve->getPointAtDist(length, at), Acad::eOk);
+                const double millimetre = (end - start) / length;
+                EXPECT_EQ(curve->getPointAtParam(end + millimetre, at), Acad::eInvalidInput);
+                EXPECT_EQ(curve->getDistAtParam(end + millimetre, d), Acad::eInvalidInput);
+                EXPECT_EQ(curve->getPointAtParam(end, at), Acad::eOk);
+            }
+        }
+    }
+}
+
 TEST(Entity, IntersectionsInEveryMode) {
     AcDbLine a({0, 0, 0}, {1, 0, 0});
     AcDbLine b({5, -1, 0}, {5, 1, 0});
@@ -82,6 +175,22 @@ TEST(Entity, IntersectionsOfALongPolylineFollowEveryEdit) {
         {"closed", [](AcDbPolyline& p) { p.setClosed(true); }, 40},
         {"a vertex removed", [](AcDbPolyline& p) { p.removeVertexAt(39); }, 38},
         {"raised off the plane", [](AcDbPolyline& p) { p.setElevation(3.0); }, 0},
+        {"a tooth's grip pulled down",
+         [](AcDbPolyline& p) {
+             AcDbIntArray grip;
+             grip.append(0);
+             p.moveGripPointsAt(grip, AcGeVector3d(0, -9, 0));
+         },
+         38},
+        {"a tooth added", [](AcDbPolyline& p) { p.addVertexAt(40, AcGePoint2d(400, 10)); }, 40},
+        {"cut back to 20 vertices", [](AcDbPolyline& p) { p.reset(true, 20); }, 19},
+        {"copied from one moved up",
+         [&](AcDbPolyline& p) {
+             auto other = make_comb();
+             other->transformBy(AcGeMatrix3d::translation({0, 20, 0}));
+             p.copyFrom(other.get());
+         },
+         0},
     };
     for (const Edit& e : edits) {
         auto comb = make_comb();

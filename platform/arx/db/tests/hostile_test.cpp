@@ -67,6 +67,12 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
          {{43, L"the owner of the DICTIONARY record (handle 1E308) is not in the drawing; it is read as one without an owner"},
           {51, L"the owners of the DICTIONARY record lead round in a loop; it is given to the dictionary that holds it"}},
          {"*Model_Space: LINE@0"}},
+        // A layout naming a block record that the block table does not hold (it came without a name):
+        // the record is not written, so the layout goes at once, not at the copy's reopening.
+        {"unlisted-block.dxf",
+         {{17, L"the BLOCK_RECORD record without a name is left out"},
+          {133, L"the layout \"Model\" names no block of the drawing; it is left out"}},
+         {"*Model_Space: LINE@0"}},
     };
     for (const Hostile& h : cases) {
         SCOPED_TRACE(h.file);

@@ -165,4 +165,42 @@ TEST_F(CustomObjects, UnloadingTheModuleTurnsLiveObjectsIntoProxies) {
     EXPECT_STREQ(marker->isA()->name(), L"TestMarker");
 }
 
+// A live object's extended data and extension dictionary stay with the proxy that takes its place
+// when its module goes: the drawing saved before and after is the same, with them in it.
+TEST_F(CustomObjects, UnloadingTheModuleKeepsTheObjectsExtendedDataAndDictionary) {
+    std::wstring before = dbtest::temp_file("xdata-before-unload.dxf"), after = dbtest::temp_file("xdata-after-unload.dxf");
+    AcDbDatabase db;
+    build(db);
+    dbtest::add_regapp(db, L"VORN");
+    AcDbObjectId ext;
+    {
+        AcDbEntityPointer marker(markerId, AcDb::kForWrite);
+        ASSERT_EQ(marker.openStatus(), Acad::eOk);
+        resbuf* xd = acutNewRb(1001);
+        xd->resval.rstring = static_cast<ACHAR*>(malloc(5 * sizeof(ACHAR)));
+        wcscpy(xd->resval.rstring, L"VORN");
+        xd->rbnext = acutNewRb(1070);
+        xd->rbnext->resval.rint = 77;
+        ASSERT_EQ(marker->setXData(xd), Acad::eOk);
+        acutRelRb(xd);
+        ASSERT_EQ(marker->createExtensionDictionary(), Acad::eOk);
+        ext = marker->extensionDictionary();
+    }
+    ASSERT_EQ(db.saveAs(before.c_str()), Acad::eOk);
+    ASSERT_NE(slurp(before).find("1001\nVORN\n1070\n"), std::string::npos);
+    ASSERT_TRUE(acrxUnloadModule(path.c_str()));
+    AcDbEntityPointer proxy(markerId, AcDb::kForRead);
+    ASSERT_EQ(proxy.openStatus(), Acad::eOk);
+    ASSERT_NE(AcDbProxyEntity::cast(proxy.object()), nullptr);
+    EXPECT_EQ(proxy->extensionDictionary(), ext);
+    resbuf* got = proxy->xData(L"VORN");
+    ASSERT_NE(got, nullptr);
+    ASSERT_NE(got->rbnext, nullptr);
+    EXPECT_EQ(got->rbnext->resval.rint, 77);
+    acutRelRb(got);
+    proxy.close();
+    ASSERT_EQ(db.saveAs(after.c_str()), Acad::eOk);
+    EXPECT_EQ(first_difference(slurp(before), slurp(after)), "");
+}
+
 }  // namespace

@@ -111,6 +111,46 @@ TEST(Open, HandOverKeepsIdXdataAndExtensionDictionary) {
     c->close();
 }
 
+// The incoming object's own extended data, set before it takes the place, stays its own when the
+// old object's is not kept; the old object's goes with it.
+TEST(Open, HandOverKeepsTheNewObjectsOwnXdata) {
+    AcDbDatabase db;
+    dbtest::add_regapp(db, L"VORN");
+    auto xdata = [](short value) {
+        resbuf* xd = acutNewRb(1001);
+        xd->resval.rstring = static_cast<ACHAR*>(malloc(5 * sizeof(ACHAR)));
+        wcscpy(xd->resval.rstring, L"VORN");
+        xd->rbnext = acutNewRb(1070);
+        xd->rbnext->resval.rint = value;
+        return xd;
+    };
+    AcDbObjectId id = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    AcDbEntity* old = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(old, id, AcDb::kForWrite), Acad::eOk);
+    resbuf* mine = xdata(1);
+    ASSERT_EQ(old->setXData(mine), Acad::eOk);
+    acutRelRb(mine);
+    auto* fresh = new AcDbCircle({5, 5, 0}, AcGeVector3d::kZAxis, 2);
+    resbuf* theirs = xdata(2);
+    ASSERT_EQ(fresh->setXData(theirs), Acad::eOk);
+    acutRelRb(theirs);
+    ASSERT_EQ(old->handOverTo(fresh, false, false), Acad::eOk);
+    delete old;
+    fresh->close();
+    AcDbEntity* stored = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(stored, id, AcDb::kForRead), Acad::eOk);
+    resbuf* got = stored->xData(L"VORN");
+    ASSERT_NE(got, nullptr);
+    ASSERT_NE(got->rbnext, nullptr);
+    EXPECT_EQ(got->rbnext->resval.rint, 2);
+    acutRelRb(got);
+    stored->close();
+    // A new object where the old one lay has none.
+    auto* next = new AcDbLine({0, 0, 0}, {2, 0, 0});
+    EXPECT_EQ(next->xData(nullptr), nullptr);
+    delete next;
+}
+
 // A block reference that takes another's place brings its attributes into the database with it.
 TEST(Open, HandOverBringsANewReferencesAttributesIn) {
     AcDbDatabase db;

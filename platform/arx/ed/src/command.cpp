@@ -17,7 +17,9 @@ namespace {
 // Answers taken from the values; a quiet source counts as interactive so nothing is echoed.
 class ValueSource : public vorn::ed::InputSource {
 public:
-    ValueSource(std::deque<std::wstring> answers, bool quiet) : m_answers(std::move(answers)), m_quiet(quiet) {}
+    // The person's break still comes from the input the program's command interrupts.
+    ValueSource(std::deque<std::wstring> answers, bool quiet, vorn::ed::InputSource* outer)
+        : m_answers(std::move(answers)), m_quiet(quiet), m_outer(outer) {}
     std::optional<vorn::ed::InputLine> next() override {
         if (m_answers.empty()) {
             m_ran_out = true;
@@ -28,12 +30,14 @@ public:
         return line;
     }
     bool interactive() const override { return m_quiet; }
+    bool user_break() override { return m_outer && m_outer->user_break(); }
     bool ran_out() const { return m_ran_out; }
 
 private:
     std::deque<std::wstring> m_answers;
     bool m_quiet;
     bool m_ran_out = false;
+    vorn::ed::InputSource* m_outer;
 };
 
 std::wstring number(double v) { return vorn::win::format(L"%.17g", v); }
@@ -68,7 +72,7 @@ int acedCmdS(const resbuf* rb) {
     }
     if (!vorn::ed::find_command(name)) return RTERROR;
     bool quiet = vorn::ed::sysvar_int(L"CMDECHO") == 0;
-    ValueSource source(std::move(answers), quiet);
+    ValueSource source(std::move(answers), quiet, vorn::ed::input_source());
     vorn::ed::InputSource* previous = vorn::ed::set_input_source(&source);
     bool was_quiet = vorn::ed::detail::set_quiet(quiet);
     // What goes wrong inside a command that a program runs is the program's to handle, through the

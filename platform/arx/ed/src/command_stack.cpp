@@ -4,6 +4,7 @@
 #include "prompt_core.h"
 
 #include <arx/ed/editor_reactor.h>
+#include <arx/ed/input.h>
 
 #include <arx/rx/abort.h>
 #include <arx/rx/dynamic_linker.h>
@@ -216,7 +217,7 @@ InvokeResult invoke_command(const std::wstring& typed) {
         }
     }
     if (!ran) acedEditor->fireCommandFailed(name.c_str());
-    else if (detail::cancel_count() != cancels) acedEditor->fireCommandCancelled(name.c_str());
+    else if (detail::cancel_count() != cancels || user_break_taken()) acedEditor->fireCommandCancelled(name.c_str());
     else acedEditor->fireCommandEnded(name.c_str());
     return ran ? InvokeResult::ran : InvokeResult::failed;
 }

@@ -6,6 +6,7 @@
 namespace vorn::ed {
 namespace {
 InputSource* g_source = nullptr;
+bool g_break_taken = false;
 InputLine g_last;
 std::optional<Failure> g_failure;
 }  // namespace
@@ -49,4 +50,21 @@ const std::optional<Failure>& first_failure() { return g_failure; }
 
 void clear_failures() { g_failure.reset(); }
 
+bool user_break_taken() { return g_break_taken; }
+
+bool take_user_break() {
+    bool taken = g_break_taken;
+    g_break_taken = false;
+    return taken;
+}
+
 }  // namespace vorn::ed
+
+// Once taken, the break holds until the host has ended the command: every level of the work that
+// asks learns of it, not just the first.
+int acedUsrBrk() {
+    if (vorn::ed::g_break_taken) return 1;
+    if (!vorn::ed::g_source || !vorn::ed::g_source->user_break()) return 0;
+    vorn::ed::g_break_taken = true;
+    return 1;
+}

@@ -62,6 +62,7 @@ public:
         return inner ? inner->next() : std::nullopt;
     }
     bool interactive() const override { return m_inner && m_inner->interactive(); }
+    bool user_break() override { return m_inner && m_inner->user_break(); }
     void push(std::wstring text) {
         if (input_source() != this) {
             m_inner = input_source();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace vorn::ge {
@@ -277,7 +278,7 @@ std::vector<Hit2d> intersectPaths(const Path2d& a, const Path2d& b, bool extendA
 }
 
 std::vector<Hit2d> intersectPaths(const Path2d& a, const Path2d& b, bool extendA, bool extendB, double tol,
-                                  const ElementIndex* indexB)
+                                  const ElementIndex* indexB, const ElementIndex* indexA)
 {
     std::vector<Hit2d> hits, local;
     std::vector<Box2d> boxB;
@@ -295,29 +296,53 @@ std::vector<Hit2d> intersectPaths(const Path2d& a, const Path2d& b, bool extendA
     // A prepared index holds the elements' own boxes: extended end elements are added by hand.
     bool extraEnds = indexB != &own && extendB && !b.closed && b.count() > 0;
     std::vector<std::uint32_t> cands;
-    for (int i = 0; i < a.count(); ++i) {
-        unsigned ea = element_extend(a, i, extendA);
-        Box2d boxA = element_box(a.elements[i], ea).grown(tol);
-        cands.clear();
-        if (indexed) {
-            indexB->query(boxA, cands);
-            if (extraEnds) {
-                cands.push_back(0);
-                cands.push_back(static_cast<std::uint32_t>(b.count() - 1));
-            }
-            std::sort(cands.begin(), cands.end());
-            cands.erase(std::unique(cands.begin(), cands.end()), cands.end());
-        } else {
-            for (int j = 0; j < b.count(); ++j)
-                if (boxA.overlaps(boxB[j]))
-                    cands.push_back(static_cast<std::uint32_t>(j));
+    auto meet = [&](int i, unsigned ea, std::uint32_t j) {
+        local.clear();
+        intersectElements(a.elements[static_cast<size_t>(i)], b.elements[j], ea,
+                          element_extend(b, static_cast<int>(j), extendB), tol, local);
+        for (auto& h : local)
+            hits.push_back({h.point, i + h.ta, j + h.tb});
+    };
+    if (!indexed && indexA != nullptr && (!extendA || a.closed) && 8 * b.count() < a.count()) {
+        // A long a met by a few elements of b (a boundary by a piece's edge): a's elements near each
+        // of b's come from a's index, and are then met in a's order under the very test of the walk
+        // below, so that the hits are the same. The query box is wider than that test by the
+        // rounding of growing both boxes, so that it misses none.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+        for (int j = 0; j < b.count(); ++j) {
+            const Box2d& q = boxB[static_cast<size_t>(j)];
+            double size = std::max({std::fabs(q.lo.x), std::fabs(q.lo.y), std::fabs(q.hi.x), std::fabs(q.hi.y)});
+            cands.clear();
+            indexA->query(q.grown(2.0 * tol + 8.0 * std::numeric_limits<double>::epsilon() * size), cands);
+            for (std::uint32_t i : cands)
+                pairs.emplace_back(i, static_cast<std::uint32_t>(j));
         }
-        for (std::uint32_t j : cands) {
-            local.clear();
-            intersectElements(a.elements[i], b.elements[j], ea, element_extend(b, static_cast<int>(j), extendB), tol,
-                              local);
-            for (auto& h : local)
-                hits.push_back({h.point, i + h.ta, j + h.tb});
+        std::sort(pairs.begin(), pairs.end());
+        for (const auto& [i, j] : pairs) {
+            unsigned ea = element_extend(a, static_cast<int>(i), extendA);
+            if (element_box(a.elements[i], ea).grown(tol).overlaps(boxB[j]))
+                meet(static_cast<int>(i), ea, j);
+        }
+    } else {
+        for (int i = 0; i < a.count(); ++i) {
+            unsigned ea = element_extend(a, i, extendA);
+            Box2d boxA = element_box(a.elements[i], ea).grown(tol);
+            cands.clear();
+            if (indexed) {
+                indexB->query(boxA, cands);
+                if (extraEnds) {
+                    cands.push_back(0);
+                    cands.push_back(static_cast<std::uint32_t>(b.count() - 1));
+                }
+                std::sort(cands.begin(), cands.end());
+                cands.erase(std::unique(cands.begin(), cands.end()), cands.end());
+            } else {
+                for (int j = 0; j < b.count(); ++j)
+                    if (boxA.overlaps(boxB[j]))
+                        cands.push_back(static_cast<std::uint32_t>(j));
+            }
+            for (std::uint32_t j : cands)
+                meet(i, ea, j);
         }
     }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit2d& x, const Hit2d& y) { return x.ta < y.ta; });

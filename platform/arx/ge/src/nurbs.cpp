@@ -172,10 +172,16 @@ void Nurbs3d::evaluate(double u, AcGePoint3d& p, AcGeVector3d* d1, AcGeVector3d*
     int nd = d2 ? 2 : (d1 ? 1 : 0);
     double ders[3][max_degree + 1] = {};
     ders_basis(knots, span, u, degree, nd, ders);
+    // Summed about the span's first control point: the basis derivatives sum to zero, so products of
+    // coordinates far from the origin would cancel to their rounding (a derivative's noise at 1e9 mm
+    // is larger than an arc length's tolerance); the point and its derivatives are the same about it.
+    const AcGePoint3d& ref = points[static_cast<size_t>(span - degree)];
     Hom a[3];
     for (int k = 0; k <= nd; ++k)
         for (int j = 0; j <= degree; ++j) {
-            Hom h = hom(*this, static_cast<size_t>(span - degree + j));
+            const size_t i = static_cast<size_t>(span - degree + j);
+            const double wi = weights.empty() ? 1.0 : weights[i];
+            const Hom h{(points[i].x - ref.x) * wi, (points[i].y - ref.y) * wi, (points[i].z - ref.z) * wi, wi};
             double n = ders[k][j];
             a[k].x += n * h.x;
             a[k].y += n * h.y;
@@ -195,6 +201,7 @@ void Nurbs3d::evaluate(double u, AcGePoint3d& p, AcGeVector3d* d1, AcGeVector3d*
             *d2 = c2;
         }
     }
+    p.set(ref.x + p.x, ref.y + p.y, ref.z + p.z);
 }
 
 void Nurbs3d::insertKnot(double u, int multiplicity)

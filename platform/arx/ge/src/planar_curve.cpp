@@ -792,7 +792,12 @@ void PlanarCurve::sampledExtents(AcGePoint3d& lo, AcGePoint3d& hi) const
     }
     case Kind::kSpline: {
         // Extremes inside spans: where a coordinate's derivative changes sign, found by bisection.
-        std::vector<double> params = flattenParams(1e-6 * std::max(1.0, startPoint().distanceTo(endPoint())));
+        // The control points' box holds the curve: a millionth of its size resolves the spans, where the
+        // distance between the ends would make a closed spline's samples a millionth of a unit apart.
+        AcGePoint3d clo(1e300, 1e300, 1e300), chi(-1e300, -1e300, -1e300);
+        for (const AcGePoint3d& q : m_spline->points)
+            widen_box(q, clo, chi);
+        std::vector<double> params = flattenParams(1e-6 * std::max(1.0, clo.distanceTo(chi)));
         // The samples are many: each is evaluated once, point and derivative together, and only the
         // spans where a coordinate's derivative changes sign are kept for the bisection.
         struct Bracket {
@@ -1375,8 +1380,9 @@ std::vector<AcGePoint3d> PlanarCurve::intersect(const PlanarCurve& other, Inters
     auto ea = eval(*this, fa);
     auto eb = eval(other, fb);
     // The other curve's kept chords are looked up through their index; this curve's chords are
-    // walked in order, each against the other's boxes, so that the hits come in this curve's order.
-    for (const auto& h : intersectPaths(fa.path(), fb.path(), extA, extB, chord * 4.0, fb.index)) {
+    // walked in order, each against the other's boxes, so that the hits come in this curve's order
+    // (through this curve's index, when its kept chords meet a short path).
+    for (const auto& h : intersectPaths(fa.path(), fb.path(), extA, extB, chord * 4.0, fb.index, fa.index)) {
         double s = to_curve_param(fa, h.ta), t = to_curve_param(fb, h.tb);
         refine_meeting(ea, eb, s, t, sLo, sHi, tLo, tHi);
         AcGePoint2d pa, pb;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 using namespace vorn::ge;
 
@@ -455,6 +456,55 @@ TEST(Curve, LongPolylineWalkGivesThePathsOwnFigures)
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(lo[i], keptLo[i]);
                 EXPECT_EQ(hi[i], keptHi[i]);
+            }
+        }
+    }
+}
+
+// A spline's extents reach its extremes, however its ends lie: an open wave, a closed spline through
+// points of an ellipse (its ends one point, as a fill's boundary), a wiggle whose extremes lie close
+// together, near the origin and in a national grid. The judge samples the spline densely: its
+// extremes may fall short of the true ones by the sag between samples, never beyond them.
+TEST(Curve, SplineExtentsReachTheExtremesWhereverTheEndsLie)
+{
+    auto ellipse_points = [](int n) {
+        std::vector<AcGePoint3d> pts;
+        for (int i = 0; i <= n; ++i)
+            pts.emplace_back(50000 * std::cos(2 * pi * i / n), 25000 * std::sin(2 * pi * i / n), 0);
+        return pts;
+    };
+    const std::vector<std::pair<const char*, std::vector<AcGePoint3d>>> shapes = {
+        {"open wave", {{0, 0, 0}, {300, 200, 0}, {700, -150, 0}, {1200, 180, 0}, {1500, 0, 0}}},
+        {"closed through an ellipse", ellipse_points(24)},
+        {"close wiggles", {{0, 0, 0}, {10, 1, 0}, {20, -1, 0}, {30, 1.2, 0}, {40, -0.8, 0}, {50, 0, 0}}},
+    };
+    for (const auto& [what, points] : shapes) {
+        for (const AcGeVector3d& o : {AcGeVector3d(0, 0, 0), AcGeVector3d(-7.4e8, -1.04e9, 0)}) {
+            SCOPED_TRACE(std::string(what) + " at " + std::to_string(o.x));
+            std::vector<AcGePoint3d> moved;
+            for (const auto& p : points)
+                moved.push_back(p + o);
+            const Nurbs3d n = Nurbs3d::interpolate(moved);
+            const PlanarCurve c = PlanarCurve::spline(n);
+            AcGePoint3d lo, hi;
+            c.extents(lo, hi);
+            double sampledLo[2] = {1e300, 1e300}, sampledHi[2] = {-1e300, -1e300};
+            const double u0 = n.startParam(), u1 = n.endParam();
+            const int samples = 400000;
+            for (int k = 0; k <= samples; ++k) {
+                const AcGePoint3d p = n.pointAt(u0 + (u1 - u0) * k / samples);
+                for (int a = 0; a < 2; ++a) {
+                    sampledLo[a] = std::min(sampledLo[a], p[a] - o[a]);
+                    sampledHi[a] = std::max(sampledHi[a], p[a] - o[a]);
+                }
+            }
+            const double size = std::hypot(sampledHi[0] - sampledLo[0], sampledHi[1] - sampledLo[1]);
+            const double rounding = 1e-12 * std::max(1.0, std::fabs(o.x) + std::fabs(o.y));
+            for (int a = 0; a < 2; ++a) {
+                EXPECT_LE(lo[a] - o[a], sampledLo[a] + rounding) << a;
+                EXPECT_GE(hi[a] - o[a], sampledHi[a] - rounding) << a;
+                EXPECT_GE(lo[a] - o[a], sampledLo[a] - 1e-6 * size - rounding) << a;
+                EXPECT_LE(hi[a] - o[a], sampledHi[a] + 1e-6 * size + rounding) << a;
             }
         }
     }

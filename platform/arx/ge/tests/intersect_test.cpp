@@ -353,3 +353,74 @@ TEST(Curve, RegionsAndIntersectionsShareOneFlattening)
     }
     EXPECT_EQ(seg(0, 0, 1, 1).flattening(), nullptr);
 }
+
+// A long path met by a short one through the long one's own index gives the hits of the walk over
+// all its elements, to the bit and in the same order: lines across chords, through a vertex, along a
+// chord, ending on one within the tolerance, an arc, a short path extended to reach the long one, a
+// closed long path asked to extend (it never does), near the origin and in a national grid.
+TEST(Intersect, ALongPathMetThroughItsIndexGivesTheHitsOfTheWalk)
+{
+    for (const AcGePoint2d& o : {AcGePoint2d(0, 0), AcGePoint2d(-7.4e8, -1.04e9)}) {
+        for (bool closed : {false, true}) {
+            // 3,000 chords of a wavy loop of radius about 5,000, every tenth one an arc.
+            std::vector<BulgeVertex> vertices;
+            for (int i = 0; i < 3000; ++i) {
+                double a = 2 * pi * i / 3000, r = 5000 + 40 * std::sin(7 * a);
+                vertices.push_back({{o.x + r * std::cos(a), o.y + r * std::sin(a)}, i % 10 == 3 ? 0.01 : 0.0});
+            }
+            const Path2d longPath = Path2d::fromBulges(vertices, closed);
+            ElementIndex index;
+            index.build(longPath);
+            const AcGePoint2d v = vertices[1200].point, w = vertices[1201].point;
+            const AcGePoint2d mid((v.x + w.x) / 2, (v.y + w.y) / 2);
+            const AcGeVector2d along = (w - v).normal(), across = along.perpVector();
+            struct Short {
+                const char* what;
+                Path2d path;
+                bool extend;
+            };
+            auto line = [](const AcGePoint2d& a, const AcGePoint2d& b) {
+                Path2d p;
+                p.elements.push_back(Element2d::makeLine(a, b));
+                return p;
+            };
+            Path2d piece;  // a piece's outline across the loop
+            const std::pair<double, double> corners[] = {{-100.0, -50.0}, {100.0, -50.0}, {100.0, 50.0}, {-100.0, 50.0}};
+            for (int k = 0; k < 4; ++k) {
+                const auto [x0, y0] = corners[k];
+                const auto [x1, y1] = corners[(k + 1) % 4];
+                piece.elements.push_back(
+                    Element2d::makeLine(mid + along * x0 + across * y0, mid + along * x1 + across * y1));
+            }
+            piece.closed = true;
+            Path2d arc;
+            arc.elements.push_back(Element2d::makeArc(mid + across * 30.0, 45.0, 0.0, 2 * pi));
+            const Short shorts[] = {
+                {"a line across a chord", line(mid - across * 60.0, mid + across * 60.0), false},
+                {"a line through a vertex", line(v - across * 60.0, v + across * 60.0), false},
+                {"a line along a chord", line(v - along * 5.0, w + along * 5.0), false},
+                {"a line ending on a chord", line(mid + across * 60.0, mid + across * 1e-11), false},
+                {"a line ending half the tolerance short of a chord", line(mid + across * 60.0, mid + across * 5e-4),
+                 false},
+                {"a line short of it, extended", line(mid + across * 60.0, mid + across * 20.0), true},
+                {"a circle on a chord", arc, false},
+                {"a piece's outline", piece, false},
+            };
+            for (const Short& s : shorts) {
+                for (bool extendLong : {false, true}) {
+                    if (extendLong && !closed) continue;  // an extended open path is walked, not looked up
+                    SCOPED_TRACE(std::string(s.what) + (closed ? ", closed" : ", open") + " at " + std::to_string(o.x));
+                    const auto walked = intersectPaths(longPath, s.path, extendLong, s.extend, 1e-3, nullptr);
+                    const auto looked = intersectPaths(longPath, s.path, extendLong, s.extend, 1e-3, nullptr, &index);
+                    ASSERT_EQ(looked.size(), walked.size());
+                    EXPECT_FALSE(walked.empty());
+                    for (size_t i = 0; i < walked.size(); ++i) {
+                        EXPECT_TRUE(looked[i].point.x == walked[i].point.x && looked[i].point.y == walked[i].point.y) << i;
+                        EXPECT_EQ(looked[i].ta, walked[i].ta) << i;
+                        EXPECT_EQ(looked[i].tb, walked[i].tb) << i;
+                    }
+                }
+            }
+        }
+    }
+}

@@ -75,37 +75,24 @@ public:
     }
     bool text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
               double height, double width, double, const ACHAR* msg) const override {
-        AcGeMatrix3d m = xf();
-        Primitive p;
-        p.kind = Primitive::kText;
-        p.points.push_back(m * position);
-        p.normal = (m * normal).normal();
-        AcGeVector3d d = m * direction.normal();
-        p.direction = d.normal();
-        p.height = height * (m * AcGeVector3d(normal.perpVector().normal())).length();
-        p.widthFactor = width > 0 ? width : 1.0;
-        p.text = msg ? msg : L"";
-        m_r.record(std::move(p));
+        m_r.record(text_primitive(position, normal, direction, height, width, msg));
         return true;
     }
     bool alignedText(const AcGePoint3d& at, const AcGePoint3d& start, const AcGeVector3d& normal,
-                     const AcGeVector3d& direction, double height, double width, double oblique, const ACHAR* msg,
+                     const AcGeVector3d& direction, double height, double width, double, const ACHAR* msg,
                      int hMode, int vMode) const override {
-        std::size_t before = m_r.m_primitives.size();
-        text(at, normal, direction, height, width, oblique, msg);
-        if (m_r.m_primitives.size() == before) return false;
-        Primitive& p = m_r.m_primitives.back();
+        Primitive p = text_primitive(at, normal, direction, height, width, msg);
         p.hMode = hMode;
         p.vMode = vMode;
         p.points.push_back(xf() * start);
+        m_r.record(std::move(p));
         return true;
     }
     bool faceText(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
-                  double height, double width, double oblique, const ACHAR* msg, int face) const override {
-        std::size_t before = m_r.m_primitives.size();
-        text(position, normal, direction, height, width, oblique, msg);
-        if (m_r.m_primitives.size() == before) return false;
-        m_r.m_primitives.back().face = face;
+                  double height, double width, double, const ACHAR* msg, int face) const override {
+        Primitive p = text_primitive(position, normal, direction, height, width, msg);
+        p.face = face;
+        m_r.record(std::move(p));
         return true;
     }
     double textLength(const ACHAR* msg, double height, double width) const override {
@@ -150,6 +137,22 @@ public:
     }
 
 private:
+    // A text as drawn under the current transformation (a sink sees it whole, so it is finished before
+    // it is recorded).
+    Primitive text_primitive(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
+                             double height, double width, const ACHAR* msg) const {
+        AcGeMatrix3d m = xf();
+        Primitive p;
+        p.kind = Primitive::kText;
+        p.points.push_back(m * position);
+        p.normal = (m * normal).normal();
+        AcGeVector3d d = m * direction.normal();
+        p.direction = d.normal();
+        p.height = height * (m * AcGeVector3d(normal.perpVector().normal())).length();
+        p.widthFactor = width > 0 ? width : 1.0;
+        p.text = msg ? msg : L"";
+        return p;
+    }
     bool points(Primitive::Kind kind, Adesk::UInt32 n, const AcGePoint3d* pts) const {
         if (n == 0 || !pts) return false;
         AcGeMatrix3d m = xf();
@@ -201,7 +204,8 @@ void Recorder::record(Primitive p) {
     // Nested drawables start at depth 1; a primitive drawn directly is at depth 0.
     p.depth = static_cast<int>(m_blockTraits.size()) - 1;
     if (p.depth < 0) p.depth = 0;
-    m_primitives.push_back(std::move(p));
+    if (m_sink) m_sink->take(std::move(p));
+    else m_primitives.push_back(std::move(p));
 }
 
 namespace {

@@ -24,6 +24,9 @@ public:
     virtual std::optional<InputLine> next() = 0;
     // A person at a terminal, who may be asked again; a script is not.
     virtual bool interactive() const = 0;
+    // Whether the person asked, since the last call, to stop what runs (Ctrl-C, Esc). A script
+    // cannot: its "^C" is a line that answers a prompt.
+    virtual bool user_break() { return false; }
 };
 
 // Installs the source (not owned); returns the previous one.
@@ -50,4 +53,14 @@ struct Failure {
 VORN_API const std::optional<Failure>& first_failure();
 VORN_API void clear_failures();
 
+// Whether acedUsrBrk answered 1 since the last call: the command that ran was stopped by the
+// person, and the host takes back what it did.
+VORN_API bool take_user_break();
+// The same without taking it.
+VORN_API bool user_break_taken();
+
 }  // namespace vorn::ed
+
+// 1 when the person asked to stop the running command (Ctrl-C or Esc at the terminal), and from then
+// on until the command has ended; 0 otherwise. Long work asks between its steps and ends at once on 1.
+VORN_API int acedUsrBrk();

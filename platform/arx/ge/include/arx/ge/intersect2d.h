@@ -39,9 +39,11 @@ VORN_API void intersectElements(const Element2d& a, const Element2d& b, unsigned
 VORN_API std::vector<Hit2d> intersectPaths(const Path2d& a, const Path2d& b, bool extendA, bool extendB,
                                            double tol);
 // The same with an index prepared over b's elements (ElementIndex::build(b)), so that a short a costs
-// O(log N) against a long b.
+// O(log N) against a long b; and with one over a's, so that a long a that is not extended costs as
+// much against a short b (the same hits, in the same order, as a walk of all of a's elements).
 VORN_API std::vector<Hit2d> intersectPaths(const Path2d& a, const Path2d& b, bool extendA, bool extendB,
-                                           double tol, const ElementIndex* indexB);
+                                           double tol, const ElementIndex* indexB,
+                                           const ElementIndex* indexA = nullptr);
 
 // The crossings of a path with itself: pairs of path parameters ua < ub where two elements meet,
 // other than the vertex that consecutive elements share (and the closing vertex of a closed path).

@@ -57,6 +57,47 @@ inline constexpr double kFlatteningShare = 1e-5;
 // vertex repeats the first, and round a full ellipse's end angle (6.28 for 2 pi, a gap of 5e-4).
 inline constexpr double kOutlineClosure = 1e-3;
 
+// Dimensionless, of a curve's length. A piece laid along a curve points along its tangent this share
+// of the length on from its centre: far below a piece on any curve a run follows, and far above the
+// rounding of a distance along it.
+inline constexpr double kFrameStepShare = 1e-5;
+
+// Drawing units. A run whose length is closer than this to a whole number of pieces and joints holds
+// that number (its distances carry the rounding of their sums). Taken for the run's coordinates
+// (forMagnitude): far from the origin a length carries the rounding of the points it was measured
+// between.
+inline constexpr double kPieceFit = 1e-6;
+
+// Drawing units. Lengths of a path that must be whole multiples of a piece's module may miss by this
+// much: a thousandth of a millimetre, below anything a designer draws, far above the rounding of a
+// segment's length even in a national grid (about 1e-7 at 1e9).
+inline constexpr double kModuleFit = 1e-3;
+
+// Dimensionless (a bulge, the tangent of a quarter of the sweep). A polyline segment whose bulge is
+// below this is straight: its sagitta is below 1e-5 of half its chord.
+inline constexpr double kStraightBulge = 1e-5;
+
+// Degrees. A corner this close to a multiple of 90 degrees is square.
+inline constexpr double kSquareCornerDegrees = 1e-5;
+
+// Dimensionless, of a segment's parameter. A meeting point this close beyond a segment's end lies on
+// it (the parameter of a point computed on the segment's line is off by rounding only).
+inline constexpr double kSegmentEndShare = 1e-10;
+
+// Dimensionless. Unit directions taken from picked points whose cross product is below this run in
+// one line: far from the origin a direction between points a run apart carries their rounding
+// (1e-7 at 1e9 mm over a metre is 1e-10), far above kParallel.
+inline constexpr double kRunsInLine = 1e-9;
+
+// Drawing units. A point this close to a run's line lies on it; taken for the run's coordinates
+// (forMagnitude), as the corners of pieces far from the origin carry their rounding.
+inline constexpr double kOnRunLine = 1e-6;
+
+// Drawing units. Boxes of pieces are grown by this before they are looked up as candidates for a
+// cut against each other: above the point tolerance of the intersections that decide the cut, which
+// follows the coordinates (so the margin is taken for them too).
+inline constexpr double kCandidateMargin = 1e-3;
+
 // The largest absolute coordinate of a point.
 inline double magnitudeOf(const AcGePoint3d& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
 inline double magnitudeOf(const AcGePoint2d& p) { return std::max(std::fabs(p.x), std::fabs(p.y)); }

@@ -53,6 +53,14 @@ struct Primitive {
     Traits traits;
 };
 
+// Takes each primitive as it is recorded, in place of the recorder's own list: a reader that keeps only
+// what it needs of a drawing of hundreds of thousands of entities spares the list's growth.
+class VORN_API PrimitiveSink {
+public:
+    virtual ~PrimitiveSink() = default;
+    virtual void take(Primitive&& p) = 0;
+};
+
 class VORN_API Recorder : public AcGiWorldDraw {
 public:
     Recorder();
@@ -68,6 +76,8 @@ public:
     // fonts, in the face given (AcGiTextFace); without one the geometry's estimate holds.
     using TextMeasure = double (*)(const std::wstring& text, double height, double width, int face);
     void setTextMeasure(TextMeasure measure) { m_measure = measure; }
+    // Primitives go to the sink from now on (nullptr: to the list again); what the list held stays.
+    void setSink(PrimitiveSink* sink) { m_sink = sink; }
     // Bounding box of everything recorded (arcs exactly; xlines and rays are left out); false when empty.
     bool extents(AcGePoint3d& min, AcGePoint3d& max) const;
 
@@ -92,6 +102,7 @@ private:
     Traits m_traits;
     AcDbObjectId m_layerZero;
     TextMeasure m_measure = nullptr;
+    PrimitiveSink* m_sink = nullptr;
     int m_drawable = 0, m_current = 0;
     Geometry* m_geometry;
     SubTraits* m_subTraits;
