@@ -533,7 +533,6 @@ private:
                 else if (g.code == 3) c.appName = g.s;
                 else if (g.code == 90) c.proxyFlags = static_cast<int>(g.i);
                 else if (g.code == 280) c.wasProxy = g.i != 0;
-                else if (g.code == 281) c.isEntity = g.i != 0;
             }
             if (c.dxfName.empty()) {
                 warn(t.line, L"a class without a DXF name; skipped");
@@ -782,9 +781,9 @@ private:
             custom = &c->second;
             AcRxClass* cls = acrxFindAcRxClass(c->second.className.c_str());
             AcDbObject* made = cls ? AcDbObject::cast(cls->create()) : nullptr;
-            // The section says what a record of a class registered here is; the class's flag in the
-            // file (which a damaged file may have wrong) only decides the kind of a proxy.
-            bool entity = made ? entitySection : entitySection || c->second.isEntity;
+            // The section says what a record is; the class's flag in the file (which a damaged file
+            // may have wrong) decides nothing: an entity among the objects is written nowhere.
+            bool entity = entitySection;
             if (made && (AcDbEntity::cast(made) != nullptr) == entity && !is_builtin_class(cls)) return made;
             delete made;
             return entity ? static_cast<AcDbObject*>(new AcDbProxyEntity) : new AcDbProxyObject;
