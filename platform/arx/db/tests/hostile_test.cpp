@@ -16,8 +16,8 @@ std::wstring joined(const std::vector<std::wstring>& lines) {
 }
 
 // What ezdxf sees in a saved file: per layout and per block the entity types with their layers, what
-// each layer's plot style is and the names of the materials (ezdxf reading a layer puts "Global" in
-// place of its material, so a layer's material is judged by its name among them).
+// each layer's plot style is, the names of the materials and the values of the variables (ezdxf reading
+// a layer puts "Global" in place of its material, so a layer's material is judged by its name among them).
 std::string ezdxf_contents(const std::wstring& path) {
     return dbtest::run(
         "/usr/bin/python3 -c \"import sys, ezdxf\n"
@@ -28,7 +28,8 @@ std::string ezdxf_contents(const std::wstring& path) {
         "    print(b.name + ':', ' '.join(sorted(e.dxftype() + '@' + e.dxf.layer + ('>' + e.dxf.name if e.dxftype() == 'INSERT' else '') for e in b)))\n"
         "for l in d.layers:\n"
         "    print('LAYER ' + l.dxf.name + ':', d.entitydb.get(l.dxf.get('plotstyle_handle', '0')))\n"
-        "print('MATERIALS:', ' '.join(sorted(o.dxf.name for o in d.objects if o.dxftype() == 'MATERIAL')))\n"
+        "print('OBJECTS:', ' '.join(sorted(o.dxftype() + '>' + (o.dxf.name if o.dxftype() == 'MATERIAL' else o.dxf.value)\n"
+        "                                  for o in d.objects if o.dxftype() in ('MATERIAL', 'DICTIONARYVAR'))))\n"
         "\" '" + vorn::win::to_utf8(path) + "'");
 }
 
@@ -80,8 +81,8 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
          {"*Model_Space: LINE@0"}},
         // Classes not registered here whose flag calls their records entities: the records lie among
         // the objects, and the copy holds them as objects (before, they were not written, and the
-        // layer's plot style and material named nothing on reopening).
-        {"flagged-classes.dxf", {}, {"*Model_Space: LINE@kraj", "LAYER kraj: ACDBPLACEHOLDER(#F)", "MATERIALS: Beton ByBlock ByLayer Global"}},
+        // layer's material and the dictionary's variable named nothing on reopening).
+        {"flagged-classes.dxf", {}, {"*Model_Space: LINE@kraj", "LAYER kraj: ACDBPLACEHOLDER(#F)", "OBJECTS: DICTIONARYVAR>1:50 MATERIAL>Beton MATERIAL>ByBlock MATERIAL>ByLayer MATERIAL>Global"}},
     };
     for (const Hostile& h : cases) {
         SCOPED_TRACE(h.file);
