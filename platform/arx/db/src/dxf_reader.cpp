@@ -533,7 +533,6 @@ private:
                 else if (g.code == 3) c.appName = g.s;
                 else if (g.code == 90) c.proxyFlags = static_cast<int>(g.i);
                 else if (g.code == 280) c.wasProxy = g.i != 0;
-                else if (g.code == 281) c.isEntity = g.i != 0;
             }
             if (c.dxfName.empty()) {
                 warn(t.line, L"a class without a DXF name; skipped");
@@ -702,11 +701,18 @@ private:
     static void drop(AcDbObject* o) { ObjectAccess::flags(o) |= ObjectAccess::kErased; }
 
     // Groups of an entity's common part (layer, colour, linetype, ...) that a writer put after the
-    // first subclass marker are moved back to the common part, where they belong.
+    // first subclass marker are moved back to the common part, where they belong. Common groups
+    // before the first marker, where that marker is not the common part's, are the common part: the
+    // marker is put before them, as the copy writes it.
     void mendCommonGroups(Record& r) {
         static constexpr int kCommon[] = {8, 6, 62, 370, 48, 60, 420, 430, 440, 67, 410};
         auto isCommon = [](int code) { return std::find(std::begin(kCommon), std::end(kCommon), code) != std::end(kCommon); };
         auto& b = r.body;
+        auto first = std::find_if(b.begin(), b.end(), [](const Tag& t) { return t.code == 100; });
+        if (first != b.end() && trimmed(first->s) != L"AcDbEntity") {
+            auto common = std::find_if(b.begin(), first, [&](const Tag& t) { return isCommon(t.code); });
+            if (common != first) b.insert(common, Tag::str(100, L"AcDbEntity"));
+        }
         std::size_t entity = b.size(), own = b.size();
         for (std::size_t i = 0; i < b.size(); ++i)
             if (b[i].code == 100) {
@@ -782,9 +788,9 @@ private:
             custom = &c->second;
             AcRxClass* cls = acrxFindAcRxClass(c->second.className.c_str());
             AcDbObject* made = cls ? AcDbObject::cast(cls->create()) : nullptr;
-            // The section says what a record of a class registered here is; the class's flag in the
-            // file (which a damaged file may have wrong) only decides the kind of a proxy.
-            bool entity = made ? entitySection : entitySection || c->second.isEntity;
+            // The section says what a record is; the class's flag in the file (which a damaged file
+            // may have wrong) decides nothing: an entity among the objects is written nowhere.
+            bool entity = entitySection;
             if (made && (AcDbEntity::cast(made) != nullptr) == entity && !is_builtin_class(cls)) return made;
             delete made;
             return entity ? static_cast<AcDbObject*>(new AcDbProxyEntity) : new AcDbProxyObject;

@@ -15,7 +15,9 @@ std::wstring joined(const std::vector<std::wstring>& lines) {
     return all;
 }
 
-// What ezdxf sees in a saved file: per layout and per block the entity types with their layers.
+// What ezdxf sees in a saved file: per layout and per block the entity types with their layers, what
+// each layer's plot style is, the names of the materials and the values of the variables (ezdxf reading
+// a layer puts "Global" in place of its material, so a layer's material is judged by its name among them).
 std::string ezdxf_contents(const std::wstring& path) {
     return dbtest::run(
         "/usr/bin/python3 -c \"import sys, ezdxf\n"
@@ -24,6 +26,10 @@ std::string ezdxf_contents(const std::wstring& path) {
         "for b in d.blocks:\n"
         "    if b.name.startswith('*Paper'): continue\n"
         "    print(b.name + ':', ' '.join(sorted(e.dxftype() + '@' + e.dxf.layer + ('>' + e.dxf.name if e.dxftype() == 'INSERT' else '') for e in b)))\n"
+        "for l in d.layers:\n"
+        "    print('LAYER ' + l.dxf.name + ':', d.entitydb.get(l.dxf.get('plotstyle_handle', '0')))\n"
+        "print('OBJECTS:', ' '.join(sorted(o.dxftype() + '>' + (o.dxf.name if o.dxftype() == 'MATERIAL' else o.dxf.value)\n"
+        "                                  for o in d.objects if o.dxftype() in ('MATERIAL', 'DICTIONARYVAR'))))\n"
         "\" '" + vorn::win::to_utf8(path) + "'");
 }
 
@@ -73,6 +79,10 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
          {{17, L"the BLOCK_RECORD record without a name is left out"},
           {133, L"the layout \"Model\" names no block of the drawing; it is left out"}},
          {"*Model_Space: LINE@0"}},
+        // Classes not registered here whose flag calls their records entities: the records lie among
+        // the objects, and the copy holds them as objects (before, they were not written, and the
+        // layer's material and the dictionary's variable named nothing on reopening).
+        {"flagged-classes.dxf", {}, {"*Model_Space: LINE@kraj", "LAYER kraj: ACDBPLACEHOLDER(#F)", "OBJECTS: DICTIONARYVAR>1:50 MATERIAL>Beton MATERIAL>ByBlock MATERIAL>ByLayer MATERIAL>Global"}},
     };
     for (const Hostile& h : cases) {
         SCOPED_TRACE(h.file);

@@ -118,6 +118,51 @@ TEST_F(CustomObjects, WrongClassFlagsInTheFileKeepTheObjectsAlive) {
     EXPECT_EQ(first_difference(text, slurp(again)), "");
 }
 
+// A custom entity whose record lacks the common part's marker, its layer and colour before its own
+// marker: they are its common part at the first open, so its copy holds them there and reopens clean.
+TEST_F(CustomObjects, AnEntityWithoutTheCommonMarkerKeepsItsColourAndItsCopyReopensClean) {
+    std::wstring file = dbtest::temp_file("nomarker.dxf"), copy = dbtest::temp_file("nomarker-copy.dxf");
+    std::string text;
+    {
+        AcDbDatabase db;
+        build(db);
+        AcDbEntityPointer marker(markerId, AcDb::kForWrite);
+        ASSERT_EQ(marker.openStatus(), Acad::eOk);
+        marker->setColorIndex(3);
+        marker->close();
+        ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk);
+    }
+    text = slurp(file);
+    std::size_t at = text.find("\nTESTMARKER\n", text.find("ENTITIES"));
+    ASSERT_NE(at, std::string::npos);
+    std::size_t common = text.find("100\nAcDbEntity\n", at);
+    ASSERT_NE(common, std::string::npos);
+    ASSERT_NE(text.find(" 62\n3\n", common), std::string::npos);
+    text.erase(common, std::string("100\nAcDbEntity\n").size());
+    {
+        std::FILE* f = std::fopen(vorn::win::to_utf8(file).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    auto colourOfTheMarker = [](AcDbDatabase& db) {
+        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+        if (ms->entityIds().length() != 1) return -1;
+        AcDbEntityPointer marker(ms->entityIds()[0], AcDb::kForRead);
+        return marker.openStatus() == Acad::eOk ? static_cast<int>(marker->colorIndex()) : -1;
+    };
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(file.c_str()), Acad::eOk) << vorn::db::last_file_error();
+        EXPECT_EQ(colourOfTheMarker(db), 3);
+        ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+    }
+    AcDbDatabase again(false, true);
+    ASSERT_EQ(again.readDwgFile(copy.c_str()), Acad::eOk) << vorn::db::last_file_error();
+    EXPECT_EQ(vorn::db::last_file_warnings(), std::vector<std::wstring>{});
+    EXPECT_EQ(colourOfTheMarker(again), 3);
+}
+
 TEST_F(CustomObjects, AbsentModuleGivesProxiesWrittenBackUnchanged) {
     std::wstring live = dbtest::temp_file("live.dxf"), kept = dbtest::temp_file("kept.dxf");
     {
