@@ -78,14 +78,7 @@ std::map<std::string, std::vector<std::string>> asked_references(AcDbDatabase& d
     return by_block;
 }
 
-AcDbObjectId block_named(AcDbDatabase& db, const ACHAR* name) {
-    AcDbBlockTable* bt = nullptr;
-    db.getBlockTable(bt);
-    AcDbObjectId id;
-    bt->getAt(name, id);
-    bt->close();
-    return id;
-}
+using dbtest::blockNamed;
 
 AcDbObjectId model_reference(AcDbDatabase& db, int nth) {
     AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
@@ -116,8 +109,8 @@ TEST(ManyBlocks, EachReferenceNamesTheBlockTheOtherProgramWrote) {
     }
     EXPECT_EQ(read, written);
     // Names look up as the file spells them and in other cases.
-    EXPECT_FALSE(block_named(db, L"KÁMEN-0777").isNull());
-    EXPECT_EQ(block_named(db, L"KÁMEN-0777"), block_named(db, L"kámen-0777"));
+    EXPECT_FALSE(blockNamed(db, L"KÁMEN-0777").isNull());
+    EXPECT_EQ(blockNamed(db, L"KÁMEN-0777"), blockNamed(db, L"kámen-0777"));
 }
 
 // Each step changes which block some reference shows; after each, every block's references are
@@ -129,7 +122,7 @@ TEST(ManyBlocks, ReferencesByBlockFollowEveryChange) {
     ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::db::last_file_error();
     ASSERT_EQ(asked_references(db), walked_references(db));
 
-    const AcDbObjectId first = block_named(db, L"Kámen-0010"), second = block_named(db, L"Kámen-0200");
+    const AcDbObjectId first = blockNamed(db, L"Kámen-0010"), second = blockNamed(db, L"Kámen-0200");
     ASSERT_FALSE(first.isNull());
     ASSERT_FALSE(second.isNull());
     struct Step {
@@ -154,10 +147,10 @@ TEST(ManyBlocks, ReferencesByBlockFollowEveryChange) {
                  AcDbObjectPointer<AcDbBlockTableRecord> b(first, AcDb::kForWrite);
                  ASSERT_EQ(b->setName(L"Obrubník"), Acad::eOk);
              }
-             EXPECT_EQ(block_named(db, L"OBRUBNÍK"), first);
-             EXPECT_TRUE(block_named(db, L"Kámen-0010").isNull());
+             EXPECT_EQ(blockNamed(db, L"OBRUBNÍK"), first);
+             EXPECT_TRUE(blockNamed(db, L"Kámen-0010").isNull());
              AcDbObjectId again = dbtest::make_block(db, L"Kámen-0010", {new AcDbLine({0, 0, 0}, {1, 0, 0})});
-             EXPECT_EQ(block_named(db, L"kámen-0010"), again);
+             EXPECT_EQ(blockNamed(db, L"kámen-0010"), again);
              dbtest::add(db, new AcDbBlockReference({5432101.0, 1234568.0, 0}, again));
          }},
         {"a move to another block undone",

@@ -24,14 +24,17 @@ inline AcDbObjectId add(AcDbDatabase& db, AcDbEntity* e) {
     return id;
 }
 
-inline AcDbObjectId modelSpace(AcDbDatabase& db) {
+// The block table record of that name; null when the table holds none.
+inline AcDbObjectId blockNamed(AcDbDatabase& db, const ACHAR* name) {
     AcDbBlockTable* bt = nullptr;
     db.getBlockTable(bt);
     AcDbObjectId id;
-    bt->getAt(ACDB_MODEL_SPACE, id);
+    bt->getAt(name, id);
     bt->close();
     return id;
 }
+
+inline AcDbObjectId modelSpace(AcDbDatabase& db) { return blockNamed(db, ACDB_MODEL_SPACE); }
 
 // A block of that name holding the entities (closed here); its id.
 AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, const std::vector<AcDbEntity*>& ents,
