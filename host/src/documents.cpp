@@ -43,8 +43,10 @@ void tell_all(AcApDocument* doc, AcRx::AppMsgCode msg) {
     vorn::rx::broadcast(msg, doc);
 }
 
-AcApDocument* add(AcDbDatabase* db, const std::wstring& name) {
+AcApDocument* add(AcDbDatabase* db, const std::wstring& name, bool read_only = false) {
     AcApDocument* doc = acDocManager->addDocument(db, name);
+    // Known before the modules hear of the drawing, as they may ask.
+    doc->setReadOnly(read_only);
     g_undo[doc] = std::make_unique<vorn::db::UndoRecorder>(db);
     fit_view_to_extents();
     tell_all(doc, AcRx::kLoadDwgMsg);
@@ -70,7 +72,7 @@ bool new_drawing() {
     return true;
 }
 
-bool open_drawing(const std::wstring& path, std::wstring& error, DrawingFile& file) {
+bool open_drawing(const std::wstring& path, bool read_only, std::wstring& error, DrawingFile& file) {
     std::wstring windows = vorn::win::to_windows_path(vorn::win::to_native_path(std::wstring_view(path)));
     auto* db = new AcDbDatabase(false);
     Acad::ErrorStatus es = db->readDwgFile(windows.c_str());
@@ -81,7 +83,7 @@ bool open_drawing(const std::wstring& path, std::wstring& error, DrawingFile& fi
         return false;
     }
     if (AcApDocument* old = curDoc()) close(old);
-    g_files[add(db, windows)] = std::move(file);
+    g_files[add(db, windows, read_only)] = std::move(file);
     return true;
 }
 

@@ -16,17 +16,17 @@ void open_first_drawing();
 // The current drawing closes (kUnloadDwgMsg) and the new one takes its place (kLoadDwgMsg).
 bool new_drawing();
 // What the host knows of an open drawing's file: the lock it holds on it (none when the drawing is
-// read-only or no lock could be made) and the file as it was read or last saved.
+// read-only or no lock could be made) and the file as it was read or last saved. Whether the drawing
+// is read-only is its document's (AcApDocument::isReadOnly), which the modules ask too.
 struct DrawingFile {
     bool from_file = false;  // opened from a file or saved to one (a new drawing has none)
     std::unique_ptr<DrawingLock> lock;
-    bool read_only = false;
     FileStamp stamp;
 };
-// Reads the file (a native or a Windows path) into a new drawing that takes the current one's place
-// with what is known of its file; false with the reason when it cannot be read (the current drawing
-// stays, and so does `file`).
-bool open_drawing(const std::wstring& path, std::wstring& error, DrawingFile& file);
+// Reads the file (a native or a Windows path) into a new drawing, read-only or not, that takes the
+// current one's place with what is known of its file; false with the reason when it cannot be read
+// (the current drawing stays, and so does `file`).
+bool open_drawing(const std::wstring& path, bool read_only, std::wstring& error, DrawingFile& file);
 // The file state of the drawing (never null for an open drawing).
 DrawingFile& drawing_file(AcApDocument* doc);
 // Closes every drawing, telling every loaded module (kUnloadDwgMsg).

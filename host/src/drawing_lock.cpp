@@ -175,6 +175,12 @@ FileStamp stamp_of(const std::string& file) {
     return s;
 }
 
+bool write_protected(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    return !(st.st_mode & S_IWUSR) || ::access(file.c_str(), W_OK) != 0;
+}
+
 bool FileStamp::operator==(const FileStamp& o) const {
     return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
            modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;

@@ -68,4 +68,9 @@ struct FileStamp {
 };
 FileStamp stamp_of(const std::string& native_file);
 
+// Whether an existing file may not be written by this host: its owner's write permission is off (the
+// read-only attribute, which holds for an administrator too), this user may not write it, or its
+// file system is mounted read-only. False for a file that is not there.
+bool write_protected(const std::string& native_file);
+
 }  // namespace vorn::host

@@ -103,13 +103,20 @@ bool yes_to(const std::wstring& prompt, bool yes_by_default) {
     return rc == RTNORM && std::wstring(answer) == L"Yes";
 }
 
-// The lock of the drawing about to be opened. Another host's lock leaves the choice of a read-only
-// copy (asked at a terminal; a script goes on read-only, as the transcript says); false when the
-// person would rather not open it.
-bool lock_for_opening(const std::wstring& file, DrawingFile& opened) {
+// The lock of the drawing about to be opened, and whether it opens read-only. A file that cannot be
+// written opens read-only, with no lock and no question. Another host's lock leaves the choice of a
+// read-only copy (asked at a terminal; a script goes on read-only, as the transcript says); false
+// when the person would rather not open it.
+bool lock_for_opening(const std::wstring& file, DrawingFile& opened, bool& read_only) {
+    read_only = false;
     std::string key = lock_key(file);
     opened.stamp = stamp_of(key);
     if (!opened.stamp.exists) return true;  // the read says what is wrong
+    if (write_protected(key)) {
+        acutPrintf(L"%s is write-protected.\n", file.c_str());
+        read_only = true;
+        return true;
+    }
     AcApDocument* current = curDoc();
     if (current) {
         DrawingFile& now = drawing_file(current);
@@ -136,7 +143,7 @@ bool lock_for_opening(const std::wstring& file, DrawingFile& opened) {
             acutPrintf(L"The drawing was not opened.\n");
             return false;
         }
-        opened.read_only = true;
+        read_only = true;
         break;
     }
     }
@@ -169,17 +176,29 @@ bool save_to(const std::wstring& file, bool ask) {
     DrawingFile& file_state = drawing_file(doc);
     const std::string key = lock_key(target);
     const bool own_lock = file_state.lock && file_state.lock->drawing() == key;
+    const bool own_file = same_file(target, dxf_name(doc->fileName()));
     LockHolder holder;
-    if (!own_lock && held_by_another(key, holder)) {
+    const bool held = !own_lock && held_by_another(key, holder);
+    if (doc->isReadOnly() && own_file) {
+        // Still so when the host that had it open is gone: that host's work may be in the file now.
+        fail(L"Cannot save " + target + L": " +
+             (held ? L"it is open by " + describe_holder(holder) + L"; this copy is read-only"
+                   : std::wstring(L"the drawing is read-only")) +
+             L": save it under another name with saveas.");
+        return false;
+    }
+    if (held) {
         // Writing under another host's open drawing would be undone by its next save, or undo ours.
-        fail(L"Cannot save " + target + L": it is open by " + describe_holder(holder) +
-             (file_state.read_only && same_file(target, dxf_name(doc->fileName()))
-                  ? L"; this copy is read-only: save it under another name with saveas."
-                  : L"."));
+        fail(L"Cannot save " + target + L": it is open by " + describe_holder(holder) + L".");
+        return false;
+    }
+    // The save renames a new file over the old one, which a file's own permissions do not stop.
+    if (write_protected(key)) {
+        fail(L"Cannot save " + target + L": the file is write-protected.");
         return false;
     }
     if (ask && !may_replace(doc, target)) return false;
-    if (same_file(target, dxf_name(doc->fileName())) && file_state.stamp.exists) {
+    if (own_file && file_state.stamp.exists) {
         FileStamp now = stamp_of(key);
         if (now.exists && !(now == file_state.stamp) &&
             !yes_to(L"\n" + target + L" was changed on disk since it was opened here. Replace it? [Yes/No] <No>: ", false)) {
@@ -209,10 +228,8 @@ bool save_to(const std::wstring& file, bool ask) {
         return false;
     }
     doc->setFileName(windows);
-    if (new_lock) {
-        file_state.lock = std::move(new_lock);  // the old name's lock is let go
-        file_state.read_only = false;
-    }
+    if (new_lock) file_state.lock = std::move(new_lock);  // the old name's lock is let go
+    doc->setReadOnly(false);  // saved under a name of its own
     file_state.stamp = stamp_of(key);
     file_state.from_file = true;
     mark_saved(doc);
@@ -227,6 +244,13 @@ bool save_current() {
     // A drawing opened by a name without a folder has a file all the same.
     if (doc && (drawing_file(doc).from_file || name.find_first_of(L"\\/") != std::wstring::npos))
         return save_to(name, false);
+    std::wstring file;
+    return ask_file(L"\nEnter file name: ", file) && save_to(file, true);
+}
+
+// A read-only drawing's changes are kept only under another name, which is asked for.
+bool save_read_only_copy(const std::wstring& name) {
+    acutPrintf(L"%s is read-only: save it under another name.\n", name.c_str());
     std::wstring file;
     return ask_file(L"\nEnter file name: ", file) && save_to(file, true);
 }
@@ -254,11 +278,11 @@ bool open_given_drawing(const std::wstring& file) {
     std::wstring error;
     DrawingFile opened;
     opened.from_file = true;
-    if (!lock_for_opening(file_read_for(file), opened)) return false;
-    bool read_only = opened.read_only;
-    if (!open_drawing(file, error, opened)) {
+    bool read_only = false;
+    if (!lock_for_opening(file_read_for(file), opened, read_only)) return false;
+    if (!open_drawing(file, read_only, error, opened)) {
         // The drawing that stays keeps its lock when it was its own file that could not be read again.
-        if (opened.lock && curDoc() && !drawing_file(curDoc()).lock && !drawing_file(curDoc()).read_only &&
+        if (opened.lock && curDoc() && !drawing_file(curDoc()).lock && !curDoc()->isReadOnly() &&
             same_file(vorn::win::from_utf8(opened.lock->drawing()), dxf_name(curDoc()->fileName())))
             drawing_file(curDoc()).lock = std::move(opened.lock);
         if (acedUsrBrk()) return false;  // stopped: the host says *Cancel*, the drawing stays
@@ -289,7 +313,7 @@ bool settle_unsaved_changes() {
         if (rc == RTCAN) return false;
         std::wstring a = rc == RTNORM ? answer : L"";
         if (a.empty() || a == L"Yes") {
-            if (save_current()) return true;
+            if (doc->isReadOnly() ? save_read_only_copy(name) : save_current()) return true;
             acutPrintf(L"The drawing was not saved; it stays open.\n");
             return false;
         }

@@ -100,7 +100,6 @@ void Session::start() {
             vorn::ed::mark_failure(vorn::ed::InputLine{L"--load " + m, 0},
                                    L"module " + m + L" was not loaded: " + vorn::rx::last_load_failure());
     open_first_drawing();
-    if (!m_options.drawing.empty()) open_given_drawing(m_options.drawing);
 }
 
 void Session::finish() {
@@ -141,6 +140,9 @@ void run_lisp(const std::wstring& expression) {
 
 void Session::command_loop(vorn::ed::InputSource& source) {
     auto* previous = vorn::ed::set_input_source(&source);
+    // The drawing named on the command line opens as `open` opens it, once the input is there: a
+    // question it asks (a read-only copy?) is the terminal's, and a script goes on as open does.
+    if (!m_options.drawing.empty()) open_given_drawing(m_options.drawing);
     bool ended = false;  // the input ended once (Ctrl-D at a terminal) and the person kept the drawing
     while (!quit_requested()) {
         // What a drawing's load or the last command queued runs before the next command.

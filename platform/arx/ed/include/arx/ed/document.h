@@ -42,10 +42,15 @@ class VORN_API AcApDocument : public AcRxObject {
     AcTransactionManager* transactionManager() const;
     AcAp::DocLockMode myLockMode() const;
     AcAp::DocLockMode lockMode(bool bIncludeMyLocks = false) const;
-    bool isReadOnly() const { return false; }
+    // True for a drawing opened read-only: another host had it open, the person or a script chose a
+    // read-only copy, or its file cannot be written. Commands change it all the same; its own file
+    // is not written over.
+    bool isReadOnly() const { return m_readOnly; }
     bool isQuiescent() const;
 
     void setFileName(std::wstring fileName);
+    // The host's part: set when the drawing opens, cleared when it is saved under another name.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     // Locks held now (lockDocument without unlockDocument).
     int lockCount() const { return static_cast<int>(m_locks.size()); }
 
@@ -54,6 +59,7 @@ private:
     AcDbDatabase* m_database;
     std::wstring m_fileName;
     std::wstring m_title;
+    bool m_readOnly = false;
     std::vector<AcAp::DocLockMode> m_locks;
 };
 
