@@ -1,6 +1,7 @@
 // Two hosts and one drawing: the lock file of an open drawing tells the second host who has it open,
 // lets it work on a read-only copy, goes with the drawing and is taken over when its host was killed;
 // a save over a file another program changed asks first. Through real pseudo-terminals.
+#include "ezdxf_plan.h"
 #include "host_runner.h"
 #include "pseudo_terminal.h"
 #include "test_text.h"
@@ -17,28 +18,11 @@
 
 namespace fs = std::filesystem;
 using vorn::test::Terminal;
+using vorn::test::ezdxf_model_space;
 using vorn::test::read_file;
+using vorn::test::write_survey_plan;
 
 namespace {
-
-// What ezdxf sees in model space: the kinds of its entities, in order.
-std::string model_space(const fs::path& file) {
-    std::string cmd = "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); "
-                      "print(' '.join(e.dxftype() for e in d.modelspace()))\" '" + file.string() + "' 2>&1";
-    std::string out = vorn::test::command_output(cmd);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
-// A drawing of another program, far from the origin as survey drawings lie: ezdxf's LINE (and a
-// CIRCLE when asked), written where the host runs.
-void write_plan(const fs::path& file, bool with_circle) {
-    std::string cmd = "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.new(); m=d.modelspace(); "
-                      "m.add_line((-2741233.5,1204518.25),(-2740233.5,1204518.25)); " +
-                      std::string(with_circle ? "m.add_circle((-2741000.0,1204600.0),40); " : "") +
-                      "d.saveas(sys.argv[1])\" '" + file.string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-}
 
 fs::path lock_of(const fs::path& drawing) { return drawing.string() + ".vornlock"; }
 
@@ -47,7 +31,7 @@ fs::path lock_of(const fs::path& drawing) { return drawing.string() + ".vornlock
 TEST(DrawingLock, ASecondHostIsToldWhoHasTheDrawingAndWorksOnAReadOnlyCopy) {
     Terminal first({});
     const fs::path plan = first.file("plan.dxf");
-    ASSERT_NO_FATAL_FAILURE(write_plan(plan, false));
+    ASSERT_NO_FATAL_FAILURE(write_survey_plan(plan, false));
     ASSERT_TRUE(first.wait_for("Command: ")) << first.output();
     first.type("open plan.dxf\r");
     ASSERT_TRUE(first.wait_for("Opened plan.dxf.")) << first.output();
@@ -77,8 +61,8 @@ TEST(DrawingLock, ASecondHostIsToldWhoHasTheDrawingAndWorksOnAReadOnlyCopy) {
     EXPECT_NE(read_file(lock_of(first.file("copy.dxf"))).find("process=" + std::to_string(second.pid())), std::string::npos);
     first.type("save\r");
     ASSERT_TRUE(first.wait_for("Saved plan.dxf.")) << first.output();
-    EXPECT_EQ(model_space(plan), "LINE");
-    EXPECT_EQ(model_space(first.file("copy.dxf")), "LINE CIRCLE");
+    EXPECT_EQ(ezdxf_model_space(plan), "LINE");
+    EXPECT_EQ(ezdxf_model_space(first.file("copy.dxf")), "LINE CIRCLE");
     EXPECT_EQ(second.output().find("Saved plan.dxf."), std::string::npos) << second.output();
     second.type("quit\r");
     EXPECT_EQ(second.status(), 1) << second.output();  // the refused saves failed their lines
@@ -94,8 +78,8 @@ TEST(DrawingLock, ASecondHostIsToldWhoHasTheDrawingAndWorksOnAReadOnlyCopy) {
 TEST(DrawingLock, TheLockGoesWithTheDrawingAndAKilledHostsLockIsTakenOver) {
     Terminal keeper({});  // only the folder and its user
     const fs::path plan = keeper.file("plan.dxf");
-    ASSERT_NO_FATAL_FAILURE(write_plan(plan, false));
-    ASSERT_NO_FATAL_FAILURE(write_plan(keeper.file("other.dxf"), true));
+    ASSERT_NO_FATAL_FAILURE(write_survey_plan(plan, false));
+    ASSERT_NO_FATAL_FAILURE(write_survey_plan(keeper.file("other.dxf"), true));
     for (const char* closing : {"new\r", "open other.dxf\r", "quit\r"}) {
         SCOPED_TRACE(closing);
         Terminal t({"plan.dxf"}, keeper.folder());
@@ -118,7 +102,7 @@ TEST(DrawingLock, TheLockGoesWithTheDrawingAndAKilledHostsLockIsTakenOver) {
     EXPECT_NE(run.out.find("a host that is no longer running; the lock is taken over."), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("read-only"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Saved " + plan.string() + "."), std::string::npos) << run.out;
-    EXPECT_EQ(model_space(plan), "LINE CIRCLE");
+    EXPECT_EQ(ezdxf_model_space(plan), "LINE CIRCLE");
     EXPECT_FALSE(fs::exists(lock_of(plan)));
 }
 
@@ -127,11 +111,11 @@ TEST(DrawingLock, TheLockGoesWithTheDrawingAndAKilledHostsLockIsTakenOver) {
 TEST(DrawingLock, ASaveOverAFileChangedOnDiskAsksFirst) {
     Terminal t({});
     const fs::path plan = t.file("plan.dxf");
-    ASSERT_NO_FATAL_FAILURE(write_plan(plan, false));
+    ASSERT_NO_FATAL_FAILURE(write_survey_plan(plan, false));
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     t.type("open plan.dxf\r");
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
-    ASSERT_NO_FATAL_FAILURE(write_plan(plan, true));
+    ASSERT_NO_FATAL_FAILURE(write_survey_plan(plan, true));
     const std::string theirs = read_file(plan);
     t.type("line\r");
     ASSERT_TRUE(t.wait_for("Specify first point: ")) << t.output();
@@ -150,7 +134,7 @@ TEST(DrawingLock, ASaveOverAFileChangedOnDiskAsksFirst) {
     ASSERT_TRUE(t.wait_for(ask)) << t.output();
     t.type("Yes\r");
     ASSERT_TRUE(t.wait_for("Saved ")) << t.output();
-    EXPECT_EQ(model_space(plan), "LINE LINE");
+    EXPECT_EQ(ezdxf_model_space(plan), "LINE LINE");
     t.type("save\r");
     std::size_t before = t.output().size();
     ASSERT_TRUE(t.wait_for("Saved ")) << t.output();
@@ -166,7 +150,7 @@ TEST(DrawingLock, ALinkPlantedAsTheLockFileIsNotWrittenThrough) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path plan = folder / "plan.dxf", victim = folder / "victim.txt";
-    ASSERT_NO_FATAL_FAILURE(write_plan(plan, false));
+    ASSERT_NO_FATAL_FAILURE(write_survey_plan(plan, false));
     std::ofstream(victim) << "keep me\n";
     fs::create_symlink(victim, lock_of(plan));
     auto run = vorn::test::run_host("open " + plan.string() + "\ncircle\n-2741000,1204600\n40\nsave\nquit\n");
@@ -175,6 +159,6 @@ TEST(DrawingLock, ALinkPlantedAsTheLockFileIsNotWrittenThrough) {
     EXPECT_NE(run.out.find("other hosts are not told that the drawing is open."), std::string::npos) << run.out;
     EXPECT_EQ(read_file(victim), "keep me\n");
     EXPECT_TRUE(fs::is_symlink(lock_of(plan)));
-    EXPECT_EQ(model_space(plan), "LINE CIRCLE");
+    EXPECT_EQ(ezdxf_model_space(plan), "LINE CIRCLE");
     fs::remove_all(folder);
 }

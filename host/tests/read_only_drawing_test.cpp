@@ -2,6 +2,7 @@
 // written, a drawing named on the command line. A read-only drawing says so to the modules that ask,
 // takes changes, never writes over its own file (also once the other host has quit), and becomes an
 // ordinary drawing when it is saved under another name. Two real hosts where the lock is the point.
+#include "ezdxf_plan.h"
 #include "host_runner.h"
 #include "pseudo_terminal.h"
 #include "test_text.h"
@@ -16,33 +17,16 @@
 
 namespace fs = std::filesystem;
 using vorn::test::Terminal;
+using vorn::test::ezdxf_model_space;
 using vorn::test::read_file;
+using vorn::test::write_survey_plan;
 
 namespace {
-
-// What ezdxf sees in model space: the kinds of its entities, in order.
-std::string model_space(const fs::path& file) {
-    std::string cmd = "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); "
-                      "print(' '.join(e.dxftype() for e in d.modelspace()))\" '" + file.string() + "' 2>&1";
-    std::string out = vorn::test::command_output(cmd);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
-// A survey drawing of another program, far from the origin: one LINE by ezdxf.
-void write_plan(const fs::path& file) {
-    std::string cmd = "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.new(); "
-                      "d.modelspace().add_line((-2741233.5,1204518.25),(-2740233.5,1204518.25)); "
-                      "d.saveas(sys.argv[1])\" '" + file.string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-}
 
 // The file loses every write permission, as a drawing on a read-only share or one marked read-only.
 void write_protect(const fs::path& file) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
-
-std::string circle_script() { return "circle\n-2741000,1204600\n40\n"; }
 
 std::size_t count_of(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -71,7 +55,7 @@ struct Folder {
 TEST(ReadOnlyDrawing, ACopyStaysReadOnlyAfterTheOtherHostHasQuit) {
     Terminal first({});
     const fs::path plan = first.file("plan.dxf");
-    ASSERT_NO_FATAL_FAILURE(write_plan(plan));
+    ASSERT_NO_FATAL_FAILURE(write_survey_plan(plan));
     ASSERT_TRUE(first.wait_for("Command: ")) << first.output();
     first.type("open plan.dxf\r");
     ASSERT_TRUE(first.wait_for("Opened plan.dxf.")) << first.output();
@@ -111,8 +95,8 @@ TEST(ReadOnlyDrawing, ACopyStaysReadOnlyAfterTheOtherHostHasQuit) {
     EXPECT_EQ(second.status(), 1) << second.output();  // the refused saves failed their lines
     EXPECT_EQ(second.output().find("Saved plan.dxf"), std::string::npos) << second.output();
     EXPECT_EQ(read_file(plan), left);
-    EXPECT_EQ(model_space(plan), "LINE");
-    EXPECT_EQ(model_space(first.file("copy.dxf")), "LINE CIRCLE");
+    EXPECT_EQ(ezdxf_model_space(plan), "LINE");
+    EXPECT_EQ(ezdxf_model_space(first.file("copy.dxf")), "LINE CIRCLE");
     EXPECT_FALSE(fs::exists(plan.string() + ".vornlock"));
 }
 
@@ -122,7 +106,7 @@ TEST(ReadOnlyDrawing, ACopyStaysReadOnlyAfterTheOtherHostHasQuit) {
 TEST(ReadOnlyDrawing, ModulesAreToldWhichDrawingsAreReadOnly) {
     Terminal holder({});
     const fs::path held = holder.file("held.dxf"), free = holder.file("free.dxf"), locked = holder.file("locked.dxf");
-    for (const auto& f : {held, free, locked}) ASSERT_NO_FATAL_FAILURE(write_plan(f));
+    for (const auto& f : {held, free, locked}) ASSERT_NO_FATAL_FAILURE(write_survey_plan(f));
     write_protect(locked);
     ASSERT_TRUE(holder.wait_for("Command: ")) << holder.output();
     holder.type("open held.dxf\r");
@@ -159,12 +143,12 @@ TEST(ReadOnlyDrawing, ModulesAreToldWhichDrawingsAreReadOnly) {
 TEST(ReadOnlyDrawing, AWriteProtectedFileIsNotSavedOver) {
     Folder folder("vornhost_write_protected");
     const fs::path plan = folder.path / "plan.dxf", other = folder.path / "other.dxf", copy = folder.path / "copy.dxf";
-    ASSERT_NO_FATAL_FAILURE(write_plan(plan));
-    ASSERT_NO_FATAL_FAILURE(write_plan(other));
+    ASSERT_NO_FATAL_FAILURE(write_survey_plan(plan));
+    ASSERT_NO_FATAL_FAILURE(write_survey_plan(other));
     write_protect(plan);
     write_protect(other);
     const std::string plan_bytes = read_file(plan), other_bytes = read_file(other);
-    auto run = vorn::test::run_host("open " + plan.string() + "\n" + circle_script() + "save\nsaveas " + plan.string() +
+    auto run = vorn::test::run_host("open " + plan.string() + "\ncircle\n-2741000,1204600\n40\nsave\nsaveas " + plan.string() +
                                     "\nsaveas " + other.string() + "\nYes\nsaveas " + copy.string() + "\nsave\nquit\n");
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_NE(run.out.find("Opened " + plan.string() + " read-only."), std::string::npos) << run.out;
@@ -175,7 +159,7 @@ TEST(ReadOnlyDrawing, AWriteProtectedFileIsNotSavedOver) {
     EXPECT_EQ(run.out.find("Saved " + plan.string()), std::string::npos) << run.out;
     EXPECT_EQ(read_file(plan), plan_bytes);
     EXPECT_EQ(read_file(other), other_bytes);
-    EXPECT_EQ(model_space(copy), "LINE CIRCLE");
+    EXPECT_EQ(ezdxf_model_space(copy), "LINE CIRCLE");
     EXPECT_EQ((fs::status(plan).permissions() & fs::perms::owner_write), fs::perms::none);
 }
 
@@ -185,7 +169,7 @@ TEST(ReadOnlyDrawing, AWriteProtectedFileIsNotSavedOver) {
 TEST(ReadOnlyDrawing, ADrawingOnTheCommandLineAsksAtATerminalAsOpenDoes) {
     Terminal holder({});
     const fs::path plan = holder.file("plan.dxf");
-    ASSERT_NO_FATAL_FAILURE(write_plan(plan));
+    ASSERT_NO_FATAL_FAILURE(write_survey_plan(plan));
     ASSERT_TRUE(holder.wait_for("Command: ")) << holder.output();
     holder.type("open plan.dxf\r");
     ASSERT_TRUE(holder.wait_for("Opened plan.dxf.")) << holder.output();
