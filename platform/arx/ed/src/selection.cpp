@@ -372,7 +372,14 @@ private:
 };
 
 // A set of hundreds of thousands of entities grows by one look-up per id, not one search of the set.
+// What a selection finds holds each entity once (a window, a fence and "ALL" walk the candidates,
+// "Previous" the last set), so an empty set takes it whole without a look-up.
 void add_unique(AcDbObjectIdArray& to, const AcDbObjectIdArray& ids, int& added) {
+    if (to.isEmpty()) {
+        to = ids;
+        added = ids.length();
+        return;
+    }
     added = 0;
     std::unordered_set<AcDbObjectId> have(to.begin(), to.end());
     for (AcDbObjectId id : ids)
