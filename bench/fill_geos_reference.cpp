@@ -832,6 +832,17 @@ void add_lines(GEOSContextHandle_t ctx, const GEOSGeometry* g, double x, double 
     }
 }
 
+// Whether the cell lies wholly in the circle itself. The polygon lies within the circle, up to 0.01 mm
+// inside it, so a cell it does not contain may still be whole: a convex cell is in the circle when
+// its corners are.
+bool inside_circle(double x, double y, double radius) {
+    const double r2 = radius * radius;
+    for (double cx : {x, x + kWidth})
+        for (double cy : {y, y + kHeight})
+            if (cx * cx + cy * cy >= r2) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -878,7 +889,8 @@ int main(int argc, char** argv) {
             if (x > maxX + kStepX) break;
             if (x + kWidth < minX || x > maxX) continue;
             GEOSGeometry* cell = GEOSGeom_createRectangle_r(ctx, x, y, x + kWidth, y + kHeight);
-            if (GEOSPreparedContainsProperly_r(ctx, prepared, cell) == 1) {
+            if (GEOSPreparedContainsProperly_r(ctx, prepared, cell) == 1 ||
+                (circle && inside_circle(x, y, radius))) {
                 fill.whole.push_back(x);
                 fill.whole.push_back(y);
             } else if (GEOSPreparedIntersects_r(ctx, prepared, cell) == 1) {

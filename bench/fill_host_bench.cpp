@@ -4,14 +4,15 @@
 // circle.
 //
 // Every run is a process of its own, so that its peak memory (from wait4) is its own. The host's run
-// is also timed without the fill (the same script less vtest), so that the command's own share shows.
+// is also timed without the fill (the same script less vtest), so that the command's own share shows,
+// and the drawing it saved is opened in a fresh host, against the fill that made it.
 //
 // Usage: bench_fill_host [r=<radius mm>] [repeat=<n>] [keep=<folder>] [stage=<folder>] [case...],
-// cases circle and polygon (both by default); with repeat, the reference, the host without the fill
-// and the host with it run in turn n times, and the median of each (with its range) is reported, the
-// ratio as the median of the rounds' ratios. A failed run prints no ratio and the program ends with a
-// non-zero status. keep= leaves the drawings (ref-*.dxf,
-// fill-*.dxf), the start drawings and the scripts there; stage= runs the host of another build's
+// cases circle and polygon (both by default); with repeat, the reference, the host without the fill,
+// the host with it and the open of what it saved run in turn n times, and the median of each (with
+// its range) is reported, the ratio as the median of the rounds' ratios. A failed run prints no ratio
+// and the program ends with a non-zero status. keep= leaves the drawings (ref-*.dxf, fill-*.dxf), the
+// start drawings and the scripts there; stage= runs the host of another build's
 // staged folder (to compare two builds in one run).
 #include "process_run.h"
 #include "rounds.h"
@@ -167,7 +168,7 @@ Count count_references(const fs::path& dxf) {
 }
 
 struct Figures {
-    Runs reference, host, bare;
+    Runs reference, host, bare, open;
     Count refCount, hostCount;
 };
 
@@ -194,6 +195,12 @@ void report(const std::string& name, const Figures& f) {
                 ratio(f.host, f.reference, [](const Run& r) { return r.seconds; }),
                 (f.host.seconds() - f.bare.seconds()) / f.reference.seconds(),
                 ratio(f.host, f.reference, [](const Run& r) { return r.cpu; }), f.host.each.size());
+    std::printf("  its saved drawing opened in a fresh host %.2f s (%s; processor %.2f s), peak %.0f MB\n",
+                f.open.seconds(), f.open.range().c_str(), f.open.cpu(), f.open.peakMb());
+    std::printf("  ratio of the open to the fill that made it %.2f (processor time %.2f; each less the host without the fill %.2f)\n",
+                ratio(f.open, f.host, [](const Run& r) { return r.seconds; }),
+                ratio(f.open, f.host, [](const Run& r) { return r.cpu; }),
+                (f.open.cpu() - f.bare.cpu()) / std::max(f.host.cpu() - f.bare.cpu(), 1e-9));
     if (pieces > 0)
         std::printf("  %.0f bytes per placed piece at the peak (%.0f beyond the host without the fill)\n",
                     f.host.peakMb() * 1048576.0 / pieces, (f.host.peakMb() - f.bare.peakMb()) * 1048576.0 / pieces);
@@ -253,6 +260,7 @@ int main(int argc, char** argv) {
         };
         std::ofstream(dir / "fill.scr") << script("start.dxf", true);
         std::ofstream(dir / "bare.scr") << script("start.dxf", false);
+        std::ofstream(dir / "open.scr") << "appload vornui.arx\nopen " + hostOut.filename().string() + "\nquit\n";
         const std::string host = (stage / "vornhost").string();
         // The three in turn, so that a change of the machine's load meets them alike.
         std::string failure;
@@ -274,7 +282,13 @@ int main(int argc, char** argv) {
             fs::remove(hostOut);
             r = run_process({host, "fill.scr"}, dir, env);
             f.host.each.push_back(r);
-            if (!r.ok || read_text(dir / "out.txt").find("Saved ") == std::string::npos) failure = "host: " + read_text(dir / "out.txt");
+            if (!r.ok || read_text(dir / "out.txt").find("Saved ") == std::string::npos) {
+                failure = "host: " + read_text(dir / "out.txt");
+                break;
+            }
+            r = run_process({host, "open.scr"}, dir, env);
+            f.open.each.push_back(r);
+            if (!r.ok) failure = "the open of the saved fill: " + read_text(dir / "out.txt");
         }
         if (!failure.empty()) {
             std::printf("%s: the run failed, so no figures: %s\n", name.c_str(), failure.c_str());

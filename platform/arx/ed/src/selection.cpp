@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 using namespace vorn::ed::detail;
 
@@ -280,14 +281,13 @@ private:
 // fence or a pick first asks, so that "ALL" and "Previous" of a whole site draw nothing.
 struct Candidate {
     AcDbObjectId id;
-    mutable Shape shape;
-    mutable bool shaped = false;
+    mutable std::unique_ptr<Shape> shape;
     const Shape& drawn() const {
-        if (!shaped) {
-            shape_of(id, shape);
-            shaped = true;
+        if (!shape) {
+            shape = std::make_unique<Shape>();
+            shape_of(id, *shape);
         }
-        return shape;
+        return *shape;
     }
 };
 
@@ -297,21 +297,30 @@ public:
 
     bool ready(std::wstring& error) {
         if (!m_filter.parse(error)) return false;
-        for (AcDbObjectId id : model_space_entities()) {
+        const AcDbObjectIdArray entities = model_space_entities();
+        m_candidates.reserve(static_cast<std::size_t>(entities.length()));
+        for (AcDbObjectId id : entities) {
             if (m_filter.empty()) {
                 // Without a filter an entity needs no facts, only to be there to read.
                 if (!readable(id)) continue;
             } else if (EntityFacts f; !facts_of(id, f) || !m_filter.matches(f)) {
                 continue;
             }
-            m_candidates.push_back(Candidate{id, {}});
-            m_passing.insert(id);
+            m_candidates.push_back(Candidate{id, nullptr});
         }
         return true;
     }
 
-    // "Previous" asks this of every member of the last set: a look-up each, not a search.
-    bool passes(AcDbObjectId id) const { return m_passing.count(id) != 0; }
+    // "Previous" asks this of every member of the last set: a look-up each, not a search. The set
+    // of those that pass is made at the first question: "ALL" alone never asks.
+    bool passes(AcDbObjectId id) const {
+        if (!m_passing) {
+            m_passing = std::make_unique<std::unordered_set<AcDbObjectId>>();
+            m_passing->reserve(m_candidates.size());
+            for (const Candidate& c : m_candidates) m_passing->insert(c.id);
+        }
+        return m_passing->count(id) != 0;
+    }
 
     template <typename Test>
     AcDbObjectIdArray where(Test test) const {
@@ -359,11 +368,18 @@ public:
 private:
     Filter m_filter;
     std::vector<Candidate> m_candidates;
-    std::unordered_set<AcDbObjectId> m_passing;
+    mutable std::unique_ptr<std::unordered_set<AcDbObjectId>> m_passing;
 };
 
 // A set of hundreds of thousands of entities grows by one look-up per id, not one search of the set.
+// What a selection finds holds each entity once (a window, a fence and "ALL" walk the candidates,
+// "Previous" the last set), so an empty set takes it whole without a look-up.
 void add_unique(AcDbObjectIdArray& to, const AcDbObjectIdArray& ids, int& added) {
+    if (to.isEmpty()) {
+        to = ids;
+        added = ids.length();
+        return;
+    }
     added = 0;
     std::unordered_set<AcDbObjectId> have(to.begin(), to.end());
     for (AcDbObjectId id : ids)
