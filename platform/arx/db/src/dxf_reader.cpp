@@ -4,6 +4,7 @@
 #include "dxf_filer.h"
 #include "dxf_io.h"
 #include "dxf_tokens.h"
+#include "object_kinds.h"
 #include "subclass_order.h"
 
 #include <arx/db/block_reference.h>
@@ -746,6 +747,18 @@ private:
                  std::make_move_iterator(moved.end()));
     }
 
+    // An object found among entities (a run of the objects section repeated in a block, say) is left
+    // out before it takes its handle: the object of that handle among the objects keeps it, and what
+    // names it names that one. Kept as an entity, it would be written with a made-up common part
+    // that its own groups (a line style's colours, a material's linetype) would join at reopening.
+    bool notAnEntity(const std::wstring& type) const {
+        if (is_object_kind(type)) return true;
+        auto c = m_classes.find(type);
+        if (c == m_classes.end()) return false;
+        AcRxClass* cls = acrxFindAcRxClass(c->second.className.c_str());
+        return cls && cls->isDerivedFrom(AcDbObject::desc()) && !cls->isDerivedFrom(AcDbEntity::desc());
+    }
+
     // A new object for a record of this kind (null for a kind that is not an object).
     AcDbObject* create(const Record& r, bool entitySection, const ClassEntry*& custom) {
         custom = nullptr;
@@ -1067,6 +1080,10 @@ private:
             read(t, r);
             if (is_structure(r.type)) {
                 warn(r.line, L"the " + r.type + L" record is out of place; it is left out");
+                continue;
+            }
+            if (notAnEntity(r.type)) {
+                warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
                 continue;
             }
             bool child = v == L"ATTRIB" || v == L"VERTEX" || v == L"SEQEND";

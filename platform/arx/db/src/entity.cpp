@@ -7,6 +7,7 @@
 #include <arx/db/layer.h>
 #include <arx/db/linetype.h>
 #include <arx/db/open.h>
+#include <arx/db/proxy.h>
 #include <arx/ge/planar_curve.h>
 #include <arx/gi/recorder.h>
 #include <arx/rx/print.h>
@@ -376,11 +377,14 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* f) {
 Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* f) const {
     if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(f); es != Acad::eOk) return es;
     f->writeString(100, L"AcDbEntity");
-    if (vorn::db::paper_space_flag(this)) f->writeInt16(67, 1);
+    const bool paper = vorn::db::paper_space_flag(this);
+    if (paper) f->writeInt16(67, 1);
     f->writeString(8, vorn::db::record_name_ptr(m_layer, L"0"));
+    bool linetype = false;
     if (!m_linetype.isNull()) {
         const ACHAR* lt = vorn::db::record_name_ptr(m_linetype, L"ByLayer");
-        if (!vorn::db::same_name(lt, L"ByLayer")) f->writeString(6, lt);
+        linetype = !vorn::db::same_name(lt, L"ByLayer");
+        if (linetype) f->writeString(6, lt);
     }
     if (m_color.isByColor()) {
         f->writeInt16(62, 7);
@@ -392,6 +396,26 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* f) const {
     if (m_linetypeScale != 1.0) f->writeDouble(48, m_linetypeScale);
     if (m_visibility == AcDb::kInvisible) f->writeInt16(60, 1);
     vorn::db::write_kept(f, this, L"AcDbEntity");
+    // A record kept as read may use codes of this part in its own groups (an object found among
+    // entities, a record without this part's marker); a reader takes such a group into this part
+    // where this part lacks its code, so the code is written here, with the entity's own value.
+    if (auto* kd = dynamic_cast<const AcDbKeptData*>(this); kd && kd->keptRecord()) {
+        const bool colour = m_color.isByColor() || m_color.colorIndex() != 256;
+        const std::pair<int, bool> written[] = {{67, paper},
+                                                {6, linetype},
+                                                {62, colour},
+                                                {370, m_lineWeight != AcDb::kLnWtByLayer},
+                                                {48, m_linetypeScale != 1.0},
+                                                {60, m_visibility == AcDb::kInvisible}};
+        for (const auto& [code, there] : written)
+            if (!there && vorn::db::first_own_groups_use(kd->keptRecord()->tags, code)) {
+                if (code == 6) f->writeString(6, L"ByLayer");
+                else if (code == 62) f->writeInt16(62, 256);
+                else if (code == 370) f->writeInt16(370, AcDb::kLnWtByLayer);
+                else if (code == 48) f->writeDouble(48, 1.0);
+                else f->writeInt16(static_cast<Adesk::Int16>(code), 0);
+            }
+    }
     return f->filerStatus();
 }
 

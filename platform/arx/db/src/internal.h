@@ -82,6 +82,10 @@ struct KeptRecord {
     std::vector<Tag> tags;
 };
 
+// True when the groups after the first subclass marker of a kept record, up to the next marker,
+// hold one of this code.
+bool first_own_groups_use(const std::vector<Tag>& tags, int code);
+
 class MemoryFiler;
 class DxfWarnings;
 

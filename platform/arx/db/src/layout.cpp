@@ -224,6 +224,18 @@ Acad::ErrorStatus write_record(const KeptRecord* rec, AcDbDxfFiler* f) {
     return f->filerStatus();
 }
 
+}  // namespace
+
+bool vorn::db::first_own_groups_use(const std::vector<Tag>& tags, int code) {
+    auto t = std::find_if(tags.begin(), tags.end(), [](const Tag& g) { return g.code == 100; });
+    if (t == tags.end()) return false;
+    for (++t; t != tags.end() && t->code != 100 && t->code != 101; ++t)
+        if (t->code == code) return true;
+    return false;
+}
+
+namespace {
+
 KeptRecord* ensure(AcDbKeptData* d, bool entity) {
     if (!d->keptRecord()) {
         auto* r = new KeptRecord;

@@ -15,9 +15,11 @@ std::wstring joined(const std::vector<std::wstring>& lines) {
     return all;
 }
 
-// What ezdxf sees in a saved file: per layout and per block the entity types with their layers, what
-// each layer's plot style is, the names of the materials and the values of the variables (ezdxf reading
-// a layer puts "Global" in place of its material, so a layer's material is judged by its name among them).
+// What ezdxf sees in a saved file: per layout and per block the entity types with their layers ("?"
+// where ezdxf does not know the kind's groups), what each layer's plot style is, the names of the
+// materials, the values of the variables and the colours and linetypes of each multiline style's
+// elements (ezdxf reading a layer puts "Global" in place of its material, so a layer's material is
+// judged by its name among them).
 std::string ezdxf_contents(const std::wstring& path) {
     return dbtest::run(
         "/usr/bin/python3 -c \"import sys, ezdxf\n"
@@ -25,11 +27,13 @@ std::string ezdxf_contents(const std::wstring& path) {
         "print('AUDIT', len(d.audit().errors))\n"
         "for b in d.blocks:\n"
         "    if b.name.startswith('*Paper'): continue\n"
-        "    print(b.name + ':', ' '.join(sorted(e.dxftype() + '@' + e.dxf.layer + ('>' + e.dxf.name if e.dxftype() == 'INSERT' else '') for e in b)))\n"
+        "    print(b.name + ':', ' '.join(sorted(e.dxftype() + '@' + (e.dxf.layer if e.dxf.is_supported('layer') else '?') + ('>' + e.dxf.name if e.dxftype() == 'INSERT' else '') for e in b)))\n"
         "for l in d.layers:\n"
         "    print('LAYER ' + l.dxf.name + ':', d.entitydb.get(l.dxf.get('plotstyle_handle', '0')))\n"
         "print('OBJECTS:', ' '.join(sorted(o.dxftype() + '>' + (o.dxf.name if o.dxftype() == 'MATERIAL' else o.dxf.value)\n"
         "                                  for o in d.objects if o.dxftype() in ('MATERIAL', 'DICTIONARYVAR'))))\n"
+        "for o in d.objects.query('MLINESTYLE'):\n"
+        "    print('MLINESTYLE ' + o.dxf.name + ':', ' '.join(str(e.color) + '/' + e.linetype for e in o.elements))\n"
         "\" '" + vorn::win::to_utf8(path) + "'");
 }
 
@@ -83,6 +87,19 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
         // the objects, and the copy holds them as objects (before, they were not written, and the
         // layer's material and the dictionary's variable named nothing on reopening).
         {"flagged-classes.dxf", {}, {"*Model_Space: LINE@kraj", "LAYER kraj: ACDBPLACEHOLDER(#F)", "OBJECTS: DICTIONARYVAR>1:50 MATERIAL>Beton MATERIAL>ByBlock MATERIAL>ByLayer MATERIAL>Global"}},
+        // Objects repeated, handles and all, in a block: they are left out there, and the material and
+        // the multiline style among the objects keep their handles and their groups (before, the
+        // block's copies took the handles, and the copy's reopening moved their own colours and
+        // linetypes into a made-up common part).
+        {"objects-in-a-block.dxf",
+         {{111, L"the MATERIAL record is not an entity; it is left out"},
+          {137, L"the MLINESTYLE record is not an entity; it is left out"}},
+         {"A: LINE@kraj", "OBJECTS: MATERIAL>Beton MATERIAL>ByBlock MATERIAL>ByLayer MATERIAL>Global",
+          "MLINESTYLE Obruba: 1/BYLAYER 5/BYLAYER"}},
+        // An object of a class not registered here among the entities, with another record's colour
+        // after its own marker: it cannot be told from an entity, so it is kept whole, and its colour
+        // stays its own when the copy is reopened.
+        {"object-among-entities.dxf", {}, {"*Model_Space: ACVORNANCHORCOLUMNTOWALL@? LINE@0"}},
     };
     for (const Hostile& h : cases) {
         SCOPED_TRACE(h.file);

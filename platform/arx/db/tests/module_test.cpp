@@ -7,6 +7,7 @@
 #include <win/module.h>
 #include <win/text.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -161,6 +162,81 @@ TEST_F(CustomObjects, AnEntityWithoutTheCommonMarkerKeepsItsColourAndItsCopyReop
     ASSERT_EQ(again.readDwgFile(copy.c_str()), Acad::eOk) << vorn::db::last_file_error();
     EXPECT_EQ(vorn::db::last_file_warnings(), std::vector<std::wstring>{});
     EXPECT_EQ(colourOfTheMarker(again), 3);
+}
+
+// An object of a class registered here, repeated among the entities with another record's colour
+// after its own marker (a run of the objects section copied there): it is left out there with a
+// warning, before it takes its handle, so the object among the objects keeps its handle and
+// the copy reopens clean.
+TEST_F(CustomObjects, AnObjectAmongTheEntitiesIsLeftOutAndTheObjectItRepeatsKeepsItsHandle) {
+    std::wstring file = dbtest::temp_file("note-among-entities.dxf"), copy = dbtest::temp_file("note-among-entities-copy.dxf");
+    std::wstring noteHandle;
+    {
+        AcDbDatabase db;
+        build(db);
+        ACHAR buf[20];
+        noteId.handle().getIntoAsciiBuffer(buf);
+        noteHandle = buf;
+        ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk);
+    }
+    std::string text = slurp(file);
+    std::size_t begin = text.find("  0\nTESTNOTE\n", text.find("\nOBJECTS\n"));
+    ASSERT_NE(begin, std::string::npos);
+    std::size_t end = text.find("\n  0\n", begin + 1);
+    ASSERT_NE(end, std::string::npos);
+    std::string note = text.substr(begin, end + 1 - begin);
+    std::size_t marker = note.rfind("100\n");
+    ASSERT_NE(marker, std::string::npos);
+    note.insert(note.find('\n', marker + 4) + 1, " 62\n251\n");
+    std::size_t entity = text.find("  0\nTESTMARKER\n", text.find("\nENTITIES\n"));
+    ASSERT_NE(entity, std::string::npos);
+    text.insert(entity, note);
+    {
+        std::FILE* f = std::fopen(vorn::win::to_utf8(file).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(entity), '\n')) + 1;
+    auto theNote = [](AcDbDatabase& db) {
+        AcDbDictionary* nod = nullptr;
+        if (db.getNamedObjectsDictionary(nod, AcDb::kForRead) != Acad::eOk) return std::wstring(L"no dictionary");
+        AcDbObject* o = nullptr;
+        Acad::ErrorStatus es = nod->getAt(L"TEST_NOTE", o, AcDb::kForRead);
+        nod->close();
+        if (es != Acad::eOk) return std::wstring(L"no note");
+        ACHAR buf[20];
+        o->objectId().handle().getIntoAsciiBuffer(buf);
+        std::wstring seen = std::wstring(o->isA()->name()) + L" " + buf;
+        o->close();
+        return seen;
+    };
+    auto entities = [](AcDbDatabase& db) {
+        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+        std::wstring names;
+        for (const AcDbObjectId& id : ms->entityIds()) {
+            AcDbEntityPointer e(id, AcDb::kForRead);
+            names += (names.empty() ? L"" : L" ") + std::wstring(e.openStatus() == Acad::eOk ? e->isA()->name() : L"?");
+        }
+        return names;
+    };
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(file.c_str()), Acad::eOk) << vorn::db::last_file_error();
+        EXPECT_EQ(vorn::db::last_file_warnings(),
+                  std::vector<std::wstring>{file + L", line " + std::to_wstring(line) + L": the TESTNOTE record is not an entity; it is left out"});
+        EXPECT_EQ(theNote(db), L"TestNote " + noteHandle);
+        EXPECT_EQ(entities(db), L"TestMarker");
+        ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+    }
+    AcDbDatabase again(false, true);
+    ASSERT_EQ(again.readDwgFile(copy.c_str()), Acad::eOk) << vorn::db::last_file_error();
+    EXPECT_EQ(vorn::db::last_file_warnings(), std::vector<std::wstring>{});
+    EXPECT_EQ(theNote(again), L"TestNote " + noteHandle);
+    EXPECT_EQ(entities(again), L"TestMarker");
+    const std::string report = ezdxf(copy);
+    EXPECT_NE(report.find("AUDIT 0"), std::string::npos) << report;
+    EXPECT_NE(report.find("LAYOUT Model TESTMARKER\n"), std::string::npos) << report;
 }
 
 TEST_F(CustomObjects, AbsentModuleGivesProxiesWrittenBackUnchanged) {
