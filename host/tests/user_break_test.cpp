@@ -204,3 +204,42 @@ TEST(UserBreak, CtrlCDuringATrimGivesBackEveryPiece) {
     EXPECT_NE(before.find("('INSERT', "), std::string::npos) << before;
     EXPECT_EQ(pieces(t.file("after.dxf")), before);
 }
+
+// Opening and saving a large drawing show the status bar's meter as the fill does: its bar at the
+// terminal, its lines in the transcript; a small drawing shows none. What is saved is the same byte
+// for byte as the save of a script, which draws no bar.
+TEST(FileProgress, OpeningAndSavingALargeDrawingShowTheirProgressAndSaveTheSameBytes) {
+    Terminal t({});
+    const fs::path big = t.file("big.dxf");
+    ASSERT_NO_FATAL_FAILURE(write_large_drawing(big));
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("open " + big.string() + "\r");
+    ASSERT_TRUE(t.wait_for("[Opening " + big.string() + "]", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Opening " + big.string() + " [#")) << t.output();
+    ASSERT_TRUE(t.wait_for("[Opening " + big.string() + ": 100%]", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Opened " + big.string() + ".")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("saveas shown.dxf\r");
+    ASSERT_TRUE(t.wait_for("[Saving shown.dxf]", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Saving shown.dxf [#")) << t.output();
+    ASSERT_TRUE(t.wait_for("[Saving shown.dxf: 100%]", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Saved shown.dxf.")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("quit\r");
+    EXPECT_EQ(t.status(), 0) << t.output();
+
+    std::string folder;
+    auto run = vorn::test::run_host("open " + big.string() + "\nsaveas plain.dxf\n"
+                                    "new\ncircle\n0,0\n5\nsaveas small.dxf\nopen small.dxf\nquit\n", "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(vorn::test::has(run.out, "[Opening " + big.string() + ": 100%]")) << run.out;
+    EXPECT_TRUE(vorn::test::has(run.out, "[Saving plain.dxf: 100%]")) << run.out;
+    EXPECT_FALSE(vorn::test::has(run.out, "[Saving small.dxf")) << run.out;
+    EXPECT_FALSE(vorn::test::has(run.out, "[Opening small.dxf")) << run.out;
+    EXPECT_EQ(run.err.find("Opening"), std::string::npos) << run.err;  // no bar without a terminal
+    const std::string plain = read_file(fs::path(folder) / "plain.dxf");
+    EXPECT_GT(plain.size(), 1000000u);
+    EXPECT_TRUE(plain == read_file(t.file("shown.dxf"))) << "the drawing saved with the meter differs";
+    fs::remove_all(folder);
+}
+
