@@ -38,6 +38,9 @@ namespace {
 
 // Dialog actions come from the same input as the answers to prompts.
 std::optional<std::string> next_dialog_line() {
+    // The dialogs of a command the user stopped end as their Cancel button ends them, so that the
+    // command ends too.
+    if (vorn::ed::user_break_taken()) return std::string("^C");
     auto line = vorn::ed::read_answer();
     if (!line) return std::nullopt;
     return vorn::win::to_utf8(line->text);

@@ -243,3 +243,62 @@ TEST(FileProgress, OpeningAndSavingALargeDrawingShowTheirProgressAndSaveTheSameB
     fs::remove_all(folder);
 }
 
+
+// The catalogue, read when the fill's shape is first chosen, stops at the user's break: the dialogs
+// close, the command is cancelled without a box, and the next choice reads the file whole (its
+// patterns come after every shape).
+TEST(UserBreak, CtrlCWhileALargeCatalogueIsReadKeepsNoPartOfIt) {
+    std::string catalogue = read_file(vorn::test::stage_dir() + "/data/zareva.xml");
+    const std::size_t from = catalogue.find("    <Shape Shape=\"VORN - CEVO ROVNÁ\"");
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = catalogue.find("</Shape>\n", from) + 9;
+    const std::string shape = catalogue.substr(from, to - from);
+    std::string more;
+    for (int i = 0; i < 20000; ++i) {
+        std::string copy = shape;
+        copy.replace(copy.find("VORN - CEVO ROVNÁ"), 18, "ZKOUŠKA " + std::to_string(i));
+        copy.replace(copy.find("Hidden=\"False\""), 14, "Hidden=\"True\"");
+        more += copy;
+    }
+    catalogue.insert(catalogue.find("  </Shapes>"), more);
+    Terminal t({});
+    const fs::path source = t.file("large.xml");
+    std::ofstream(source, std::ios::binary) << catalogue;
+    const std::string module = vorn::test::make_module_folder(t.file("module").string(), source.string());
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("appload " + module + "\r");
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    for (const char* line : {"rectang\r", "-2741233.5,1204518.25\r", "-2741203.5,1204538.25\r"}) t.type(line);
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("vfill\r");
+    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
+    t.type("last\r");
+    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    t.read_for(300);
+    t.type("click 1014\r");
+    ASSERT_TRUE(t.wait_for("click 1014\r\n")) << t.output();
+    t.type("\x03");
+    ASSERT_TRUE(t.wait_for("*Cancel*", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    const std::string stopped = t.output().substr(t.output().rfind("click 1014"));
+    EXPECT_EQ(stopped.find("[message box"), std::string::npos) << stopped;
+    // Read again whole: the pattern KIPRAN is there to choose.
+    t.type("vfill\r");
+    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
+    t.type("last\r");
+    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    for (const char* action : {"click 1014\r", "tree 1006 VORN/Jednotlivé prvky VORN/Dlažba\r",
+                               "select 1007 VORN - KIPRAN\r", "expect 1007 VORN - KIPRAN\r", "ok\r",
+                               "cancel\r", "cancel\r"})
+        t.type(action);
+    ASSERT_TRUE(t.wait_for("Command: ", 60000)) << t.output();
+    const std::string again = t.output().substr(t.output().rfind("vfill"));
+    EXPECT_NE(again.find("[dialog 1029 \"Editor vzoru\"]"), std::string::npos) << again;
+    EXPECT_NE(again.find("VORN - KIPRAN vrstva 1138x895"), std::string::npos) << again;
+    EXPECT_EQ(again.find("ERROR"), std::string::npos) << again;
+    EXPECT_EQ(again.find("[message box"), std::string::npos) << again;
+    t.type("quit\r");
+    ASSERT_TRUE(t.wait_for("[Yes/No/Cancel] <Yes>: ")) << t.output();
+    t.type("No\r");
+    EXPECT_EQ(t.status(), 0) << t.output();
+}
