@@ -6,6 +6,7 @@
 
 #include <arx/db/database.h>
 #include <arx/db/host_services.h>
+#include <arx/ed/input.h>
 
 #include <win/format.h>
 
@@ -16,6 +17,8 @@ const wchar_t* const kChecking = L"Probíhá kontrola prvků ve výkrese...";
 const wchar_t* const kChecked = L"Probíhá kontrola prvků ve výkrese...hotovo";
 const wchar_t* const kConverting = L"Probíhá aktualizace prvků ve výkrese...";
 const wchar_t* const kLoadFailed = L"Načítání dat selhalo.";
+const wchar_t* const kLoadStopped = L"Načítání dat bylo přerušeno.";
+const wchar_t* const kCheckStopped = L"Kontrola prvků ve výkrese byla přerušena.";
 
 CString warningText() {
     return CString(L"Tento příkaz podstatným způsobem změní informace ve vašem výkresu.\r\n"
@@ -25,6 +28,16 @@ CString warningText() {
                    L"Aktuální verzi programu najdete na webových stránkách firmy Merkan: \r\n") +
            kVornWebAddress + L".";
 }
+
+// The check's progress: 0 stops it when the user asked to (Ctrl-C or Esc).
+int checkStoppableProgress(long total, long index, void* userData) {
+    checkDialogProgress(total, index, userData);
+    return acedUsrBrk() ? 0 : 1;
+}
+
+// Whether the user's break stopped the work just done. The break belongs to that work, not to the
+// command: the dialog stays open, and what the dialog converted before stays as the command commits it.
+bool stoppedByUser() { return vorn::ed::take_user_break(); }
 
 AcDbDatabase* workingDatabase() {
     AcDbHostApplicationServices* services = acdbHostApplicationServices();
@@ -84,7 +97,11 @@ void CDlgCheck::OnCheck() {
     if (!m_idMap.isLoaded()) {
         SetStatus(kLoading, 0);
         CString path = VornCheckDataPath(L"zareva.xml");
-        if (!m_idMap.load(path, checkDialogProgress, &m_progress)) {
+        if (!m_idMap.load(path, checkStoppableProgress, &m_progress)) {
+            if (stoppedByUser()) {
+                SetDlgItemText(IDC_CHECK_STATUS, kLoadStopped);
+                return;
+            }
             ReportFailure(kLoadFailed, CString(vorn::win::format(L"Katalog prvků se nepodařilo načíst:\n%s",
                                                                   path.GetString())));
             return;
@@ -92,7 +109,13 @@ void CDlgCheck::OnCheck() {
         m_progress.SetPos(100);
     }
     SetStatus(kChecking, 0);
-    if (!checkDrawing(db, &m_idMap, m_result, checkDialogProgress, &m_progress)) {
+    if (!checkDrawing(db, &m_idMap, m_result, checkStoppableProgress, &m_progress)) {
+        if (stoppedByUser()) {
+            // What was counted before the stop, under a status that says it is not the whole drawing.
+            SetDlgItemText(IDC_CHECK_STATUS, kCheckStopped);
+            ShowResults();
+            return;
+        }
         ReportFailure(kLoadFailed, L"Výkres se nepodařilo projít.");
         return;
     }

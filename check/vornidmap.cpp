@@ -22,8 +22,10 @@ bool keep_path(wchar_t (&member)[kVornMapPathSize], const wchar_t* path) {
 }  // namespace
 
 bool CVornIdMap::load(const wchar_t* path, VornProgressCallback progress, void* userData) {
-    m_ids.clear();
-    if (!keep_path(m_szPath, path)) return false;
+    if (!keep_path(m_szPath, path)) {
+        m_ids.clear();
+        return false;
+    }
     m_pProgress = progress;
     m_pUserData = userData;
     return readXml();
@@ -35,7 +37,10 @@ bool CVornIdMap::contains(const wchar_t* id) const {
 }
 
 bool CVornIdMap::readXml() {
-    m_ids.clear();
+    // The ids are gathered apart and take the list's place only once the file was read to its end,
+    // so that a stopped read leaves the list as it was; a failed one leaves it empty.
+    std::vector<std::wstring> kept, ids;
+    kept.swap(m_ids);
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(L"MSXML2.DOMDocument", &clsid))) return false;
     CVornComPtr<IXMLDOMDocument> document;
@@ -65,12 +70,16 @@ bool CVornIdMap::readXml() {
     long count = 0;
     if (FAILED(hr) || !pieces || FAILED(pieces->get_length(&count))) return false;
     for (long i = 0; i < count; ++i) {
-        if (m_pProgress) m_pProgress(count, i, m_pUserData);
+        if (m_pProgress && m_pProgress(count, i, m_pUserData) == 0) {
+            m_ids.swap(kept);
+            return false;
+        }
         CVornComPtr<IXMLDOMNode> element;
         if (FAILED(pieces->get_item(i, &element)) || !element) continue;
         CString id;
-        if (GetXmlAttribute(element.Get(), L"Piece", id)) m_ids.push_back(id.str());
+        if (GetXmlAttribute(element.Get(), L"Piece", id)) ids.push_back(id.str());
     }
+    m_ids.swap(ids);
     m_nLoaded = 1;
     return true;
 }

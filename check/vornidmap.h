@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-// Told before each unit of work: (total count, current index from 0, user data); the result is not used.
+// Told before each unit of work: (total count, current index from 0, user data); 0 stops the id
+// list's reading (the user asked to), any other result goes on. The id map's reading goes on whatever
+// it answers.
 typedef int (*VornProgressCallback)(long total, long index, void* userData);
 
 // The longest path a map keeps; a longer one is refused rather than cut.
@@ -20,7 +22,8 @@ public:
     virtual ~CVornIdMap() = default;
 
     // Reads the piece ids of the catalogue file; false when the path is too long, the parser is
-    // missing, or the file cannot be loaded or does not parse (only that prints a message).
+    // missing, or the file cannot be loaded or does not parse (only that prints a message). Stopped
+    // by the progress callback, it gives false and the list is as it was before: never part of a file.
     bool load(const wchar_t* path, VornProgressCallback progress, void* userData);
     // Exact comparison: letter case counts.
     bool contains(const wchar_t* id) const;

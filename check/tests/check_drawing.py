@@ -1,5 +1,7 @@
 # The drawings of VornCheck's script tests and the counts the check must show on them. Usage:
 #   check_drawing.py make DXF             writes the test drawing
+#   check_drawing.py large DXF N          writes a drawing of N pieces far from the origin, every
+#       third with an id the catalogue lacks (the records written as text: ezdxf's entities are slow)
 #   check_drawing.py count DXF XML [MAP]  prints "total found invalid convertible": every block
 #       reference of the drawing (layouts and block definitions), those with an "ID" attribute (tag in
 #       any letter case), those whose ids are all missing from the catalogue XML, and those with an id
@@ -29,6 +31,31 @@ def make(path):
     msp.add_blockref('vzor', (0, 1500))
     doc.layouts.get('Layout1').add_blockref('kus', (0, 0)).add_attrib('ID', 'CE00-00101-06', (10, 10))
     doc.saveas(path)
+
+def large(path, n):
+    import io
+    doc = ezdxf.new('R2013')
+    block = doc.blocks.new('kus')
+    block.add_lwpolyline([(0, 0), (200, 0), (200, 100), (0, 100)], close=True)
+    block.add_attdef('ID', (10, 10), dxfattribs={'height': 20})
+    out = io.StringIO()
+    doc.write(out)
+    text = out.getvalue()
+    msp = doc.modelspace().block_record_handle
+    rows = []
+    h = 0x100000
+    for i in range(n):
+        x, y = -2741233.5 + (i % 300) * 250.0, 1204518.25 + (i // 300) * 150.0
+        piece = 'XX-%d' % i if i % 3 == 0 else 'CE00-00101-06'
+        rows.append('0\nINSERT\n5\n%X\n330\n%s\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockReference\n66\n1\n2\nkus\n'
+                    '10\n%r\n20\n%r\n30\n0.0\n' % (h, msp, x, y))
+        rows.append('0\nATTRIB\n5\n%X\n330\n%X\n100\nAcDbEntity\n8\n0\n100\nAcDbText\n10\n%r\n20\n%r\n30\n0.0\n'
+                    '40\n20.0\n1\n%s\n100\nAcDbAttribute\n2\nID\n70\n0\n' % (h + 1, h, x + 10, y + 10, piece))
+        rows.append('0\nSEQEND\n5\n%X\n330\n%X\n100\nAcDbEntity\n8\n0\n' % (h + 2, h))
+        h += 3
+    at = text.index('ENTITIES\n') + len('ENTITIES\n')
+    with open(path, 'w') as f:
+        f.write(text[:at] + ''.join(rows) + text[at:])
 
 def count(path, catalogue, update=None):
     ids = {e.get('Piece') for e in ET.parse(catalogue).iter() if e.tag.split('}')[-1] == 'Piece' and e.get('Piece') is not None}
@@ -60,5 +87,7 @@ def count(path, catalogue, update=None):
 
 if sys.argv[1] == 'make':
     make(sys.argv[2])
+elif sys.argv[1] == 'large':
+    large(sys.argv[2], int(sys.argv[3]))
 else:
     count(*sys.argv[2:])

@@ -41,11 +41,16 @@ public:
 };
 [[maybe_unused]] testing::Environment* const com_environment = testing::AddGlobalTestEnvironment(new ComEnvironment);
 
+// Records the calls; answers `answer` from the call of index `stop_at` on (the id map reads on
+// whatever it hears, the id list stops at 0).
 struct Calls {
     std::vector<std::pair<long, long>> seen;
+    long stop_at = 0;
+    int answer = 0;
     static int record(long total, long index, void* data) {
-        static_cast<Calls*>(data)->seen.emplace_back(total, index);
-        return 0;
+        auto* calls = static_cast<Calls*>(data);
+        calls->seen.emplace_back(total, index);
+        return index >= calls->stop_at ? calls->answer : 1;
     }
 };
 
@@ -54,6 +59,7 @@ struct Calls {
 TEST(VornIdMap, ReadsEveryPieceIdInDocumentOrderWithoutCheckingTheCatalogue) {
     CVornIdMap ids;
     Calls calls;
+    calls.answer = 1;
     ASSERT_TRUE(ids.load(fixture("ids.xml").c_str(), Calls::record, &calls));
     EXPECT_TRUE(ids.isLoaded());
     // The element without the attribute is skipped; the duplicate stays.
@@ -62,6 +68,26 @@ TEST(VornIdMap, ReadsEveryPieceIdInDocumentOrderWithoutCheckingTheCatalogue) {
     EXPECT_TRUE(ids.contains(L"KO00-01401-06"));
     EXPECT_FALSE(ids.contains(L"ce00-00101-06"));  // letter case counts
     EXPECT_FALSE(ids.contains(L""));
+}
+
+// A reading stopped by its progress keeps nothing of the file: the list is the one read before, or
+// none at all.
+TEST(VornIdMap, AStoppedReadingLeavesTheListAsItWas) {
+    const std::wstring other = temp_file("other.xml", "<Database><Piece Piece=\"X-1\"/><Piece Piece=\"X-2\"/>"
+                                                      "<Piece Piece=\"X-3\"/></Database>");
+    CVornIdMap ids;
+    Calls stop;
+    stop.stop_at = 2;
+    EXPECT_FALSE(ids.load(other.c_str(), Calls::record, &stop));
+    EXPECT_EQ(stop.seen, (std::vector<std::pair<long, long>>{{3, 0}, {3, 1}, {3, 2}}));
+    EXPECT_FALSE(ids.isLoaded());
+    EXPECT_TRUE(ids.ids().empty());
+    ASSERT_TRUE(ids.load(fixture("ids.xml").c_str(), nullptr, nullptr));
+    const std::vector<std::wstring> before = ids.ids();
+    EXPECT_FALSE(ids.load(other.c_str(), Calls::record, &stop));
+    EXPECT_TRUE(ids.isLoaded());
+    EXPECT_EQ(ids.ids(), before);
+    EXPECT_FALSE(ids.contains(L"X-1"));
 }
 
 TEST(VornIdMap, AFileThatDoesNotParseSaysSoAndOneMissingDoesNot) {

@@ -1,5 +1,6 @@
 // Open drawings, their module messages, undo groups and the view.
 #include "documents.h"
+#include "file_progress.h"
 
 #include <arx/ed/selection.h>
 #include <arx/ed/sysvar.h>
@@ -75,7 +76,12 @@ bool new_drawing() {
 bool open_drawing(const std::wstring& path, bool read_only, std::wstring& error, DrawingFile& file) {
     std::wstring windows = vorn::win::to_windows_path(vorn::win::to_native_path(std::wstring_view(path)));
     auto* db = new AcDbDatabase(false);
-    Acad::ErrorStatus es = db->readDwgFile(windows.c_str());
+    Acad::ErrorStatus es = Acad::eOk;
+    {
+        FileProgressMeter meter(L"Opening " + path);
+        es = db->readDwgFile(windows.c_str());
+        if (es == Acad::eOk) meter.done();
+    }
     if (es != Acad::eOk) {
         error = vorn::db::last_file_error();
         if (error.empty()) error = es == Acad::eFileNotFound ? L"file not found" : L"the drawing cannot be read";

@@ -2,6 +2,7 @@
 #include "file_commands.h"
 
 #include "documents.h"
+#include "file_progress.h"
 #include "plot.h"
 
 #include <arx/ed/command_stack.h>
@@ -220,7 +221,12 @@ bool save_to(const std::wstring& file, bool ask) {
         new_lock = std::move(attempt.lock);
     }
     std::wstring windows = vorn::win::to_windows_path(vorn::win::to_native_path(std::wstring_view(target)));
-    Acad::ErrorStatus es = doc->database()->saveAs(windows.c_str());
+    Acad::ErrorStatus es = Acad::eOk;
+    {
+        FileProgressMeter meter(L"Saving " + target);
+        es = doc->database()->saveAs(windows.c_str());
+        if (es == Acad::eOk) meter.done();
+    }
     if (es != Acad::eOk && acedUsrBrk()) return false;  // stopped: the host says *Cancel*, the file is as it was
     if (es != Acad::eOk) {
         std::wstring why = vorn::db::last_file_error();

@@ -4,6 +4,7 @@
 #include "documents.h"
 #include "draw_commands.h"
 #include "file_commands.h"
+#include "file_progress.h"
 #include "host_commands.h"
 #include "main_frame.h"
 #include "plot.h"
@@ -37,6 +38,9 @@ namespace {
 
 // Dialog actions come from the same input as the answers to prompts.
 std::optional<std::string> next_dialog_line() {
+    // The dialogs of a command the user stopped end as their Cancel button ends them, so that the
+    // command ends too.
+    if (vorn::ed::user_break_taken()) return std::string("^C");
     auto line = vorn::ed::read_answer();
     if (!line) return std::nullopt;
     return vorn::win::to_utf8(line->text);
@@ -89,6 +93,7 @@ void Session::start() {
     });
     // Reading and saving a drawing stop at the user's break as long commands do.
     vorn::db::set_file_break([] { return acedUsrBrk() == 1; });
+    vorn::db::set_file_progress(FileProgressMeter::show);
     vorn::rx::set_module_search_path({module_folder()});
     vorn::rx::set_module_hooks({send_load_drawing_messages, send_unload_drawing_messages});
     create_main_frame();

@@ -204,3 +204,101 @@ TEST(UserBreak, CtrlCDuringATrimGivesBackEveryPiece) {
     EXPECT_NE(before.find("('INSERT', "), std::string::npos) << before;
     EXPECT_EQ(pieces(t.file("after.dxf")), before);
 }
+
+// Opening and saving a large drawing show the status bar's meter as the fill does: its bar at the
+// terminal, its lines in the transcript; a small drawing shows none. What is saved is the same byte
+// for byte as the save of a script, which draws no bar.
+TEST(FileProgress, OpeningAndSavingALargeDrawingShowTheirProgressAndSaveTheSameBytes) {
+    Terminal t({});
+    const fs::path big = t.file("big.dxf");
+    ASSERT_NO_FATAL_FAILURE(write_large_drawing(big));
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("open " + big.string() + "\r");
+    ASSERT_TRUE(t.wait_for("[Opening " + big.string() + "]", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Opening " + big.string() + " [#")) << t.output();
+    ASSERT_TRUE(t.wait_for("[Opening " + big.string() + ": 100%]", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Opened " + big.string() + ".")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("saveas shown.dxf\r");
+    ASSERT_TRUE(t.wait_for("[Saving shown.dxf]", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Saving shown.dxf [#")) << t.output();
+    ASSERT_TRUE(t.wait_for("[Saving shown.dxf: 100%]", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Saved shown.dxf.")) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("quit\r");
+    EXPECT_EQ(t.status(), 0) << t.output();
+
+    std::string folder;
+    auto run = vorn::test::run_host("open " + big.string() + "\nsaveas plain.dxf\n"
+                                    "new\ncircle\n0,0\n5\nsaveas small.dxf\nopen small.dxf\nquit\n", "", &folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(vorn::test::has(run.out, "[Opening " + big.string() + ": 100%]")) << run.out;
+    EXPECT_TRUE(vorn::test::has(run.out, "[Saving plain.dxf: 100%]")) << run.out;
+    EXPECT_FALSE(vorn::test::has(run.out, "[Saving small.dxf")) << run.out;
+    EXPECT_FALSE(vorn::test::has(run.out, "[Opening small.dxf")) << run.out;
+    EXPECT_EQ(run.err.find("Opening"), std::string::npos) << run.err;  // no bar without a terminal
+    const std::string plain = read_file(fs::path(folder) / "plain.dxf");
+    EXPECT_GT(plain.size(), 1000000u);
+    EXPECT_TRUE(plain == read_file(t.file("shown.dxf"))) << "the drawing saved with the meter differs";
+    fs::remove_all(folder);
+}
+
+
+// The catalogue, read when the fill's shape is first chosen, stops at the user's break: the dialogs
+// close, the command is cancelled without a box, and the next choice reads the file whole (its
+// patterns come after every shape).
+TEST(UserBreak, CtrlCWhileALargeCatalogueIsReadKeepsNoPartOfIt) {
+    std::string catalogue = read_file(vorn::test::stage_dir() + "/data/zareva.xml");
+    const std::size_t from = catalogue.find("    <Shape Shape=\"VORN - CEVO ROVNÁ\"");
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = catalogue.find("</Shape>\n", from) + 9;
+    const std::string shape = catalogue.substr(from, to - from);
+    std::string more;
+    for (int i = 0; i < 20000; ++i) {
+        std::string copy = shape;
+        copy.replace(copy.find("VORN - CEVO ROVNÁ"), 18, "ZKOUŠKA " + std::to_string(i));
+        copy.replace(copy.find("Hidden=\"False\""), 14, "Hidden=\"True\"");
+        more += copy;
+    }
+    catalogue.insert(catalogue.find("  </Shapes>"), more);
+    Terminal t({});
+    const fs::path source = t.file("large.xml");
+    std::ofstream(source, std::ios::binary) << catalogue;
+    const std::string module = vorn::test::make_module_folder(t.file("module").string(), source.string());
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("appload " + module + "\r");
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    for (const char* line : {"rectang\r", "-2741233.5,1204518.25\r", "-2741203.5,1204538.25\r"}) t.type(line);
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    t.type("vfill\r");
+    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
+    t.type("last\r");
+    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    t.read_for(300);
+    t.type("click 1014\r");
+    ASSERT_TRUE(t.wait_for("click 1014\r\n")) << t.output();
+    t.type("\x03");
+    ASSERT_TRUE(t.wait_for("*Cancel*", 60000)) << t.output();
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    const std::string stopped = t.output().substr(t.output().rfind("click 1014"));
+    EXPECT_EQ(stopped.find("[message box"), std::string::npos) << stopped;
+    // Read again whole: the pattern KIPRAN is there to choose.
+    t.type("vfill\r");
+    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
+    t.type("last\r");
+    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    for (const char* action : {"click 1014\r", "tree 1006 VORN/Jednotlivé prvky VORN/Dlažba\r",
+                               "select 1007 VORN - KIPRAN\r", "expect 1007 VORN - KIPRAN\r", "ok\r",
+                               "cancel\r", "cancel\r"})
+        t.type(action);
+    ASSERT_TRUE(t.wait_for("Command: ", 60000)) << t.output();
+    const std::string again = t.output().substr(t.output().rfind("vfill"));
+    EXPECT_NE(again.find("[dialog 1029 \"Editor vzoru\"]"), std::string::npos) << again;
+    EXPECT_NE(again.find("VORN - KIPRAN vrstva 1138x895"), std::string::npos) << again;
+    EXPECT_EQ(again.find("ERROR"), std::string::npos) << again;
+    EXPECT_EQ(again.find("[message box"), std::string::npos) << again;
+    t.type("quit\r");
+    ASSERT_TRUE(t.wait_for("[Yes/No/Cancel] <Yes>: ")) << t.output();
+    t.type("No\r");
+    EXPECT_EQ(t.status(), 0) << t.output();
+}

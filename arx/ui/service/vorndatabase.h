@@ -14,8 +14,12 @@ public:
     ~CVornDatabase() { Clear(); }
 
     // Fills the tables from the catalogue file; false with the last error set. The reader stops at
-    // the first bad field and leaves what it read before in the tables.
-    bool Load(const wchar_t* path);
+    // the first bad field and leaves what it read before in the tables. `stop`, when given, is asked
+    // between records (the user's break); true ends the load so too, with WasStopped() true and the
+    // last error left as it was.
+    bool Load(const wchar_t* path, bool (*stop)() = nullptr);
+    // Whether the last load ended because `stop` said so.
+    bool WasStopped() const { return m_bStopped; }
     // Deletes every record of the four tables.
     void Clear();
 
@@ -81,6 +85,11 @@ private:
     CVornPieceTable m_pieces;
     CString m_strLastError;
     CString m_strWhere;  // the record being read, as At() names it; empty between records
+    bool (*m_pStop)() = nullptr;  // the load's look for the user's break
+    bool m_bStopped = false;
+    unsigned m_nRecordsRead = 0;  // records begun in this load, for the looks
+    // Whether the load is to end here: asks `stop` every few records.
+    bool StopAsked();
     // The pieces by id, and in table order within an id, for the id look-ups: made at the first
     // look-up after the pieces changed, and pointing at the records, so that no id is copied.
     const std::vector<const CVornPieceRec*>& PiecesById() const;

@@ -11,6 +11,7 @@
 #include <arx/db/database.h>
 #include <arx/db/host_services.h>
 #include <arx/ed/editor_reactor.h>
+#include <arx/ed/input.h>
 #include <arx/rx/dictionary.h>
 #include <mfc/winuser.h>
 #include <win/format.h>
@@ -88,13 +89,18 @@ AcVornDataMgr* AcVornDataMgr::find() {
 
 CVornDatabase* AcVornDataMgr::getDatabase() {
     if (m_bLoaded) return &m_database;
+    // Once the user stopped the command, its later questions read nothing more (the file again at
+    // each of them).
+    if (acedUsrBrk()) return nullptr;
     // A retry after a failed load starts from empty tables, so that nothing of the broken file
     // stays behind once it loads.
     m_database.Clear();
     std::wstring path = vorn::win::format(L"%s\\data\\zareva.xml", module_folder());
-    if (!m_database.Load(path.c_str())) {
+    // A load the user stopped keeps nothing, and the next command reads the file again; the host says
+    // that the command was cancelled, so no box tells of it.
+    if (!m_database.Load(path.c_str(), [] { return acedUsrBrk() != 0; })) {
         m_database.Clear();
-        reportLoadError();
+        if (!m_database.WasStopped()) reportLoadError();
         return nullptr;
     }
     m_bLoaded = true;

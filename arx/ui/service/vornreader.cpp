@@ -230,8 +230,18 @@ void CVornDatabase::At(const wchar_t* element, const CString& name, const CStrin
     m_strWhere = where;
 }
 
-bool CVornDatabase::Load(const wchar_t* path) {
+bool CVornDatabase::StopAsked() {
+    // A look every few records keeps the cost of the question out of the reading.
+    constexpr unsigned kRecordsBetweenLooks = 64;
+    if (!m_bStopped && m_pStop && ++m_nRecordsRead % kRecordsBetweenLooks == 0) m_bStopped = m_pStop();
+    return m_bStopped;
+}
+
+bool CVornDatabase::Load(const wchar_t* path, bool (*stop)()) {
     m_strWhere.Empty();
+    m_pStop = stop;
+    m_bStopped = false;
+    m_nRecordsRead = 0;
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(L"MSXML2.DOMDocument", &clsid))) return Fail(L"Neni nainstalovan MSXML 3.0", true);
     CVornComPtr<IXMLDOMDocument> document;
@@ -246,7 +256,14 @@ bool CVornDatabase::Load(const wchar_t* path) {
     {
         std::string bytes;
         CVornXmlTree tree;
-        if (read_plain_file(path, bytes) && tree.Parse(bytes)) return ReadDocument(TreeView{tree, {}}, tree.Root());
+        if (read_plain_file(path, bytes) && tree.Parse(bytes)) {
+            // The parse is one step: a break during it ends the load before a record is read.
+            if (m_pStop && m_pStop()) {
+                m_bStopped = true;
+                return false;
+            }
+            return ReadDocument(TreeView{tree, {}}, tree.Root());
+        }
     }
 
     VARIANT source;
@@ -435,6 +452,7 @@ bool CVornDatabase::ReadShapes(const View& view, typename View::Node section) {
     bool ok = true;
     Walk walk = walk_children(view, section, [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
+        if (StopAsked()) return ok = false;
         if (name == "Shape") ok = ReadShape(view, element);
         return ok;
     });
@@ -491,6 +509,7 @@ bool CVornDatabase::ReadPieces(const View& view, const CString& shape, typename 
     const CString shapeWhere = m_strWhere;  // a failure between pieces is the shape's
     Walk walk = walk_children(view, View::get(pieces), [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
+        if (StopAsked()) return ok = false;
         if (name == "Piece") ok = ReadPiece(view, shape, element, before);
         if (ok) m_strWhere = shapeWhere;
         return ok;
@@ -528,6 +547,7 @@ bool CVornDatabase::ReadPatterns(const View& view, typename View::Node section) 
     bool ok = true;
     Walk walk = walk_children(view, section, [&](typename View::Node element, const typename View::Name& name, bool nameOk) {
         if (!nameOk) return ok = Fail(L"ErrorGet: nodeName", true);
+        if (StopAsked()) return ok = false;
         if (name == "Pattern") ok = ReadPattern(view, element);
         return ok;
     });

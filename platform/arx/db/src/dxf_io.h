@@ -15,7 +15,10 @@ void read_dxf(AcDbDatabase* db, std::FILE* file, DxfWarnings& warnings);
 bool write_dxf(AcDbDatabase* db, std::FILE* file);
 
 // Whether the user asked to stop the read or save (set_file_break); a stopped save throws SaveStopped.
+// Each look tells the progress (set_file_progress): a read by where its file stands, a save by the
+// entities written of all it writes.
 bool file_break_asked();
+bool file_break_asked(std::size_t done, std::size_t total);
 struct SaveStopped {};
 // Records between two looks for the user's break.
 inline constexpr unsigned kRecordsBetweenBreaks = 4096;

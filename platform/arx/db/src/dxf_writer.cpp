@@ -134,6 +134,7 @@ public:
     bool run() {
         updateExtents();
         prepare();
+        m_entitiesTotal = entitiesToWrite();
         header();
         classes();
         tables();
@@ -526,11 +527,30 @@ private:
         const AcDbObjectIdArray& ids = b->entityIds();
         const std::size_t count = static_cast<std::size_t>(ids.length());
         const std::size_t helpers = helper_threads();
-        if (helpers > 0 && count >= 2 * kEntityBatch && written(b) && entitiesOnThreads(b, helpers)) return;
+        if (helpers > 0 && count >= 2 * kEntityBatch && written(b) && entitiesOnThreads(b, helpers)) {
+            m_entitiesDone += count;
+            return;
+        }
         for (std::size_t i = 0; i < count; ++i) {
-            if ((i + 1) % kRecordsBetweenBreaks == 0 && file_break_asked()) throw SaveStopped{};
+            if ((i + 1) % kRecordsBetweenBreaks == 0 && file_break_asked(m_entitiesDone + i, m_entitiesTotal))
+                throw SaveStopped{};
             m_main.blockEntity(ids[static_cast<int>(i)]);
         }
+        m_entitiesDone += count;
+    }
+
+    // The entities of every block that is written: the save's progress counts them.
+    std::size_t entitiesToWrite() {
+        std::size_t n = 0;
+        auto* bt = AcDbBlockTable::cast(object_of(m_impl->blockTable));
+        ReadGuard g(bt);
+        for (const AcDbObjectId& id : bt->recordIds()) {
+            auto* b = AcDbBlockTableRecord::cast(object_of(id));
+            if (!b || !written(b)) continue;
+            ReadGuard gb(b);
+            n += static_cast<std::size_t>(b->entityIds().length());
+        }
+        return n;
     }
 
     // The space's entities formatted on helper threads, a batch each, and written in their order;
@@ -633,6 +653,7 @@ private:
     std::unordered_map<const std::type_info*, TypeFacts> m_facts;
     std::vector<IdStub*> m_nonGraphical;  // for the objects section, found while the classes are
     std::size_t m_stubsSeen = 0;
+    std::size_t m_entitiesTotal = 0, m_entitiesDone = 0;  // for the save's progress
 };
 
 Formatter::Formatter(Writer& writer, DxfOut& out) : out(out), filer(writer.database(), &out), m_writer(writer) {}
@@ -793,11 +814,13 @@ private:
 // The saving thread's part: the batches' bytes go to the file, and it writes what a helper may not.
 class SpaceBatches : public OrderedBatches::Caller {
 public:
-    SpaceBatches(DxfOut& out, Formatter& formatter, const AcDbObjectIdArray& ids)
-        : m_out(out), m_formatter(formatter), m_ids(ids) {}
+    // done and total: the entities of the save before this space's and in all, for its progress.
+    SpaceBatches(DxfOut& out, Formatter& formatter, const AcDbObjectIdArray& ids, std::size_t done, std::size_t total)
+        : m_out(out), m_formatter(formatter), m_ids(ids), m_done(done), m_total(total) {}
     // Between batches the user may stop the save; the helpers stop as for a failure.
     void hand(std::string& bytes, std::size_t used) override {
-        if (file_break_asked()) throw SaveStopped{};
+        m_done += kEntityBatch;
+        if (file_break_asked(m_done, m_total)) throw SaveStopped{};
         m_out.append(bytes, used);
     }
     void finish(std::size_t begin, std::size_t end) override {
@@ -808,6 +831,7 @@ private:
     DxfOut& m_out;
     Formatter& m_formatter;
     const AcDbObjectIdArray& m_ids;
+    std::size_t m_done, m_total;
 };
 
 bool Writer::entitiesOnThreads(AcDbBlockTableRecord* b, std::size_t helpers) {
@@ -818,7 +842,7 @@ bool Writer::entitiesOnThreads(AcDbBlockTableRecord* b, std::size_t helpers) {
         batches.push_back(std::make_unique<SpaceBatch>(*this, ids, ObjectAccess::stub(b)));
         workers.push_back(batches.back().get());
     }
-    SpaceBatches caller(m_out, m_main, ids);
+    SpaceBatches caller(m_out, m_main, ids, m_entitiesDone, m_entitiesTotal);
     return OrderedBatches::run(static_cast<std::size_t>(ids.length()), kEntityBatch, workers, caller);
 }
 

@@ -211,11 +211,42 @@ bool copy_into(const std::string& from, const std::string& to, int& err) {
 namespace vorn::db {
 namespace {
 bool (*g_file_break)() = nullptr;
+void (*g_file_progress)(int) = nullptr;
+// The file of the drawing being read and its size: where it stands is how far the reading has come.
+std::FILE* g_reading = nullptr;
+long long g_reading_size = 0;
+
+void tell_progress(long long done, long long total) {
+    if (g_file_progress && total > 0) g_file_progress(static_cast<int>(std::clamp(done * 100 / total, 0LL, 100LL)));
+}
+
+// The file being read, for the progress of the reader's looks, while the reading lasts.
+struct ReadingFile {
+    explicit ReadingFile(std::FILE* f) {
+        struct stat st {};
+        g_reading = f;
+        g_reading_size = ::fstat(fileno(f), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+    }
+    ~ReadingFile() {
+        g_reading = nullptr;
+        g_reading_size = 0;
+    }
+};
 }  // namespace
 
 void set_file_break(bool (*asks)()) { g_file_break = asks; }
 
-bool file_break_asked() { return g_file_break && g_file_break(); }
+void set_file_progress(void (*shows)(int percent)) { g_file_progress = shows; }
+
+bool file_break_asked() {
+    if (g_reading) tell_progress(std::ftell(g_reading), g_reading_size);
+    return g_file_break && g_file_break();
+}
+
+bool file_break_asked(std::size_t done, std::size_t total) {
+    tell_progress(static_cast<long long>(done), static_cast<long long>(total));
+    return g_file_break && g_file_break();
+}
 
 }  // namespace vorn::db
 
@@ -247,6 +278,7 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     Acad::ErrorStatus es = Acad::eOk;
     vorn::db::DxfWarnings warnings;
     try {
+        vorn::db::ReadingFile reading(f);
         vorn::db::read_dxf(this, f, warnings);
     } catch (const vorn::db::DxfError& e) {
         set_last_error(vorn::db::wide(path) + L", line " + std::to_wstring(e.line) + L": " + e.what);

@@ -11,4 +11,10 @@ namespace vorn::db {
 // host answers with its user's break; null (the default) never stops.
 VORN_API void set_file_break(bool (*asks)());
 
+// Told at each look for the user's break how far the read or save has come, from 0 to 100: a read by
+// the bytes of the file taken, a save by the entities written. A drawing too small for a look is
+// never told; the one told shows the progress and ends it when the read or save returns. Null (the
+// default) tells nobody.
+VORN_API void set_file_progress(void (*shows)(int percent));
+
 }  // namespace vorn::db
