@@ -4,6 +4,7 @@
 #include "dxf_filer.h"
 #include "dxf_io.h"
 #include "dxf_tokens.h"
+#include "kept_types.h"
 #include "subclass_order.h"
 
 #include <arx/db/block_reference.h>
@@ -36,7 +37,6 @@
 #include <cwctype>
 #include <unordered_map>
 #include <functional>
-#include <typeinfo>
 #include <map>
 
 namespace vorn::db {
@@ -593,7 +593,7 @@ private:
     AcDbObject* fill(AcDbObject* o, const Record& r, const ClassEntry* custom) {
         TagFiler filer(m_db, &r.body);
         AcRxClass* cls = o->isA();
-        bool builtin = is_builtin_class(cls) || dynamic_cast<AcDbKeptData*>(o);
+        bool builtin = is_builtin_class(cls) || m_keptTypes.of(o);
         Acad::ErrorStatus es;
         {
             RestoreGuard g(o);
@@ -749,26 +749,28 @@ private:
     // A new object for a record of this kind (null for a kind that is not an object).
     AcDbObject* create(const Record& r, bool entitySection, const ClassEntry*& custom) {
         custom = nullptr;
-        static const std::map<std::wstring, std::function<AcDbObject*()>> builtins = {
-            {L"LINE", [] { return new AcDbLine; }},
-            {L"CIRCLE", [] { return new AcDbCircle; }},
-            {L"ARC", [] { return new AcDbArc; }},
-            {L"POINT", [] { return new AcDbPoint; }},
-            {L"LWPOLYLINE", [] { return new AcDbPolyline; }},
-            {L"SPLINE", [] { return new AcDbSpline; }},
-            {L"ELLIPSE", [] { return new AcDbEllipse; }},
-            {L"TEXT", [] { return new AcDbText; }},
-            {L"ATTDEF", [] { return new AcDbAttributeDefinition; }},
-            {L"ATTRIB", [] { return new AcDbAttribute; }},
-            {L"MTEXT", [] { return new AcDbMText; }},
-            {L"HATCH", [] { return new AcDbHatch; }},
-            {L"SOLID", [] { return new AcDbSolid; }},
-            {L"INSERT", [] { return new AcDbBlockReference; }},
-            {L"REGION", [] { return new AcDbRegion; }},
-            {L"SEQEND", [] { return new AcDbSequenceEnd; }},
-            {L"DICTIONARY", [] { return new AcDbDictionary; }},
-            {L"XRECORD", [] { return new AcDbXrecord; }},
-            {L"LAYOUT", [] { return new AcDbLayout; }},
+        // Looked up for every record read: hashed, and made without a call through std::function.
+        using Make = AcDbObject* (*)();
+        static const std::unordered_map<std::wstring_view, Make> builtins = {
+            {L"LINE", []() -> AcDbObject* { return new AcDbLine; }},
+            {L"CIRCLE", []() -> AcDbObject* { return new AcDbCircle; }},
+            {L"ARC", []() -> AcDbObject* { return new AcDbArc; }},
+            {L"POINT", []() -> AcDbObject* { return new AcDbPoint; }},
+            {L"LWPOLYLINE", []() -> AcDbObject* { return new AcDbPolyline; }},
+            {L"SPLINE", []() -> AcDbObject* { return new AcDbSpline; }},
+            {L"ELLIPSE", []() -> AcDbObject* { return new AcDbEllipse; }},
+            {L"TEXT", []() -> AcDbObject* { return new AcDbText; }},
+            {L"ATTDEF", []() -> AcDbObject* { return new AcDbAttributeDefinition; }},
+            {L"ATTRIB", []() -> AcDbObject* { return new AcDbAttribute; }},
+            {L"MTEXT", []() -> AcDbObject* { return new AcDbMText; }},
+            {L"HATCH", []() -> AcDbObject* { return new AcDbHatch; }},
+            {L"SOLID", []() -> AcDbObject* { return new AcDbSolid; }},
+            {L"INSERT", []() -> AcDbObject* { return new AcDbBlockReference; }},
+            {L"REGION", []() -> AcDbObject* { return new AcDbRegion; }},
+            {L"SEQEND", []() -> AcDbObject* { return new AcDbSequenceEnd; }},
+            {L"DICTIONARY", []() -> AcDbObject* { return new AcDbDictionary; }},
+            {L"XRECORD", []() -> AcDbObject* { return new AcDbXrecord; }},
+            {L"LAYOUT", []() -> AcDbObject* { return new AcDbLayout; }},
         };
         if (r.type == L"POLYLINE") {
             std::int64_t flags = 0;
@@ -781,7 +783,7 @@ private:
             if (AcDb3dPolyline::cast(m_sequenceOwner)) return new AcDb3dPolylineVertex;
             return new AcDb2dVertex;
         }
-        auto b = builtins.find(r.type);
+        auto b = builtins.find(std::wstring_view(r.type));
         if (b != builtins.end()) return b->second();
         auto c = m_classes.find(r.type);
         if (c != m_classes.end()) {
@@ -802,7 +804,7 @@ private:
         const ClassEntry* custom = nullptr;
         AcDbObject* o = create(r, entitySection, custom);
         place(o, r);
-        if (dynamic_cast<AcDbKeptData*>(o)) return fillKept(o, r, custom) ? o : nullptr;
+        if (m_keptTypes.of(o)) return fillKept(o, r, custom) ? o : nullptr;
         return fill(o, r, custom);
     }
 
@@ -1236,7 +1238,7 @@ private:
             if (!o || o->isErased()) continue;
             if (auto* d = AcDbDictionary::cast(o))
                 for (const auto& e : d->entries()) own(object_of(e.id), d);
-            auto* kd = dynamic_cast<AcDbKeptData*>(o);
+            auto* kd = m_keptTypes.of(o);
             if (!kd || !kd->keptRecord()) continue;
             for (const Tag& t : kd->keptRecord()->tags)
                 if (t.code == 350 || t.code == 360)
@@ -1257,19 +1259,23 @@ private:
     // is broken at an object its owner does not hold, which goes to the dictionary that holds it (or
     // to none, as the root does).
     void breakOwnerLoops() {
-        for (IdStub& s : m_impl->stubs()) {
-            AcDbObject* o = s.object;
-            if (!o || o->isErased() || AcDbEntity::cast(o) || o->ownerId().isNull()) continue;
+        // Entities are owned by the blocks and references the read put them in: only the other
+        // objects are looked at, found by one walk of them all.
+        std::vector<AcDbObject*> objects;
+        for (IdStub& s : m_impl->stubs())
+            if (AcDbObject* o = s.object; o && !o->isErased() && !AcDbEntity::cast(o)) objects.push_back(o);
+        for (AcDbObject* o : objects) {
+            if (o->ownerId().isNull()) continue;
             AcDbObject* owner = object_of(o->ownerId());
             if (owner && !owner->isErased()) continue;
-            warn(m_objectLines.of(&s), L"the owner of the " + record_type(o) + L" record (handle " +
+            warn(m_objectLines.of(ObjectAccess::stub(o)), L"the owner of the " + record_type(o) + L" record (handle " +
                                            AcDbHandleText(o->ownerId().stub()->handle) +
                                            L") is not in the drawing; it is read as one without an owner");
             ObjectAccess::owner(o) = AcDbObjectId();
         }
         std::unordered_map<const IdStub*, AcDbObject*> heldBy;
-        for (IdStub& s : m_impl->stubs())
-            if (auto* d = AcDbDictionary::cast(s.object); d && !d->isErased())
+        for (AcDbObject* o : objects)
+            if (auto* d = AcDbDictionary::cast(o))
                 for (const auto& e : d->entries()) heldBy.emplace(e.id.stub(), d);
         auto ownerOf = [](AcDbObject* o) -> AcDbObject* {
             AcDbObject* owner = object_of(o->ownerId());
@@ -1278,9 +1284,8 @@ private:
         enum : unsigned char { kOnPath = 1, kDone = 2 };
         std::unordered_map<const AcDbObject*, unsigned char> state;
         std::vector<AcDbObject*> path;
-        for (IdStub& s : m_impl->stubs()) {
-            AcDbObject* o = s.object;
-            if (!o || o->isErased() || AcDbEntity::cast(o) || state.count(o)) continue;
+        for (AcDbObject* o : objects) {
+            if (state.count(o)) continue;
             path.clear();
             AcDbObject* at = o;
             while (at && !state.count(at)) {
@@ -1329,29 +1334,20 @@ private:
                 return true;
             });
         };
-        // Whether objects of a C++ type keep their record as read, asked once per type: most objects
-        // keep no groups at all and are passed over without naming them.
-        std::vector<std::pair<const std::type_info*, bool>> keptTypes;
-        auto keeps = [&](AcDbObject* o) {
-            const std::type_info* type = &typeid(*o);
-            for (const auto& [t, k] : keptTypes)
-                if (t == type) return k;
-            bool k = dynamic_cast<AcDbKeptData*>(o) != nullptr;
-            keptTypes.emplace_back(type, k);
-            return k;
-        };
+        // Most objects keep no groups at all and are passed over without naming them.
         for (IdStub& s : m_impl->stubs()) {
             AcDbObject* o = s.object;
             if (!o || o->isErased()) continue;
             const ObjectExtras* groups = ObjectAccess::extrasIfAny(o);
-            if (!keeps(o) && !(groups && (!groups->kept.empty() || !groups->trailing.empty()))) continue;
+            AcDbKeptData* keeper = m_keptTypes.of(o);
+            if (!keeper && !(groups && (!groups->kept.empty() || !groups->trailing.empty()))) continue;
             const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
             std::wstring type = dxfName && *dxfName ? L"a " + std::wstring(dxfName) + L" record" : L"a record";
             // Table records are named by their name (their kind has no DXF name of its own).
             if (auto* rec = AcDbSymbolTableRecord::cast(o); rec && !(dxfName && *dxfName)) type = L"the table record \"" + std::wstring(rec->name()) + L"\"";
-            if (auto* kd = dynamic_cast<AcDbKeptData*>(o); kd && kd->keptRecord()) {
-                type = L"a " + kd->keptRecord()->dxfName + L" record";
-                sweep(kd->keptRecord()->tags, type);
+            if (keeper && keeper->keptRecord()) {
+                type = L"a " + keeper->keptRecord()->dxfName + L" record";
+                sweep(keeper->keptRecord()->tags, type);
             }
             if (ObjectExtras* x = ObjectAccess::extrasIfAny(o)) {
                 for (auto& k : x->kept) sweep(k.tags, type);
@@ -1481,6 +1477,7 @@ private:
     // The entities of every block and of the drawing are read into this one record, so that a drawing
     // of thousands of small blocks does not make its groups' room anew for each block.
     Record m_entityRecord;
+    KeptTypes m_keptTypes;
 };
 
 }  // namespace
