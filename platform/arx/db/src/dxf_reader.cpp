@@ -132,7 +132,9 @@ AcDbObjectId refused_name(AcDbDatabase* db, int line, const std::wstring& what, 
 
 AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name, int line) {
     if (!db) return {};
-    std::wstring n = name.empty() ? L"0" : name;
+    // Every entity read names its layer: the name is not copied for the look-up.
+    static const std::wstring kZero = L"0";
+    const std::wstring& n = name.empty() ? kZero : name;
     AcDbObjectId id = find_for_read(db, db->layerTableId(), n, kLayerFound);
     if (id.isNull()) id = make_record<AcDbLayerTableRecord>(db->layerTableId(), n);
     if (id.isNull() && n != L"0") id = refused_name(db, line, L"layer", n, L"0", layer_for_read);
@@ -148,7 +150,8 @@ AcDbObjectId linetype_for_read(AcDbDatabase* db, const std::wstring& name) {
 
 AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name, int line) {
     if (!db) return {};
-    std::wstring n = name.empty() ? L"Standard" : name;
+    static const std::wstring kStandard = L"Standard";
+    const std::wstring& n = name.empty() ? kStandard : name;
     AcDbObjectId id = find_for_read(db, db->textStyleTableId(), n, kStyleFound);
     if (id.isNull()) id = make_record<AcDbTextStyleTableRecord>(db->textStyleTableId(), n);
     if (id.isNull() && n != L"Standard") id = refused_name(db, line, L"text style", n, L"Standard", style_for_read);
@@ -157,9 +160,8 @@ AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name, int line
 
 AcDbObjectId block_for_read(AcDbDatabase* db, const std::wstring& name, AcDbObjectId ref) {
     if (!db) return {};
-    std::wstring n = name;
-    if (same_name(n, L"$MODEL_SPACE")) n = ACDB_MODEL_SPACE;
-    if (same_name(n, L"$PAPER_SPACE")) n = ACDB_PAPER_SPACE;
+    static const std::wstring kModel = ACDB_MODEL_SPACE, kPaper = ACDB_PAPER_SPACE;
+    const std::wstring& n = same_name(name, L"$MODEL_SPACE") ? kModel : same_name(name, L"$PAPER_SPACE") ? kPaper : name;
     AcDbObjectId id = find_for_read(db, db->blockTableId(), n, kBlockFound);
     if (id.isNull() && impl_of(db)->reading) impl_of(db)->blockFixups.push_back({ref, n});
     return id;
@@ -297,8 +299,10 @@ private:
     // Records of the file's own frame, never entities or objects: one out of place (a block's end in
     // the entities section) would be kept and written where it breaks the saved file's frame.
     static bool is_structure(std::wstring_view v) {
-        return v == L"BLOCK" || v == L"ENDBLK" || v == L"TABLE" || v == L"ENDTAB" || v == L"CLASS" || v == L"SECTION" ||
-               v == L"ENDSEC" || v == L"EOF";
+        // Asked of every record read: the names' lengths are known here, not counted at each question.
+        using namespace std::string_view_literals;
+        return v == L"BLOCK"sv || v == L"ENDBLK"sv || v == L"TABLE"sv || v == L"ENDTAB"sv || v == L"CLASS"sv ||
+               v == L"SECTION"sv || v == L"ENDSEC"sv || v == L"EOF"sv;
     }
 
     static bool oneOf(const std::wstring& v, std::initializer_list<const wchar_t*> names) {
@@ -709,7 +713,7 @@ private:
         auto isCommon = [](int code) { return std::find(std::begin(kCommon), std::end(kCommon), code) != std::end(kCommon); };
         auto& b = r.body;
         auto first = std::find_if(b.begin(), b.end(), [](const Tag& t) { return t.code == 100; });
-        if (first != b.end() && trimmed(first->s) != L"AcDbEntity") {
+        if (first != b.end() && trimmed_view(first->s) != L"AcDbEntity") {
             auto common = std::find_if(b.begin(), first, [&](const Tag& t) { return isCommon(t.code); });
             if (common != first) b.insert(common, Tag::str(100, L"AcDbEntity"));
         }
@@ -717,7 +721,7 @@ private:
         for (std::size_t i = 0; i < b.size(); ++i)
             if (b[i].code == 100) {
                 if (entity == b.size()) {
-                    if (trimmed(b[i].s) != L"AcDbEntity") return;
+                    if (trimmed_view(b[i].s) != L"AcDbEntity") return;
                     entity = i;
                 } else {
                     own = i;
@@ -1207,9 +1211,9 @@ private:
                 warn(ref.line, L"group " + std::to_wstring(ref.code) + L" names the handle " + AcDbHandleText(ref.stub->handle) +
                                    L", which is not in the drawing; the reference is dropped");
         m_impl->forwardRefs.clear();
-        repair();
-        // What the repair left out (a layout of no block) may still be named by groups kept as read.
-        dropDanglingGroups();
+        // What the repair leaves out (a layout of no block) may still be named by groups kept as read;
+        // what it adds has handles after every one the file names.
+        if (repair()) dropDanglingGroups();
         ownUnownedObjects();
         make_missing_dimension_blocks(m_db, [this](int line, const std::wstring& what) { warn(line, what); });
         m_impl->finishProvisional();
@@ -1363,8 +1367,8 @@ private:
         return l && l->getBlockTableRecordId() == b->objectId();
     }
 
-    // What a drawing needs and an older or terse file may lack.
-    void repair() {
+    // What a drawing needs and an older or terse file may lack. True when it left out an object read.
+    bool repair() {
         layer_for_read(m_db, L"0");
         for (const wchar_t* lt : {L"ByBlock", L"ByLayer", L"Continuous"}) linetype_for_read(m_db, lt);
         style_for_read(m_db, L"Standard");
@@ -1396,6 +1400,7 @@ private:
         m_impl->groupDict = sub(L"ACAD_GROUP");
         m_impl->layoutDict = sub(L"ACAD_LAYOUT");
         auto* layouts = AcDbDictionary::cast(object_of(m_impl->layoutDict));
+        bool leftOut = false;
         if (layouts) {
             // A layout whose block is not in the drawing lays out nothing: it goes.
             std::vector<AcDbObjectId> orphans;
@@ -1415,6 +1420,7 @@ private:
                 RestoreGuard g(layouts);
                 layouts->remove(id);
                 drop(l);
+                leftOut = true;
             }
         }
         // Every paper space has its layout: a further "*Paper_SpaceN" block that came without one (as
@@ -1460,6 +1466,7 @@ private:
             b->setLayoutId(found);
             ++tab;
         }
+        return leftOut;
     }
 
     AcDbDatabase* m_db;
