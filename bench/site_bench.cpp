@@ -229,7 +229,7 @@ bool open_file_case(const std::string& file, int rounds) {
     if (!open_rounds(file, rounds, r, teardown)) return false;
     const std::string name = std::filesystem::path(file).filename().string();
     report(("open " + name).c_str(), "bare tokeniser", r);
-    report(("  its teardown"), "bare tokeniser", teardown);
+    report("  its teardown", "bare tokeniser", teardown);
     return true;
 }
 
