@@ -1,13 +1,16 @@
 // The commands' walks at the size of a real site, each against a reference in the same run, in
 // alternating rounds (median and range of each, the median of the rounds' ratios):
 //   open N    a drawing of N blocks, one reference each (an elevation, a fill's cut pieces), read and
-//             fitted to its extents as the host opens it, against a bare tokeniser of its bytes;
+//             fitted to its extents as the host opens it, against a bare tokeniser of its bytes; the
+//             database's teardown afterwards (as the drawing is closed) is timed apart and printed
+//             on a line of its own, as its ratio to the same tokeniser;
 //   walk N    the check's walk of that drawing (each block's references, each opened), against a
 //             walk of model space opening each entity;
 //   select N  the interactive selection "ALL" (and "Previous") of N entities, against opening each
 //             entity to see its kind and layer;
 //   curve     39,200 points along a polyline of 800 segments, against the same along 4 segments;
-//   X.dxf     that drawing opened as the host opens it, against a bare tokeniser of its bytes.
+//   X.dxf     that drawing opened as the host opens it, against a bare tokeniser of its bytes (its
+//             teardown apart, as above).
 // Usage: bench_site [rounds=<n>] [case [N]]...   (default: open 1000, open 2000, open 4000, walk
 // 4000, select 100000, select 382000, curve; 5 rounds). A failed step prints no ratio and ends the
 // program with a non-zero status.
@@ -189,27 +192,44 @@ std::string temp_name(const char* what) {
 }
 
 // Opens the drawing as the host does (read, then the view fitted to what model space draws), in
-// rounds against the bare tokeniser.
-bool open_rounds(const std::string& file, int rounds, Rounds& r) {
+// rounds against the bare tokeniser. The database is torn down after the open's time is taken:
+// closing the drawing is a cost of its own, timed apart into `teardown`.
+bool open_rounds(const std::string& file, int rounds, Rounds& r, Rounds& teardown) {
     const std::wstring path = vorn::win::from_utf8(file);
-    return alternate(
-        rounds, r,
-        [&] {
-            AcDbDatabase db(false, true);
-            if (db.readDwgFile(path.c_str()) != Acad::eOk) {
-                std::printf("open %s: %ls\n", file.c_str(), vorn::db::last_file_error().c_str());
-                return false;
-            }
-            AcGePoint3d lo, hi;
-            return vorn::db::drawn_extents(model_space_ids(db), lo, hi);
-        },
-        [&] { return bare_tokenise(file) > 0; });
+    for (int k = 0; k < rounds; ++k) {
+        const double c0 = cpu_seconds();
+        auto db = std::make_unique<AcDbDatabase>(false, true);
+        if (db->readDwgFile(path.c_str()) != Acad::eOk) {
+            std::printf("open %s: %ls\n", file.c_str(), vorn::db::last_file_error().c_str());
+            return false;
+        }
+        AcGePoint3d lo, hi;
+        if (!vorn::db::drawn_extents(model_space_ids(*db), lo, hi)) {
+            std::printf("open %s: model space draws nothing\n", file.c_str());
+            return false;
+        }
+        const double c1 = cpu_seconds();
+        db.reset();
+        const double c2 = cpu_seconds();
+        if (bare_tokenise(file) == 0) return false;
+        const double c3 = cpu_seconds();
+        const double reference = std::max(c3 - c2, 1e-9);
+        r.step.push_back(c1 - c0);
+        r.reference.push_back(c3 - c2);
+        r.ratio.push_back((c1 - c0) / reference);
+        teardown.step.push_back(c2 - c1);
+        teardown.reference.push_back(c3 - c2);
+        teardown.ratio.push_back((c2 - c1) / reference);
+    }
+    return true;
 }
 
 bool open_file_case(const std::string& file, int rounds) {
-    Rounds r;
-    if (!open_rounds(file, rounds, r)) return false;
-    report(("open " + std::filesystem::path(file).filename().string()).c_str(), "bare tokeniser", r);
+    Rounds r, teardown;
+    if (!open_rounds(file, rounds, r, teardown)) return false;
+    const std::string name = std::filesystem::path(file).filename().string();
+    report(("open " + name).c_str(), "bare tokeniser", r);
+    report("  its teardown", "bare tokeniser", teardown);
     return true;
 }
 
@@ -219,13 +239,14 @@ bool open_case(int n, int rounds) {
         std::printf("open %d: the drawing could not be written\n", n);
         return false;
     }
-    Rounds r;
-    bool ok = open_rounds(file, rounds, r);
+    Rounds r, teardown;
+    bool ok = open_rounds(file, rounds, r, teardown);
     ::unlink(file.c_str());
     if (!ok) return false;
     char what[64];
     std::snprintf(what, sizeof what, "open %d blocks", n);
     report(what, "bare tokeniser", r);
+    report("  its teardown", "bare tokeniser", teardown);
     std::printf("%-28s %8.2f microseconds a block\n", "", median(r.step) / n * 1e6);
     return true;
 }

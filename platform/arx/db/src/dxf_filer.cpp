@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 
 namespace vorn::db {
 
@@ -518,7 +519,9 @@ Acad::ErrorStatus TagFiler::writeResBuf(const resbuf& rb) {
     }
 }
 
-TagFiler* tag_filer(AcDbDxfFiler* f) { return dynamic_cast<TagFiler*>(f); }
+// Asked by every subclass of every object read: the exact type, which a final class allows, is a
+// comparison where a cross-cast walks the class tree.
+TagFiler* tag_filer(AcDbDxfFiler* f) { return f && typeid(*f) == typeid(TagFiler) ? static_cast<TagFiler*>(f) : nullptr; }
 
 DxfSegment::DxfSegment(AcDbDxfFiler* filer, const ACHAR* name) : m_filer(tag_filer(filer)), m_name(name) {
     if (!m_filer) return;

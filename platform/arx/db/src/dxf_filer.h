@@ -68,7 +68,7 @@ private:
     bool m_failed = false;
 };
 
-class TagFiler : public AcDbDxfFiler {
+class TagFiler final : public AcDbDxfFiler {
 public:
     // Reading a record's groups (after the common part) for db.
     TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags);

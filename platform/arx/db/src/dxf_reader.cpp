@@ -4,6 +4,7 @@
 #include "dxf_filer.h"
 #include "dxf_io.h"
 #include "dxf_tokens.h"
+#include "kept_types.h"
 #include "object_kinds.h"
 #include "subclass_order.h"
 
@@ -37,7 +38,6 @@
 #include <cwctype>
 #include <unordered_map>
 #include <functional>
-#include <typeinfo>
 #include <map>
 
 namespace vorn::db {
@@ -133,7 +133,9 @@ AcDbObjectId refused_name(AcDbDatabase* db, int line, const std::wstring& what, 
 
 AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name, int line) {
     if (!db) return {};
-    std::wstring n = name.empty() ? L"0" : name;
+    // Every entity read names its layer: the name is not copied for the look-up.
+    static const std::wstring kZero = L"0";
+    const std::wstring& n = name.empty() ? kZero : name;
     AcDbObjectId id = find_for_read(db, db->layerTableId(), n, kLayerFound);
     if (id.isNull()) id = make_record<AcDbLayerTableRecord>(db->layerTableId(), n);
     if (id.isNull() && n != L"0") id = refused_name(db, line, L"layer", n, L"0", layer_for_read);
@@ -149,7 +151,8 @@ AcDbObjectId linetype_for_read(AcDbDatabase* db, const std::wstring& name) {
 
 AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name, int line) {
     if (!db) return {};
-    std::wstring n = name.empty() ? L"Standard" : name;
+    static const std::wstring kStandard = L"Standard";
+    const std::wstring& n = name.empty() ? kStandard : name;
     AcDbObjectId id = find_for_read(db, db->textStyleTableId(), n, kStyleFound);
     if (id.isNull()) id = make_record<AcDbTextStyleTableRecord>(db->textStyleTableId(), n);
     if (id.isNull() && n != L"Standard") id = refused_name(db, line, L"text style", n, L"Standard", style_for_read);
@@ -158,9 +161,8 @@ AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name, int line
 
 AcDbObjectId block_for_read(AcDbDatabase* db, const std::wstring& name, AcDbObjectId ref) {
     if (!db) return {};
-    std::wstring n = name;
-    if (same_name(n, L"$MODEL_SPACE")) n = ACDB_MODEL_SPACE;
-    if (same_name(n, L"$PAPER_SPACE")) n = ACDB_PAPER_SPACE;
+    static const std::wstring kModel = ACDB_MODEL_SPACE, kPaper = ACDB_PAPER_SPACE;
+    const std::wstring& n = same_name(name, L"$MODEL_SPACE") ? kModel : same_name(name, L"$PAPER_SPACE") ? kPaper : name;
     AcDbObjectId id = find_for_read(db, db->blockTableId(), n, kBlockFound);
     if (id.isNull() && impl_of(db)->reading) impl_of(db)->blockFixups.push_back({ref, n});
     return id;
@@ -298,8 +300,10 @@ private:
     // Records of the file's own frame, never entities or objects: one out of place (a block's end in
     // the entities section) would be kept and written where it breaks the saved file's frame.
     static bool is_structure(std::wstring_view v) {
-        return v == L"BLOCK" || v == L"ENDBLK" || v == L"TABLE" || v == L"ENDTAB" || v == L"CLASS" || v == L"SECTION" ||
-               v == L"ENDSEC" || v == L"EOF";
+        // Asked of every record read: the names' lengths are known here, not counted at each question.
+        using namespace std::string_view_literals;
+        return v == L"BLOCK"sv || v == L"ENDBLK"sv || v == L"TABLE"sv || v == L"ENDTAB"sv || v == L"CLASS"sv ||
+               v == L"SECTION"sv || v == L"ENDSEC"sv || v == L"EOF"sv;
     }
 
     static bool oneOf(const std::wstring& v, std::initializer_list<const wchar_t*> names) {
@@ -594,7 +598,7 @@ private:
     AcDbObject* fill(AcDbObject* o, const Record& r, const ClassEntry* custom) {
         TagFiler filer(m_db, &r.body);
         AcRxClass* cls = o->isA();
-        bool builtin = is_builtin_class(cls) || dynamic_cast<AcDbKeptData*>(o);
+        bool builtin = is_builtin_class(cls) || m_keptTypes.of(o);
         Acad::ErrorStatus es;
         {
             RestoreGuard g(o);
@@ -710,7 +714,7 @@ private:
         auto isCommon = [](int code) { return std::find(std::begin(kCommon), std::end(kCommon), code) != std::end(kCommon); };
         auto& b = r.body;
         auto first = std::find_if(b.begin(), b.end(), [](const Tag& t) { return t.code == 100; });
-        if (first != b.end() && trimmed(first->s) != L"AcDbEntity") {
+        if (first != b.end() && trimmed_view(first->s) != L"AcDbEntity") {
             auto common = std::find_if(b.begin(), first, [&](const Tag& t) { return isCommon(t.code); });
             if (common != first) b.insert(common, Tag::str(100, L"AcDbEntity"));
         }
@@ -718,7 +722,7 @@ private:
         for (std::size_t i = 0; i < b.size(); ++i)
             if (b[i].code == 100) {
                 if (entity == b.size()) {
-                    if (trimmed(b[i].s) != L"AcDbEntity") return;
+                    if (trimmed_view(b[i].s) != L"AcDbEntity") return;
                     entity = i;
                 } else {
                     own = i;
@@ -762,26 +766,28 @@ private:
     // A new object for a record of this kind (null for a kind that is not an object).
     AcDbObject* create(const Record& r, bool entitySection, const ClassEntry*& custom) {
         custom = nullptr;
-        static const std::map<std::wstring, std::function<AcDbObject*()>> builtins = {
-            {L"LINE", [] { return new AcDbLine; }},
-            {L"CIRCLE", [] { return new AcDbCircle; }},
-            {L"ARC", [] { return new AcDbArc; }},
-            {L"POINT", [] { return new AcDbPoint; }},
-            {L"LWPOLYLINE", [] { return new AcDbPolyline; }},
-            {L"SPLINE", [] { return new AcDbSpline; }},
-            {L"ELLIPSE", [] { return new AcDbEllipse; }},
-            {L"TEXT", [] { return new AcDbText; }},
-            {L"ATTDEF", [] { return new AcDbAttributeDefinition; }},
-            {L"ATTRIB", [] { return new AcDbAttribute; }},
-            {L"MTEXT", [] { return new AcDbMText; }},
-            {L"HATCH", [] { return new AcDbHatch; }},
-            {L"SOLID", [] { return new AcDbSolid; }},
-            {L"INSERT", [] { return new AcDbBlockReference; }},
-            {L"REGION", [] { return new AcDbRegion; }},
-            {L"SEQEND", [] { return new AcDbSequenceEnd; }},
-            {L"DICTIONARY", [] { return new AcDbDictionary; }},
-            {L"XRECORD", [] { return new AcDbXrecord; }},
-            {L"LAYOUT", [] { return new AcDbLayout; }},
+        // Looked up for every record read: hashed, and made without a call through std::function.
+        using Make = AcDbObject* (*)();
+        static const std::unordered_map<std::wstring_view, Make> builtins = {
+            {L"LINE", []() -> AcDbObject* { return new AcDbLine; }},
+            {L"CIRCLE", []() -> AcDbObject* { return new AcDbCircle; }},
+            {L"ARC", []() -> AcDbObject* { return new AcDbArc; }},
+            {L"POINT", []() -> AcDbObject* { return new AcDbPoint; }},
+            {L"LWPOLYLINE", []() -> AcDbObject* { return new AcDbPolyline; }},
+            {L"SPLINE", []() -> AcDbObject* { return new AcDbSpline; }},
+            {L"ELLIPSE", []() -> AcDbObject* { return new AcDbEllipse; }},
+            {L"TEXT", []() -> AcDbObject* { return new AcDbText; }},
+            {L"ATTDEF", []() -> AcDbObject* { return new AcDbAttributeDefinition; }},
+            {L"ATTRIB", []() -> AcDbObject* { return new AcDbAttribute; }},
+            {L"MTEXT", []() -> AcDbObject* { return new AcDbMText; }},
+            {L"HATCH", []() -> AcDbObject* { return new AcDbHatch; }},
+            {L"SOLID", []() -> AcDbObject* { return new AcDbSolid; }},
+            {L"INSERT", []() -> AcDbObject* { return new AcDbBlockReference; }},
+            {L"REGION", []() -> AcDbObject* { return new AcDbRegion; }},
+            {L"SEQEND", []() -> AcDbObject* { return new AcDbSequenceEnd; }},
+            {L"DICTIONARY", []() -> AcDbObject* { return new AcDbDictionary; }},
+            {L"XRECORD", []() -> AcDbObject* { return new AcDbXrecord; }},
+            {L"LAYOUT", []() -> AcDbObject* { return new AcDbLayout; }},
         };
         if (r.type == L"POLYLINE") {
             std::int64_t flags = 0;
@@ -794,7 +800,7 @@ private:
             if (AcDb3dPolyline::cast(m_sequenceOwner)) return new AcDb3dPolylineVertex;
             return new AcDb2dVertex;
         }
-        auto b = builtins.find(r.type);
+        auto b = builtins.find(std::wstring_view(r.type));
         if (b != builtins.end()) return b->second();
         auto c = m_classes.find(r.type);
         if (c != m_classes.end()) {
@@ -815,7 +821,7 @@ private:
         const ClassEntry* custom = nullptr;
         AcDbObject* o = create(r, entitySection, custom);
         place(o, r);
-        if (dynamic_cast<AcDbKeptData*>(o)) return fillKept(o, r, custom) ? o : nullptr;
+        if (m_keptTypes.of(o)) return fillKept(o, r, custom) ? o : nullptr;
         return fill(o, r, custom);
     }
 
@@ -1222,9 +1228,9 @@ private:
                 warn(ref.line, L"group " + std::to_wstring(ref.code) + L" names the handle " + AcDbHandleText(ref.stub->handle) +
                                    L", which is not in the drawing; the reference is dropped");
         m_impl->forwardRefs.clear();
-        repair();
-        // What the repair left out (a layout of no block) may still be named by groups kept as read.
-        dropDanglingGroups();
+        // What the repair leaves out (a layout of no block) may still be named by groups kept as read;
+        // what it adds has handles after every one the file names.
+        if (repair()) dropDanglingGroups();
         ownUnownedObjects();
         make_missing_dimension_blocks(m_db, [this](int line, const std::wstring& what) { warn(line, what); });
         m_impl->finishProvisional();
@@ -1253,7 +1259,7 @@ private:
             if (!o || o->isErased()) continue;
             if (auto* d = AcDbDictionary::cast(o))
                 for (const auto& e : d->entries()) own(object_of(e.id), d);
-            auto* kd = dynamic_cast<AcDbKeptData*>(o);
+            auto* kd = m_keptTypes.of(o);
             if (!kd || !kd->keptRecord()) continue;
             for (const Tag& t : kd->keptRecord()->tags)
                 if (t.code == 350 || t.code == 360)
@@ -1274,19 +1280,23 @@ private:
     // is broken at an object its owner does not hold, which goes to the dictionary that holds it (or
     // to none, as the root does).
     void breakOwnerLoops() {
-        for (IdStub& s : m_impl->stubs()) {
-            AcDbObject* o = s.object;
-            if (!o || o->isErased() || AcDbEntity::cast(o) || o->ownerId().isNull()) continue;
+        // Entities are owned by the blocks and references the read put them in: only the other
+        // objects are looked at, found by one walk of them all.
+        std::vector<AcDbObject*> objects;
+        for (IdStub& s : m_impl->stubs())
+            if (AcDbObject* o = s.object; o && !o->isErased() && !AcDbEntity::cast(o)) objects.push_back(o);
+        for (AcDbObject* o : objects) {
+            if (o->ownerId().isNull()) continue;
             AcDbObject* owner = object_of(o->ownerId());
             if (owner && !owner->isErased()) continue;
-            warn(m_objectLines.of(&s), L"the owner of the " + record_type(o) + L" record (handle " +
+            warn(m_objectLines.of(ObjectAccess::stub(o)), L"the owner of the " + record_type(o) + L" record (handle " +
                                            AcDbHandleText(o->ownerId().stub()->handle) +
                                            L") is not in the drawing; it is read as one without an owner");
             ObjectAccess::owner(o) = AcDbObjectId();
         }
         std::unordered_map<const IdStub*, AcDbObject*> heldBy;
-        for (IdStub& s : m_impl->stubs())
-            if (auto* d = AcDbDictionary::cast(s.object); d && !d->isErased())
+        for (AcDbObject* o : objects)
+            if (auto* d = AcDbDictionary::cast(o))
                 for (const auto& e : d->entries()) heldBy.emplace(e.id.stub(), d);
         auto ownerOf = [](AcDbObject* o) -> AcDbObject* {
             AcDbObject* owner = object_of(o->ownerId());
@@ -1295,9 +1305,8 @@ private:
         enum : unsigned char { kOnPath = 1, kDone = 2 };
         std::unordered_map<const AcDbObject*, unsigned char> state;
         std::vector<AcDbObject*> path;
-        for (IdStub& s : m_impl->stubs()) {
-            AcDbObject* o = s.object;
-            if (!o || o->isErased() || AcDbEntity::cast(o) || state.count(o)) continue;
+        for (AcDbObject* o : objects) {
+            if (state.count(o)) continue;
             path.clear();
             AcDbObject* at = o;
             while (at && !state.count(at)) {
@@ -1346,29 +1355,20 @@ private:
                 return true;
             });
         };
-        // Whether objects of a C++ type keep their record as read, asked once per type: most objects
-        // keep no groups at all and are passed over without naming them.
-        std::vector<std::pair<const std::type_info*, bool>> keptTypes;
-        auto keeps = [&](AcDbObject* o) {
-            const std::type_info* type = &typeid(*o);
-            for (const auto& [t, k] : keptTypes)
-                if (t == type) return k;
-            bool k = dynamic_cast<AcDbKeptData*>(o) != nullptr;
-            keptTypes.emplace_back(type, k);
-            return k;
-        };
+        // Most objects keep no groups at all and are passed over without naming them.
         for (IdStub& s : m_impl->stubs()) {
             AcDbObject* o = s.object;
             if (!o || o->isErased()) continue;
             const ObjectExtras* groups = ObjectAccess::extrasIfAny(o);
-            if (!keeps(o) && !(groups && (!groups->kept.empty() || !groups->trailing.empty()))) continue;
+            AcDbKeptData* keeper = m_keptTypes.of(o);
+            if (!keeper && !(groups && (!groups->kept.empty() || !groups->trailing.empty()))) continue;
             const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
             std::wstring type = dxfName && *dxfName ? L"a " + std::wstring(dxfName) + L" record" : L"a record";
             // Table records are named by their name (their kind has no DXF name of its own).
             if (auto* rec = AcDbSymbolTableRecord::cast(o); rec && !(dxfName && *dxfName)) type = L"the table record \"" + std::wstring(rec->name()) + L"\"";
-            if (auto* kd = dynamic_cast<AcDbKeptData*>(o); kd && kd->keptRecord()) {
-                type = L"a " + kd->keptRecord()->dxfName + L" record";
-                sweep(kd->keptRecord()->tags, type);
+            if (keeper && keeper->keptRecord()) {
+                type = L"a " + keeper->keptRecord()->dxfName + L" record";
+                sweep(keeper->keptRecord()->tags, type);
             }
             if (ObjectExtras* x = ObjectAccess::extrasIfAny(o)) {
                 for (auto& k : x->kept) sweep(k.tags, type);
@@ -1384,8 +1384,8 @@ private:
         return l && l->getBlockTableRecordId() == b->objectId();
     }
 
-    // What a drawing needs and an older or terse file may lack.
-    void repair() {
+    // What a drawing needs and an older or terse file may lack. True when it left out an object read.
+    bool repair() {
         layer_for_read(m_db, L"0");
         for (const wchar_t* lt : {L"ByBlock", L"ByLayer", L"Continuous"}) linetype_for_read(m_db, lt);
         style_for_read(m_db, L"Standard");
@@ -1417,6 +1417,7 @@ private:
         m_impl->groupDict = sub(L"ACAD_GROUP");
         m_impl->layoutDict = sub(L"ACAD_LAYOUT");
         auto* layouts = AcDbDictionary::cast(object_of(m_impl->layoutDict));
+        bool leftOut = false;
         if (layouts) {
             // A layout whose block is not in the drawing lays out nothing: it goes.
             std::vector<AcDbObjectId> orphans;
@@ -1436,6 +1437,7 @@ private:
                 RestoreGuard g(layouts);
                 layouts->remove(id);
                 drop(l);
+                leftOut = true;
             }
         }
         // Every paper space has its layout: a further "*Paper_SpaceN" block that came without one (as
@@ -1481,6 +1483,7 @@ private:
             b->setLayoutId(found);
             ++tab;
         }
+        return leftOut;
     }
 
     AcDbDatabase* m_db;
@@ -1498,6 +1501,7 @@ private:
     // The entities of every block and of the drawing are read into this one record, so that a drawing
     // of thousands of small blocks does not make its groups' room anew for each block.
     Record m_entityRecord;
+    KeptTypes m_keptTypes;
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 enum class Visit : unsigned char { kNew, kOpen, kDone };
 
-std::wstring block_name(const AcDbBlockTableRecord* b) { return b->name() ? b->name() : L""; }
+std::wstring_view block_name(const AcDbBlockTableRecord* b) { return b->name() ? b->name() : L""; }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void break_reference_cycles(AcDbDatabase* db, const std::function<int(IdStub*)>&
     std::vector<AcDbBlockTableRecord*> roots, blocks;
     for (IdStub& s : impl->stubs())
         if (auto* b = AcDbBlockTableRecord::cast(s.object); b && !b->isErased()) {
-            const std::wstring name = block_name(b);
+            const std::wstring_view name = block_name(b);
             (same_name(name, ACDB_MODEL_SPACE) || same_name(name, ACDB_PAPER_SPACE) ? roots : blocks).push_back(b);
         }
     roots.insert(roots.end(), blocks.begin(), blocks.end());
@@ -61,7 +61,7 @@ void break_reference_cycles(AcDbDatabase* db, const std::function<int(IdStub*)>&
             if (!target || target->isErased()) continue;
             Visit& v = state[target];
             if (v == Visit::kOpen) {
-                const std::wstring inside = block_name(f.block), target_name = block_name(target);
+                const std::wstring inside(block_name(f.block)), target_name(block_name(target));
                 warn(lineOf(id.stub()),
                      L"a reference to the block \"" + target_name + L"\" inside " +
                          (f.block == target ? std::wstring(L"that block itself")

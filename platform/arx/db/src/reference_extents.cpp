@@ -76,18 +76,19 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
         auto* e = AcDbEntity::cast(object_of(eid));
         if (e && !e->isErased() && !draws_alike_anywhere(e)) return b;
     }
-    vorn::gi::Recorder r;
-    draw_block_entities(btr, &r);
+    // One recorder for every block: only the drawn geometry is read from it, never its traits.
+    m_content.clear();
+    draw_block_entities(btr, &m_content);
     b.carried = true;
     b.min.set(kNone, kNone, kNone);
     b.max.set(-kNone, -kNone, -kNone);
-    for (const vorn::gi::Primitive& p : r.primitives()) {
+    for (const vorn::gi::Primitive& p : m_content.primitives()) {
         using K = vorn::gi::Primitive;
         if (p.kind != K::kPolyline && p.kind != K::kPolygon && p.kind != K::kXline && p.kind != K::kRay)
             b.pointsOnly = false;
         if (vorn::gi::add_primitive_extents(p, b.min, b.max)) b.any = true;
     }
-    if (!b.pointsOnly) b.primitives = r.primitives();
+    if (!b.pointsOnly) b.primitives = m_content.primitives();
     return b;
 }
 

@@ -61,6 +61,7 @@ private:
     const Block* m_last = nullptr;
     AcDbObjectIdArray m_owned;
     vorn::gi::Recorder m_attributes;
+    vorn::gi::Recorder m_content;  // a block's content as block() draws it
     vorn::gi::Primitive m_moved;
 };
 

@@ -83,6 +83,13 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
          {{17, L"the BLOCK_RECORD record without a name is left out"},
           {133, L"the layout \"Model\" names no block of the drawing; it is left out"}},
          {"*Model_Space: LINE@0"}},
+        // The same layout named by a record kept as read: the name goes with the layout, or the copy
+        // would name an object it does not hold.
+        {"left-layout-named.dxf",
+         {{17, L"the BLOCK_RECORD record without a name is left out"},
+          {133, L"the layout \"Model\" names no block of the drawing; it is left out"},
+          {167, L"group 340 of a VORN_NOTE record names the handle 1A, which is not in the drawing; the group is dropped"}},
+         {"*Model_Space: LINE@0"}},
         // Classes not registered here whose flag calls their records entities: the records lie among
         // the objects, and the copy holds them as objects (before, they were not written, and the
         // layer's material and the dictionary's variable named nothing on reopening).

@@ -211,4 +211,43 @@ TEST(ManyBlocks, DrawnBoxIsTheBoxOfEveryEntityDrawn) {
     EXPECT_FALSE(vorn::db::drawn_extents(AcDbObjectIdArray(), min, max));
 }
 
+// The view the host fits to a site drawing of another program: far from the origin, blocks nesting
+// blocks, references shifted, scaled, mirrored and turned, many to a few blocks and one to each of
+// many. The box is ezdxf's own (within its curve approximation, which can overshoot an arc's extreme
+// by a few millionths of a metre here) and, to the last bit, that of every entity drawn.
+TEST(ManyBlocks, DrawnBoxOfNestedScaledBlocksFarAwayIsTheOtherProgramsBox) {
+    std::wstring path = dbtest::temp_file("nested-blocks-box.dxf");
+    std::istringstream box(dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/nested_blocks_box.py '" +
+                                       vorn::win::to_utf8(path) + "'"));
+    double want[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(box >> want[0] >> want[1] >> want[2] >> want[3]) << box.str();
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::db::last_file_error();
+    AcDbObjectIdArray ids;
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+        ids = ms->entityIds();
+    }
+    ASSERT_GT(ids.length(), 300);
+    AcGePoint3d min, max;
+    ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
+    EXPECT_NEAR(min.x, want[0], 1e-4);
+    EXPECT_NEAR(min.y, want[1], 1e-4);
+    EXPECT_NEAR(max.x, want[2], 1e-4);
+    EXPECT_NEAR(max.y, want[3], 1e-4);
+    vorn::gi::Recorder every;
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        e->worldDraw(&every);
+        e->close();
+    }
+    AcGePoint3d everyMin, everyMax;
+    ASSERT_TRUE(every.extents(everyMin, everyMax));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(min[i], everyMin[i]) << i;
+        EXPECT_EQ(max[i], everyMax[i]) << i;
+    }
+}
+
 }  // namespace
