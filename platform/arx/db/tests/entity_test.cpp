@@ -397,19 +397,7 @@ TEST(Entity, AClosedFitPointSplineOfAnotherWriterHasItsClosingSpan) {
     ASSERT_EQ(out, "");
     AcDbDatabase db(false, true);
     ASSERT_EQ(db.dxfIn(vorn::win::from_utf8(file).c_str()), Acad::eOk);
-    std::vector<AcDbObjectId> splines;
-    {
-        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
-        ASSERT_EQ(ms.openStatus(), Acad::eOk);
-        AcDbBlockTableRecordIterator* it = nullptr;
-        ASSERT_EQ(ms->newIterator(it), Acad::eOk);
-        for (; !it->done(); it->step()) {
-            AcDbObjectId id;
-            it->getEntityId(id);
-            splines.push_back(id);
-        }
-        delete it;
-    }
+    const std::vector<AcDbObjectId> splines = dbtest::modelSpaceEntities(db);
     ASSERT_EQ(splines.size(), 2u);
     struct Expect {
         bool closed;
@@ -457,19 +445,7 @@ TEST(Entity, AFitPointSplineOfAnotherWriterLeavesAndArrivesAlongItsEndTangents) 
     ASSERT_EQ(dbtest::run("/usr/bin/python3 '" FIT_SPLINE_CHECK "' draw '" + file + "'"), "");
     AcDbDatabase db(false, true);
     ASSERT_EQ(db.dxfIn(vorn::win::from_utf8(file).c_str()), Acad::eOk);
-    std::vector<AcDbObjectId> splines;
-    {
-        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
-        ASSERT_EQ(ms.openStatus(), Acad::eOk);
-        AcDbBlockTableRecordIterator* it = nullptr;
-        ASSERT_EQ(ms->newIterator(it), Acad::eOk);
-        for (; !it->done(); it->step()) {
-            AcDbObjectId id;
-            it->getEntityId(id);
-            splines.push_back(id);
-        }
-        delete it;
-    }
+    const std::vector<AcDbObjectId> splines = dbtest::modelSpaceEntities(db);
     ASSERT_EQ(splines.size(), 12u);
     std::FILE* out = std::fopen(samples.c_str(), "w");
     ASSERT_NE(out, nullptr);
