@@ -81,7 +81,9 @@ bool esc_starts_sequence() {
 
 // While a command works the terminal hands each key over at once and shows none (the line editor
 // shows what was typed ahead when it next reads), so that an Esc is seen without waiting for Enter;
-// Ctrl-C stays a signal. The line editor reads in the terminal's own mode.
+// Ctrl-C stays a signal. The line editor goes from this mode straight to its own, keeping the
+// terminal's own mode for its return: it shows its prompt before it sets its mode, and the terminal's
+// own mode in between would echo a key typed as the prompt shows and turn Ctrl-D into an empty line.
 termios g_line_mode{};
 bool g_have_line_mode = false;
 
@@ -205,6 +207,8 @@ TerminalSource::TerminalSource() : m_locale(terminal_locale()) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, &m_previous_interrupt);
+    // The first prompt, like every later one, is shown from the working mode.
+    enter_command_mode();
 }
 
 TerminalSource::~TerminalSource() {
@@ -226,7 +230,6 @@ std::optional<vorn::ed::InputLine> TerminalSource::next() {
         return vorn::ed::InputLine{L"^C", m_line};
     }
     g_line_cancelled = false;
-    leave_command_mode();
     // SIGINT waits while the editor works and arrives only where it waits for a key.
     sigset_t interrupt, outside;
     sigemptyset(&interrupt);

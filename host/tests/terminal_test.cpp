@@ -204,3 +204,27 @@ TEST(Terminal, UnsavedChangesAreAskedForBeforeTheDrawingCloses) {
     EXPECT_NE(plan.find("LWPOLYLINE"), std::string::npos);
     EXPECT_EQ(plan.find("\nCIRCLE"), std::string::npos);
 }
+
+// Keys typed the moment a prompt shows are the line editor's: each answer is shown once and Ctrl-D
+// right after the command prompt ends the input, however busy the machine is. Many prompts in a
+// row, each answered at once, so that a moment when the terminal is in neither mode is met.
+TEST(Terminal, KeysTypedAsSoonAsThePromptShowsAreReadOnce) {
+    Terminal t({});
+    ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    constexpr int kCircles = 60;
+    for (int i = 0; i < kCircles; ++i) {
+        t.type("circle\r");
+        ASSERT_TRUE(t.wait_for("Specify center point for circle: ")) << t.output();
+        t.type(std::to_string(10 * i) + ",0\r");
+        ASSERT_TRUE(t.wait_for("Specify radius of circle: ")) << t.output();
+        t.type("4\r");
+        ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
+    }
+    t.type("\x04");
+    ASSERT_TRUE(t.wait_for("Save changes to Drawing1.dwg? [Yes/No/Cancel] <Yes>: ", 5000)) << t.output();
+    t.type("No\r");
+    EXPECT_EQ(t.status(), 0) << t.output();
+    // Each answer once: the terminal's own echo would show it a second time on the next line.
+    EXPECT_EQ(t.output().find("4\r\n4\r\n"), std::string::npos) << t.output();
+    EXPECT_EQ(t.output().find("circle\r\ncircle\r\n"), std::string::npos) << t.output();
+}

@@ -19,6 +19,8 @@
 
 namespace {
 
+using vorn::ed::testing::ScriptInput;
+
 class Pick : public CadFixture {
 protected:
     void SetUp() override

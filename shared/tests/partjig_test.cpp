@@ -18,6 +18,8 @@
 
 namespace {
 
+using vorn::ed::testing::ScriptInput;
+
 constexpr double kHalfPi = std::numbers::pi / 2;
 
 void expect_near(const AcGePoint3d& got, const AcGePoint3d& want)

@@ -21,7 +21,6 @@ import math, sys
 import ezdxf
 from shapely.geometry import LineString, MultiLineString, Point, Polygon, box
 from shapely.prepared import prep
-from shapely import affinity
 
 PIECE_W, PIECE_H, STEP_X, STEP_Y = 200.0, 100.0, 202.0, 102.0
 TRIM_CENTRE, TRIM_RADIUS = (4500.0, 3000.0), 1500.0
@@ -129,7 +128,36 @@ def edge_line(e):
 
 
 def cell_at(x, y, angle):
-    return affinity.translate(affinity.rotate(box(0, 0, PIECE_W, PIECE_H), angle, origin=(0, 0), use_radians=False), x, y)
+    """The piece's outline turned by ANGLE degrees about its insertion point (x, y), as shapely's
+    rotation about the origin and a shift make it, corner by corner without building either."""
+    t = angle * math.pi / 180.0
+    c, s = math.cos(t), math.sin(t)
+    c, s = (0.0 if abs(c) < 2.5e-16 else c), (0.0 if abs(s) < 2.5e-16 else s)
+    corners = [(PIECE_W, 0.0), (PIECE_W, PIECE_H), (0.0, PIECE_H), (0.0, 0.0)]
+    return Polygon([(c * u - s * v + x, s * u + c * v + y) for u, v in corners])
+
+
+class KeptNear:
+    """What is kept, met by a cell through the part of it near the cell: curved outlines have many
+    vertices (a circle over 100,000), which every overlay with a cell would walk whole. The part is
+    cut once per square tile, with a margin wider than a piece, so that a cell whose first corner
+    lies in the tile lies wholly inside it, where the part and what is kept are the same."""
+    TILE = 1000.0
+    MARGIN = 300.0
+
+    def __init__(self, kept):
+        self.kept = kept
+        self.parts = {}
+
+    def part_for(self, cell):
+        x, y = cell.exterior.coords[0]
+        key = (math.floor(x / self.TILE), math.floor(y / self.TILE))
+        part = self.parts.get(key)
+        if part is None:
+            x0, y0 = key[0] * self.TILE - self.MARGIN, key[1] * self.TILE - self.MARGIN
+            window = box(x0, y0, x0 + self.TILE + 2 * self.MARGIN, y0 + self.TILE + 2 * self.MARGIN)
+            part = self.parts[key] = self.kept.intersection(window)
+        return part
 
 
 def check(shape, ox, oy, angle, path, trim):
@@ -154,12 +182,15 @@ def check(shape, ox, oy, angle, path, trim):
     base = None
     ncut = 0
 
+    near_cells = KeptNear(kept)
+
     def clipped(cell):
         if kept_inner.contains(cell):
             return cell.exterior.length, cell.area
         if not kept_near.intersects(cell):
             return 0.0, 0.0
-        return cell.exterior.intersection(kept).length, cell.intersection(kept).area
+        part = near_cells.part_for(cell)
+        return cell.exterior.intersection(part).length, cell.intersection(part).area
 
     for p in pieces:
         ins = p.dxf.insert

@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using vorn::test::run_host;
 
@@ -69,55 +71,77 @@ const Shape kShapes[] = {{"patio", 0.0, 3000.0, true}, {"circle", 6000.0, 3000.0
 const double kTrimPickX = 4500.0 + 1500.0 * std::cos(37.0 * M_PI / 180.0);
 const double kTrimPickY = 3000.0 + 1500.0 * std::sin(37.0 * M_PI / 180.0);
 
-TEST(FarFillScript, FillsAndTrimsGiveTheSamePiecesWhereverTheDrawingLies) {
-    for (const Shape& shape : kShapes) {
-        for (double angle : {0.0, 30.0, 45.0}) {
-            Judged fillAtOrigin, trimAtOrigin;
-            for (const Place& place : kPlaces) {
-                SCOPED_TRACE(std::string(shape.name) + " turned by " + number(angle) + " at " + place.name);
-                std::string folder = std::filesystem::temp_directory_path().string() + "/vorn-far-fill-XXXXXX";
-                ASSERT_NE(mkdtemp(folder.data()), nullptr);
-                const std::string where = std::string(" ") + shape.name + " " + number(place.x) + " " + number(place.y);
-                far_fill("draw" + where + " '" + folder + "/boundary.dxf'" + (shape.trimmed ? " trim" : ""),
-                         folder + "/draw.txt");
-                std::string script = "appload vornui.arx\nopen " + folder + "/boundary.dxf\nvfill\n" +
-                                     number(place.x + shape.pickX) + "," + number(place.y + shape.pickY) +
-                                     "\nset 2024 " + number(angle) + "\nok\nsaveas fill.dxf\n";
-                if (shape.trimmed)
-                    script += "vtrim\n" + number(place.x + kTrimPickX) + "," + number(place.y + kTrimPickY) +
-                              "\n\nsaveas trim.dxf\n";
-                std::string runFolder;
-                auto run = run_host(script + "quit\n", "", &runFolder, kRememberedPiece);
-                ASSERT_EQ(run.status, 0) << run.out << run.err;
-                EXPECT_EQ(run.out.find("CHYBA"), std::string::npos) << run.out;
-                ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
+// One shape turned by one angle a test, so that the runs, which the judge makes long, go side by side;
+// each test goes through every place, the origin first, whose pieces the others must give.
+struct Turned {
+    Shape shape;
+    double angle;
+};
 
-                Judged fill = judged(far_fill("check" + where + " " + number(angle) + " '" + runFolder + "/fill.dxf'",
-                                              runFolder + "/fill.txt"));
-                EXPECT_EQ(fill.faults, "") << "fill";
-                EXPECT_GT(fill.cut, 10);
-                if (place.x == 0.0) fillAtOrigin = fill;
-                EXPECT_EQ(fill.pieces, fillAtOrigin.pieces);
-                EXPECT_EQ(fill.cut, fillAtOrigin.cut);
-                EXPECT_NEAR(fill.length, fillAtOrigin.length, 1e-6 * fillAtOrigin.length);
-                if (shape.trimmed) {
-                    ASSERT_NE(run.out.find("Saved trim.dxf."), std::string::npos) << run.out;
-                    Judged trim = judged(far_fill("check" + where + " " + number(angle) + " '" + runFolder +
-                                                      "/trim.dxf' trim",
-                                                  runFolder + "/trim.txt"));
-                    EXPECT_EQ(trim.faults, "") << "trim";
-                    if (place.x == 0.0) trimAtOrigin = trim;
-                    EXPECT_EQ(trim.pieces, trimAtOrigin.pieces);
-                    EXPECT_NEAR(trim.length, trimAtOrigin.length, 1e-6 * trimAtOrigin.length);
-                }
-                if (!::testing::Test::HasFailure()) {
-                    std::filesystem::remove_all(folder);
-                    std::filesystem::remove_all(runFolder);
-                }
-            }
+std::vector<Turned> turned_shapes() {
+    std::vector<Turned> all;
+    for (const Shape& shape : kShapes)
+        for (double angle : {0.0, 30.0, 45.0}) all.push_back({shape, angle});
+    return all;
+}
+
+void PrintTo(const Turned& t, std::ostream* os) { *os << t.shape.name << " turned by " << t.angle; }
+
+class FarFillScript : public ::testing::TestWithParam<Turned> {};
+
+TEST_P(FarFillScript, FillsAndTrimsGiveTheSamePiecesWhereverTheDrawingLies) {
+    const Shape& shape = GetParam().shape;
+    const double angle = GetParam().angle;
+    Judged fillAtOrigin, trimAtOrigin;
+    for (const Place& place : kPlaces) {
+        SCOPED_TRACE(std::string(shape.name) + " turned by " + number(angle) + " at " + place.name);
+        std::string folder = std::filesystem::temp_directory_path().string() + "/vorn-far-fill-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        const std::string where = std::string(" ") + shape.name + " " + number(place.x) + " " + number(place.y);
+        far_fill("draw" + where + " '" + folder + "/boundary.dxf'" + (shape.trimmed ? " trim" : ""),
+                 folder + "/draw.txt");
+        std::string script = "appload vornui.arx\nopen " + folder + "/boundary.dxf\nvfill\n" +
+                             number(place.x + shape.pickX) + "," + number(place.y + shape.pickY) +
+                             "\nset 2024 " + number(angle) + "\nok\nsaveas fill.dxf\n";
+        if (shape.trimmed)
+            script += "vtrim\n" + number(place.x + kTrimPickX) + "," + number(place.y + kTrimPickY) +
+                      "\n\nsaveas trim.dxf\n";
+        std::string runFolder;
+        auto run = run_host(script + "quit\n", "", &runFolder, kRememberedPiece);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("CHYBA"), std::string::npos) << run.out;
+        ASSERT_NE(run.out.find("Saved fill.dxf."), std::string::npos) << run.out;
+
+        Judged fill = judged(far_fill("check" + where + " " + number(angle) + " '" + runFolder + "/fill.dxf'",
+                                      runFolder + "/fill.txt"));
+        EXPECT_EQ(fill.faults, "") << "fill";
+        EXPECT_GT(fill.cut, 10);
+        if (place.x == 0.0) fillAtOrigin = fill;
+        EXPECT_EQ(fill.pieces, fillAtOrigin.pieces);
+        EXPECT_EQ(fill.cut, fillAtOrigin.cut);
+        EXPECT_NEAR(fill.length, fillAtOrigin.length, 1e-6 * fillAtOrigin.length);
+        if (shape.trimmed) {
+            ASSERT_NE(run.out.find("Saved trim.dxf."), std::string::npos) << run.out;
+            Judged trim = judged(far_fill("check" + where + " " + number(angle) + " '" + runFolder +
+                                              "/trim.dxf' trim",
+                                          runFolder + "/trim.txt"));
+            EXPECT_EQ(trim.faults, "") << "trim";
+            if (place.x == 0.0) trimAtOrigin = trim;
+            EXPECT_EQ(trim.pieces, trimAtOrigin.pieces);
+            EXPECT_NEAR(trim.length, trimAtOrigin.length, 1e-6 * trimAtOrigin.length);
+        }
+        if (!::testing::Test::HasFailure()) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::remove_all(runFolder);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachShapeAndTurn, FarFillScript, ::testing::ValuesIn(turned_shapes()),
+                         [](const ::testing::TestParamInfo<Turned>& info) {
+                             return std::string(info.param.shape.name) + "_turned_" +
+                                    std::to_string(static_cast<int>(info.param.angle));
+                         });
 
 }  // namespace
 

@@ -26,8 +26,24 @@ struct AcDbSpline::FormCache {
     std::vector<AcGePoint3d> ctrl;
     std::vector<double> weights;
     std::vector<AcGePoint3d> fit;
+    AcGeVector3d startTan, endTan;
     std::shared_ptr<const PC> form;  // null when the data make no curve
 };
+
+namespace {
+
+// The curve of a spline given by its fit points: through them and, when it is closed (as other
+// programs write it), from the last back to the first; a cubic that leaves and arrives along the
+// end tangents when the spline has both.
+vorn::ge::Nurbs3d fit_curve(std::vector<AcGePoint3d> fit, bool closed, int degree, const AcGeVector3d& startTan,
+                            const AcGeVector3d& endTan) {
+    if (closed && fit.size() > 2 && !fit.front().isEqualTo(fit.back())) fit.push_back(fit.front());
+    if (!startTan.isZeroLength() && !endTan.isZeroLength())
+        return vorn::ge::Nurbs3d::interpolateWithEndTangents(fit, startTan, endTan);
+    return vorn::ge::Nurbs3d::interpolate(fit, degree);
+}
+
+}  // namespace
 
 AcDbSpline::AcDbSpline() = default;
 AcDbSpline::AcDbSpline(const AcGePoint3dArray& fit, int order, double fitTol) : m_fitTol(fitTol) {
@@ -114,11 +130,7 @@ bool AcDbSpline::curveForm(PC& out) const {
     n.periodic = (m_flags & 2) != 0;
     if (!n.isValid()) {
         if (m_fit.size() < 2) return false;
-        // A closed spline given by its fit points alone (as other programs write it) runs from the
-        // last fit point back to the first.
-        std::vector<AcGePoint3d> fit = m_fit;
-        if ((m_flags & 1) != 0 && fit.size() > 2 && !fit.front().isEqualTo(fit.back())) fit.push_back(fit.front());
-        n = vorn::ge::Nurbs3d::interpolate(fit, m_degree);
+        n = fit_curve(m_fit, (m_flags & 1) != 0, m_degree, m_startTan, m_endTan);
         if (!n.isValid()) return false;
     }
     out = PC::spline(n);
@@ -128,7 +140,8 @@ bool AcDbSpline::curveForm(PC& out) const {
 std::shared_ptr<const PC> AcDbSpline::sharedCurveForm() const {
     if (const FormCache* c = m_formCache.get()) {
         if (c->degree == m_degree && c->flags == m_flags && c->knots == m_knots && c->weights == m_weights &&
-            same_points(c->ctrl, m_ctrl) && same_points(c->fit, m_fit))
+            same_points(c->ctrl, m_ctrl) && same_points(c->fit, m_fit) && same_vector(c->startTan, m_startTan) &&
+            same_vector(c->endTan, m_endTan))
             return c->form;
     }
     auto cache = std::make_shared<FormCache>();
@@ -138,6 +151,8 @@ std::shared_ptr<const PC> AcDbSpline::sharedCurveForm() const {
     cache->ctrl = m_ctrl;
     cache->weights = m_weights;
     cache->fit = m_fit;
+    cache->startTan = m_startTan;
+    cache->endTan = m_endTan;
     PC form;
     if (curveForm(form)) cache->form = std::make_shared<const PC>(std::move(form));
     m_formCache = cache;
@@ -184,7 +199,8 @@ Acad::ErrorStatus AcDbSpline::subMoveGripPointsAt(const AcDbIntArray& indices, c
     if (!m_fit.empty()) {
         for (int i : indices)
             if (i >= 0 && i < static_cast<int>(m_fit.size())) m_fit[static_cast<std::size_t>(i)] += v;
-        auto n = vorn::ge::Nurbs3d::interpolate(m_fit, m_degree);
+        auto n = fit_curve(m_fit, (m_flags & 1) != 0, m_degree, m_startTan, m_endTan);
+        m_degree = n.degree;
         m_knots = n.knots;
         m_ctrl = n.points;
         m_weights.clear();

@@ -6,6 +6,7 @@
 #include <win/text.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -396,19 +397,7 @@ TEST(Entity, AClosedFitPointSplineOfAnotherWriterHasItsClosingSpan) {
     ASSERT_EQ(out, "");
     AcDbDatabase db(false, true);
     ASSERT_EQ(db.dxfIn(vorn::win::from_utf8(file).c_str()), Acad::eOk);
-    std::vector<AcDbObjectId> splines;
-    {
-        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
-        ASSERT_EQ(ms.openStatus(), Acad::eOk);
-        AcDbBlockTableRecordIterator* it = nullptr;
-        ASSERT_EQ(ms->newIterator(it), Acad::eOk);
-        for (; !it->done(); it->step()) {
-            AcDbObjectId id;
-            it->getEntityId(id);
-            splines.push_back(id);
-        }
-        delete it;
-    }
+    const std::vector<AcDbObjectId> splines = dbtest::modelSpaceEntities(db);
     ASSERT_EQ(splines.size(), 2u);
     struct Expect {
         bool closed;
@@ -444,6 +433,47 @@ TEST(Entity, AClosedFitPointSplineOfAnotherWriterHasItsClosingSpan) {
         }
         for (void* r : regions) delete static_cast<AcDbRegion*>(r);
     }
+}
+
+// Splines given by their fit points only, as another program writes them, near the origin and in a
+// national grid: with end tangents the curve leaves and arrives along them (the cubic of that rule,
+// judged by a model of it and by ezdxf's reading); without, it still passes through every fit point.
+// A grip moved and put back gives the same curve.
+TEST(Entity, AFitPointSplineOfAnotherWriterLeavesAndArrivesAlongItsEndTangents) {
+    const std::string file = dbtest::temp_dir() + "/fit-tangents.dxf";
+    const std::string samples = dbtest::temp_dir() + "/fit-tangents.txt";
+    ASSERT_EQ(dbtest::run("/usr/bin/python3 '" FIT_SPLINE_CHECK "' draw '" + file + "'"), "");
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.dxfIn(vorn::win::from_utf8(file).c_str()), Acad::eOk);
+    const std::vector<AcDbObjectId> splines = dbtest::modelSpaceEntities(db);
+    ASSERT_EQ(splines.size(), 12u);
+    std::FILE* out = std::fopen(samples.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    for (std::size_t k = 0; k < splines.size(); ++k) {
+        AcDbObjectPointer<AcDbSpline> s(splines[k], AcDb::kForWrite);
+        ASSERT_EQ(s.openStatus(), Acad::eOk);
+        // Every third spline (with and without tangents) has a grip moved away and back first.
+        if (k % 3 == 0) {
+            ASSERT_EQ(s->moveGripPointsAt(AcDbIntArray{1}, AcGeVector3d(0, 250, 0)), Acad::eOk);
+            ASSERT_EQ(s->moveGripPointsAt(AcDbIntArray{1}, AcGeVector3d(0, -250, 0)), Acad::eOk);
+        }
+        double start = 0, end = 0;
+        ASSERT_EQ(s->getStartParam(start), Acad::eOk);
+        ASSERT_EQ(s->getEndParam(end), Acad::eOk);
+        constexpr int kSamples = 20000;  // 0.5 mm apart at most: the judge's polyline is within 1e-5 of the curve
+        for (int i = 0; i <= kSamples; ++i) {
+            AcGePoint3d p;
+            ASSERT_EQ(s->getPointAtParam(start + (end - start) * i / kSamples, p), Acad::eOk);
+            std::fprintf(out, "point %zu %.17g %.17g %.17g\n", k, p.x, p.y, p.z);
+        }
+        AcGeVector3d d0, d1;
+        ASSERT_EQ(s->getFirstDeriv(start, d0), Acad::eOk);
+        ASSERT_EQ(s->getFirstDeriv(end, d1), Acad::eOk);
+        std::fprintf(out, "start %zu %.17g %.17g %.17g\nend %zu %.17g %.17g %.17g\n", k, d0.x, d0.y, d0.z, k, d1.x,
+                     d1.y, d1.z);
+    }
+    std::fclose(out);
+    EXPECT_EQ(dbtest::run("/usr/bin/python3 '" FIT_SPLINE_CHECK "' check '" + file + "' '" + samples + "'"), "");
 }
 
 TEST(Entity, ExplodeTransformsAndKeepsNestedReferencesWithTheirAttributes) {

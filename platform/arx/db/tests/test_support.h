@@ -36,6 +36,22 @@ inline AcDbObjectId blockNamed(AcDbDatabase& db, const ACHAR* name) {
 
 inline AcDbObjectId modelSpace(AcDbDatabase& db) { return blockNamed(db, ACDB_MODEL_SPACE); }
 
+// The entities of model space, in the drawing's order.
+inline std::vector<AcDbObjectId> modelSpaceEntities(AcDbDatabase& db) {
+    std::vector<AcDbObjectId> ids;
+    AcDbObjectPointer<AcDbBlockTableRecord> ms(modelSpace(db), AcDb::kForRead);
+    EXPECT_EQ(ms.openStatus(), Acad::eOk);
+    AcDbBlockTableRecordIterator* it = nullptr;
+    if (ms.openStatus() != Acad::eOk || ms->newIterator(it) != Acad::eOk) return ids;
+    for (; !it->done(); it->step()) {
+        AcDbObjectId id;
+        it->getEntityId(id);
+        ids.push_back(id);
+    }
+    delete it;
+    return ids;
+}
+
 // A block of that name holding the entities (closed here); its id.
 AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, const std::vector<AcDbEntity*>& ents,
                         const AcGePoint3d& origin = AcGePoint3d::kOrigin);

@@ -344,27 +344,79 @@ bool Nurbs3d::isPlanar(AcGeVector3d& normal, double tol) const
     return true;
 }
 
-Nurbs3d Nurbs3d::interpolate(const std::vector<AcGePoint3d>& fitPoints, int degree)
+namespace {
+
+// The points without coincident neighbours.
+std::vector<AcGePoint3d> distinct_points(const std::vector<AcGePoint3d>& points)
 {
     std::vector<AcGePoint3d> q;
-    for (const auto& p : fitPoints)
+    for (const auto& p : points)
         if (q.empty() || p.distanceTo(q.back()) > 0.0)
             q.push_back(p);
+    return q;
+}
+
+// Chord-length parameters of the points, from 0 to 1; total receives the chord polygon's length.
+std::vector<double> chord_parameters(const std::vector<AcGePoint3d>& q, double& total)
+{
+    const size_t n = q.size() - 1;
+    std::vector<double> ub(q.size(), 0.0);
+    total = 0.0;
+    for (size_t k = 1; k <= n; ++k)
+        total += q[k].distanceTo(q[k - 1]);
+    for (size_t k = 1; k <= n; ++k)
+        ub[k] = ub[k - 1] + q[k].distanceTo(q[k - 1]) / total;
+    ub[n] = 1.0;
+    return ub;
+}
+
+// Solves A · x = rhs for a banded A of m rows (half bandwidth w, row-major band of width 2w + 1).
+// Collocation matrices of B-splines are totally positive, so elimination inside the band without
+// pivoting is stable and costs O(m · w²) rather than O(m³). False when a pivot vanishes.
+bool solve_banded(std::vector<double>& band, size_t m, int w, std::vector<AcGeVector3d>& rhs,
+                  std::vector<AcGeVector3d>& x)
+{
+    const size_t width = static_cast<size_t>(2 * w + 1);
+    auto at = [&](size_t row, size_t col) -> double& {
+        return band[row * width + static_cast<size_t>(static_cast<long>(col) - static_cast<long>(row) + w)];
+    };
+    for (size_t col = 0; col < m; ++col) {
+        double d = at(col, col);
+        if (d == 0.0)
+            return false;
+        size_t last = std::min(m - 1, col + static_cast<size_t>(w));
+        for (size_t r = col + 1; r <= last; ++r) {
+            double f = at(r, col) / d;
+            if (f == 0.0)
+                continue;
+            for (size_t k = col; k <= std::min(m - 1, col + static_cast<size_t>(w)); ++k)
+                at(r, k) -= f * at(col, k);
+            rhs[r] -= rhs[col] * f;
+        }
+    }
+    x.assign(m, AcGeVector3d());
+    for (size_t i = m; i-- > 0;) {
+        AcGeVector3d v = rhs[i];
+        for (size_t k = i + 1; k <= std::min(m - 1, i + static_cast<size_t>(w)); ++k)
+            v -= x[k] * at(i, k);
+        x[i] = v / at(i, i);
+    }
+    return true;
+}
+
+}  // namespace
+
+Nurbs3d Nurbs3d::interpolate(const std::vector<AcGePoint3d>& fitPoints, int degree)
+{
+    std::vector<AcGePoint3d> q = distinct_points(fitPoints);
     Nurbs3d c;
     if (q.size() < 2)
         return c;
     int n = static_cast<int>(q.size()) - 1;
     int p = std::clamp(degree, 1, std::min(n, max_degree));
     c.degree = p;
-    // Chord-length parameters.
-    std::vector<double> ub(q.size(), 0.0);
     double total = 0.0;
-    for (int k = 1; k <= n; ++k)
-        total += q[static_cast<size_t>(k)].distanceTo(q[static_cast<size_t>(k - 1)]);
-    for (int k = 1; k <= n; ++k)
-        ub[static_cast<size_t>(k)] =
-            ub[static_cast<size_t>(k - 1)] + q[static_cast<size_t>(k)].distanceTo(q[static_cast<size_t>(k - 1)]) / total;
-    ub[static_cast<size_t>(n)] = 1.0;
+    std::vector<double> ub = chord_parameters(q, total);
     // Averaged knots.
     c.knots.assign(static_cast<size_t>(n + p + 2), 0.0);
     for (int j = 1; j <= n - p; ++j) {
@@ -375,16 +427,11 @@ Nurbs3d Nurbs3d::interpolate(const std::vector<AcGePoint3d>& fitPoints, int degr
     }
     for (int j = n + 1; j <= n + p + 1; ++j)
         c.knots[static_cast<size_t>(j)] = 1.0;
-    // The collocation system N · P = Q. Its matrix is banded (each row has degree + 1 neighbouring
-    // entries) and totally positive, so elimination inside the band without pivoting is stable and
-    // costs O(m · degree²) rather than O(m³).
+    // The collocation system N · P = Q, banded: each row has degree + 1 neighbouring entries.
     size_t m = q.size();
     const int w = p;  // half bandwidth
     const size_t width = static_cast<size_t>(2 * w + 1);
     std::vector<double> band(m * width, 0.0);
-    auto at = [&](size_t row, size_t col) -> double& {
-        return band[row * width + static_cast<size_t>(static_cast<long>(col) - static_cast<long>(row) + w)];
-    };
     c.points.assign(m, AcGePoint3d());
     for (size_t row = 0; row < m; ++row) {
         int span = find_span(c, ub[row]);
@@ -397,33 +444,76 @@ Nurbs3d Nurbs3d::interpolate(const std::vector<AcGePoint3d>& fitPoints, int degr
                     return Nurbs3d();  // cannot happen with averaged knots; refuse rather than guess
                 continue;
             }
-            at(row, static_cast<size_t>(col)) = ders[0][j];
+            band[row * width + static_cast<size_t>(col - static_cast<long>(row) + w)] = ders[0][j];
         }
     }
-    std::vector<AcGeVector3d> rhs(m);
+    std::vector<AcGeVector3d> rhs(m), x;
     for (size_t i = 0; i < m; ++i)
         rhs[i] = q[i].asVector();
-    for (size_t col = 0; col < m; ++col) {
-        double d = at(col, col);
-        if (d == 0.0)
-            return Nurbs3d();
-        size_t last = std::min(m - 1, col + static_cast<size_t>(w));
-        for (size_t r = col + 1; r <= last; ++r) {
-            double f = at(r, col) / d;
-            if (f == 0.0)
-                continue;
-            for (size_t k = col; k <= std::min(m - 1, col + static_cast<size_t>(w)); ++k)
-                at(r, k) -= f * at(col, k);
-            rhs[r] -= rhs[col] * f;
+    if (!solve_banded(band, m, w, rhs, x))
+        return Nurbs3d();
+    for (size_t i = 0; i < m; ++i)
+        c.points[i].set(x[i].x, x[i].y, x[i].z);
+    return c;
+}
+
+Nurbs3d Nurbs3d::interpolateWithEndTangents(const std::vector<AcGePoint3d>& fitPoints,
+                                            const AcGeVector3d& startTangent, const AcGeVector3d& endTangent)
+{
+    std::vector<AcGePoint3d> q = distinct_points(fitPoints);
+    Nurbs3d c;
+    if (q.size() < 2 || startTangent.isZeroLength() || endTangent.isZeroLength())
+        return c;
+    constexpr int p = 3;
+    const size_t n = q.size() - 1;
+    double total = 0.0;
+    std::vector<double> ub = chord_parameters(q, total);
+    c.degree = p;
+    c.knots.assign(4, 0.0);
+    c.knots.insert(c.knots.end(), ub.begin() + 1, ub.end() - 1);
+    c.knots.insert(c.knots.end(), 4, 1.0);
+    c.points.assign(n + 3, AcGePoint3d());
+    // Everything relative to the first point, so that a curve far from the origin keeps its digits.
+    const AcGePoint3d origin = q[0];
+    std::vector<AcGeVector3d> cp(n + 3);
+    cp[n + 2] = q[n] - origin;
+    // The end derivatives fix the second and the last but one control points (C'(0) = 3 (P1 - P0) / u4).
+    cp[1] = startTangent.normal() * (total * ub[1] / p);
+    cp[n + 1] = cp[n + 2] - endTangent.normal() * (total * (1.0 - ub[n - 1]) / p);
+    // Each inner point gives one row in the unknown control points 2 .. n.
+    const size_t m = n - 1;
+    if (m > 0) {
+        const int w = p;
+        const size_t width = static_cast<size_t>(2 * w + 1);
+        std::vector<double> band(m * width, 0.0);
+        std::vector<AcGeVector3d> rhs(m), x;
+        for (size_t k = 1; k <= m; ++k) {
+            const size_t row = k - 1;
+            rhs[row] = q[k] - origin;
+            int span = find_span(c, ub[k]);
+            double ders[3][max_degree + 1] = {};
+            ders_basis(c.knots, span, ub[k], p, 0, ders);
+            for (int j = 0; j <= p; ++j) {
+                const long index = span - p + j;
+                if (ders[0][j] == 0.0)
+                    continue;
+                if (index < 2 || index > static_cast<long>(n)) {
+                    rhs[row] -= cp[static_cast<size_t>(index)] * ders[0][j];
+                    continue;
+                }
+                const long col = index - 2;
+                if (std::labs(col - static_cast<long>(row)) > w)
+                    return Nurbs3d();  // cannot happen with these knots; refuse rather than guess
+                band[row * width + static_cast<size_t>(col - static_cast<long>(row) + w)] = ders[0][j];
+            }
         }
+        if (!solve_banded(band, m, w, rhs, x))
+            return Nurbs3d();
+        for (size_t i = 0; i < m; ++i)
+            cp[i + 2] = x[i];
     }
-    for (size_t i = m; i-- > 0;) {
-        AcGeVector3d v = rhs[i];
-        for (size_t k = i + 1; k <= std::min(m - 1, i + static_cast<size_t>(w)); ++k)
-            v -= c.points[k].asVector() * at(i, k);
-        v /= at(i, i);
-        c.points[i].set(v.x, v.y, v.z);
-    }
+    for (size_t i = 0; i < n + 3; ++i)
+        c.points[i] = origin + cp[i];
     return c;
 }
 

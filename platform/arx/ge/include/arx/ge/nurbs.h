@@ -43,6 +43,12 @@ struct VORN_API Nurbs3d {
     // The curve of the given degree (clamped, chord-length parameters, averaged knots) through the
     // points; fewer points than degree + 1 lower the degree. Coincident neighbours are dropped.
     static Nurbs3d interpolate(const std::vector<AcGePoint3d>& fitPoints, int degree = 3);
+    // The cubic through the points that leaves the first along startTangent and reaches the last along
+    // endTangent (clamped, chord-length parameters, which are its inner knots; each end derivative as
+    // long as the chord polygon), two control points more than the points: a fit-point spline whose
+    // end tangents are given. Only their directions count; an empty curve when one has no length.
+    static Nurbs3d interpolateWithEndTangents(const std::vector<AcGePoint3d>& fitPoints,
+                                              const AcGeVector3d& startTangent, const AcGeVector3d& endTangent);
 };
 
 }  // namespace vorn::ge
