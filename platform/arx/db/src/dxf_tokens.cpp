@@ -232,8 +232,14 @@ bool DxfTokens::number(std::string_view v, int ln, int c, double& d) {
     return true;
 }
 
-bool DxfTokens::take(int code, std::string_view value, int line, Tag& t) {
+void DxfTokens::text(const GroupText& text, std::wstring& out) const {
+    if (text.digits) widen(text.bytes, out);
+    else decode(text.bytes, out);
+}
+
+bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupText& text) {
     // As a new tag, but its string keeps its room.
+    text.pending = false;
     t.code = code;
     t.line = line;
     t.dims = 0;
@@ -247,7 +253,7 @@ bool DxfTokens::take(int code, std::string_view value, int line, Tag& t) {
     };
     switch (group_code_kind(code)) {
     case ValueKind::kString:
-        decode(value, t.s);
+        text = {value, true, false};
         return true;
     case ValueKind::kHandle:
     case ValueKind::kBinary: {
@@ -262,7 +268,7 @@ bool DxfTokens::take(int code, std::string_view value, int line, Tag& t) {
             }
         if (group_code_kind(code) == ValueKind::kHandle && s.size() > 16)
             return skip(L"the handle of group " + std::to_wstring(code) + L" is too long");
-        widen(s, t.s);  // hexadecimal digits only
+        text = {s, true, true};
         return true;
     }
     case ValueKind::kDouble:
@@ -313,18 +319,26 @@ bool DxfTokens::take(int code, std::string_view value, int line, Tag& t) {
     }
 }
 
-bool DxfTokens::next(Tag& t) {
+bool DxfTokens::next(Tag& t, GroupText& text) {
     if (m_haveBack) {
         m_haveBack = false;
         t = std::move(m_back);
+        text.pending = false;
         return true;
     }
     for (;;) {
         int code = 0, line = 0;
         std::string_view value;
         if (!rawPair(code, value, line)) return false;
-        if (take(code, value, line, t)) return true;
+        if (take(code, value, line, t, text)) return true;
     }
+}
+
+bool DxfTokens::next(Tag& t) {
+    GroupText raw;
+    if (!next(t, raw)) return false;
+    if (raw.pending) text(raw, t.s);
+    return true;
 }
 
 }  // namespace vorn::db
