@@ -4,6 +4,7 @@
 #include <win/codepage.h>
 #include <win/text.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -31,17 +32,53 @@ std::string_view trim(std::string_view s) {
     return s.substr(a, b - a);
 }
 
-// Plain text: bytes below 128 without the caret and backslash escapes mean themselves in every code
-// page and in UTF-8.
-bool is_plain(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '^' || c == '\\') return false;
-    return true;
-}
-
 void widen(std::string_view s, std::wstring& out) {
     out.resize(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<unsigned char>(s[i]);
+}
+
+// Widens plain text in one pass; false, with out unfinished, for text that is not. Plain text (bytes
+// below 128 without the caret and backslash escapes) means itself in every code page and in UTF-8.
+bool widen_plain(std::string_view s, std::wstring& out) {
+    out.resize(s.size());
+    wchar_t* to = out.data();
+    unsigned char seen = 0;
+    bool escape = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        seen |= c;
+        escape |= c == '^' || c == '\\';
+        to[i] = c;
+    }
+    return seen < 0x80 && !escape;
+}
+
+// The kind of each group code a file may hold (-5 to 1071), looked up once a group.
+constexpr int kLowestCode = -5, kHighestCode = 1071;
+ValueKind kind_of(int code) {
+    static const auto kinds = [] {
+        std::array<ValueKind, kHighestCode - kLowestCode + 1> k{};
+        for (int c = kLowestCode; c <= kHighestCode; ++c) k[static_cast<std::size_t>(c - kLowestCode)] = group_code_kind(c);
+        return k;
+    }();
+    return kinds[static_cast<std::size_t>(code - kLowestCode)];
+}
+
+// A group code as most writers put it: digits, perhaps after spaces (false for anything else,
+// which the full reading of a code decides).
+bool plain_code(std::string_view s, int& code) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i == s.size() || s.size() - i > 4) return false;
+    int v = 0;
+    for (; i < s.size(); ++i) {
+        unsigned d = static_cast<unsigned char>(s[i]) - '0';
+        if (d > 9) return false;
+        v = v * 10 + static_cast<int>(d);
+    }
+    if (v > kHighestCode) return false;
+    code = v;
+    return true;
 }
 
 // Text of the file as a message shows it: control characters (a stray line end) as escapes.
@@ -125,6 +162,7 @@ bool DxfTokens::rawPair(int& code, std::string_view& value, int& line) {
             if (!readLine(c)) return false;
         } while (m_line == 1 && c.empty());
         line = m_line;
+        if (plain_code(c, code)) break;
         std::string_view t = trim(c);
         int v = 0;
         auto r = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -172,10 +210,7 @@ bool looks_utf8(std::string_view s) {
 }  // namespace
 
 void DxfTokens::decode(std::string_view s, std::wstring& r) const {
-    if (is_plain(s)) {
-        widen(s, r);
-        return;
-    }
+    if (widen_plain(s, r)) return;
     // A file that names no code page and no version is taken as UTF-8 where its text is UTF-8
     // (diagram and GIS exports write it so).
     bool utf8 = m_utf8 || (!m_codePageGiven && looks_utf8(s));
@@ -251,7 +286,8 @@ bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupTe
         m_warnings.add(line + 1, why + L"; the group is skipped");
         return false;
     };
-    switch (group_code_kind(code)) {
+    const ValueKind kind = kind_of(code);
+    switch (kind) {
     case ValueKind::kString:
         text = {value, true, false};
         return true;
@@ -260,13 +296,13 @@ bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupTe
         std::string_view s = trim(value);
         for (char ch : s)
             if (!std::isxdigit(static_cast<unsigned char>(ch))) {
-                if (group_code_kind(code) == ValueKind::kBinary)
+                if (kind == ValueKind::kBinary)
                     return skip(L"the value of group " + std::to_wstring(code) + L" is not hexadecimal");
                 // Some writers name a record (a text style, a linetype) where its handle belongs.
                 return skip(L"group " + std::to_wstring(code) + L" holds \"" + vorn::win::from_utf8(s.substr(0, 40)) +
                             L"\" where a handle is expected");
             }
-        if (group_code_kind(code) == ValueKind::kHandle && s.size() > 16)
+        if (kind == ValueKind::kHandle && s.size() > 16)
             return skip(L"the handle of group " + std::to_wstring(code) + L" is too long");
         text = {s, true, true};
         return true;
@@ -310,9 +346,9 @@ bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupTe
             t.i = static_cast<std::int64_t>(d);
         }
         // 16-bit groups must fit in 16 bits.
-        if (group_code_kind(code) == ValueKind::kInt16 && (t.i < -32768 || t.i > 65535))
+        if (kind == ValueKind::kInt16 && (t.i < -32768 || t.i > 65535))
             return skip(L"the value of group " + std::to_wstring(code) + L" is out of range");
-        if (group_code_kind(code) == ValueKind::kInt32 && (t.i < -2147483648LL || t.i > 4294967295LL))
+        if (kind == ValueKind::kInt32 && (t.i < -2147483648LL || t.i > 4294967295LL))
             return skip(L"the value of group " + std::to_wstring(code) + L" is out of range");
         return true;
     }
