@@ -184,16 +184,15 @@ struct Record {
     // The tag at n of tags, for a group about to be read into it. A record read over the one before
     // reads each group into the tag that stood there, which keeps its string's room; only the tags
     // beyond the shorter of two records go to spare and back.
-    Tag& slot(std::vector<Tag>& tags, std::size_t n) {
-        if (n == tags.size()) {
-            if (spare.empty()) {
-                tags.emplace_back();
-            } else {
-                tags.push_back(std::move(spare.back()));
-                spare.pop_back();
-            }
+    Tag& slot(std::vector<Tag>& tags, std::size_t n) { return n < tags.size() ? tags[n] : grow(tags); }
+    [[gnu::noinline]] Tag& grow(std::vector<Tag>& tags) {
+        if (spare.empty()) {
+            tags.emplace_back();
+        } else {
+            tags.push_back(std::move(spare.back()));
+            spare.pop_back();
         }
-        return tags[n];
+        return tags.back();
     }
     // The record holds the first n tags.
     void cut(std::vector<Tag>& tags, std::size_t n) {

@@ -108,7 +108,22 @@ bool short_integer(std::string_view s, std::int64_t& v) {
 DxfTokens::DxfTokens(std::FILE* file, DxfWarnings& warnings)
     : m_file(file), m_warnings(warnings), m_buf(new char[kCapacity]) {}
 
-bool DxfTokens::readLine(std::string_view& out) {
+// A line that lies whole in the buffer is taken at once, here where each group is read; the rest
+// (the buffer's end, the file's end) is left to the refill.
+inline bool DxfTokens::readLine(std::string_view& out) {
+    const char* start = m_buf.get() + m_pos;
+    if (const auto* nl = static_cast<const char*>(std::memchr(start, m_lineEnd, m_len - m_pos))) {
+        std::size_t n = static_cast<std::size_t>(nl - start);
+        m_pos += n + 1;
+        ++m_line;
+        if (m_lineEnd == '\n' && n > 0 && start[n - 1] == '\r') --n;
+        out = std::string_view(start, n);
+        return true;
+    }
+    return refillAndReadLine(out);
+}
+
+bool DxfTokens::refillAndReadLine(std::string_view& out) {
     for (;;) {
         const char* start = m_buf.get() + m_pos;
         std::size_t avail = m_len - m_pos;

@@ -92,6 +92,7 @@ public:
 private:
     // The next line, valid until another line is read.
     bool readLine(std::string_view& out);
+    bool refillAndReadLine(std::string_view& out);
     bool rawPair(int& code, std::string_view& value, int& line);
     void decode(std::string_view s, std::wstring& out) const;
     // The group of that code and value, false (with a warning) when its value cannot be taken.
