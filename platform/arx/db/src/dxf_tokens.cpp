@@ -267,6 +267,9 @@ void DxfTokens::decode(std::string_view s, std::wstring& r) const {
 }
 
 bool DxfTokens::number(std::string_view v, int ln, int c, double& d) {
+    // A number without white space round it is the common case.
+    auto whole = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (whole.ec == std::errc() && whole.ptr == v.data() + v.size() && !v.empty() && std::isfinite(d)) return true;
     std::string_view t = trim(v);
     auto r = std::from_chars(t.data(), t.data() + t.size(), d);
     if (r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(d)) return true;
@@ -310,7 +313,7 @@ bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupTe
     case ValueKind::kBinary: {
         std::string_view s = trim(value);
         for (char ch : s)
-            if (!std::isxdigit(static_cast<unsigned char>(ch))) {
+            if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'))) {
                 if (kind == ValueKind::kBinary)
                     return skip(L"the value of group " + std::to_wstring(code) + L" is not hexadecimal");
                 // Some writers name a record (a text style, a linetype) where its handle belongs.
@@ -353,7 +356,7 @@ bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupTe
         return true;
     }
     default: {
-        if (!short_integer(trim(value), t.i)) {
+        if (!short_integer(value, t.i) && !short_integer(trim(value), t.i)) {
             double d = 0;
             if (!number(value, line, code, d)) return false;
             if (d != std::floor(d) || std::fabs(d) > 9.2e18)
