@@ -32,7 +32,8 @@ std::vector<std::wstring> xdata_strings(AcDbEntity* e) {
 }  // namespace
 
 // A long record with extended data, a short one, a longer one, a bare one: a record read after
-// another keeps none of its groups, the handle is read however the writer cased it, and
+// another keeps none of its groups, the handle is read however the writer cased it (or spelled it
+// with an escape, as a group 5 is text), and
 // a text with an escape or a character above 127 is read as the file's code page says.
 TEST(DxfGroups, RecordsOfEveryLengthOneAfterAnotherKeepOnlyTheirOwnGroups) {
     const char* file =
@@ -44,7 +45,7 @@ TEST(DxfGroups, RecordsOfEveryLengthOneAfterAnotherKeepOnlyTheirOwnGroups) {
         "0\nLINE\n5\n2B\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n1\n20\n2\n30\n0\n11\n3\n21\n4\n31\n0\n"
         "0\nTEXT\n5\n2c\n100\nAcDbEntity\n8\nZeď\n100\nAcDbText\n10\n0\n20\n0\n30\n0\n40\n1\n1\nkrátký\n"
         "1001\nVORN\n1000\nx\n"
-        "0\nTEXT\n5\n2D\n100\nAcDbEntity\n8\nL\n100\nAcDbText\n10\n0\n20\n0\n30\n0\n40\n1\n1\na\n"
+        "0\nTEXT\n5\n\\U+0032D\n100\nAcDbEntity\n8\nL\n100\nAcDbText\n10\n0\n20\n0\n30\n0\n40\n1\n1\na\n"
         "0\nENDSEC\n0\nEOF\n";
     const Expected expected[] = {
         {0x2A, L"Dlažba", L"Kámen Š 1", {L"první", L"druhý", L"\n"}},
