@@ -37,20 +37,26 @@ void widen(std::string_view s, std::wstring& out) {
     for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<unsigned char>(s[i]);
 }
 
-// Widens plain text in one pass; false, with out unfinished, for text that is not. Plain text (bytes
-// below 128 without the caret and backslash escapes) means itself in every code page and in UTF-8.
+// Bytes that are not plain text: bytes above 127 and the caret and backslash escapes. Plain text
+// means itself in every code page and in UTF-8.
+constexpr auto kNotPlain = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0x80; c < 256; ++c) t[static_cast<std::size_t>(c)] = 1;
+    t['^'] = t['\\'] = 1;
+    return t;
+}();
+
+// Widens plain text in one pass; false, with out unfinished, for text that is not.
 bool widen_plain(std::string_view s, std::wstring& out) {
     out.resize(s.size());
     wchar_t* to = out.data();
-    unsigned char seen = 0;
-    bool escape = false;
+    unsigned char notPlain = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         auto c = static_cast<unsigned char>(s[i]);
-        seen |= c;
-        escape |= c == '^' || c == '\\';
+        notPlain |= kNotPlain[c];
         to[i] = c;
     }
-    return seen < 0x80 && !escape;
+    return !notPlain;
 }
 
 // The kind of each group code a file may hold (-5 to 1071), looked up once a group.
@@ -224,8 +230,7 @@ bool looks_utf8(std::string_view s) {
 }
 }  // namespace
 
-void DxfTokens::decode(std::string_view s, std::wstring& r) const {
-    if (widen_plain(s, r)) return;
+void DxfTokens::decodeCoded(std::string_view s, std::wstring& r) const {
     // A file that names no code page and no version is taken as UTF-8 where its text is UTF-8
     // (diagram and GIS exports write it so).
     bool utf8 = m_utf8 || (!m_codePageGiven && looks_utf8(s));
@@ -287,7 +292,7 @@ bool DxfTokens::number(std::string_view v, int ln, int c, double& d) {
 
 void DxfTokens::text(const GroupText& text, std::wstring& out) const {
     if (text.digits) widen(text.bytes, out);
-    else decode(text.bytes, out);
+    else if (!widen_plain(text.bytes, out)) decodeCoded(text.bytes, out);
 }
 
 bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupText& text) {

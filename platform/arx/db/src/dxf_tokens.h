@@ -94,7 +94,8 @@ private:
     bool readLine(std::string_view& out);
     bool refillAndReadLine(std::string_view& out);
     bool rawPair(int& code, std::string_view& value, int& line);
-    void decode(std::string_view s, std::wstring& out) const;
+    // Text that is not plain: in the file's code page or UTF-8, with its escapes.
+    void decodeCoded(std::string_view s, std::wstring& out) const;
     // The group of that code and value, false (with a warning) when its value cannot be taken.
     bool take(int code, std::string_view value, int line, Tag& t, GroupText& text);
     bool number(std::string_view v, int line, int code, double& d);
