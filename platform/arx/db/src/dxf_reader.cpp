@@ -180,24 +180,45 @@ struct Record {
     std::uint64_t xdict = 0;
     std::vector<Tag> body;
     std::vector<Tag> xdata;
-    // The tags of the records read before into this one: reused, their strings keep their room.
+    // Tags of records read before into this one beyond what this one holds: their strings keep
+    // their room for a longer record.
     std::vector<Tag> spare;
 
-    // Empties the record, keeping its tags for the next.
-    void recycle() {
-        for (Tag& t : body) spare.push_back(std::move(t));
-        body.clear();
-        xdata.clear();
+    // The tag at n of tags, for a group about to be read into it. A record read over the one before
+    // reads each group into the tag that stood there, which keeps its string's room; only the tags
+    // beyond the shorter of two records go to spare and back.
+    Tag& slot(std::vector<Tag>& tags, std::size_t n) { return n < tags.size() ? tags[n] : grow(tags); }
+    [[gnu::noinline]] Tag& grow(std::vector<Tag>& tags) {
+        if (spare.empty()) {
+            tags.emplace_back();
+        } else {
+            tags.push_back(std::move(spare.back()));
+            spare.pop_back();
+        }
+        return tags.back();
     }
-    Tag take_spare() {
-        if (spare.empty()) return Tag{};
-        Tag t = std::move(spare.back());
-        spare.pop_back();
-        return t;
+    // The record holds the first n tags.
+    void cut(std::vector<Tag>& tags, std::size_t n) {
+        while (tags.size() > n) {
+            spare.push_back(std::move(tags.back()));
+            tags.pop_back();
+        }
     }
 };
 
 std::uint64_t hex(const std::wstring& s) { return AcDbHandle(s.c_str()).value(); }
+
+// The handle that bytes of the file spell, as AcDbHandle reads their text; false where a byte is no
+// hexadecimal digit (the text decoded may still be one, or spell the null handle).
+bool hex_digits(std::string_view bytes, std::uint64_t& v) {
+    v = 0;
+    for (char c : bytes) {
+        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        if (d < 0) return false;
+        v = (v << 4) | static_cast<std::uint64_t>(d);
+    }
+    return true;
+}
 
 std::wstring_view trimmed_view(std::wstring_view s) {
     std::size_t a = 0, b = s.size();
@@ -333,7 +354,7 @@ private:
     }
 
     // The groups of one record up to the next group 0 (which is put back), into r: a loop over
-    // records reads each into the same one, so that its vectors keep their room.
+    // records reads each into the same one, so that its vectors and strings keep their room.
     void read(const Tag& start, Record& r) {
         r.type.assign(trimmed_view(start.s));
         r.line = start.line;
@@ -342,51 +363,71 @@ private:
         r.haveOwner = false;
         r.reactors.clear();
         r.xdict = 0;
-        r.recycle();
-        Tag t = r.take_spare();
+        std::size_t bodyCount = 0, xdataCount = 0;
         bool body = false, inXdata = false;
         std::wstring group;
-        while (m_tokens.next(t)) {
+        GroupText text;
+        // Handles are read from the bytes; a group 5 is a string group, which the text decoded decides.
+        auto handle = [&](Tag& t) {
+            std::uint64_t v = 0;
+            if (text.pending && hex_digits(text.bytes, v)) return v;
+            if (text.pending) m_tokens.text(text, t.s);
+            text.pending = false;
+            return hex(t.s);
+        };
+        for (;;) {
+            // A group is read into the next tag of the body or the extended data, and stays there
+            // when it belongs there; the groups before the body are read from the file's bytes.
+            Tag& t = inXdata ? r.slot(r.xdata, xdataCount) : r.slot(r.body, bodyCount);
+            if (!m_tokens.next(t, text)) break;
             if (t.code == 0) {
-                m_tokens.unread(std::move(t));
+                m_tokens.unread(t, text);
+                r.cut(r.body, bodyCount);
+                r.cut(r.xdata, xdataCount);
                 return;
             }
             if (t.code == 999) continue;
             if (inXdata || t.code == 1001) {
-                inXdata = true;
                 if (t.code < 1000) {
                     warn(t.line, L"group " + std::to_wstring(t.code) + L" inside extended data; the group is skipped");
                     continue;
                 }
-                r.xdata.push_back(std::move(t));
+                Tag& x = inXdata ? t : r.slot(r.xdata, xdataCount);
+                if (!inXdata) std::swap(x, t);
+                inXdata = true;
+                if (text.pending) m_tokens.text(text, x.s);
+                ++xdataCount;
                 continue;
             }
             if (!body) {
                 if ((t.code == 5 || t.code == 105) && r.handle == 0) {
-                    r.handle = hex(t.s);
+                    r.handle = handle(t);
                     if (r.handle == 0) warn(t.line, L"a record with the null handle; it gets a handle of its own");
                     continue;
                 }
                 if (t.code == 102) {
+                    if (text.pending) m_tokens.text(text, t.s);
                     group = trimmed(t.s);
                     if (group == L"}") group.clear();
                     continue;
                 }
                 if (!group.empty()) {
-                    if (group == L"{ACAD_REACTORS" && t.code == 330) r.reactors.push_back(hex(t.s));
-                    else if (group == L"{ACAD_XDICTIONARY" && t.code == 360) r.xdict = hex(t.s);
+                    if (group == L"{ACAD_REACTORS" && t.code == 330) r.reactors.push_back(handle(t));
+                    else if (group == L"{ACAD_XDICTIONARY" && t.code == 360) r.xdict = handle(t);
                     continue;
                 }
                 if (t.code == 330 && !r.haveOwner) {
-                    r.owner = hex(t.s);
+                    r.owner = handle(t);
                     r.haveOwner = true;
                     continue;
                 }
                 body = true;
             }
-            r.body.push_back(std::move(t));
-            t = r.take_spare();
+            if (text.pending) m_tokens.text(text, t.s);
+            ++bodyCount;
         }
+        r.cut(r.body, bodyCount);
+        r.cut(r.xdata, xdataCount);
         warn(m_tokens.line(), L"the file ends inside a " + r.type + L" record (it is truncated)");
     }
 

@@ -4,6 +4,7 @@
 #include <win/codepage.h>
 #include <win/text.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -31,17 +32,59 @@ std::string_view trim(std::string_view s) {
     return s.substr(a, b - a);
 }
 
-// Plain text: bytes below 128 without the caret and backslash escapes mean themselves in every code
-// page and in UTF-8.
-bool is_plain(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '^' || c == '\\') return false;
-    return true;
-}
-
 void widen(std::string_view s, std::wstring& out) {
     out.resize(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<unsigned char>(s[i]);
+}
+
+// Bytes that are not plain text: bytes above 127 and the caret and backslash escapes. Plain text
+// means itself in every code page and in UTF-8.
+constexpr auto kNotPlain = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0x80; c < 256; ++c) t[static_cast<std::size_t>(c)] = 1;
+    t['^'] = t['\\'] = 1;
+    return t;
+}();
+
+// Widens plain text in one pass; false, with out unfinished, for text that is not.
+bool widen_plain(std::string_view s, std::wstring& out) {
+    out.resize(s.size());
+    wchar_t* to = out.data();
+    unsigned char notPlain = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        notPlain |= kNotPlain[c];
+        to[i] = c;
+    }
+    return !notPlain;
+}
+
+// The kind of each group code a file may hold (-5 to 1071), looked up once a group.
+constexpr int kLowestCode = -5, kHighestCode = 1071;
+ValueKind kind_of(int code) {
+    static const auto kinds = [] {
+        std::array<ValueKind, kHighestCode - kLowestCode + 1> k{};
+        for (int c = kLowestCode; c <= kHighestCode; ++c) k[static_cast<std::size_t>(c - kLowestCode)] = group_code_kind(c);
+        return k;
+    }();
+    return kinds[static_cast<std::size_t>(code - kLowestCode)];
+}
+
+// A group code as most writers put it: digits, perhaps after spaces (false for anything else,
+// which the full reading of a code decides).
+bool plain_code(std::string_view s, int& code) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i == s.size() || s.size() - i > 4) return false;
+    int v = 0;
+    for (; i < s.size(); ++i) {
+        unsigned d = static_cast<unsigned char>(s[i]) - '0';
+        if (d > 9) return false;
+        v = v * 10 + static_cast<int>(d);
+    }
+    if (v > kHighestCode) return false;
+    code = v;
+    return true;
 }
 
 // Text of the file as a message shows it: control characters (a stray line end) as escapes.
@@ -71,7 +114,22 @@ bool short_integer(std::string_view s, std::int64_t& v) {
 DxfTokens::DxfTokens(std::FILE* file, DxfWarnings& warnings)
     : m_file(file), m_warnings(warnings), m_buf(new char[kCapacity]) {}
 
-bool DxfTokens::readLine(std::string_view& out) {
+// A line that lies whole in the buffer is taken at once, here where each group is read; the rest
+// (the buffer's end, the file's end) is left to the refill.
+inline bool DxfTokens::readLine(std::string_view& out) {
+    const char* start = m_buf.get() + m_pos;
+    if (const auto* nl = static_cast<const char*>(std::memchr(start, m_lineEnd, m_len - m_pos))) {
+        std::size_t n = static_cast<std::size_t>(nl - start);
+        m_pos += n + 1;
+        ++m_line;
+        if (m_lineEnd == '\n' && n > 0 && start[n - 1] == '\r') --n;
+        out = std::string_view(start, n);
+        return true;
+    }
+    return refillAndReadLine(out);
+}
+
+bool DxfTokens::refillAndReadLine(std::string_view& out) {
     for (;;) {
         const char* start = m_buf.get() + m_pos;
         std::size_t avail = m_len - m_pos;
@@ -125,6 +183,7 @@ bool DxfTokens::rawPair(int& code, std::string_view& value, int& line) {
             if (!readLine(c)) return false;
         } while (m_line == 1 && c.empty());
         line = m_line;
+        if (plain_code(c, code)) break;
         std::string_view t = trim(c);
         int v = 0;
         auto r = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -171,11 +230,7 @@ bool looks_utf8(std::string_view s) {
 }
 }  // namespace
 
-void DxfTokens::decode(std::string_view s, std::wstring& r) const {
-    if (is_plain(s)) {
-        widen(s, r);
-        return;
-    }
+void DxfTokens::decodeCoded(std::string_view s, std::wstring& r) const {
     // A file that names no code page and no version is taken as UTF-8 where its text is UTF-8
     // (diagram and GIS exports write it so).
     bool utf8 = m_utf8 || (!m_codePageGiven && looks_utf8(s));
@@ -217,6 +272,9 @@ void DxfTokens::decode(std::string_view s, std::wstring& r) const {
 }
 
 bool DxfTokens::number(std::string_view v, int ln, int c, double& d) {
+    // A number without white space round it is the common case.
+    auto whole = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (whole.ec == std::errc() && whole.ptr == v.data() + v.size() && !v.empty() && std::isfinite(d)) return true;
     std::string_view t = trim(v);
     auto r = std::from_chars(t.data(), t.data() + t.size(), d);
     if (r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(d)) return true;
@@ -232,8 +290,14 @@ bool DxfTokens::number(std::string_view v, int ln, int c, double& d) {
     return true;
 }
 
-bool DxfTokens::take(int code, std::string_view value, int line, Tag& t) {
+void DxfTokens::text(const GroupText& text, std::wstring& out) const {
+    if (text.digits) widen(text.bytes, out);
+    else if (!widen_plain(text.bytes, out)) decodeCoded(text.bytes, out);
+}
+
+bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupText& text) {
     // As a new tag, but its string keeps its room.
+    text.pending = false;
     t.code = code;
     t.line = line;
     t.dims = 0;
@@ -245,24 +309,25 @@ bool DxfTokens::take(int code, std::string_view value, int line, Tag& t) {
         m_warnings.add(line + 1, why + L"; the group is skipped");
         return false;
     };
-    switch (group_code_kind(code)) {
+    const ValueKind kind = kind_of(code);
+    switch (kind) {
     case ValueKind::kString:
-        decode(value, t.s);
+        text = {value, true, false};
         return true;
     case ValueKind::kHandle:
     case ValueKind::kBinary: {
         std::string_view s = trim(value);
         for (char ch : s)
-            if (!std::isxdigit(static_cast<unsigned char>(ch))) {
-                if (group_code_kind(code) == ValueKind::kBinary)
+            if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'))) {
+                if (kind == ValueKind::kBinary)
                     return skip(L"the value of group " + std::to_wstring(code) + L" is not hexadecimal");
                 // Some writers name a record (a text style, a linetype) where its handle belongs.
                 return skip(L"group " + std::to_wstring(code) + L" holds \"" + vorn::win::from_utf8(s.substr(0, 40)) +
                             L"\" where a handle is expected");
             }
-        if (group_code_kind(code) == ValueKind::kHandle && s.size() > 16)
+        if (kind == ValueKind::kHandle && s.size() > 16)
             return skip(L"the handle of group " + std::to_wstring(code) + L" is too long");
-        widen(s, t.s);  // hexadecimal digits only
+        text = {s, true, true};
         return true;
     }
     case ValueKind::kDouble:
@@ -296,7 +361,7 @@ bool DxfTokens::take(int code, std::string_view value, int line, Tag& t) {
         return true;
     }
     default: {
-        if (!short_integer(trim(value), t.i)) {
+        if (!short_integer(value, t.i) && !short_integer(trim(value), t.i)) {
             double d = 0;
             if (!number(value, line, code, d)) return false;
             if (d != std::floor(d) || std::fabs(d) > 9.2e18)
@@ -304,27 +369,35 @@ bool DxfTokens::take(int code, std::string_view value, int line, Tag& t) {
             t.i = static_cast<std::int64_t>(d);
         }
         // 16-bit groups must fit in 16 bits.
-        if (group_code_kind(code) == ValueKind::kInt16 && (t.i < -32768 || t.i > 65535))
+        if (kind == ValueKind::kInt16 && (t.i < -32768 || t.i > 65535))
             return skip(L"the value of group " + std::to_wstring(code) + L" is out of range");
-        if (group_code_kind(code) == ValueKind::kInt32 && (t.i < -2147483648LL || t.i > 4294967295LL))
+        if (kind == ValueKind::kInt32 && (t.i < -2147483648LL || t.i > 4294967295LL))
             return skip(L"the value of group " + std::to_wstring(code) + L" is out of range");
         return true;
     }
     }
 }
 
-bool DxfTokens::next(Tag& t) {
+bool DxfTokens::next(Tag& t, GroupText& text) {
     if (m_haveBack) {
         m_haveBack = false;
         t = std::move(m_back);
+        text.pending = false;
         return true;
     }
     for (;;) {
         int code = 0, line = 0;
         std::string_view value;
         if (!rawPair(code, value, line)) return false;
-        if (take(code, value, line, t)) return true;
+        if (take(code, value, line, t, text)) return true;
     }
+}
+
+bool DxfTokens::next(Tag& t) {
+    GroupText raw;
+    if (!next(t, raw)) return false;
+    if (raw.pending) text(raw, t.s);
+    return true;
 }
 
 }  // namespace vorn::db

@@ -39,6 +39,15 @@ private:
     std::size_t m_count = 0;
 };
 
+// The text of a group (a string, a handle, binary digits) as the file holds it, until somebody asks
+// for it: most groups of a record go straight to their place, and the groups that only steer the
+// reading (handles, owners, reactor brackets) are never made into wide strings.
+struct GroupText {
+    std::string_view bytes;  // a view into the reader's buffer: valid until the next group is read
+    bool pending = false;    // the tag's string is still these bytes (false: the tag holds its text)
+    bool digits = false;     // hexadecimal digits, already checked: they mean themselves
+};
+
 // The lines are read as views into one buffer, refilled from the file as they are taken: a group's
 // value is parsed or decoded straight from there.
 class DxfTokens {
@@ -48,6 +57,12 @@ public:
     // fit its code is skipped with a warning; only a file that does not start as DXF is refused.
     // The tag's own string keeps its room from one group to the next.
     bool next(Tag& t);
+    // The same, but a group's text is left in the file's bytes (t.s empty): text() decodes it, as
+    // next(t) would have, as long as no other group has been read since. Numbers are checked and
+    // parsed at once, so that the warnings come in the order of the file.
+    bool next(Tag& t, GroupText& text);
+    // The group's text in the code page the file is read in now.
+    void text(const GroupText& text, std::wstring& out) const;
     // Puts a group back to be read again.
     void unread(const Tag& t) {
         m_back = t;
@@ -55,6 +70,12 @@ public:
     }
     void unread(Tag&& t) {
         m_back = std::move(t);
+        m_haveBack = true;
+    }
+    // Puts back a group read by next(t, text), its text decoded now while its bytes are still there.
+    void unread(const Tag& t, const GroupText& text) {
+        m_back = t;
+        if (text.pending) this->text(text, m_back.s);
         m_haveBack = true;
     }
     int line() const { return m_line; }
@@ -71,10 +92,12 @@ public:
 private:
     // The next line, valid until another line is read.
     bool readLine(std::string_view& out);
+    bool refillAndReadLine(std::string_view& out);
     bool rawPair(int& code, std::string_view& value, int& line);
-    void decode(std::string_view s, std::wstring& out) const;
+    // Text that is not plain: in the file's code page or UTF-8, with its escapes.
+    void decodeCoded(std::string_view s, std::wstring& out) const;
     // The group of that code and value, false (with a warning) when its value cannot be taken.
-    bool take(int code, std::string_view value, int line, Tag& t);
+    bool take(int code, std::string_view value, int line, Tag& t, GroupText& text);
     bool number(std::string_view v, int line, int code, double& d);
     [[noreturn]] void fail(int line, const std::wstring& what) const { throw DxfError{line, what}; }
 
