@@ -9,9 +9,11 @@
 // What it measures: the process's processor time (the sum of its threads; the fill and the placing
 // run on one thread, the save on several) of each phase, which the machine's load moves far less
 // than the clock (shared, the clock's rounds here vary twofold). The wall seconds are printed beside
-// them. Every case runs once a round, in turn, for several rounds; a figure is the median of the
-// rounds, with the range, and a ratio is the median of the rounds' ratios of two cases run back to
-// back in the same round.
+// them, and the fill's processor time split into the kernel's (mostly the zeroing of the pages its
+// new entities take, which the machine's other work moves most) and user mode's. Every case runs
+// once a round, in turn (every other round in the reverse order), for several rounds; a figure is
+// the median of the rounds, with the range, and a ratio is the median of the rounds' ratios of two
+// cases run in the same round.
 //
 // Each case runs in a process of its own, so that its peak memory is its own and no case inherits a
 // heap warmed by another. The cost of a whole piece comes from a square of the same area whose edges
@@ -64,6 +66,14 @@ constexpr double kWidth = 200.0, kHeight = 100.0, kJoint = 3.0;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
+// The process's processor seconds spent in the kernel (above all the zeroing of the pages a fill's
+// new entities take), which the machine's other work moves more than the fill's own.
+double kernel_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) * 1e-6;
+}
+
 double peak_mb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -88,7 +98,7 @@ void make_piece(const ACHAR* name, double inset) {
 // disturbs far less than the clock.
 struct Run {
     double fill = 0, place = 0, save = 0, peak = 0;
-    double fillCpu = 0, placeCpu = 0, saveCpu = 0;
+    double fillCpu = 0, placeCpu = 0, saveCpu = 0, fillKernel = 0;
     int whole = 0, cut = 0;
     bool ok = true;
     double total() const { return fill + place + save; }
@@ -97,7 +107,7 @@ struct Run {
 
 Run run(const ACHAR* block, AcDbCurve* boundary, const std::string& dxf) {
     Run r;
-    double cpu0 = cpu_seconds();
+    double cpu0 = cpu_seconds(), kernel0 = kernel_seconds();
     auto t0 = Clock::now();
     // As in the command, the filler (with its own results) goes once the results are placed.
     auto filler = std::make_unique<CBlockFiller>();
@@ -111,6 +121,7 @@ Run run(const ACHAR* block, AcDbCurve* boundary, const std::string& dxf) {
     filler->takeResults(results);
     r.fill = seconds_since(t0);
     r.fillCpu = cpu_seconds() - cpu0;
+    r.fillKernel = kernel_seconds() - kernel0;
     for (int i = 0; i < results.length(); ++i) {
         auto* ref = AcDbBlockReference::cast(static_cast<AcRxObject*>(results[i]));
         if (!ref) continue;
@@ -259,6 +270,7 @@ Spread ratios(const std::vector<Run>& a, const std::vector<Run>& b, double (*of)
 }
 
 double fill_cpu(const Run& r) { return r.fillCpu; }
+double fill_user(const Run& r) { return r.fillCpu - r.fillKernel; }
 double total_cpu(const Run& r) { return r.totalCpu(); }
 double total_wall(const Run& r) { return r.total(); }
 
@@ -272,6 +284,9 @@ void report(const Job& job) {
     std::printf("  processor: fill %.3f s (%.3f-%.3f), place %.3f, save %.3f; total %.3f s (%.3f-%.3f)\n", fill.median,
                 fill.low, fill.high, median_of([](const Run& r) { return r.placeCpu; }),
                 median_of([](const Run& r) { return r.saveCpu; }), total.median, total.low, total.high);
+    Spread kernel = of_runs(runs, [](const Run& r) { return r.fillKernel; }), user = of_runs(runs, fill_user);
+    std::printf("  the fill in the kernel %.3f s (%.3f-%.3f), in user mode %.3f s (%.3f-%.3f)\n", kernel.median,
+                kernel.low, kernel.high, user.median, user.low, user.high);
     std::printf("  wall: fill %.3f s, total %.3f s\n", median_of([](const Run& r) { return r.fill; }),
                 median_of(total_wall));
     std::printf("  fill %.2f ms of processor per 1000 m2\n", fill.median * 1e6 / job.area());
@@ -313,9 +328,11 @@ int main(int argc, char** argv) {
                 "threads), median and range of %d alternating rounds\n",
                 radius / 1000.0, kWidth, kHeight, kJoint, repeat);
 
-    // Every job once a round, in turn, so that a change of the machine's load meets them alike.
+    // Every job once a round, in turn, so that a change of the machine's load meets them alike; every
+    // other round in the reverse order, so that no job always follows the same one.
     for (int k = 0; k < repeat; ++k)
-        for (Job& job : jobs) {
+        for (std::size_t j = 0; j < jobs.size(); ++j) {
+            Job& job = jobs[k % 2 ? jobs.size() - 1 - j : j];
             Run one;
             if (!run_isolated(job.name, job.radius, job.file(dir), one) || !one.ok) {
                 std::printf("%s at radius %g m: the run failed, so no figures\n", job.name.c_str(), job.radius / 1000.0);
@@ -347,22 +364,27 @@ int main(int argc, char** argv) {
                 std::printf("  %.2f times the circle's processor time (%.2f-%.2f)\n", t.median, t.low, t.high);
             }
     }
-    // A boundary's fill grows with its area when the time at the full radius is four times that at
+    // A boundary's fill grows with its area when its cost at the full radius is four times that at
     // half of it; the cut pieces along the edge grow only twofold, so a sound fill stays at or under four.
+    auto print_ratios = [](const char* what, const std::vector<Run>& a, const std::vector<Run>& b) {
+        Spread cpu = ratios(a, b, fill_cpu), user = ratios(a, b, fill_user);
+        std::printf("  %s: processor %.2f (%.2f-%.2f), user mode %.2f (%.2f-%.2f)\n", what, cpu.median, cpu.low,
+                    cpu.high, user.median, user.low, user.high);
+    };
     for (const char* name : {"ellipse", "spline"}) {
         const Job *full = find(name, false), *half = find(name, true);
         if (!full || !half) continue;
-        Spread g = ratios(full->runs, half->runs, fill_cpu);
-        std::printf("%s: the fill at %g m takes %.2f times its time at %g m (%.2f-%.2f; the area is 4 times)\n",
-                    title(name), full->radius / 1000.0, g.median, half->radius / 1000.0, g.low, g.high);
+        std::printf("%s, the fill at %g m over the fill at %g m (the area is 4 times):\n", title(name),
+                    full->radius / 1000.0, half->radius / 1000.0);
+        print_ratios("times", full->runs, half->runs);
     }
     for (bool half : {false, true}) {
         const Job *spline = find("spline", half), *ellipse = find("ellipse", half);
         if (!spline || !ellipse) continue;
-        Spread f = ratios(spline->runs, ellipse->runs, fill_cpu), t = ratios(spline->runs, ellipse->runs, total_cpu);
-        std::printf("spline / ellipse at %g m: the fill %.2f times (%.2f-%.2f), fill, place and save %.2f times "
-                    "(%.2f-%.2f), in processor time\n",
-                    spline->radius / 1000.0, f.median, f.low, f.high, t.median, t.low, t.high);
+        std::printf("spline over ellipse at %g m, medians of the rounds' ratios:\n", spline->radius / 1000.0);
+        print_ratios("the fill", spline->runs, ellipse->runs);
+        Spread t = ratios(spline->runs, ellipse->runs, total_cpu);
+        std::printf("  fill, place and save: processor %.2f (%.2f-%.2f)\n", t.median, t.low, t.high);
     }
     if (keep.empty()) std::filesystem::remove_all(dir);
     return 0;
