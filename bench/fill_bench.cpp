@@ -370,6 +370,10 @@ int main(int argc, char** argv) {
         Spread cpu = ratios(a, b, fill_cpu), user = ratios(a, b, fill_user);
         std::printf("  %s: processor %.2f (%.2f-%.2f), user mode %.2f (%.2f-%.2f)\n", what, cpu.median, cpu.low,
                     cpu.high, user.median, user.low, user.high);
+        // Each round's own, in the order run, so that several runs' rounds can be pooled.
+        std::printf("  the rounds' processor ratios:");
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) std::printf(" %.2f", fill_cpu(a[i]) / fill_cpu(b[i]));
+        std::printf("\n");
     };
     for (const char* name : {"ellipse", "spline"}) {
         const Job *full = find(name, false), *half = find(name, true);
