@@ -66,12 +66,17 @@ constexpr double kWidth = 200.0, kHeight = 100.0, kJoint = 3.0;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// The process's processor seconds spent in the kernel (above all the zeroing of the pages a fill's
-// new entities take), which the machine's other work moves more than the fill's own.
-double kernel_seconds() {
+// The process's processor seconds in user mode and in the kernel (above all the zeroing of the pages
+// a fill's new entities take, which the machine's other work moves more than the fill's own).
+struct Modes {
+    double user = 0, kernel = 0;
+};
+
+Modes mode_seconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) * 1e-6;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return {seconds(u.ru_utime), seconds(u.ru_stime)};
 }
 
 double peak_mb() {
@@ -98,7 +103,7 @@ void make_piece(const ACHAR* name, double inset) {
 // disturbs far less than the clock.
 struct Run {
     double fill = 0, place = 0, save = 0, peak = 0;
-    double fillCpu = 0, placeCpu = 0, saveCpu = 0, fillKernel = 0;
+    double fillCpu = 0, placeCpu = 0, saveCpu = 0, fillUser = 0, fillKernel = 0;
     int whole = 0, cut = 0;
     bool ok = true;
     double total() const { return fill + place + save; }
@@ -107,7 +112,8 @@ struct Run {
 
 Run run(const ACHAR* block, AcDbCurve* boundary, const std::string& dxf) {
     Run r;
-    double cpu0 = cpu_seconds(), kernel0 = kernel_seconds();
+    double cpu0 = cpu_seconds();
+    Modes modes0 = mode_seconds();
     auto t0 = Clock::now();
     // As in the command, the filler (with its own results) goes once the results are placed.
     auto filler = std::make_unique<CBlockFiller>();
@@ -121,7 +127,9 @@ Run run(const ACHAR* block, AcDbCurve* boundary, const std::string& dxf) {
     filler->takeResults(results);
     r.fill = seconds_since(t0);
     r.fillCpu = cpu_seconds() - cpu0;
-    r.fillKernel = kernel_seconds() - kernel0;
+    Modes modes1 = mode_seconds();
+    r.fillUser = modes1.user - modes0.user;
+    r.fillKernel = modes1.kernel - modes0.kernel;
     for (int i = 0; i < results.length(); ++i) {
         auto* ref = AcDbBlockReference::cast(static_cast<AcRxObject*>(results[i]));
         if (!ref) continue;
@@ -270,7 +278,7 @@ Spread ratios(const std::vector<Run>& a, const std::vector<Run>& b, double (*of)
 }
 
 double fill_cpu(const Run& r) { return r.fillCpu; }
-double fill_user(const Run& r) { return r.fillCpu - r.fillKernel; }
+double fill_user(const Run& r) { return r.fillUser; }
 double total_cpu(const Run& r) { return r.totalCpu(); }
 double total_wall(const Run& r) { return r.total(); }
 
