@@ -17,6 +17,7 @@
 // Usage: bench_host_commands [rounds=<n>] [pieces=<n>] [stage=<folder>] [keep=<folder>] [case...]
 // (default: mainjob vcheck vconvert, 5 rounds, 382,000 pieces). A failed run prints no ratio and the
 // program ends with a non-zero status; keep= leaves the drawings and the scripts there.
+#include "piece_block.h"
 #include "process_run.h"
 #include "rounds.h"
 
@@ -59,26 +60,6 @@ struct Pieces {
 // The id of the n-th piece: one in 20 outdated, one in 50 unknown.
 const wchar_t* piece_id(long n) { return n % 20 == 7 ? kOutdatedId : n % 50 == 11 ? kUnknownId : kCurrentId; }
 
-bool add_block(AcDbBlockTable* bt, const std::wstring& name, double w, double h, AcDbObjectId& id) {
-    auto* record = new AcDbBlockTableRecord;
-    record->setName(name.c_str());
-    if (bt->add(id, record) != Acad::eOk) {
-        delete record;
-        return false;
-    }
-    auto* outline = new AcDbPolyline;
-    const double pts[][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    for (unsigned k = 0; k < 4; ++k) outline->addVertexAt(k, AcGePoint2d(pts[k][0], pts[k][1]));
-    outline->setClosed(true);
-    record->appendAcDbEntity(outline);
-    outline->close();
-    auto* def = new AcDbAttributeDefinition({10, 10, 0}, L"", L"ID", L"ID");
-    record->appendAcDbEntity(def);
-    def->close();
-    record->close();
-    return true;
-}
-
 // A rectangle of columns x rows pieces, the edge's pieces cut to 3/4 of their size across the edge.
 bool write_check_drawing(long pieces, const fs::path& file, Pieces& made) {
     const long rows = std::max(3L, static_cast<long>(std::lround(std::sqrt(pieces / 2.0))));
@@ -87,7 +68,7 @@ bool write_check_drawing(long pieces, const fs::path& file, Pieces& made) {
     AcDbBlockTable* bt = nullptr;
     if (db.getBlockTable(bt, AcDb::kForWrite) != Acad::eOk) return false;
     AcDbObjectId whole;
-    bool ok = add_block(bt, L"P", kWidth, kHeight, whole);
+    bool ok = vorn::bench::add_piece_block(bt, L"P", kWidth, kHeight, L"", whole);
     AcDbBlockTableRecord* ms = nullptr;
     if (ok) bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
     long n = 0;
@@ -98,7 +79,7 @@ bool write_check_drawing(long pieces, const fs::path& file, Pieces& made) {
             if (edge) {
                 const double w = (c == 0 || c == columns - 1) ? 0.75 * kWidth : kWidth;
                 const double h = (r == 0 || r == rows - 1) ? 0.75 * kHeight : kHeight;
-                ok = add_block(bt, L"CUT" + std::to_wstring(n), w, h, block);
+                ok = vorn::bench::add_piece_block(bt, L"CUT" + std::to_wstring(n), w, h, L"", block);
             }
             const AcGePoint3d at(kX0 + c * (kWidth + kJoint), kY0 + r * (kHeight + kJoint), 0);
             auto* ref = new AcDbBlockReference(at, block);

@@ -13,6 +13,7 @@
 // Usage: bench_plot [r=<radius mm>] [rounds=<n>] [plots=<n>] [stage=<folder>] [keep=<folder>]
 // A failed run prints no ratio and the program ends with a non-zero status; keep= leaves the drawing,
 // the scripts and both pictures there.
+#include "piece_block.h"
 #include "process_run.h"
 #include "rounds.h"
 
@@ -65,24 +66,11 @@ bool write_fill_drawing(const std::vector<AcGePoint2d>& corners, const fs::path&
     AcDbDatabase db;
     AcDbBlockTable* bt = nullptr;
     if (db.getBlockTable(bt, AcDb::kForWrite) != Acad::eOk) return false;
-    auto* piece = new AcDbBlockTableRecord;
-    piece->setName(L"P");
     AcDbObjectId pieceId;
-    if (bt->add(pieceId, piece) != Acad::eOk) {
-        delete piece;
+    if (!vorn::bench::add_piece_block(bt, L"P", kWidth, kHeight, L"P-1", pieceId)) {
         bt->close();
         return false;
     }
-    auto* outline = new AcDbPolyline;
-    const double pts[][2] = {{0, 0}, {kWidth, 0}, {kWidth, kHeight}, {0, kHeight}};
-    for (unsigned k = 0; k < 4; ++k) outline->addVertexAt(k, AcGePoint2d(pts[k][0], pts[k][1]));
-    outline->setClosed(true);
-    piece->appendAcDbEntity(outline);
-    outline->close();
-    auto* def = new AcDbAttributeDefinition({10, 10, 0}, L"P-1", L"ID", L"ID");
-    piece->appendAcDbEntity(def);
-    def->close();
-    piece->close();
     AcDbBlockTableRecord* ms = nullptr;
     bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
     bt->close();

@@ -542,15 +542,22 @@ private:
     // The entities of every block that is written: the save's progress counts them.
     std::size_t entitiesToWrite() {
         std::size_t n = 0;
+        forEachWrittenBlock([&](const AcDbObjectId&, AcDbBlockTableRecord* b) {
+            n += static_cast<std::size_t>(b->entityIds().length());
+        });
+        return n;
+    }
+
+    // Every block record the drawing writes, in the table's order, each held for reading.
+    template <class Visit> void forEachWrittenBlock(Visit visit) {
         auto* bt = AcDbBlockTable::cast(object_of(m_impl->blockTable));
         ReadGuard g(bt);
         for (const AcDbObjectId& id : bt->recordIds()) {
             auto* b = AcDbBlockTableRecord::cast(object_of(id));
             if (!b || !written(b)) continue;
             ReadGuard gb(b);
-            n += static_cast<std::size_t>(b->entityIds().length());
+            visit(id, b);
         }
-        return n;
     }
 
     // The space's entities formatted on helper threads, a batch each, and written in their order;
@@ -560,12 +567,7 @@ private:
     void blocks() {
         m_out.ascii(0, "SECTION");
         m_out.ascii(2, "BLOCKS");
-        auto* bt = AcDbBlockTable::cast(object_of(m_impl->blockTable));
-        ReadGuard g(bt);
-        for (const AcDbObjectId& id : bt->recordIds()) {
-            auto* b = AcDbBlockTableRecord::cast(object_of(id));
-            if (!b || !written(b)) continue;
-            ReadGuard gb(b);
+        forEachWrittenBlock([&](const AcDbObjectId& id, AcDbBlockTableRecord* b) {
             bool ms = same_name(b->name(), ACDB_MODEL_SPACE), ps = same_name(b->name(), ACDB_PAPER_SPACE);
             m_out.ascii(0, "BLOCK");
             m_out.handle(5, block_begin_handle(b));
@@ -596,7 +598,7 @@ private:
             if (ps) m_out.integer(67, 1);
             m_out.ascii(8, "0");
             m_out.ascii(100, "AcDbBlockEnd");
-        }
+        });
         m_out.ascii(0, "ENDSEC");
     }
 

@@ -90,6 +90,16 @@ AcDbObjectId model_reference(AcDbDatabase& db, int nth) {
     return {};
 }
 
+// What every entity draws, one by one, as the box of the view is judged against it.
+void draw_each(const AcDbObjectIdArray& ids, vorn::gi::Recorder& into) {
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        e->worldDraw(&into);
+        e->close();
+    }
+}
+
 TEST(ManyBlocks, EachReferenceNamesTheBlockTheOtherProgramWrote) {
     std::map<std::string, std::string> written;
     std::wstring path = write_drawing("many-blocks-names.dxf", 1200, written);
@@ -195,12 +205,7 @@ TEST(ManyBlocks, DrawnBoxIsTheBoxOfEveryEntityDrawn) {
         ref->setPosition({5432000.0, 1234000.0, 0});
     }
     vorn::gi::Recorder every;
-    for (const AcDbObjectId& id : ids) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
-        e->worldDraw(&every);
-        e->close();
-    }
+    draw_each(ids, every);
     AcGePoint3d wantMin, wantMax, min, max;
     ASSERT_TRUE(every.extents(wantMin, wantMax));
     ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
@@ -236,12 +241,7 @@ TEST(ManyBlocks, DrawnBoxOfNestedScaledBlocksFarAwayIsTheOtherProgramsBox) {
     EXPECT_NEAR(max.x, want[2], 1e-4);
     EXPECT_NEAR(max.y, want[3], 1e-4);
     vorn::gi::Recorder every;
-    for (const AcDbObjectId& id : ids) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
-        e->worldDraw(&every);
-        e->close();
-    }
+    draw_each(ids, every);
     AcGePoint3d everyMin, everyMax;
     ASSERT_TRUE(every.extents(everyMin, everyMax));
     for (int i = 0; i < 3; ++i) {
