@@ -1,6 +1,7 @@
 // CDlgCheck: the check and the conversion of the drawing's piece ids, with progress and results.
 #include "dlgcheck.h"
 
+#include "shared/autotrans.h"
 #include "shared/vornsettings.h"
 #include "shared/mkarxapp.h"
 
@@ -19,6 +20,7 @@ const wchar_t* const kConverting = L"Probíhá aktualizace prvků ve výkrese...
 const wchar_t* const kLoadFailed = L"Načítání dat selhalo.";
 const wchar_t* const kLoadStopped = L"Načítání dat bylo přerušeno.";
 const wchar_t* const kCheckStopped = L"Kontrola prvků ve výkrese byla přerušena.";
+const wchar_t* const kConvertStopped = L"Aktualizace prvků ve výkrese byla přerušena.";
 
 CString warningText() {
     return CString(L"Tento příkaz podstatným způsobem změní informace ve vašem výkresu.\r\n"
@@ -136,7 +138,23 @@ void CDlgCheck::OnConvert() {
         m_progress.SetPos(100);
     }
     SetStatus(kConverting, 0);
-    if (!convertDrawing(db, &m_updateMap, m_result, checkDialogProgress, &m_progress)) {
+    CVornCheckResult converted;
+    bool walked = false, stopped = false;
+    {
+        // The press's own transaction: a stop takes back what this press converted, and only that;
+        // what an earlier press converted stays for the command to commit.
+        AcAutoTransaction press;
+        walked = convertDrawing(db, &m_updateMap, converted, checkStoppableProgress, &m_progress);
+        stopped = !walked && stoppedByUser();
+        press.m_bAbort = stopped;
+    }
+    if (stopped) {
+        // The drawing is as it was before the press, and so are the results shown.
+        SetDlgItemText(IDC_CHECK_STATUS, kConvertStopped);
+        return;
+    }
+    m_result = converted;
+    if (!walked) {
         ReportFailure(kLoadFailed, L"Výkres se nepodařilo projít.");
         return;
     }

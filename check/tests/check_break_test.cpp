@@ -1,12 +1,13 @@
-// Ctrl-C and Esc in the check dialog at a real pseudo-terminal: the reading of the catalogue's ids
-// and the walk over a large drawing stop between their steps, the dialog stays and says so, and the
-// drawing is as it was. The drawing and its counts come from check_drawing.py, not from the check.
+// Ctrl-C and Esc in the check dialog at a real pseudo-terminal: the reading of the catalogue's ids,
+// the walk over a large drawing and its conversion stop between their steps, the dialog stays and
+// says so, and the drawing is as it was before the stopped press. The drawing and its counts come from check_drawing.py, not from the check.
 #include "host_runner.h"
 #include "pseudo_terminal.h"
 #include "test_text.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,14 +36,16 @@ std::string catalogue_with(int extra) {
     return text;
 }
 
-// VornCheck and its resource library in a module folder of the terminal's, beside the catalogue.
-fs::path module_folder(const Terminal& t, const std::string& catalogue) {
+// VornCheck and its resource library in a module folder of the terminal's, beside the catalogue and
+// the id map (none when empty).
+fs::path module_folder(const Terminal& t, const std::string& catalogue, const std::string& map = {}) {
     fs::path module = t.file("module");
     fs::create_directories(module / "data");
     fs::path stage = vorn::test::stage_dir();
     for (const char* file : {"vorncheck.arx", "VornCheckRes.dll"}) fs::copy_file(stage / file, module / file);
     fs::create_directory_symlink(stage / "lib", module / "lib");
     std::ofstream(module / "data" / "zareva.xml", std::ios::binary) << catalogue;
+    if (!map.empty()) std::ofstream(module / "data" / "update.dat", std::ios::binary) << map;
     return module;
 }
 
@@ -74,8 +77,9 @@ void wait_for_whole_check(Terminal& t, int pieces) {
     t.read_for(300);
 }
 
-// Closes the dialog, saves the drawing again and ends the host: the drawing is the one saved before.
-void close_and_compare(Terminal& t) {
+// Closes the dialog, saves the drawing again and ends the host: the drawing is the one saved before,
+// or the text given.
+void close_and_compare(Terminal& t, const std::string* expected = nullptr) {
     t.type("click 2\r");
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     EXPECT_EQ(t.output().find("*Cancel*"), std::string::npos) << t.output();
@@ -83,7 +87,8 @@ void close_and_compare(Terminal& t) {
     ASSERT_TRUE(t.wait_for("Saved after.dxf.", 60000)) << t.output();
     t.type("quit\r");
     EXPECT_EQ(t.status(60000), 0) << t.output();
-    EXPECT_TRUE(read_file(t.file("after.dxf")) == read_file(t.file("before.dxf"))) << "the check changed the drawing";
+    const std::string after = read_file(t.file("after.dxf"));
+    EXPECT_TRUE(after == (expected ? *expected : read_file(t.file("before.dxf")))) << "the drawing is not as expected";
 }
 
 }  // namespace
@@ -126,4 +131,49 @@ TEST(CheckBreak, CtrlCWhileTheCatalogueIsReadKeepsNoPartOfIt) {
     t.type("click 17004\r");
     ASSERT_NO_FATAL_FAILURE(wait_for_whole_check(t, kSmall));
     ASSERT_NO_FATAL_FAILURE(close_and_compare(t));
+}
+
+// Every press swaps the two ids of the drawing's valid pieces: a stop that kept part of its press
+// would leave some pieces of the other id. The keys come a third into a press, when it has converted
+// some of them.
+TEST(CheckBreak, CtrlCOrEscStopsTheConversionAndUndoesWhatThatPressConverted) {
+    Terminal t({});
+    const std::string kOld = "CE00-00101-06", kNew = "CE00-00501-06";
+    const fs::path module = module_folder(t, read_file(vorn::test::stage_dir() + "/data/zareva.xml"),
+                                          "[IDMAP]\r\n" + kOld + "=" + kNew + "\r\n" + kNew + "=" + kOld + "\r\n");
+    ASSERT_NO_FATAL_FAILURE(open_and_show_dialog(t, module, kLarge));
+    // A whole press converts every valid piece (two of three).
+    const std::string converted = "Převedených prvků: " + std::to_string(kLarge - (kLarge + 2) / 3) + " |";
+    const auto started = std::chrono::steady_clock::now();
+    t.type("click 17005\r");
+    ASSERT_TRUE(t.wait_for(converted, 60000)) << t.output();
+    const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    ASSERT_TRUE(t.wait_for("Probíhá kontrola prvků ve výkrese...hotovo")) << t.output();
+    t.read_for(300);
+    // Stopped presses after it keep its conversion, and the results it showed.
+    for (const char* key : {"\x03", "\x1b"}) {
+        SCOPED_TRACE(key[0] == 3 ? "Ctrl-C" : "Esc");
+        const std::size_t from = t.output().size();
+        t.type("click 17005\r");
+        ASSERT_TRUE(t.wait_for("click 17005\r\n")) << t.output();
+        t.read_for(static_cast<int>(whole.count() / 3));
+        t.type(key);
+        ASSERT_TRUE(t.wait_for("Aktualizace prvků ve výkrese byla přerušena.", 60000)) << t.output();
+        t.read_for(300);
+        EXPECT_NE(t.output().find(converted, from), std::string::npos) << t.output().substr(from);
+    }
+    // The drawing saved before, with the ids of the valid pieces swapped once: each id is a group
+    // value of its own line, and both ids are of one length.
+    std::string expected = read_file(t.file("before.dxf"));
+    int swapped = 0;
+    for (std::size_t at = expected.find(kOld); at != std::string::npos; at = expected.find(kOld, at + 1)) {
+        const std::size_t end = at + kOld.size();
+        if (at == 0 || expected[at - 1] != '\n' || end == expected.size() ||
+            (expected[end] != '\n' && expected[end] != '\r'))
+            continue;
+        expected.replace(at, kOld.size(), kNew);
+        ++swapped;
+    }
+    ASSERT_EQ(swapped, kLarge - (kLarge + 2) / 3);
+    ASSERT_NO_FATAL_FAILURE(close_and_compare(t, &expected));
 }

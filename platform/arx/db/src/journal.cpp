@@ -39,6 +39,16 @@ void Journal::commit() {
     m_levels.pop_back();
     if (!m_levels.empty()) {
         Level& below = m_levels.back();
+        // A state the level below kept of the same object is older, and its rollback restores that
+        // one: the later copy would only be kept (a dialog that converts the drawing again and again
+        // in transactions of its own would hold one copy per object per pass).
+        if (!below.recorded.empty() || !below.created.empty()) {
+            auto from = m_entries.begin() + static_cast<std::ptrdiff_t>(top.start);
+            auto kept = std::remove_if(from, m_entries.end(), [&](const JournalEntry& e) {
+                return !e.created && (below.recorded.count(e.stub) > 0 || below.createdHere(e.stub));
+            });
+            m_entries.erase(kept, m_entries.end());
+        }
         if (below.recorded.empty()) below.recorded = std::move(top.recorded);
         else below.recorded.insert(top.recorded.begin(), top.recorded.end());
         // The ranges of a later level all lie after those of the level below.

@@ -256,3 +256,44 @@ TEST(Undo, ACommandsRunsOfNewObjectsGoBackWithoutTouchingOlderOnes) {
     AcDbObjectPointer<AcDbLine> l(line, AcDb::kForRead);
     EXPECT_TRUE(l->startPoint().isEqualTo({0, 0, 0}));
 }
+
+namespace {
+
+void set_attribute(AcDbObjectId refId, const ACHAR* value) {
+    AcDbObjectPointer<AcDbBlockReference> ref(refId, AcDb::kForRead);
+    ASSERT_EQ(ref.openStatus(), Acad::eOk);
+    AcDbObjectIterator* it = ref->attributeIterator();
+    AcDbObjectPointer<AcDbAttribute> a(it->objectId(), AcDb::kForWrite);
+    delete it;
+    ASSERT_EQ(a.openStatus(), Acad::eOk);
+    a->setTextString(value);
+}
+
+}  // namespace
+
+// Each pass of the work in a transaction of its own inside the command's: an aborted pass gives back
+// the state before that pass, and the outer abort the state before them all, objects it made included.
+TEST(Transaction, PassesInNestedTransactionsRollBackToTheirOwnStart) {
+    AcDbDatabase db;
+    AcDbObjectId block;
+    AcDbObjectId ref = add_piece(db, L"A1", block);
+    AcDbTransactionManager* tm = db.transactionManager();
+    tm->startTransaction();
+    set_attribute(ref, L"B");
+    AcDbObjectId made = add_piece(db, L"M1", block);
+    for (const ACHAR* kept : {L"C", L"D"}) {
+        tm->startTransaction();
+        set_attribute(ref, kept);
+        set_attribute(made, kept);
+        tm->endTransaction();
+    }
+    tm->startTransaction();
+    set_attribute(ref, L"STOPPED");
+    set_attribute(made, L"STOPPED");
+    ASSERT_EQ(tm->abortTransaction(), Acad::eOk);
+    EXPECT_EQ(attribute_value(ref), L"D");
+    EXPECT_EQ(attribute_value(made), L"D");
+    ASSERT_EQ(tm->abortTransaction(), Acad::eOk);
+    EXPECT_EQ(attribute_value(ref), L"A1");
+    EXPECT_FALSE(made.isValid());
+}
