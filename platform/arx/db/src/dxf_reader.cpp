@@ -585,6 +585,7 @@ private:
                 continue;
             }
             m_classes[c.dxfName] = c;
+            m_notAnEntity.clear();
         }
     }
 
@@ -796,12 +797,19 @@ private:
     // out before it takes its handle: the object of that handle among the objects keeps it, and what
     // names it names that one. Kept as an entity, it would be written with a made-up common part
     // that its own groups (a line style's colours, a material's linetype) would join at reopening.
-    bool notAnEntity(const std::wstring& type) const {
-        if (is_object_kind(type)) return true;
-        auto c = m_classes.find(type);
-        if (c == m_classes.end()) return false;
-        AcRxClass* cls = acrxFindAcRxClass(c->second.className.c_str());
-        return cls && cls->isDerivedFrom(AcDbObject::desc()) && !cls->isDerivedFrom(AcDbEntity::desc());
+    bool notAnEntity(const std::wstring& type) {
+        // Asked of every entity record, and a drawing holds few kinds: each kind is settled once (until
+        // the classes change), not by a search of the object kinds and the classes per record.
+        if (auto known = m_notAnEntity.find(type); known != m_notAnEntity.end()) return known->second;
+        bool answer = [&] {
+            if (is_object_kind(type)) return true;
+            auto c = m_classes.find(type);
+            if (c == m_classes.end()) return false;
+            AcRxClass* cls = acrxFindAcRxClass(c->second.className.c_str());
+            return cls && cls->isDerivedFrom(AcDbObject::desc()) && !cls->isDerivedFrom(AcDbEntity::desc());
+        }();
+        m_notAnEntity.emplace(type, answer);
+        return answer;
     }
 
     // A new object for a record of this kind (null for a kind that is not an object).
@@ -1534,6 +1542,7 @@ private:
     std::wstring m_version, m_clayer, m_celtype, m_textstyle;
     std::uint64_t m_seed = 0;
     std::map<std::wstring, ClassEntry> m_classes;
+    std::unordered_map<std::wstring, bool> m_notAnEntity;  // by record kind, from the kinds and m_classes
     AcDbEntity* m_sequenceOwner = nullptr;
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
