@@ -752,8 +752,14 @@ private:
     // before the first marker, where that marker is not the common part's, are the common part: the
     // marker is put before them, as the copy writes it.
     void mendCommonGroups(Record& r) {
-        static constexpr int kCommon[] = {8, 6, 62, 370, 48, 60, 420, 430, 440, 67, 410};
-        auto isCommon = [](int code) { return std::find(std::begin(kCommon), std::end(kCommon), code) != std::end(kCommon); };
+        auto isCommon = [](int code) {
+            switch (code) {
+            case 8: case 6: case 62: case 370: case 48: case 60: case 420: case 430: case 440: case 67: case 410:
+                return true;
+            default:
+                return false;
+            }
+        };
         auto& b = r.body;
         auto first = std::find_if(b.begin(), b.end(), [](const Tag& t) { return t.code == 100; });
         if (first != b.end() && trimmed_view(first->s) != L"AcDbEntity") {
@@ -774,9 +780,10 @@ private:
         if (own == b.size()) return;
         std::vector<Tag> moved;
         for (std::size_t i = own + 1; i < b.size() && b[i].code != 100 && b[i].code != 101;) {
+            // Every group of every record comes here: the common part is searched only for a common code.
             bool inCommon = false;
-            for (std::size_t k = entity + 1; k < own; ++k)
-                if (b[k].code == b[i].code) inCommon = true;
+            if (isCommon(b[i].code))
+                for (std::size_t k = entity + 1; k < own && !inCommon; ++k) inCommon = b[k].code == b[i].code;
             if (isCommon(b[i].code) && !inCommon) {
                 moved.push_back(std::move(b[i]));
                 b.erase(b.begin() + static_cast<std::ptrdiff_t>(i));
