@@ -321,10 +321,18 @@ private:
     // Records of the file's own frame, never entities or objects: one out of place (a block's end in
     // the entities section) would be kept and written where it breaks the saved file's frame.
     static bool is_structure(std::wstring_view v) {
-        // Asked of every record read: the names' lengths are known here, not counted at each question.
+        // Asked of every record read: the names' lengths are known here, not counted at each question,
+        // and the first letter turns most kinds away before any comparison of the whole name.
         using namespace std::string_view_literals;
-        return v == L"BLOCK"sv || v == L"ENDBLK"sv || v == L"TABLE"sv || v == L"ENDTAB"sv || v == L"CLASS"sv ||
-               v == L"SECTION"sv || v == L"ENDSEC"sv || v == L"EOF"sv;
+        if (v.empty()) return false;
+        switch (v.front()) {
+        case L'B': return v == L"BLOCK"sv;
+        case L'C': return v == L"CLASS"sv;
+        case L'E': return v == L"ENDBLK"sv || v == L"ENDTAB"sv || v == L"ENDSEC"sv || v == L"EOF"sv;
+        case L'S': return v == L"SECTION"sv;
+        case L'T': return v == L"TABLE"sv;
+        default: return false;
+        }
     }
 
     static bool oneOf(const std::wstring& v, std::initializer_list<const wchar_t*> names) {
