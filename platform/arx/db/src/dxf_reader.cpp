@@ -1118,6 +1118,8 @@ private:
     }
 
     void entities(AcDbBlockTableRecord* block) {
+        // The record's kind is compared with names of known length for every record read.
+        using namespace std::string_view_literals;
         ensureTables();
         AcDbBlockTableRecord* ms = block ? nullptr : blockByName(ACDB_MODEL_SPACE, true);
         AcDbBlockTableRecord* ps = block ? nullptr : blockByName(ACDB_PAPER_SPACE, true);
@@ -1126,7 +1128,7 @@ private:
         while (nextRecordStart(t)) {
             // Valid while t holds the record's start.
             std::wstring_view v = trimmed_view(t.s);
-            if (block && v == L"ENDBLK") {
+            if (block && v == L"ENDBLK"sv) {
                 read(t, r);
                 if (r.handle && !m_impl->stubFor(r.handle, false)) {
                     block_end_handle(block) = r.handle;
@@ -1135,12 +1137,12 @@ private:
                 endSequence(r.line);
                 return;
             }
-            if (v == L"ENDSEC" || (block && v == L"BLOCK") || lostEnd(t, block ? L"a block" : L"the entities section")) {
-                if (v == L"ENDSEC" && block) {
+            if (v == L"ENDSEC"sv || (block && v == L"BLOCK"sv) || lostEnd(t, block ? L"a block" : L"the entities section")) {
+                if (v == L"ENDSEC"sv && block) {
                     warn(t.line, L"a block without its ENDBLK; it ends here");
                     m_tokens.unread(t);
                 }
-                if (v == L"BLOCK") {
+                if (v == L"BLOCK"sv) {
                     warn(t.line, L"a block without its ENDBLK; it ends before the next block");
                     m_tokens.unread(t);
                 }
@@ -1156,7 +1158,7 @@ private:
                 warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
                 continue;
             }
-            bool child = v == L"ATTRIB" || v == L"VERTEX" || v == L"SEQEND";
+            bool child = v == L"ATTRIB"sv || v == L"VERTEX"sv || v == L"SEQEND"sv;
             if (child && !m_sequenceOwner) {
                 if (!m_droppedSequence) warn(r.line, L"the " + r.type + L" record outside a sequence is left out");
                 continue;
@@ -1171,7 +1173,7 @@ private:
                 m_droppedSequence = true;  // its attributes or vertices go with it
                 continue;
             }
-            if (v == L"INSERT") m_refLines.add(ObjectAccess::stub(o), r.line);
+            if (v == L"INSERT"sv) m_refLines.add(ObjectAccess::stub(o), r.line);
             auto* e = AcDbEntity::cast(o);
             if (!e) {
                 warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
@@ -1198,7 +1200,7 @@ private:
             bool follows = false;
             for (const Tag& g : r.body)
                 if (g.code == 66 && g.i == 1) follows = true;
-            if (v == L"POLYLINE" || (v == L"INSERT" && follows)) m_sequenceOwner = e;
+            if (v == L"POLYLINE"sv || (v == L"INSERT"sv && follows)) m_sequenceOwner = e;
         }
         endSequence(m_tokens.line());
     }
