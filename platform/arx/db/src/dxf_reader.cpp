@@ -321,10 +321,18 @@ private:
     // Records of the file's own frame, never entities or objects: one out of place (a block's end in
     // the entities section) would be kept and written where it breaks the saved file's frame.
     static bool is_structure(std::wstring_view v) {
-        // Asked of every record read: the names' lengths are known here, not counted at each question.
+        // Asked of every record read: the names' lengths are known here, not counted at each question,
+        // and the first letter turns most kinds away before any comparison of the whole name.
         using namespace std::string_view_literals;
-        return v == L"BLOCK"sv || v == L"ENDBLK"sv || v == L"TABLE"sv || v == L"ENDTAB"sv || v == L"CLASS"sv ||
-               v == L"SECTION"sv || v == L"ENDSEC"sv || v == L"EOF"sv;
+        if (v.empty()) return false;
+        switch (v.front()) {
+        case L'B': return v == L"BLOCK"sv;
+        case L'C': return v == L"CLASS"sv;
+        case L'E': return v == L"ENDBLK"sv || v == L"ENDTAB"sv || v == L"ENDSEC"sv || v == L"EOF"sv;
+        case L'S': return v == L"SECTION"sv;
+        case L'T': return v == L"TABLE"sv;
+        default: return false;
+        }
     }
 
     static bool oneOf(const std::wstring& v, std::initializer_list<const wchar_t*> names) {
@@ -585,6 +593,7 @@ private:
                 continue;
             }
             m_classes[c.dxfName] = c;
+            m_notAnEntity.clear();
         }
     }
 
@@ -751,8 +760,14 @@ private:
     // before the first marker, where that marker is not the common part's, are the common part: the
     // marker is put before them, as the copy writes it.
     void mendCommonGroups(Record& r) {
-        static constexpr int kCommon[] = {8, 6, 62, 370, 48, 60, 420, 430, 440, 67, 410};
-        auto isCommon = [](int code) { return std::find(std::begin(kCommon), std::end(kCommon), code) != std::end(kCommon); };
+        auto isCommon = [](int code) {
+            switch (code) {
+            case 8: case 6: case 62: case 370: case 48: case 60: case 420: case 430: case 440: case 67: case 410:
+                return true;
+            default:
+                return false;
+            }
+        };
         auto& b = r.body;
         auto first = std::find_if(b.begin(), b.end(), [](const Tag& t) { return t.code == 100; });
         if (first != b.end() && trimmed_view(first->s) != L"AcDbEntity") {
@@ -773,9 +788,10 @@ private:
         if (own == b.size()) return;
         std::vector<Tag> moved;
         for (std::size_t i = own + 1; i < b.size() && b[i].code != 100 && b[i].code != 101;) {
+            // Every group of every record comes here: the common part is searched only for a common code.
             bool inCommon = false;
-            for (std::size_t k = entity + 1; k < own; ++k)
-                if (b[k].code == b[i].code) inCommon = true;
+            if (isCommon(b[i].code))
+                for (std::size_t k = entity + 1; k < own && !inCommon; ++k) inCommon = b[k].code == b[i].code;
             if (isCommon(b[i].code) && !inCommon) {
                 moved.push_back(std::move(b[i]));
                 b.erase(b.begin() + static_cast<std::ptrdiff_t>(i));
@@ -796,12 +812,19 @@ private:
     // out before it takes its handle: the object of that handle among the objects keeps it, and what
     // names it names that one. Kept as an entity, it would be written with a made-up common part
     // that its own groups (a line style's colours, a material's linetype) would join at reopening.
-    bool notAnEntity(const std::wstring& type) const {
-        if (is_object_kind(type)) return true;
-        auto c = m_classes.find(type);
-        if (c == m_classes.end()) return false;
-        AcRxClass* cls = acrxFindAcRxClass(c->second.className.c_str());
-        return cls && cls->isDerivedFrom(AcDbObject::desc()) && !cls->isDerivedFrom(AcDbEntity::desc());
+    bool notAnEntity(const std::wstring& type) {
+        // Asked of every entity record, and a drawing holds few kinds: each kind is settled once (until
+        // the classes change), not by a search of the object kinds and the classes per record.
+        if (auto known = m_notAnEntity.find(type); known != m_notAnEntity.end()) return known->second;
+        bool answer = [&] {
+            if (is_object_kind(type)) return true;
+            auto c = m_classes.find(type);
+            if (c == m_classes.end()) return false;
+            AcRxClass* cls = acrxFindAcRxClass(c->second.className.c_str());
+            return cls && cls->isDerivedFrom(AcDbObject::desc()) && !cls->isDerivedFrom(AcDbEntity::desc());
+        }();
+        m_notAnEntity.emplace(type, answer);
+        return answer;
     }
 
     // A new object for a record of this kind (null for a kind that is not an object).
@@ -1095,6 +1118,8 @@ private:
     }
 
     void entities(AcDbBlockTableRecord* block) {
+        // The record's kind is compared with names of known length for every record read.
+        using namespace std::string_view_literals;
         ensureTables();
         AcDbBlockTableRecord* ms = block ? nullptr : blockByName(ACDB_MODEL_SPACE, true);
         AcDbBlockTableRecord* ps = block ? nullptr : blockByName(ACDB_PAPER_SPACE, true);
@@ -1103,7 +1128,7 @@ private:
         while (nextRecordStart(t)) {
             // Valid while t holds the record's start.
             std::wstring_view v = trimmed_view(t.s);
-            if (block && v == L"ENDBLK") {
+            if (block && v == L"ENDBLK"sv) {
                 read(t, r);
                 if (r.handle && !m_impl->stubFor(r.handle, false)) {
                     block_end_handle(block) = r.handle;
@@ -1112,12 +1137,12 @@ private:
                 endSequence(r.line);
                 return;
             }
-            if (v == L"ENDSEC" || (block && v == L"BLOCK") || lostEnd(t, block ? L"a block" : L"the entities section")) {
-                if (v == L"ENDSEC" && block) {
+            if (v == L"ENDSEC"sv || (block && v == L"BLOCK"sv) || lostEnd(t, block ? L"a block" : L"the entities section")) {
+                if (v == L"ENDSEC"sv && block) {
                     warn(t.line, L"a block without its ENDBLK; it ends here");
                     m_tokens.unread(t);
                 }
-                if (v == L"BLOCK") {
+                if (v == L"BLOCK"sv) {
                     warn(t.line, L"a block without its ENDBLK; it ends before the next block");
                     m_tokens.unread(t);
                 }
@@ -1133,7 +1158,7 @@ private:
                 warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
                 continue;
             }
-            bool child = v == L"ATTRIB" || v == L"VERTEX" || v == L"SEQEND";
+            bool child = v == L"ATTRIB"sv || v == L"VERTEX"sv || v == L"SEQEND"sv;
             if (child && !m_sequenceOwner) {
                 if (!m_droppedSequence) warn(r.line, L"the " + r.type + L" record outside a sequence is left out");
                 continue;
@@ -1148,7 +1173,7 @@ private:
                 m_droppedSequence = true;  // its attributes or vertices go with it
                 continue;
             }
-            if (v == L"INSERT") m_refLines.add(ObjectAccess::stub(o), r.line);
+            if (v == L"INSERT"sv) m_refLines.add(ObjectAccess::stub(o), r.line);
             auto* e = AcDbEntity::cast(o);
             if (!e) {
                 warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
@@ -1175,7 +1200,7 @@ private:
             bool follows = false;
             for (const Tag& g : r.body)
                 if (g.code == 66 && g.i == 1) follows = true;
-            if (v == L"POLYLINE" || (v == L"INSERT" && follows)) m_sequenceOwner = e;
+            if (v == L"POLYLINE"sv || (v == L"INSERT"sv && follows)) m_sequenceOwner = e;
         }
         endSequence(m_tokens.line());
     }
@@ -1534,6 +1559,7 @@ private:
     std::wstring m_version, m_clayer, m_celtype, m_textstyle;
     std::uint64_t m_seed = 0;
     std::map<std::wstring, ClassEntry> m_classes;
+    std::unordered_map<std::wstring, bool> m_notAnEntity;  // by record kind, from the kinds and m_classes
     AcDbEntity* m_sequenceOwner = nullptr;
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place

@@ -5,6 +5,7 @@
 #include <arx/db/database.h>
 #include <arx/db/entity.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -276,7 +277,10 @@ public:
     DxfWarnings* readWarnings = nullptr;  // while a file is read: its warnings
     // What a module's class was, for the proxies of its objects after the module has gone.
     std::unordered_map<AcRxClass*, ClassEntry> classCache;
-    AcRxClass* lastClass = nullptr;
+    // The classes noted last: objects come in runs of a few types in turn (a reference, its
+    // attributes, its end), so a few are kept to spare the look-ups for each object made.
+    std::array<AcRxClass*, 4> lastClasses{};
+    std::size_t nextLastClass = 0;
     // What the class of each object was, and what it drew, when its class was deleted (a module
     // removes its classes before the objects of its code become proxies, and then cannot draw).
     struct Departed {

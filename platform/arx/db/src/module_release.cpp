@@ -154,7 +154,8 @@ void forget_class(const AcRxClass* c) {
     for (AcDbDatabase* db : live_databases()) {
         DatabaseImpl* impl = impl_of(db);
         impl->classCache.erase(const_cast<AcRxClass*>(c));
-        if (impl->lastClass == c) impl->lastClass = nullptr;
+        for (AcRxClass*& last : impl->lastClasses)
+            if (last == c) last = nullptr;
         if (builtin) continue;
         for (IdStub& s : impl->stubs()) {
             AcDbObject* o = s.object;
@@ -178,8 +179,10 @@ struct Hook {
 
 void note_class(DatabaseImpl* impl, const AcDbObject* o) {
     AcRxClass* c = o->isA();
-    if (c == impl->lastClass) return;
-    impl->lastClass = c;
+    for (AcRxClass* last : impl->lastClasses)
+        if (c == last) return;
+    impl->lastClasses[impl->nextLastClass] = c;
+    impl->nextLastClass = (impl->nextLastClass + 1) % impl->lastClasses.size();
     if (!c || is_builtin_class(c) || impl->classCache.count(c)) return;
     impl->classCache[c] = entry_of(c, o->isKindOf(AcDbEntity::desc()));
 }
