@@ -108,6 +108,7 @@ bool write_start_drawing(const std::string& which, const fs::path& file) {
 
 using vorn::bench::Run;
 using vorn::bench::run_process;
+using vorn::bench::read_text;
 using vorn::bench::median;
 
 // The runs of one command, one a round.
@@ -133,11 +134,6 @@ struct Runs {
         return text;
     }
 };
-
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The references of the drawing's ENTITIES section: of the piece P, and of other (cut) blocks.
 struct Count {

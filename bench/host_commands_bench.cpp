@@ -45,6 +45,8 @@ namespace {
 using vorn::bench::median;
 using vorn::bench::Run;
 using vorn::bench::run_process;
+using vorn::bench::read_text;
+using vorn::bench::range_text;
 
 constexpr double kWidth = 200, kHeight = 100, kJoint = 3;
 constexpr double kX0 = 4.5e6, kY0 = 5.6e6;  // the fill's corner: a site's coordinates
@@ -99,17 +101,6 @@ bool write_check_drawing(long pieces, const fs::path& file, Pieces& made) {
     return ok && ms && db.saveAs(file.wstring().c_str()) == Acad::eOk;
 }
 
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string range(const std::vector<double>& v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f-%.2f", *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
-    return text;
-}
-
 // One script of a round: its name, its text, what its transcript must hold, the file it saves.
 struct Step {
     Step(std::string name, std::string script, std::string expected = "", std::string saves = "")
@@ -144,14 +135,14 @@ struct Bench {
 };
 
 void print_step(const Step& s) {
-    std::printf("  %-28s %6.2f s (%s), wall %.2f s\n", s.name.c_str(), median(s.cpu), range(s.cpu).c_str(), median(s.seconds));
+    std::printf("  %-28s %6.2f s (%s), wall %.2f s\n", s.name.c_str(), median(s.cpu), range_text(s.cpu).c_str(), median(s.seconds));
 }
 
 // The median and range of the rounds' ratios of f(round).
 void print_ratio(const char* what, std::size_t rounds, const std::function<double(std::size_t)>& f) {
     std::vector<double> v;
     for (std::size_t k = 0; k < rounds; ++k) v.push_back(f(k));
-    std::printf("  %s %.2f (%s)\n", what, median(v), range(v).c_str());
+    std::printf("  %s %.2f (%s)\n", what, median(v), range_text(v).c_str());
 }
 
 // The main job's fill against opening what it saved; steps: bare start, fill, open.

@@ -42,6 +42,8 @@ namespace {
 
 using vorn::bench::cpu_seconds;
 using vorn::bench::median;
+using vorn::bench::read_text;
+using vorn::bench::range_text;
 
 double g_radius = 50000.0;
 constexpr double kWidth = 200, kHeight = 100, kJoint = 3;
@@ -132,17 +134,6 @@ double processor_seconds(const std::vector<std::string>& argv, const fs::path& f
     return r.ok ? r.cpu : -1;
 }
 
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string range(const std::vector<double>& v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f-%.2f", *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
-    return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,13 +189,13 @@ int main(int argc, char** argv) {
         own.push_back(p - o);
         ratio.push_back((p - o) / std::max(reference.back(), 1e-9));
     }
-    std::printf("  cairo reference      %6.2f s (%s)\n", median(reference), range(reference).c_str());
-    std::printf("  host open            %6.2f s (%s)\n", median(open), range(open).c_str());
-    std::printf("  host open and plots  %6.2f s (%s)\n", median(plot), range(plot).c_str());
-    std::printf("  the plot alone       %6.2f s (%s)\n", median(own), range(own).c_str());
+    std::printf("  cairo reference      %6.2f s (%s)\n", median(reference), range_text(reference).c_str());
+    std::printf("  host open            %6.2f s (%s)\n", median(open), range_text(open).c_str());
+    std::printf("  host open and plots  %6.2f s (%s)\n", median(plot), range_text(plot).c_str());
+    std::printf("  the plot alone       %6.2f s (%s)\n", median(own), range_text(own).c_str());
     std::printf("  the host's picture is %s the reference's\n",
                 read_text(dir / "fill-0.png") == read_text(dir / "reference.png") ? "byte for byte" : "not");
-    std::printf("  ratio to the reference %.2f (%s), median of %d rounds\n", median(ratio), range(ratio).c_str(), rounds);
+    std::printf("  ratio to the reference %.2f (%s), median of %d rounds\n", median(ratio), range_text(ratio).c_str(), rounds);
     if (!keep.empty()) {
         fs::create_directories(keep);
         for (const char* name : {"fill.dxf", "open.scr", "plot.scr", "fill-0.png", "reference.png"})
