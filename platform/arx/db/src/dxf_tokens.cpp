@@ -119,14 +119,19 @@ DxfTokens::DxfTokens(std::FILE* file, DxfWarnings& warnings)
 inline bool DxfTokens::readLine(std::string_view& out) {
     const char* start = m_buf.get() + m_pos;
     if (const auto* nl = static_cast<const char*>(std::memchr(start, m_lineEnd, m_len - m_pos))) {
-        std::size_t n = static_cast<std::size_t>(nl - start);
-        m_pos += n + 1;
-        ++m_line;
-        if (m_lineEnd == '\n' && n > 0 && start[n - 1] == '\r') --n;
-        out = std::string_view(start, n);
+        takeLine(start, nl, out);
         return true;
     }
     return refillAndReadLine(out);
+}
+
+// The line from start to its end marker, without a CR before a LF; the buffer moves past the marker.
+inline void DxfTokens::takeLine(const char* start, const char* end, std::string_view& out) {
+    std::size_t n = static_cast<std::size_t>(end - start);
+    m_pos += n + 1;
+    ++m_line;
+    if (m_lineEnd == '\n' && n > 0 && start[n - 1] == '\r') --n;
+    out = std::string_view(start, n);
 }
 
 bool DxfTokens::refillAndReadLine(std::string_view& out) {
@@ -134,11 +139,7 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
         const char* start = m_buf.get() + m_pos;
         std::size_t avail = m_len - m_pos;
         if (const auto* nl = static_cast<const char*>(std::memchr(start, m_lineEnd, avail))) {
-            std::size_t n = static_cast<std::size_t>(nl - start);
-            m_pos += n + 1;
-            ++m_line;
-            if (m_lineEnd == '\n' && n > 0 && start[n - 1] == '\r') --n;
-            out = std::string_view(start, n);
+            takeLine(start, nl, out);
             return true;
         }
         if (avail > kMaxLine) fail(m_line + 1, L"a line longer than any DXF line");

@@ -93,6 +93,7 @@ private:
     // The next line, valid until another line is read.
     bool readLine(std::string_view& out);
     bool refillAndReadLine(std::string_view& out);
+    void takeLine(const char* start, const char* end, std::string_view& out);
     bool rawPair(int& code, std::string_view& value, int& line);
     // Text that is not plain: in the file's code page or UTF-8, with its escapes.
     void decodeCoded(std::string_view s, std::wstring& out) const;
