@@ -7,7 +7,6 @@
 #include <arx/db/layer.h>
 #include <arx/db/linetype.h>
 #include <arx/db/open.h>
-#include <arx/db/proxy.h>
 #include <arx/ge/planar_curve.h>
 #include <arx/gi/recorder.h>
 #include <arx/rx/print.h>
@@ -374,49 +373,68 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* f) {
     return f->filerStatus();
 }
 
+namespace {
+
+// Which codes of the common part an entity writes: each only where it differs from what a reader
+// assumes when the code is missing.
+struct CommonCodes {
+    bool paper;
+    const ACHAR* linetype;  // the linetype's name; null where it is ByLayer, which is not written
+    bool colour, weight, scale, invisible;
+};
+
+CommonCodes common_codes(const AcDbEntity& e) {
+    CommonCodes c{};
+    c.paper = vorn::db::paper_space_flag(&e);
+    if (AcDbObjectId lt = e.linetypeId(); !lt.isNull()) {
+        const ACHAR* name = vorn::db::record_name_ptr(lt, L"ByLayer");
+        if (!vorn::db::same_name(name, L"ByLayer")) c.linetype = name;
+    }
+    const AcCmColor colour = e.color();
+    c.colour = colour.isByColor() || colour.colorIndex() != 256;
+    c.weight = e.lineWeight() != AcDb::kLnWtByLayer;
+    c.scale = e.linetypeScale() != 1.0;
+    c.invisible = e.visibility() == AcDb::kInvisible;
+    return c;
+}
+
+}  // namespace
+
 Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* f) const {
     if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(f); es != Acad::eOk) return es;
     f->writeString(100, L"AcDbEntity");
-    const bool paper = vorn::db::paper_space_flag(this);
-    if (paper) f->writeInt16(67, 1);
+    const CommonCodes c = common_codes(*this);
+    if (c.paper) f->writeInt16(67, 1);
     f->writeString(8, vorn::db::record_name_ptr(m_layer, L"0"));
-    bool linetype = false;
-    if (!m_linetype.isNull()) {
-        const ACHAR* lt = vorn::db::record_name_ptr(m_linetype, L"ByLayer");
-        linetype = !vorn::db::same_name(lt, L"ByLayer");
-        if (linetype) f->writeString(6, lt);
-    }
+    if (c.linetype) f->writeString(6, c.linetype);
     if (m_color.isByColor()) {
         f->writeInt16(62, 7);
         f->writeInt32(420, static_cast<Adesk::Int32>(m_color.rgb()));
-    } else if (m_color.colorIndex() != 256) {
+    } else if (c.colour) {
         f->writeInt16(62, static_cast<Adesk::Int16>(m_color.colorIndex()));
     }
-    if (m_lineWeight != AcDb::kLnWtByLayer) f->writeInt16(370, m_lineWeight);
-    if (m_linetypeScale != 1.0) f->writeDouble(48, m_linetypeScale);
-    if (m_visibility == AcDb::kInvisible) f->writeInt16(60, 1);
+    if (c.weight) f->writeInt16(370, m_lineWeight);
+    if (c.scale) f->writeDouble(48, m_linetypeScale);
+    if (c.invisible) f->writeInt16(60, 1);
     vorn::db::write_kept(f, this, L"AcDbEntity");
-    // A record kept as read may use codes of this part in its own groups (an object found among
-    // entities, a record without this part's marker); a reader takes such a group into this part
-    // where this part lacks its code, so the code is written here, with the entity's own value.
-    if (auto* kd = dynamic_cast<const AcDbKeptData*>(this); kd && kd->keptRecord()) {
-        const bool colour = m_color.isByColor() || m_color.colorIndex() != 256;
-        const std::pair<int, bool> written[] = {{67, paper},
-                                                {6, linetype},
-                                                {62, colour},
-                                                {370, m_lineWeight != AcDb::kLnWtByLayer},
-                                                {48, m_linetypeScale != 1.0},
-                                                {60, m_visibility == AcDb::kInvisible}};
-        for (const auto& [code, there] : written)
-            if (!there && vorn::db::first_own_groups_use(kd->keptRecord()->tags, code)) {
-                if (code == 6) f->writeString(6, L"ByLayer");
-                else if (code == 62) f->writeInt16(62, 256);
-                else if (code == 370) f->writeInt16(370, AcDb::kLnWtByLayer);
-                else if (code == 48) f->writeDouble(48, 1.0);
-                else f->writeInt16(static_cast<Adesk::Int16>(code), 0);
-            }
-    }
     return f->filerStatus();
+}
+
+// A record kept as read may use codes of the common part in its own groups (an object found among
+// entities, a record without the common part's marker); a reader takes such a group into the common
+// part where that part lacks its code, so the code is written there, with the entity's own value.
+void vorn::db::write_common_codes_used_by(const AcDbEntity* e, const KeptRecord& rec, AcDbDxfFiler* f) {
+    const CommonCodes c = common_codes(*e);
+    const std::pair<int, bool> written[] = {{67, c.paper}, {6, c.linetype != nullptr}, {62, c.colour},
+                                            {370, c.weight}, {48, c.scale},          {60, c.invisible}};
+    for (const auto& [code, there] : written)
+        if (!there && first_own_groups_use(rec.tags, code)) {
+            if (code == 6) f->writeString(6, L"ByLayer");
+            else if (code == 62) f->writeInt16(62, 256);
+            else if (code == 370) f->writeInt16(370, AcDb::kLnWtByLayer);
+            else if (code == 48) f->writeDouble(48, 1.0);
+            else f->writeInt16(static_cast<Adesk::Int16>(code), 0);
+        }
 }
 
 Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* f) {

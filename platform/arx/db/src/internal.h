@@ -87,6 +87,10 @@ struct KeptRecord {
 // hold one of this code.
 bool first_own_groups_use(const std::vector<Tag>& tags, int code);
 
+// Writes, in an entity's common part, the codes of that part which the entity's kept record uses in
+// its own groups and the entity itself left out, each with the entity's own value.
+void write_common_codes_used_by(const AcDbEntity* e, const KeptRecord& rec, AcDbDxfFiler* f);
+
 class MemoryFiler;
 class DxfWarnings;
 

@@ -245,6 +245,12 @@ KeptRecord* ensure(AcDbKeptData* d, bool entity) {
     return d->keptRecord();
 }
 
+// Only an entity has a common part, which its kept record's own groups may need completed.
+void write_common_codes(const AcDbObject*, const KeptRecord*, AcDbDxfFiler*) {}
+void write_common_codes(const AcDbEntity* e, const KeptRecord* rec, AcDbDxfFiler* f) {
+    if (rec) vorn::db::write_common_codes_used_by(e, *rec, f);
+}
+
 // The record travels through DWG filers as its groups, with the names in front.
 Acad::ErrorStatus kept_dwg_out(const AcDbKeptData* d, const AcDbObject* o, AcDbDwgFiler* f) {
     const KeptRecord* r = d->keptRecord();
@@ -284,6 +290,7 @@ Acad::ErrorStatus kept_dwg_in(AcDbKeptData* d, AcDbObject* o, AcDbDwgFiler* f, b
     CLASS::~CLASS() = default;                                                                             \
     Acad::ErrorStatus CLASS::dxfOutFields(AcDbDxfFiler* f) const {                                        \
         if (Acad::ErrorStatus es = BASE::dxfOutFields(f); es != Acad::eOk) return es;                     \
+        write_common_codes(this, keptRecord(), f);                                                         \
         return write_record(keptRecord(), f);                                                             \
     }                                                                                                      \
     Acad::ErrorStatus CLASS::dxfInFields(AcDbDxfFiler* f) {                                               \
