@@ -1,6 +1,8 @@
 // The DXF group reader: one group code line and one value line at a time, every value checked.
 #include "dxf_tokens.h"
 
+#include "decimal_text.h"
+
 #include <win/codepage.h>
 #include <win/text.h>
 
@@ -102,13 +104,6 @@ std::wstring printable(const std::wstring& s) {
     return out;
 }
 
-// An integer of at most 15 digits: the double it was read through before is exact.
-bool short_integer(std::string_view s, std::int64_t& v) {
-    std::size_t digits = s.size() - (!s.empty() && s[0] == '-' ? 1 : 0);
-    if (digits == 0 || digits > 15) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
 }  // namespace
 
 DxfTokens::DxfTokens(std::FILE* file, DxfWarnings& warnings)
@@ -273,7 +268,8 @@ void DxfTokens::decodeCoded(std::string_view s, std::wstring& r) const {
 }
 
 bool DxfTokens::number(std::string_view v, int ln, int c, double& d) {
-    // A number without white space round it is the common case.
+    // A number without white space round it is the common case, and most are short decimals.
+    if (exact_decimal(v, d)) return true;
     auto whole = std::from_chars(v.data(), v.data() + v.size(), d);
     if (whole.ec == std::errc() && whole.ptr == v.data() + v.size() && !v.empty() && std::isfinite(d)) return true;
     std::string_view t = trim(v);

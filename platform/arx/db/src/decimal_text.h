@@ -1,0 +1,80 @@
+// Numbers as drawings write them (short decimals such as "-3107.0" or "5400012345.123"), read
+// without the general conversion where one floating-point operation gives the exact answer.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vorn::db {
+
+// The whole of s as [-]digits[.digits][(e|E)[+|-]digits] whose value is m * 10^e with m < 2^53 and
+// |e| <= 22: m and 10^|e| are then both exact doubles, and one multiplication or division of them is
+// rounded correctly, which is the double every correct conversion gives. False for every other text
+// (more digits, a larger exponent, white space, a sign '+', "inf"): the caller converts it in full.
+inline bool exact_decimal(std::string_view s, double& out) {
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t m = 0;
+    int significant = 0;  // digits from the first that is not zero: at most 19 fit in m
+    int fraction = 0;     // digits after the point
+    bool anyDigit = false;
+    auto digits = [&](bool afterPoint) {
+        for (; p != end; ++p) {
+            const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (d > 9) break;
+            anyDigit = true;
+            if (m != 0 || d != 0) ++significant;
+            m = m * 10 + d;
+            fraction += afterPoint;
+        }
+    };
+    digits(false);
+    if (p != end && *p == '.') {
+        ++p;
+        digits(true);
+    }
+    if (!anyDigit || significant > 19) return false;
+    int e = -fraction;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool down = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        if (p == end) return false;
+        int x = 0;
+        for (; p != end; ++p) {
+            const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (d > 9) return false;
+            if (x < 10000) x = x * 10 + static_cast<int>(d);
+        }
+        e += down ? -x : x;
+    }
+    if (p != end || m >= (std::uint64_t{1} << 53) || e < -22 || e > 22) return false;
+    double v = static_cast<double>(m);
+    v = e < 0 ? v / kTens[-e] : v * kTens[e];
+    out = negative ? -v : v;
+    return true;
+}
+
+// The whole of s as [-]digits of at most 15 digits (which a double holds exactly, as the integer
+// groups were once read through one); false for anything else.
+inline bool short_integer(std::string_view s, std::int64_t& out) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    if (p == end || end - p > 15) return false;
+    std::int64_t v = 0;
+    for (; p != end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (d > 9) return false;
+        v = v * 10 + static_cast<std::int64_t>(d);
+    }
+    out = negative ? -v : v;
+    return true;
+}
+
+}  // namespace vorn::db
