@@ -162,7 +162,43 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
     }
 }
 
-bool DxfTokens::rawPair(int& code, std::string_view& value, int& line) {
+// Most groups are a code line of plain digits (perhaps after spaces) and a value line, both whole in
+// the buffer: they are taken in one pass here. Anything else (a pending group, the first group, a
+// stray line, a line the buffer cuts, the file's end) is left, untouched, to the full reading.
+[[gnu::always_inline]] inline bool DxfTokens::quickPair(int& code, std::string_view& value, int& line) {
+    const char* p = m_buf.get() + m_pos;
+    const char* const end = m_buf.get() + m_len;
+    while (p != end && *p == ' ') ++p;
+    const char* const digits = p;
+    int v = 0;
+    for (; p != end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (d > 9) break;
+        v = v * 10 + static_cast<int>(d);
+    }
+    if (p == digits || p - digits > 4 || v > kHighestCode || p == end) return false;
+    // The code line ends right after its digits (a LF file's line may end in CR LF).
+    if (*p == '\r' && m_lineEnd == '\n') ++p;
+    if (p == end || *p != m_lineEnd) return false;
+    ++p;
+    const auto* nl = static_cast<const char*>(std::memchr(p, m_lineEnd, static_cast<std::size_t>(end - p)));
+    if (!nl) return false;
+    std::size_t n = static_cast<std::size_t>(nl - p);
+    if (m_lineEnd == '\n' && n > 0 && p[n - 1] == '\r') --n;
+    value = std::string_view(p, n);
+    m_pos = static_cast<std::size_t>(nl + 1 - m_buf.get());
+    code = v;
+    line = m_line + 1;
+    m_line += 2;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool DxfTokens::rawPair(int& code, std::string_view& value, int& line) {
+    if (!m_havePending && m_anyGroup && quickPair(code, value, line)) return true;
+    return fullPair(code, value, line);
+}
+
+bool DxfTokens::fullPair(int& code, std::string_view& value, int& line) {
     if (m_havePending) {
         m_havePending = false;
         code = m_pendingCode;
@@ -267,9 +303,13 @@ void DxfTokens::decodeCoded(std::string_view s, std::wstring& r) const {
     }
 }
 
-bool DxfTokens::number(std::string_view v, int ln, int c, double& d) {
-    // A number without white space round it is the common case, and most are short decimals.
-    if (exact_decimal(v, d)) return true;
+// Most numbers are short decimals.
+inline bool DxfTokens::number(std::string_view v, int ln, int c, double& d) {
+    return exact_decimal(v, d) || fullNumber(v, ln, c, d);
+}
+
+bool DxfTokens::fullNumber(std::string_view v, int ln, int c, double& d) {
+    // A number without white space round it is the common case.
     auto whole = std::from_chars(v.data(), v.data() + v.size(), d);
     if (whole.ec == std::errc() && whole.ptr == v.data() + v.size() && !v.empty() && std::isfinite(d)) return true;
     std::string_view t = trim(v);
@@ -292,7 +332,75 @@ void DxfTokens::text(const GroupText& text, std::wstring& out) const {
     else if (!widen_plain(text.bytes, out)) decodeCoded(text.bytes, out);
 }
 
-bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupText& text) {
+// A group whose value does not fit its code: skipped, with the reason.
+bool DxfTokens::skipGroup(int line, const std::wstring& why) {
+    m_warnings.add(line + 1, why + L"; the group is skipped");
+    return false;
+}
+
+bool DxfTokens::takeHex(ValueKind kind, int code, std::string_view value, int line, GroupText& text) {
+    std::string_view s = trim(value);
+    for (char ch : s)
+        if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'))) {
+            if (kind == ValueKind::kBinary)
+                return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is not hexadecimal");
+            // Some writers name a record (a text style, a linetype) where its handle belongs.
+            return skipGroup(line, L"group " + std::to_wstring(code) + L" holds \"" + vorn::win::from_utf8(s.substr(0, 40)) +
+                                       L"\" where a handle is expected");
+        }
+    if (kind == ValueKind::kHandle && s.size() > 16)
+        return skipGroup(line, L"the handle of group " + std::to_wstring(code) + L" is too long");
+    text = {s, true, true};
+    return true;
+}
+
+bool DxfTokens::takePoint(int code, std::string_view value, int line, Tag& t) {
+    bool ok = number(value, line, code, t.d[0]);
+    t.dims = 1;
+    if (!is_point_x(code)) return ok;
+    // The y and z groups follow the x group directly.
+    for (int k = 1; k <= 2; ++k) {
+        int c2 = 0, l2 = 0;
+        std::string_view v2;
+        if (!rawPair(c2, v2, l2)) break;
+        if (c2 != code + 10 * k) {
+            m_havePending = true;
+            m_pendingCode = c2;
+            m_pendingValue = v2;
+            m_pendingLine = l2;
+            break;
+        }
+        if (!number(v2, l2, c2, t.d[k])) ok = false;
+        t.dims = k + 1;
+    }
+    if (!ok) return false;
+    if (t.dims < 2) {
+        // Some writers leave out a zero coordinate.
+        m_warnings.add(line, L"the point of group " + std::to_wstring(code) + L" has no y coordinate; y is taken as 0");
+        t.d[1] = 0;
+        t.dims = 2;
+    }
+    return true;
+}
+
+bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, int line, Tag& t) {
+    if (!short_integer(value, t.i) && !short_integer(trim(value), t.i)) {
+        double d = 0;
+        if (!number(value, line, code, d)) return false;
+        if (d != std::floor(d) || std::fabs(d) > 9.2e18)
+            return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is not an integer");
+        t.i = static_cast<std::int64_t>(d);
+    }
+    // 16-bit groups must fit in 16 bits.
+    if (kind == ValueKind::kInt16 && (t.i < -32768 || t.i > 65535))
+        return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is out of range");
+    if (kind == ValueKind::kInt32 && (t.i < -2147483648LL || t.i > 4294967295LL))
+        return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is out of range");
+    return true;
+}
+
+// Taken once a group: the common kinds here, the rest (and every warning) out of line.
+[[gnu::always_inline]] inline bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupText& text) {
     // As a new tag, but its string keeps its room.
     text.pending = false;
     t.code = code;
@@ -302,76 +410,19 @@ bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupTe
     t.i = 0;
     t.isId = false;
     t.s.clear();
-    auto skip = [&](const std::wstring& why) {
-        m_warnings.add(line + 1, why + L"; the group is skipped");
-        return false;
-    };
-    const ValueKind kind = kind_of(code);
-    switch (kind) {
+    switch (const ValueKind kind = kind_of(code)) {
     case ValueKind::kString:
         text = {value, true, false};
         return true;
     case ValueKind::kHandle:
-    case ValueKind::kBinary: {
-        std::string_view s = trim(value);
-        for (char ch : s)
-            if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'))) {
-                if (kind == ValueKind::kBinary)
-                    return skip(L"the value of group " + std::to_wstring(code) + L" is not hexadecimal");
-                // Some writers name a record (a text style, a linetype) where its handle belongs.
-                return skip(L"group " + std::to_wstring(code) + L" holds \"" + vorn::win::from_utf8(s.substr(0, 40)) +
-                            L"\" where a handle is expected");
-            }
-        if (kind == ValueKind::kHandle && s.size() > 16)
-            return skip(L"the handle of group " + std::to_wstring(code) + L" is too long");
-        text = {s, true, true};
-        return true;
-    }
+    case ValueKind::kBinary:
+        return takeHex(kind, code, value, line, text);
     case ValueKind::kDouble:
         return number(value, line, code, t.d[0]);
-    case ValueKind::kPoint: {
-        bool ok = number(value, line, code, t.d[0]);
-        t.dims = 1;
-        if (!is_point_x(code)) return ok;
-        // The y and z groups follow the x group directly.
-        for (int k = 1; k <= 2; ++k) {
-            int c2 = 0, l2 = 0;
-            std::string_view v2;
-            if (!rawPair(c2, v2, l2)) break;
-            if (c2 != code + 10 * k) {
-                m_havePending = true;
-                m_pendingCode = c2;
-                m_pendingValue = v2;
-                m_pendingLine = l2;
-                break;
-            }
-            if (!number(v2, l2, c2, t.d[k])) ok = false;
-            t.dims = k + 1;
-        }
-        if (!ok) return false;
-        if (t.dims < 2) {
-            // Some writers leave out a zero coordinate.
-            m_warnings.add(line, L"the point of group " + std::to_wstring(code) + L" has no y coordinate; y is taken as 0");
-            t.d[1] = 0;
-            t.dims = 2;
-        }
-        return true;
-    }
-    default: {
-        if (!short_integer(value, t.i) && !short_integer(trim(value), t.i)) {
-            double d = 0;
-            if (!number(value, line, code, d)) return false;
-            if (d != std::floor(d) || std::fabs(d) > 9.2e18)
-                return skip(L"the value of group " + std::to_wstring(code) + L" is not an integer");
-            t.i = static_cast<std::int64_t>(d);
-        }
-        // 16-bit groups must fit in 16 bits.
-        if (kind == ValueKind::kInt16 && (t.i < -32768 || t.i > 65535))
-            return skip(L"the value of group " + std::to_wstring(code) + L" is out of range");
-        if (kind == ValueKind::kInt32 && (t.i < -2147483648LL || t.i > 4294967295LL))
-            return skip(L"the value of group " + std::to_wstring(code) + L" is out of range");
-        return true;
-    }
+    case ValueKind::kPoint:
+        return takePoint(code, value, line, t);
+    default:
+        return takeInteger(kind, code, value, line, t);
     }
 }
 

@@ -95,11 +95,18 @@ private:
     bool refillAndReadLine(std::string_view& out);
     void takeLine(const char* start, const char* end, std::string_view& out);
     bool rawPair(int& code, std::string_view& value, int& line);
+    bool quickPair(int& code, std::string_view& value, int& line);
+    bool fullPair(int& code, std::string_view& value, int& line);
     // Text that is not plain: in the file's code page or UTF-8, with its escapes.
     void decodeCoded(std::string_view s, std::wstring& out) const;
     // The group of that code and value, false (with a warning) when its value cannot be taken.
     bool take(int code, std::string_view value, int line, Tag& t, GroupText& text);
+    bool takeHex(ValueKind kind, int code, std::string_view value, int line, GroupText& text);
+    bool takePoint(int code, std::string_view value, int line, Tag& t);
+    bool takeInteger(ValueKind kind, int code, std::string_view value, int line, Tag& t);
+    bool skipGroup(int line, const std::wstring& why);
     bool number(std::string_view v, int line, int code, double& d);
+    bool fullNumber(std::string_view v, int line, int code, double& d);
     [[noreturn]] void fail(int line, const std::wstring& what) const { throw DxfError{line, what}; }
 
     std::FILE* m_file;
