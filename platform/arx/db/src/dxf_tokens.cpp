@@ -14,6 +14,10 @@
 #include <cstring>
 #include <cwchar>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorn::db {
 
 namespace {
@@ -21,10 +25,30 @@ constexpr std::size_t kMaxLine = 1 << 20;  // a value line longer than this is n
 constexpr std::size_t kChunk = 1 << 20;    // read from the file at a time
 // The buffer holds a line of the longest kind and a chunk after it.
 constexpr std::size_t kCapacity = kMaxLine + kChunk;
+// Room after the bytes read, zeroed, so that a search may read a whole block of 16 at the last byte.
+constexpr std::size_t kRoomAfter = 16;
 constexpr int kMaxSkipped = 200;  // lines in a row that are no group codes before the file is refused
 
 bool is_point_x(int code) {
     return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
+}
+
+// The first byte c from p on, before end; null if there is none. Most lines are shorter than a
+// block, which one comparison covers where a call of memchr costs more than the search.
+[[gnu::always_inline]] inline const char* find_byte(const char* p, const char* end, char c) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; p < end; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)))) {
+            const char* hit = p + __builtin_ctz(hits);
+            return hit < end ? hit : nullptr;
+        }
+    }
+    return nullptr;
+#else
+    return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+#endif
 }
 
 std::string_view trim(std::string_view s) {
@@ -107,7 +131,9 @@ std::wstring printable(const std::wstring& s) {
 }  // namespace
 
 DxfTokens::DxfTokens(std::FILE* file, DxfWarnings& warnings)
-    : m_file(file), m_warnings(warnings), m_buf(new char[kCapacity]) {}
+    : m_file(file), m_warnings(warnings), m_buf(new char[kCapacity + kRoomAfter]) {
+    std::memset(m_buf.get(), 0, kRoomAfter);
+}
 
 // A line that lies whole in the buffer is taken at once, here where each group is read; the rest
 // (the buffer's end, the file's end) is left to the refill.
@@ -154,6 +180,7 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
         std::size_t n = std::fread(m_buf.get() + m_len, 1, kCapacity - m_len, m_file);
         if (n == 0) m_eof = true;
         m_len += n;
+        std::memset(m_buf.get() + m_len, 0, kRoomAfter);
         // A file whose first chunk has carriage returns and no line feed ends its lines the old way.
         if (!m_lineEndKnown && m_len > 0) {
             m_lineEndKnown = true;
@@ -181,7 +208,7 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
     if (*p == '\r' && m_lineEnd == '\n') ++p;
     if (p == end || *p != m_lineEnd) return false;
     ++p;
-    const auto* nl = static_cast<const char*>(std::memchr(p, m_lineEnd, static_cast<std::size_t>(end - p)));
+    const char* nl = find_byte(p, end, m_lineEnd);
     if (!nl) return false;
     std::size_t n = static_cast<std::size_t>(nl - p);
     if (m_lineEnd == '\n' && n > 0 && p[n - 1] == '\r') --n;
