@@ -2,6 +2,7 @@
 // without the general conversion where one floating-point operation gives the exact answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,24 +19,24 @@ inline bool exact_decimal(std::string_view s, double& out) {
     const char* const end = p + s.size();
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
+    // Leading zeros (before the point, and after it while nothing else came) add no digit to m.
+    const char* const first = p;
+    while (p != end && *p == '0') ++p;
     std::uint64_t m = 0;
-    int significant = 0;  // digits from the first that is not zero: at most 19 fit in m
-    int fraction = 0;     // digits after the point
-    bool anyDigit = false;
-    auto digits = [&](bool afterPoint) {
-        for (; p != end; ++p) {
-            const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
-            if (d > 9) break;
-            anyDigit = true;
-            if (m != 0 || d != 0) ++significant;
-            m = m * 10 + d;
-            fraction += afterPoint;
-        }
-    };
-    digits(false);
+    const char* const integer = p;
+    for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) m = m * 10 + d;
+    std::ptrdiff_t significant = p - integer;
+    bool anyDigit = p != first;
+    int fraction = 0;  // digits after the point
     if (p != end && *p == '.') {
-        ++p;
-        digits(true);
+        const char* const point = ++p;
+        if (m == 0)
+            while (p != end && *p == '0') ++p;
+        const char* const digits = p;
+        for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) m = m * 10 + d;
+        significant += p - digits;
+        fraction = static_cast<int>(p - point);
+        anyDigit = anyDigit || p != point;
     }
     if (!anyDigit || significant > 19) return false;
     int e = -fraction;
