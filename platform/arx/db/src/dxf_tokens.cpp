@@ -85,16 +85,15 @@ bool widen_plain(std::string_view s, std::wstring& out) {
     return !notPlain;
 }
 
-// The kind of each group code a file may hold (-5 to 1071), looked up once a group.
+// The kind of each group code a file may hold (-5 to 1071), looked up once a group; made when the
+// library is loaded, so that no look-up asks whether it is made yet.
 constexpr int kLowestCode = -5, kHighestCode = 1071;
-ValueKind kind_of(int code) {
-    static const auto kinds = [] {
-        std::array<ValueKind, kHighestCode - kLowestCode + 1> k{};
-        for (int c = kLowestCode; c <= kHighestCode; ++c) k[static_cast<std::size_t>(c - kLowestCode)] = group_code_kind(c);
-        return k;
-    }();
-    return kinds[static_cast<std::size_t>(code - kLowestCode)];
-}
+const auto kKinds = [] {
+    std::array<ValueKind, kHighestCode - kLowestCode + 1> k{};
+    for (int c = kLowestCode; c <= kHighestCode; ++c) k[static_cast<std::size_t>(c - kLowestCode)] = group_code_kind(c);
+    return k;
+}();
+ValueKind kind_of(int code) { return kKinds[static_cast<std::size_t>(code - kLowestCode)]; }
 
 // A group code as most writers put it: digits, perhaps after spaces (false for anything else,
 // which the full reading of a code decides).
