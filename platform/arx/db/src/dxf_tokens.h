@@ -49,8 +49,9 @@ struct GroupText {
 };
 
 // The lines are read as views into one buffer, refilled from the file as they are taken: a group's
-// value is parsed or decoded straight from there.
-class DxfTokens {
+// value is parsed or decoded straight from there. Used only inside this library: its calls, one or
+// more a group, go straight to the function and not through the library's table of exported ones.
+class [[gnu::visibility("hidden")]] DxfTokens {
 public:
     DxfTokens(std::FILE* file, DxfWarnings& warnings);
     // The next group (points joined); false at the end of the file. A group whose value does not
