@@ -25,7 +25,8 @@ constexpr std::size_t kMaxLine = 1 << 20;  // a value line longer than this is n
 constexpr std::size_t kChunk = 1 << 20;    // read from the file at a time
 // The buffer holds a line of the longest kind and a chunk after it.
 constexpr std::size_t kCapacity = kMaxLine + kChunk;
-// Room after the bytes read, zeroed, so that a search may read a whole block of 16 at the last byte.
+// Room after the bytes read, zeroed, so that a search may read a whole block of 16 at the last byte
+// and a loop over a line's characters stops at the zero after the last.
 constexpr std::size_t kRoomAfter = 16;
 constexpr int kMaxSkipped = 200;  // lines in a row that are no group codes before the file is refused
 
@@ -194,15 +195,12 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
 [[gnu::always_inline]] inline bool DxfTokens::quickPair(int& code, std::string_view& value, int& line) {
     const char* p = m_buf.get() + m_pos;
     const char* const end = m_buf.get() + m_len;
-    while (p != end && *p == ' ') ++p;
+    // The zeroed byte after what was read ends both loops at the latest.
+    while (*p == ' ') ++p;
     const char* const digits = p;
     int v = 0;
-    for (; p != end; ++p) {
-        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (d > 9) break;
-        v = v * 10 + static_cast<int>(d);
-    }
-    if (p == digits || p - digits > 4 || v > kHighestCode || p == end) return false;
+    for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) v = v * 10 + static_cast<int>(d);
+    if (p == digits || p - digits > 4 || v > kHighestCode || p >= end) return false;
     // The code line ends right after its digits (a LF file's line may end in CR LF).
     if (*p == '\r' && m_lineEnd == '\n') ++p;
     if (p == end || *p != m_lineEnd) return false;
