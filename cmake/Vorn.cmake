@@ -120,11 +120,17 @@ endfunction()
 
 # vorn_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A platform layer: a shared library in the module folder's lib/, with its public headers in include/.
+# Nothing replaces a layer's function from outside, so a layer's calls of its own functions are bound
+# inside it: the compiler may inline them and call them directly (-fno-semantic-interposition), and
+# the linker binds the calls the compiler still leaves to the table of exported functions
+# (-Bsymbolic-functions). Only functions are bound: a layer's data stays one copy for the process.
 function(vorn_library name)
   cmake_parse_arguments(V "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} SHARED ${V_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(${name} PUBLIC ${V_PUBLIC_LIBS} PRIVATE ${V_PRIVATE_LIBS})
+  target_compile_options(${name} PRIVATE -fno-semantic-interposition)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
   vorn_staged_run_path(${name} "\$ORIGIN")
 endfunction()
 
