@@ -29,7 +29,7 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-constexpr std::size_t kGrain = 16;
+constexpr std::size_t kGrain = 8;
 constexpr std::size_t kClasses = ObjectPool::kLargest / kGrain;
 // A class's first block is small, so that a small drawing touches little; a class in bulk use takes
 // blocks of the size of a huge page, which the system is asked to back with one: a fill of a million

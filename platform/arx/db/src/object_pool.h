@@ -6,9 +6,12 @@
 namespace vorn::db {
 
 // Objects up to kLargest bytes come from large blocks (huge pages where the system has them), one
-// size class (a multiple of 16 bytes) per block, taken in order and reused through a free list per class: a drawing's hundreds of thousands
-// of references and attributes lie densely in few pages, without a heap header each. Larger objects
-// go to the heap. A block's memory stays with the pool for later objects of its class.
+// size class (a multiple of 8 bytes) per block, taken in order and reused through a free list per
+// class: a drawing's hundreds of thousands of references and attributes lie densely in few pages,
+// without a heap header each. A class's size is its objects' size rounded up to 8 and its slots lie
+// at multiples of it from a block's start (aligned to 16 at least), so an object whose type asks 16
+// (its size then a multiple of 16) still gets it. Larger objects go to the heap. A block's memory
+// stays with the pool for later objects of its class.
 class ObjectPool {
 public:
     static constexpr std::size_t kLargest = 1024;
