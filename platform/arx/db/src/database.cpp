@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <new>
 
+#include <sys/mman.h>
+
 #include <win/file.h>
 #include <win/path.h>
 
@@ -53,21 +55,34 @@ DatabaseImpl::~DatabaseImpl() {
 }
 
 StubStore::~StubStore() {
-    for (IdStub* first : m_chunks) std::free(first - 1);
+    for (void* block : m_blocks) std::free(block);
+}
+
+void* StubStore::chunkMemory() {
+    static_assert(kSlabBytes % kChunkBytes == 0, "a slab holds whole chunks");
+    if (m_blocks.empty() || m_slabNext == m_slabEnd) {
+        const bool first = m_blocks.empty();
+        const std::size_t bytes = first ? kChunkBytes : kSlabBytes;
+        m_blocks.reserve(m_blocks.size() + 1);
+        void* block = std::aligned_alloc(bytes, bytes);
+        if (!block) throw std::bad_alloc();
+        m_blocks.push_back(block);
+        if (first) return block;
+        // Only advice: without huge pages the slab is ordinary memory.
+        (void)madvise(block, bytes, MADV_HUGEPAGE);
+        m_slabNext = static_cast<char*>(block);
+        m_slabEnd = m_slabNext + bytes;
+    }
+    void* chunk = m_slabNext;
+    m_slabNext += kChunkBytes;
+    return chunk;
 }
 
 void StubStore::addChunk() {
-    void* block = std::aligned_alloc(kChunkBytes, kChunkBytes);
-    if (!block) throw std::bad_alloc();
+    m_chunks.reserve(m_chunks.size() + 1);
+    void* block = chunkMemory();
     new (block) ChunkHead{m_db};
-    IdStub* first = static_cast<IdStub*>(block) + 1;
-    for (std::size_t i = 0; i < kChunk; ++i) new (first + i) IdStub;
-    try {
-        m_chunks.push_back(first);
-    } catch (...) {
-        std::free(block);
-        throw;
-    }
+    m_chunks.push_back(static_cast<IdStub*>(block) + 1);
 }
 
 void StubStore::detach() {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -171,10 +172,13 @@ struct ClassEntry {
 // A database's stubs in the order of creation, in large chunks that never move (ids point at them):
 // a drawing of a million objects makes a few hundred chunks, not a node per sixteen stubs. A chunk
 // is aligned to its size and begins with its database, which every stub in it finds from its own
-// address.
+// address. The first chunk is one block of its own, so that a small drawing touches little; the
+// chunks after it are cut from blocks of the size of a huge page, which the system is asked to back
+// with one, so that a large drawing's stubs take a few page faults instead of one per 4 KiB.
 class StubStore {
 public:
     static constexpr std::size_t kChunkBytes = std::size_t(1) << 17;
+    static constexpr std::size_t kSlabBytes = std::size_t(2) << 20;
     struct ChunkHead {
         AcDbDatabase* db;
     };
@@ -188,10 +192,10 @@ public:
 
     IdStub& push_back(const IdStub& stub) {
         if (m_size % kChunk == 0) addChunk();
-        IdStub& at = m_chunks.back()[m_size % kChunk];
-        at = stub;
+        // Each place is made as it is taken: a chunk's pages are touched only as far as it is used.
+        IdStub* at = new (&m_chunks.back()[m_size % kChunk]) IdStub(stub);
         ++m_size;
-        return at;
+        return *at;
     }
     IdStub& operator[](std::size_t i) { return m_chunks[i / kChunk][i % kChunk]; }
     const IdStub& operator[](std::size_t i) const { return m_chunks[i / kChunk][i % kChunk]; }
@@ -230,8 +234,13 @@ public:
 
 private:
     void addChunk();
+    // Memory for one more chunk: the first block, or the next part of the newest slab.
+    void* chunkMemory();
     AcDbDatabase* m_db;
     std::vector<IdStub*> m_chunks;  // the first stub of each chunk (after its head)
+    std::vector<void*> m_blocks;    // what was asked of the system: the first chunk, then the slabs
+    char* m_slabNext = nullptr;     // the slab's part not yet given to a chunk
+    char* m_slabEnd = nullptr;
     std::size_t m_size = 0;
 };
 
