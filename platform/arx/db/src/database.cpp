@@ -1,6 +1,7 @@
 // AcDbDatabase: objects by handle, the standard tables of a new drawing, header values, the user
 // coordinate system and the host's services.
 #include "internal.h"
+#include "object_pool.h"
 
 #include <arx/db/block_table.h>
 #include <arx/db/dictionary.h>
@@ -42,6 +43,7 @@ std::vector<AcDbDatabase*> live_databases() { return registry(); }
 DatabaseImpl::DatabaseImpl(AcDbDatabase* d) : db(d) {}
 
 DatabaseImpl::~DatabaseImpl() {
+    ObjectPool::ReleaseBatch batch;
     // Objects go in reverse order of creation so that owners outlive what they own.
     for (std::size_t i = m_stubs.size(); i-- > 0;) {
         IdStub& s = m_stubs[i];

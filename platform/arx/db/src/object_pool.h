@@ -15,11 +15,34 @@ namespace vorn::db {
 class ObjectPool {
 public:
     static constexpr std::size_t kLargest = 1024;
+    // The step between size classes.
+    static constexpr std::size_t kGrain = 8;
     static void* allocate(std::size_t size);
     // The size is the one given to allocate.
     static void deallocate(void* p, std::size_t size) noexcept;
     // For the rare release without the size (a constructor that threw in a nothrow new).
     static void deallocate(void* p) noexcept;
+
+    // While one lives on a thread, the memory that thread's objects release goes to free lists of
+    // its own, which it hands to the pool under one lock when it goes: a database's teardown drops
+    // every object it holds, and took the pool's lock once for each.
+    class ReleaseBatch {
+    public:
+        ReleaseBatch() noexcept;
+        ~ReleaseBatch();
+        ReleaseBatch(const ReleaseBatch&) = delete;
+        ReleaseBatch& operator=(const ReleaseBatch&) = delete;
+
+        struct List {
+            void* first = nullptr;
+            void* last = nullptr;
+        };
+
+    private:
+        friend class ObjectPool;
+        ReleaseBatch* m_outer;
+        List m_lists[kLargest / kGrain];  // one per size class
+    };
 };
 
 }  // namespace vorn::db
