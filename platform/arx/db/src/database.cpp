@@ -91,10 +91,8 @@ void StubStore::detach() {
     for (IdStub* first : m_chunks) reinterpret_cast<ChunkHead*>(first - 1)->db = nullptr;
 }
 
-void DatabaseImpl::HandleIndex::set(std::uint64_t handle, IdStub* stub) {
-    ++m_count;
-    std::uint64_t bound = std::max<std::uint64_t>(1u << 16, 4 * static_cast<std::uint64_t>(m_count));
-    if (handle < bound && stub->seq != IdStub::kNoSeq) {
+void DatabaseImpl::HandleIndex::setApart(std::uint64_t handle, IdStub* stub) {
+    if (handle < bound() && stub->seq != IdStub::kNoSeq) {
         const std::size_t page = handle >> kPageBits;
         if (page >= m_pages.size()) m_pages.resize(page + 1);
         if (!m_pages[page]) m_pages[page] = std::make_unique<std::uint32_t[]>(kPageSize);
@@ -112,11 +110,7 @@ void DatabaseImpl::HandleIndex::erase(std::uint64_t handle) {
     if (!m_sparse.empty()) m_sparse.erase(handle);
 }
 
-IdStub* DatabaseImpl::HandleIndex::find(std::uint64_t handle) const {
-    const std::uint64_t page = handle >> kPageBits;
-    if (page < m_pages.size() && m_pages[page])
-        if (std::uint32_t place = m_pages[page][handle & (kPageSize - 1)]) return &m_stubs[place - 1];
-    if (m_sparse.empty()) return nullptr;
+IdStub* DatabaseImpl::HandleIndex::findApart(std::uint64_t handle) const {
     auto it = m_sparse.find(handle);
     return it != m_sparse.end() ? it->second : nullptr;
 }
@@ -138,12 +132,6 @@ void DatabaseImpl::finishProvisional() {
         m_byHandle.set(s->handle, s);
     }
     m_provisional.clear();
-}
-
-IdStub* DatabaseImpl::stubFor(std::uint64_t handle, bool create) {
-    if (handle == 0) return nullptr;
-    if (IdStub* s = m_byHandle.find(handle)) return s;
-    return create ? newStub(handle) : nullptr;
 }
 
 Acad::ErrorStatus DatabaseImpl::add(AcDbObject* obj, std::uint64_t handle, bool openForWrite) {

@@ -5,6 +5,7 @@
 #include <arx/db/database.h>
 #include <arx/db/entity.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -251,7 +252,12 @@ public:
     explicit DatabaseImpl(AcDbDatabase* db);
     ~DatabaseImpl();
     IdStub* newStub(std::uint64_t handle);
-    IdStub* stubFor(std::uint64_t handle, bool create);
+    // Inline: the reader asks for a stub by handle several times for every record.
+    IdStub* stubFor(std::uint64_t handle, bool create) {
+        if (handle == 0) return nullptr;
+        if (IdStub* s = m_byHandle.find(handle)) return s;
+        return create ? newStub(handle) : nullptr;
+    }
     std::uint64_t nextHandle() { return m_seed++; }
     void noteHandle(std::uint64_t h) {
         if (h >= m_seed) m_seed = h + 1;
@@ -324,11 +330,31 @@ private:
     class HandleIndex {
     public:
         explicit HandleIndex(StubStore& stubs) : m_stubs(stubs) {}
-        void set(std::uint64_t handle, IdStub* stub);
+        // The common cases inline (a handle in a page already made, none in the map); the rest apart.
+        void set(std::uint64_t handle, IdStub* stub) {
+            ++m_count;
+            const std::uint64_t page = handle >> kPageBits;
+            if (handle < bound() && stub->seq != IdStub::kNoSeq && page < m_pages.size() && m_pages[page] &&
+                m_sparse.empty()) {
+                m_pages[page][handle & (kPageSize - 1)] = stub->seq + 1;
+                return;
+            }
+            setApart(handle, stub);
+        }
         void erase(std::uint64_t handle);
-        IdStub* find(std::uint64_t handle) const;
+        IdStub* find(std::uint64_t handle) const {
+            const std::uint64_t page = handle >> kPageBits;
+            if (page < m_pages.size())
+                if (const std::uint32_t* places = m_pages[page].get())
+                    if (std::uint32_t place = places[handle & (kPageSize - 1)]) return &m_stubs[place - 1];
+            return m_sparse.empty() ? nullptr : findApart(handle);
+        }
 
     private:
+        // Handles up to this go in the pages; the few beyond (from files) in the map.
+        std::uint64_t bound() const { return std::max<std::uint64_t>(1u << 16, 4 * static_cast<std::uint64_t>(m_count)); }
+        void setApart(std::uint64_t handle, IdStub* stub);
+        IdStub* findApart(std::uint64_t handle) const;
         static constexpr unsigned kPageBits = 14;
         static constexpr std::uint64_t kPageSize = std::uint64_t(1) << kPageBits;
         StubStore& m_stubs;
