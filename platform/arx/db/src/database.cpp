@@ -1,6 +1,7 @@
 // AcDbDatabase: objects by handle, the standard tables of a new drawing, header values, the user
 // coordinate system and the host's services.
 #include "internal.h"
+#include "object_pool.h"
 
 #include <arx/db/block_table.h>
 #include <arx/db/dictionary.h>
@@ -19,6 +20,8 @@
 #include <cwchar>
 #include <cstdio>
 #include <new>
+
+#include <sys/mman.h>
 
 #include <win/file.h>
 #include <win/path.h>
@@ -40,6 +43,7 @@ std::vector<AcDbDatabase*> live_databases() { return registry(); }
 DatabaseImpl::DatabaseImpl(AcDbDatabase* d) : db(d) {}
 
 DatabaseImpl::~DatabaseImpl() {
+    ObjectPool::ReleaseBatch batch;
     // Objects go in reverse order of creation so that owners outlive what they own.
     for (std::size_t i = m_stubs.size(); i-- > 0;) {
         IdStub& s = m_stubs[i];
@@ -53,31 +57,42 @@ DatabaseImpl::~DatabaseImpl() {
 }
 
 StubStore::~StubStore() {
-    for (IdStub* first : m_chunks) std::free(first - 1);
+    for (void* block : m_blocks) std::free(block);
+}
+
+void* StubStore::chunkMemory() {
+    static_assert(kSlabBytes % kChunkBytes == 0, "a slab holds whole chunks");
+    if (m_blocks.empty() || m_slabNext == m_slabEnd) {
+        const bool first = m_blocks.empty();
+        const std::size_t bytes = first ? kChunkBytes : kSlabBytes;
+        m_blocks.reserve(m_blocks.size() + 1);
+        void* block = std::aligned_alloc(bytes, bytes);
+        if (!block) throw std::bad_alloc();
+        m_blocks.push_back(block);
+        if (first) return block;
+        // Only advice: without huge pages the slab is ordinary memory.
+        (void)madvise(block, bytes, MADV_HUGEPAGE);
+        m_slabNext = static_cast<char*>(block);
+        m_slabEnd = m_slabNext + bytes;
+    }
+    void* chunk = m_slabNext;
+    m_slabNext += kChunkBytes;
+    return chunk;
 }
 
 void StubStore::addChunk() {
-    void* block = std::aligned_alloc(kChunkBytes, kChunkBytes);
-    if (!block) throw std::bad_alloc();
+    m_chunks.reserve(m_chunks.size() + 1);
+    void* block = chunkMemory();
     new (block) ChunkHead{m_db};
-    IdStub* first = static_cast<IdStub*>(block) + 1;
-    for (std::size_t i = 0; i < kChunk; ++i) new (first + i) IdStub;
-    try {
-        m_chunks.push_back(first);
-    } catch (...) {
-        std::free(block);
-        throw;
-    }
+    m_chunks.push_back(static_cast<IdStub*>(block) + 1);
 }
 
 void StubStore::detach() {
     for (IdStub* first : m_chunks) reinterpret_cast<ChunkHead*>(first - 1)->db = nullptr;
 }
 
-void DatabaseImpl::HandleIndex::set(std::uint64_t handle, IdStub* stub) {
-    ++m_count;
-    std::uint64_t bound = std::max<std::uint64_t>(1u << 16, 4 * static_cast<std::uint64_t>(m_count));
-    if (handle < bound && stub->seq != IdStub::kNoSeq) {
+void DatabaseImpl::HandleIndex::setApart(std::uint64_t handle, IdStub* stub) {
+    if (handle < bound() && stub->seq != IdStub::kNoSeq) {
         const std::size_t page = handle >> kPageBits;
         if (page >= m_pages.size()) m_pages.resize(page + 1);
         if (!m_pages[page]) m_pages[page] = std::make_unique<std::uint32_t[]>(kPageSize);
@@ -95,11 +110,7 @@ void DatabaseImpl::HandleIndex::erase(std::uint64_t handle) {
     if (!m_sparse.empty()) m_sparse.erase(handle);
 }
 
-IdStub* DatabaseImpl::HandleIndex::find(std::uint64_t handle) const {
-    const std::uint64_t page = handle >> kPageBits;
-    if (page < m_pages.size() && m_pages[page])
-        if (std::uint32_t place = m_pages[page][handle & (kPageSize - 1)]) return &m_stubs[place - 1];
-    if (m_sparse.empty()) return nullptr;
+IdStub* DatabaseImpl::HandleIndex::findApart(std::uint64_t handle) const {
     auto it = m_sparse.find(handle);
     return it != m_sparse.end() ? it->second : nullptr;
 }
@@ -121,12 +132,6 @@ void DatabaseImpl::finishProvisional() {
         m_byHandle.set(s->handle, s);
     }
     m_provisional.clear();
-}
-
-IdStub* DatabaseImpl::stubFor(std::uint64_t handle, bool create) {
-    if (handle == 0) return nullptr;
-    if (IdStub* s = m_byHandle.find(handle)) return s;
-    return create ? newStub(handle) : nullptr;
 }
 
 Acad::ErrorStatus DatabaseImpl::add(AcDbObject* obj, std::uint64_t handle, bool openForWrite) {

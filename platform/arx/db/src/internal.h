@@ -5,10 +5,12 @@
 #include <arx/db/database.h>
 #include <arx/db/entity.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -171,10 +173,13 @@ struct ClassEntry {
 // A database's stubs in the order of creation, in large chunks that never move (ids point at them):
 // a drawing of a million objects makes a few hundred chunks, not a node per sixteen stubs. A chunk
 // is aligned to its size and begins with its database, which every stub in it finds from its own
-// address.
+// address. The first chunk is one block of its own, so that a small drawing touches little; the
+// chunks after it are cut from blocks of the size of a huge page, which the system is asked to back
+// with one, so that a large drawing's stubs take a few page faults instead of one per 4 KiB.
 class StubStore {
 public:
     static constexpr std::size_t kChunkBytes = std::size_t(1) << 17;
+    static constexpr std::size_t kSlabBytes = std::size_t(2) << 20;
     struct ChunkHead {
         AcDbDatabase* db;
     };
@@ -188,10 +193,10 @@ public:
 
     IdStub& push_back(const IdStub& stub) {
         if (m_size % kChunk == 0) addChunk();
-        IdStub& at = m_chunks.back()[m_size % kChunk];
-        at = stub;
+        // Each place is made as it is taken: a chunk's pages are touched only as far as it is used.
+        IdStub* at = new (&m_chunks.back()[m_size % kChunk]) IdStub(stub);
         ++m_size;
-        return at;
+        return *at;
     }
     IdStub& operator[](std::size_t i) { return m_chunks[i / kChunk][i % kChunk]; }
     const IdStub& operator[](std::size_t i) const { return m_chunks[i / kChunk][i % kChunk]; }
@@ -230,8 +235,13 @@ public:
 
 private:
     void addChunk();
+    // Memory for one more chunk: the first block, or the next part of the newest slab.
+    void* chunkMemory();
     AcDbDatabase* m_db;
     std::vector<IdStub*> m_chunks;  // the first stub of each chunk (after its head)
+    std::vector<void*> m_blocks;    // what was asked of the system: the first chunk, then the slabs
+    char* m_slabNext = nullptr;     // the slab's part not yet given to a chunk
+    char* m_slabEnd = nullptr;
     std::size_t m_size = 0;
 };
 
@@ -242,7 +252,12 @@ public:
     explicit DatabaseImpl(AcDbDatabase* db);
     ~DatabaseImpl();
     IdStub* newStub(std::uint64_t handle);
-    IdStub* stubFor(std::uint64_t handle, bool create);
+    // Inline: the reader asks for a stub by handle several times for every record.
+    IdStub* stubFor(std::uint64_t handle, bool create) {
+        if (handle == 0) return nullptr;
+        if (IdStub* s = m_byHandle.find(handle)) return s;
+        return create ? newStub(handle) : nullptr;
+    }
     std::uint64_t nextHandle() { return m_seed++; }
     void noteHandle(std::uint64_t h) {
         if (h >= m_seed) m_seed = h + 1;
@@ -315,11 +330,31 @@ private:
     class HandleIndex {
     public:
         explicit HandleIndex(StubStore& stubs) : m_stubs(stubs) {}
-        void set(std::uint64_t handle, IdStub* stub);
+        // The common cases inline (a handle in a page already made, none in the map); the rest apart.
+        void set(std::uint64_t handle, IdStub* stub) {
+            ++m_count;
+            const std::uint64_t page = handle >> kPageBits;
+            if (handle < bound() && stub->seq != IdStub::kNoSeq && page < m_pages.size() && m_pages[page] &&
+                m_sparse.empty()) {
+                m_pages[page][handle & (kPageSize - 1)] = stub->seq + 1;
+                return;
+            }
+            setApart(handle, stub);
+        }
         void erase(std::uint64_t handle);
-        IdStub* find(std::uint64_t handle) const;
+        IdStub* find(std::uint64_t handle) const {
+            const std::uint64_t page = handle >> kPageBits;
+            if (page < m_pages.size())
+                if (const std::uint32_t* places = m_pages[page].get())
+                    if (std::uint32_t place = places[handle & (kPageSize - 1)]) return &m_stubs[place - 1];
+            return m_sparse.empty() ? nullptr : findApart(handle);
+        }
 
     private:
+        // Handles up to this go in the pages; the few beyond (from files) in the map.
+        std::uint64_t bound() const { return std::max<std::uint64_t>(1u << 16, 4 * static_cast<std::uint64_t>(m_count)); }
+        void setApart(std::uint64_t handle, IdStub* stub);
+        IdStub* findApart(std::uint64_t handle) const;
         static constexpr unsigned kPageBits = 14;
         static constexpr std::uint64_t kPageSize = std::uint64_t(1) << kPageBits;
         StubStore& m_stubs;

@@ -29,7 +29,7 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-constexpr std::size_t kGrain = 16;
+constexpr std::size_t kGrain = ObjectPool::kGrain;
 constexpr std::size_t kClasses = ObjectPool::kLargest / kGrain;
 // A class's first block is small, so that a small drawing touches little; a class in bulk use takes
 // blocks of the size of a huge page, which the system is asked to back with one: a fill of a million
@@ -95,6 +95,16 @@ public:
         slot->next = m_classes[c].free;
         m_classes[c].free = slot;
     }
+    // Puts the lists of released slots, each linked through its slots' first word, in front of the
+    // free lists.
+    void take(ObjectPool::ReleaseBatch::List* lists) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (std::size_t c = 0; c < kClasses; ++c) {
+            if (!lists[c].first) continue;
+            static_cast<FreeSlot*>(lists[c].last)->next = m_classes[c].free;
+            m_classes[c].free = static_cast<FreeSlot*>(lists[c].first);
+        }
+    }
     // The size class of a pooled address, or -1 for one the heap gave.
     long classOf(const void* p) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -117,7 +127,16 @@ Pool& pool() {
     return *p;
 }
 
+thread_local ObjectPool::ReleaseBatch* t_batch = nullptr;
+
 }  // namespace
+
+ObjectPool::ReleaseBatch::ReleaseBatch() noexcept : m_outer(t_batch) { t_batch = this; }
+
+ObjectPool::ReleaseBatch::~ReleaseBatch() {
+    t_batch = m_outer;
+    if (kPooled) pool().take(m_lists);
+}
 
 void* ObjectPool::allocate(std::size_t size) {
     if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);
@@ -128,6 +147,14 @@ void ObjectPool::deallocate(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (!kPooled || size == 0 || size > kLargest) {
         ::operator delete(p);
+        return;
+    }
+    if (ReleaseBatch* batch = t_batch) {
+        ReleaseBatch::List& list = batch->m_lists[(size + kGrain - 1) / kGrain - 1];
+        auto* slot = static_cast<FreeSlot*>(p);
+        slot->next = static_cast<FreeSlot*>(list.first);
+        if (!list.first) list.last = slot;
+        list.first = slot;
         return;
     }
     pool().deallocate(p, size);

@@ -1,6 +1,8 @@
 // The database's basics: a new drawing's content, ids and handles, the open protocol.
 #include "test_support.h"
 
+#include <set>
+
 TEST(Database, NewDrawingHasTheStandardContent) {
     AcDbDatabase db;
     AcDbBlockTable* bt = nullptr;
@@ -68,4 +70,45 @@ TEST(Database, TableLookUpsFollowRenamesErasesAndUndo) {
     EXPECT_EQ(look_up(L"B7"), ids[7]);
     EXPECT_TRUE(look_up(L"TEMPORARY").isNull());
     EXPECT_TRUE(look_up(L"ADDED").isNull());
+}
+
+// The memory of a closed drawing's objects is what the next drawing's objects take, as a designer
+// closes one fill and opens the next: none of it is lost with the drawing.
+TEST(Database, AClosedDrawingsObjectsMemoryGoesToTheNextDrawingsObjects) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer build keeps every object on the heap";
+#endif
+    constexpr int kPieces = 2000;
+    auto lay_pieces = [](AcDbDatabase& db, std::vector<const void*>& made) {
+        for (int i = 0; i < kPieces; ++i) {
+            auto* ref = new AcDbBlockReference(AcGePoint3d(5.4e6 + i, 1.2e6, 0), dbtest::modelSpace(db));
+            auto* attribute = new AcDbAttribute(AcGePoint3d(5.4e6 + i, 1.2e6, 0), L"P", L"ID");
+            ASSERT_EQ(ref->appendAttribute(attribute), Acad::eOk);
+            made.push_back(ref);
+            made.push_back(attribute);
+            dbtest::add(db, ref);
+        }
+    };
+    auto* closing = new AcDbDatabase;
+    std::vector<const void*> first;
+    lay_pieces(*closing, first);
+    // Every object the closing drawing holds, by its handles.
+    std::set<const void*> held;
+    for (std::uint64_t h = 1; h < closing->handseed().value(); ++h) {
+        AcDbObjectId id;
+        if (closing->getAcDbObjectId(id, false, AcDbHandle(h)) != Acad::eOk) continue;
+        AcDbObject* o = nullptr;
+        if (acdbOpenObject(o, id, AcDb::kForRead, true) != Acad::eOk) continue;
+        held.insert(o);
+        o->close();
+    }
+    for (const void* p : first) ASSERT_TRUE(held.count(p));
+    AcDbDatabase next;  // made first: its standard content takes nothing the closing drawing frees
+    delete closing;
+    std::vector<const void*> second;
+    lay_pieces(next, second);
+    ASSERT_EQ(second.size(), 2u * kPieces);
+    std::size_t fresh = 0;
+    for (const void* p : second) fresh += held.count(p) ? 0 : 1;
+    EXPECT_EQ(fresh, 0u) << "objects of the next drawing in memory the closed one did not hand back";
 }

@@ -5,7 +5,8 @@
 
 class VORN_API AcCmColor {
 public:
-    enum ColorMethod { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3, kForeground = 0xC5, kNone = 0xC8 };
+    // One byte: an entity's colour then takes 8 bytes, not 12 (see AcDbEntity's members).
+    enum ColorMethod : Adesk::UInt8 { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3, kForeground = 0xC5, kNone = 0xC8 };
 
     AcCmColor() = default;
     static AcCmColor fromIndex(Adesk::UInt16 index) {

@@ -120,12 +120,13 @@ protected:
 
 private:
     friend class vorn::db::ObjectAccess;
-    // First, so that it fills the room the object's fields leave at their end: every entity is then
-    // 8 bytes smaller (a fill's attributes fall into a smaller class of the object pool).
+    // The small fields first, in the room the object's fields leave at their end, and the colour in
+    // 8 bytes: every entity is then 64 bytes, with no padding, and the classes built on it start on
+    // a boundary of 8 (a fill's references, attributes and sequence ends are the most of a drawing).
+    std::int16_t m_lineWeight = AcDb::kLnWtByLayer;
+    std::uint8_t m_visibility = AcDb::kVisible;
     AcCmColor m_color;
     AcDbObjectId m_layer;
     AcDbObjectId m_linetype;
     double m_linetypeScale = 1.0;
-    std::int16_t m_lineWeight = AcDb::kLnWtByLayer;
-    std::uint8_t m_visibility = AcDb::kVisible;
 };
