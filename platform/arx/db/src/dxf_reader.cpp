@@ -80,14 +80,27 @@ AcDbObjectId make_record(AcDbObjectId tableId, const std::wstring& name) {
 
 // While a drawing is read, its entities name the same few layers, linetypes, styles and blocks again
 // and again: the last record found in each table is kept, as long as no record of the drawing was
-// added to that table or renamed since. Forgotten at the start and end of every read.
+// added to that table or renamed since. Forgotten at the start and end of every read. A name is kept
+// in place (longer ones are looked up each time), so that the memory needs no making on each thread
+// and its test is a few comparisons before the table is touched.
 struct LastFound {
+    static constexpr std::size_t kRoom = 48;
     const DatabaseImpl* impl = nullptr;
     AcDbObjectId table;
+    const AcDbSymbolTable* tableObject = nullptr;
+    const AcRxClass* tableClass = nullptr;  // the table is known by its object and class, not cast again
     std::uint64_t generation = 0;
     int count = -1;
-    std::wstring name;
+    std::size_t length = 0;
+    wchar_t name[kRoom] = {};
     AcDbObjectId id;
+
+    bool names(const std::wstring& n) const {
+        if (n.size() != length) return false;
+        for (std::size_t i = 0; i < length; ++i)
+            if (n[i] != name[i]) return false;
+        return true;
+    }
 };
 enum FoundSlot { kLayerFound, kLinetypeFound, kStyleFound, kBlockFound, kFoundSlots };
 thread_local LastFound t_lastFound[kFoundSlots];
@@ -98,20 +111,25 @@ void forget_found() {
 
 AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId tableId, const std::wstring& name, FoundSlot slot) {
     const DatabaseImpl* impl = impl_of(db);
-    auto* t = AcDbSymbolTable::cast(object_of(tableId));
-    if (!impl || !impl->reading || !t) return find_in(tableId, name);
+    if (!impl || !impl->reading) return find_in(tableId, name);
     LastFound& last = t_lastFound[slot];
-    int count = static_cast<int>(ObjectAccess::tableRecords(t).length());
-    if (last.impl == impl && last.table == tableId && last.generation == impl->nameGeneration && last.count == count &&
-        last.name == name)
+    AcDbObject* tableObject = object_of(tableId);
+    if (last.impl == impl && last.table == tableId && last.tableObject == tableObject && tableObject &&
+        tableObject->isA() == last.tableClass && last.generation == impl->nameGeneration && last.names(name) &&
+        last.count == static_cast<int>(ObjectAccess::tableRecords(last.tableObject).length()))
         if (AcDbObject* o = object_of(last.id); o && !o->isErased()) return last.id;
+    auto* t = AcDbSymbolTable::cast(tableObject);
+    if (!t) return find_in(tableId, name);
     AcDbObjectId id = find_in(tableId, name);
-    if (!id.isNull()) {
+    if (!id.isNull() && name.size() <= LastFound::kRoom) {
         last.impl = impl;
         last.table = tableId;
+        last.tableObject = t;
+        last.tableClass = t->isA();
         last.generation = impl->nameGeneration;
-        last.count = count;
-        last.name = name;
+        last.count = static_cast<int>(ObjectAccess::tableRecords(t).length());
+        last.length = name.size();
+        std::copy(name.begin(), name.end(), last.name);
         last.id = id;
     }
     return id;
@@ -228,6 +246,14 @@ std::wstring_view trimmed_view(std::wstring_view s) {
 }
 
 std::wstring trimmed(const std::wstring& s) { return std::wstring(trimmed_view(s)); }
+
+// The common part's marker as the reader takes it, spaces round it allowed. Asked of every entity
+// record: the plain marker is settled by one comparison, without trimming.
+bool is_entity_marker(std::wstring_view s) {
+    constexpr std::wstring_view kEntity = L"AcDbEntity";
+    if (same_marker(s, kEntity)) return true;
+    return !s.empty() && (s.front() == L' ' || s.back() == L' ') && trimmed_view(s) == kEntity;
+}
 
 // The file lines of objects read, kept in reading order and looked up only for a warning.
 class ObjectLines {
@@ -770,7 +796,7 @@ private:
         };
         auto& b = r.body;
         auto first = std::find_if(b.begin(), b.end(), [](const Tag& t) { return t.code == 100; });
-        if (first != b.end() && trimmed_view(first->s) != L"AcDbEntity") {
+        if (first != b.end() && !is_entity_marker(first->s)) {
             auto common = std::find_if(b.begin(), first, [&](const Tag& t) { return isCommon(t.code); });
             if (common != first) b.insert(common, Tag::str(100, L"AcDbEntity"));
         }
@@ -778,7 +804,7 @@ private:
         for (std::size_t i = 0; i < b.size(); ++i)
             if (b[i].code == 100) {
                 if (entity == b.size()) {
-                    if (trimmed_view(b[i].s) != L"AcDbEntity") return;
+                    if (!is_entity_marker(b[i].s)) return;
                     entity = i;
                 } else {
                     own = i;

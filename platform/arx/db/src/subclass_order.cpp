@@ -1,6 +1,8 @@
 // Puts the groups of a built-in entity record whose subclass markers are missing or late under the markers of its kind.
 #include "subclass_order.h"
 
+#include "dxf_filer.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -12,7 +14,7 @@ namespace {
 // One subclass of a kind: its marker and the codes only it holds (empty: every code no later
 // subclass names, which the first of the kind's own subclasses takes).
 struct Subclass {
-    const wchar_t* marker;
+    std::wstring_view marker;
     std::vector<int> codes;
 };
 
@@ -46,6 +48,9 @@ bool is_entity_code(int code) {
 }
 
 std::wstring_view trimmed_marker(std::wstring_view s) {
+    // Markers are nearly always written without spaces: nothing to look for then.
+    auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r'; };
+    if (!s.empty() && !space(s.front()) && !space(s.back())) return s;
     std::size_t b = s.find_first_not_of(L" \t\r"), e = s.find_last_not_of(L" \t\r");
     return b == std::wstring_view::npos ? std::wstring_view() : s.substr(b, e - b + 1);
 }
@@ -58,13 +63,13 @@ bool plainly_in_order(const std::vector<Subclass>& own, const std::vector<Tag>& 
     constexpr std::size_t kMost = 8;
     if (body.front().code != 100 || own.size() + 1 > kMost) return false;
     bool seen[kMost] = {};
-    auto marker = [&](std::size_t k) { return std::wstring_view(k == 0 ? L"AcDbEntity" : own[k - 1].marker); };
+    auto marker = [&](std::size_t k) { return k == 0 ? std::wstring_view(L"AcDbEntity") : own[k - 1].marker; };
     for (const Tag& t : body) {
         if (t.code == 101) return true;
         if (t.code != 100) continue;
         const std::wstring_view m = trimmed_marker(t.s);
         std::size_t k = 0;
-        while (k <= own.size() && (seen[k] || marker(k) != m)) ++k;
+        while (k <= own.size() && (seen[k] || !same_marker(marker(k), m))) ++k;
         if (k > own.size()) return true;
         seen[k] = true;
     }
@@ -74,11 +79,20 @@ bool plainly_in_order(const std::vector<Subclass>& own, const std::vector<Tag>& 
     return true;
 }
 
+// The groups put under the markers of the kind (own), when they stand elsewhere.
+[[gnu::noinline]] bool regroup(const std::vector<Subclass>* own, std::vector<Tag>& body);
+
 }  // namespace
 
 bool place_groups_by_code(const std::wstring& type, std::vector<Tag>& body) {
     const std::vector<Subclass>* own = subclasses_of(type);
     if (!own || body.empty() || plainly_in_order(*own, body)) return false;
+    return regroup(own, body);
+}
+
+namespace {
+
+bool regroup(const std::vector<Subclass>* own, std::vector<Tag>& body) {
     // The expected markers: AcDbEntity, then the kind's own.
     std::vector<std::wstring> expected = {L"AcDbEntity"};
     for (const Subclass& s : *own) expected.emplace_back(s.marker);
@@ -144,4 +158,5 @@ bool place_groups_by_code(const std::wstring& type, std::vector<Tag>& body) {
     return true;
 }
 
+}  // namespace
 }  // namespace vorn::db
