@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
-#include <unordered_map>
 
 namespace vorn::db {
 namespace {
@@ -32,13 +31,19 @@ const std::vector<Subclass>* subclasses_of(const std::wstring& type) {
     static const std::vector<Subclass> text = {{L"AcDbText", {}}, {L"AcDbText", {73}}};
     static const std::vector<Subclass> mtext = {{L"AcDbMText", {}}};
     static const std::vector<Subclass> insert = {{L"AcDbBlockReference", {}}};
-    // Asked of every entity read: one look-up, not a comparison with each kind in turn.
-    static const std::unordered_map<std::wstring_view, const std::vector<Subclass>*> kinds = {
-        {L"LINE", &line},     {L"CIRCLE", &circle}, {L"ARC", &arc},   {L"POINT", &point},
-        {L"ELLIPSE", &ellipse}, {L"LWPOLYLINE", &polyline}, {L"SPLINE", &spline}, {L"SOLID", &solid},
-        {L"TEXT", &text},     {L"MTEXT", &mtext},   {L"INSERT", &insert}};
-    auto k = kinds.find(type);
-    return k != kinds.end() ? k->second : nullptr;
+    // Asked of every entity read: the kinds are told apart by their lengths and first letters, which
+    // costs less than hashing the kind's name.
+    struct Kind {
+        std::wstring_view name;
+        const std::vector<Subclass>* own;
+    };
+    static const Kind kinds[] = {{L"INSERT", &insert}, {L"TEXT", &text},       {L"LINE", &line},
+                                 {L"LWPOLYLINE", &polyline}, {L"CIRCLE", &circle}, {L"ARC", &arc},
+                                 {L"POINT", &point},   {L"ELLIPSE", &ellipse}, {L"SPLINE", &spline},
+                                 {L"SOLID", &solid},   {L"MTEXT", &mtext}};
+    for (const Kind& k : kinds)
+        if (same_marker(k.name, type)) return k.own;
+    return nullptr;
 }
 
 // The groups of the entity's common subclass (layer, linetype, colour, weight, ...).
