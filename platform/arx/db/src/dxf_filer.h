@@ -77,20 +77,8 @@ inline bool same_marker(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
     if (a.empty()) return true;
     if (a[0] != b[0] || a.back() != b.back()) return false;
-    // The rest eight bytes at a time (two letters), the last word overlapping what came before.
-    const char* x = reinterpret_cast<const char*>(a.data());
-    const char* y = reinterpret_cast<const char*>(b.data());
-    const std::size_t bytes = a.size() * sizeof(wchar_t);
-    if (bytes < 8) return true;
-    std::uint64_t u, v;
-    for (std::size_t i = 0; i + 8 < bytes; i += 8) {
-        std::memcpy(&u, x + i, 8);
-        std::memcpy(&v, y + i, 8);
-        if (u != v) return false;
-    }
-    std::memcpy(&u, x + bytes - 8, 8);
-    std::memcpy(&v, y + bytes - 8, 8);
-    return u == v;
+    // The rest as bytes: the library's comparison takes them many at a time.
+    return a.size() < 3 || std::memcmp(a.data() + 1, b.data() + 1, (a.size() - 2) * sizeof(wchar_t)) == 0;
 }
 
 class TagFiler final : public AcDbDxfFiler {
