@@ -414,13 +414,15 @@ Acad::ErrorStatus AcDbBlockReference::dxfOutOwn(AcDbDxfFiler* f) const {
 Acad::ErrorStatus AcDbBlockReference::dxfInOwn(AcDbDxfFiler* f) {
     DxfSegment seg(f, L"AcDbBlockReference");
     AcGePoint3d p;
-    std::wstring name;
+    // The name is looked up, not kept: it is read where the record holds it.
+    static const std::wstring kNoName;
+    const std::wstring* name = &kNoName;
     AcGeScale3d scale = rarely().scale;
     AcGeVector3d normal = rarely().normal;
     for (const Tag& t : seg) {
         switch (t.code) {
         case 66: break;
-        case 2: name = t.s; break;
+        case 2: name = &t.s; break;
         case 10: p = t.point(); break;
         case 41: scale.sx = t.x(); break;
         case 42: scale.sy = t.x(); break;
@@ -433,10 +435,10 @@ Acad::ErrorStatus AcDbBlockReference::dxfInOwn(AcDbDxfFiler* f) {
     seg.finish(this);
     setScaleOf(scale);
     setNormalOf(normal);
-    if (name.empty()) return Acad::eBadDxfSequence;
+    if (name->empty()) return Acad::eBadDxfSequence;
     if (scale.sx == 0 || scale.sy == 0 || scale.sz == 0) return Acad::eBadDxfSequence;
     m_pos = vorn::db::from_ocs(normal, p);
-    m_block = vorn::db::block_for_read(f->database(), name, objectId());
+    m_block = vorn::db::block_for_read(f->database(), *name, objectId());
     vorn::db::references_moved(database());
     return f->filerStatus();
 }

@@ -19,29 +19,33 @@ struct Subclass {
 
 // The kinds whose subclasses this reader models, in the order a saved record holds them after
 // AcDbEntity.
-const std::vector<Subclass>* subclasses_of(const std::wstring& type) {
-    static const std::vector<Subclass> line = {{L"AcDbLine", {}}};
-    static const std::vector<Subclass> circle = {{L"AcDbCircle", {}}};
-    static const std::vector<Subclass> arc = {{L"AcDbCircle", {}}, {L"AcDbArc", {50, 51}}};
-    static const std::vector<Subclass> point = {{L"AcDbPoint", {}}};
-    static const std::vector<Subclass> ellipse = {{L"AcDbEllipse", {}}};
-    static const std::vector<Subclass> polyline = {{L"AcDbPolyline", {}}};
-    static const std::vector<Subclass> spline = {{L"AcDbSpline", {}}};
-    static const std::vector<Subclass> solid = {{L"AcDbTrace", {}}};
-    static const std::vector<Subclass> text = {{L"AcDbText", {}}, {L"AcDbText", {73}}};
-    static const std::vector<Subclass> mtext = {{L"AcDbMText", {}}};
-    static const std::vector<Subclass> insert = {{L"AcDbBlockReference", {}}};
-    // Asked of every entity read: the kinds are told apart by their lengths and first letters, which
-    // costs less than hashing the kind's name.
+struct KindTable {
+    std::vector<Subclass> line = {{L"AcDbLine", {}}};
+    std::vector<Subclass> circle = {{L"AcDbCircle", {}}};
+    std::vector<Subclass> arc = {{L"AcDbCircle", {}}, {L"AcDbArc", {50, 51}}};
+    std::vector<Subclass> point = {{L"AcDbPoint", {}}};
+    std::vector<Subclass> ellipse = {{L"AcDbEllipse", {}}};
+    std::vector<Subclass> polyline = {{L"AcDbPolyline", {}}};
+    std::vector<Subclass> spline = {{L"AcDbSpline", {}}};
+    std::vector<Subclass> solid = {{L"AcDbTrace", {}}};
+    std::vector<Subclass> text = {{L"AcDbText", {}}, {L"AcDbText", {73}}};
+    std::vector<Subclass> mtext = {{L"AcDbMText", {}}};
+    std::vector<Subclass> insert = {{L"AcDbBlockReference", {}}};
     struct Kind {
         std::wstring_view name;
         const std::vector<Subclass>* own;
     };
-    static const Kind kinds[] = {{L"INSERT", &insert}, {L"TEXT", &text},       {L"LINE", &line},
-                                 {L"LWPOLYLINE", &polyline}, {L"CIRCLE", &circle}, {L"ARC", &arc},
-                                 {L"POINT", &point},   {L"ELLIPSE", &ellipse}, {L"SPLINE", &spline},
-                                 {L"SOLID", &solid},   {L"MTEXT", &mtext}};
-    for (const Kind& k : kinds)
+    const Kind kinds[11] = {{L"INSERT", &insert}, {L"TEXT", &text},       {L"LINE", &line},
+                            {L"LWPOLYLINE", &polyline}, {L"CIRCLE", &circle}, {L"ARC", &arc},
+                            {L"POINT", &point},   {L"ELLIPSE", &ellipse}, {L"SPLINE", &spline},
+                            {L"SOLID", &solid},   {L"MTEXT", &mtext}};
+};
+
+// Asked of every entity read: the kinds are told apart by their lengths and first letters, which
+// costs less than hashing the kind's name.
+const std::vector<Subclass>* subclasses_of(const std::wstring& type) {
+    static const KindTable table;
+    for (const KindTable::Kind& k : table.kinds)
         if (same_marker(k.name, type)) return k.own;
     return nullptr;
 }
