@@ -8,6 +8,9 @@
 #include <arx/db/open.h>
 #include <arx/db/polyline2d.h>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, INSERT, nullptr)
 
 using vorn::db::DxfSegment;
@@ -412,7 +415,7 @@ Acad::ErrorStatus AcDbBlockReference::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbBlockReference::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbBlockReference");
+    DxfSegment seg(f, L"AcDbBlockReference"sv);
     AcGePoint3d p;
     // The name is looked up, not kept: it is read where the record holds it.
     static const std::wstring kNoName;
@@ -492,7 +495,7 @@ Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* f) {
         else m_seqend.setId(end);
     }
     return vorn::db::dwg_in_via_dxf(this, f, [](AcDbObject* o, AcDbDxfFiler* x) {
-        DxfSegment seg(x, L"AcDbBlockReference");
+        DxfSegment seg(x, L"AcDbBlockReference"sv);
         for (const Tag& t : seg) seg.keep(t);
         seg.finish(o);
         return x->filerStatus();

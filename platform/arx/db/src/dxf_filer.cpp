@@ -294,7 +294,8 @@ bool TagFiler::claim(std::wstring_view name, std::size_t& begin, std::size_t& en
     }
     std::span<Segment> all = segments();
     while (m_firstOpen < all.size() && all[m_firstOpen].claimed) ++m_firstOpen;
-    for (std::size_t k = m_firstOpen; k < all.size(); ++k) {
+    // The first segment, before any marker, has no name: a named claim starts after it.
+    for (std::size_t k = name.empty() ? m_firstOpen : std::max<std::size_t>(m_firstOpen, 1); k < all.size(); ++k) {
         Segment& s = all[k];
         if (!s.claimed && s.isNamed(name)) {
             s.claimed = true;
