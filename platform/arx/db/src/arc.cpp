@@ -5,6 +5,9 @@
 #include <arx/db/circle.h>
 #include <arx/ge/planar_curve.h>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbArc, AcDbCurve, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, ARC, nullptr)
 VORN_DB_DEFINE_FILING(AcDbArc, AcDbCurve)
 
@@ -133,7 +136,7 @@ Acad::ErrorStatus AcDbArc::dxfOutOwn(AcDbDxfFiler* f) const {
 Acad::ErrorStatus AcDbArc::dxfInOwn(AcDbDxfFiler* f) {
     AcGePoint3d c;
     {
-        DxfSegment seg(f, L"AcDbCircle");
+        DxfSegment seg(f, L"AcDbCircle"sv);
         for (const Tag& t : seg) {
             switch (t.code) {
             case 10: c = t.point(); break;
@@ -147,7 +150,7 @@ Acad::ErrorStatus AcDbArc::dxfInOwn(AcDbDxfFiler* f) {
         }
         seg.finish(this);
     }
-    DxfSegment seg(f, L"AcDbArc");
+    DxfSegment seg(f, L"AcDbArc"sv);
     for (const Tag& t : seg) {
         switch (t.code) {
         case 50: m_start = vorn::db::rad(t.x()); break;

@@ -8,6 +8,9 @@
 #include <arx/db/open.h>
 #include <arx/db/polyline2d.h>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, INSERT, nullptr)
 
 using vorn::db::DxfSegment;
@@ -412,15 +415,17 @@ Acad::ErrorStatus AcDbBlockReference::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbBlockReference::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbBlockReference");
+    DxfSegment seg(f, L"AcDbBlockReference"sv);
     AcGePoint3d p;
-    std::wstring name;
+    // The name is looked up, not kept: it is read where the record holds it.
+    static const std::wstring kNoName;
+    const std::wstring* name = &kNoName;
     AcGeScale3d scale = rarely().scale;
     AcGeVector3d normal = rarely().normal;
     for (const Tag& t : seg) {
         switch (t.code) {
         case 66: break;
-        case 2: name = t.s; break;
+        case 2: name = &t.s; break;
         case 10: p = t.point(); break;
         case 41: scale.sx = t.x(); break;
         case 42: scale.sy = t.x(); break;
@@ -433,10 +438,10 @@ Acad::ErrorStatus AcDbBlockReference::dxfInOwn(AcDbDxfFiler* f) {
     seg.finish(this);
     setScaleOf(scale);
     setNormalOf(normal);
-    if (name.empty()) return Acad::eBadDxfSequence;
+    if (name->empty()) return Acad::eBadDxfSequence;
     if (scale.sx == 0 || scale.sy == 0 || scale.sz == 0) return Acad::eBadDxfSequence;
     m_pos = vorn::db::from_ocs(normal, p);
-    m_block = vorn::db::block_for_read(f->database(), name, objectId());
+    m_block = vorn::db::block_for_read(f->database(), *name, objectId());
     vorn::db::references_moved(database());
     return f->filerStatus();
 }
@@ -490,7 +495,7 @@ Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* f) {
         else m_seqend.setId(end);
     }
     return vorn::db::dwg_in_via_dxf(this, f, [](AcDbObject* o, AcDbDxfFiler* x) {
-        DxfSegment seg(x, L"AcDbBlockReference");
+        DxfSegment seg(x, L"AcDbBlockReference"sv);
         for (const Tag& t : seg) seg.keep(t);
         seg.finish(o);
         return x->filerStatus();

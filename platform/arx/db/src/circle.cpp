@@ -5,6 +5,9 @@
 #include <arx/db/circle.h>
 #include <arx/ge/planar_curve.h>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbCircle, AcDbCurve, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, CIRCLE, nullptr)
 VORN_DB_DEFINE_FILING(AcDbCircle, AcDbCurve)
 
@@ -108,7 +111,7 @@ Acad::ErrorStatus AcDbCircle::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbCircle::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbCircle");
+    DxfSegment seg(f, L"AcDbCircle"sv);
     AcGePoint3d c;
     for (const Tag& t : seg) {
         switch (t.code) {

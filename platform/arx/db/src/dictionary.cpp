@@ -8,6 +8,9 @@
 
 #include <cwchar>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbDictionary, AcDbObject, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, DICTIONARY, nullptr)
 ACRX_DXF_DEFINE_MEMBERS(AcDbXrecord, AcDbObject, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, XRECORD, nullptr)
 
@@ -244,7 +247,7 @@ Acad::ErrorStatus AcDbDictionary::dxfOutFields(AcDbDxfFiler* f) const {
 
 Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* f) {
     if (Acad::ErrorStatus es = AcDbObject::dxfInFields(f); es != Acad::eOk) return es;
-    DxfSegment seg(f, L"AcDbDictionary");
+    DxfSegment seg(f, L"AcDbDictionary"sv);
     std::wstring key;
     bool haveKey = false;
     m_entries.clear();
@@ -354,7 +357,7 @@ Acad::ErrorStatus AcDbXrecord::dxfOutFields(AcDbDxfFiler* f) const {
 
 Acad::ErrorStatus AcDbXrecord::dxfInFields(AcDbDxfFiler* f) {
     if (Acad::ErrorStatus es = AcDbObject::dxfInFields(f); es != Acad::eOk) return es;
-    DxfSegment seg(f, L"AcDbXrecord");
+    DxfSegment seg(f, L"AcDbXrecord"sv);
     acutRelRb(m_data);
     m_data = nullptr;
     resbuf** tail = &m_data;

@@ -254,50 +254,56 @@ void DxfOut::point(int code, const double* v, int dims) {
 }
 
 TagFiler::TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags) : m_db(db), m_tags(tags) {
-    Segment cur;
-    cur.begin = 0;
-    for (std::size_t i = 0; i < tags->size(); ++i) {
-        const Tag& t = (*tags)[i];
-        if (t.code == 100 || t.code == 101) {
-            m_flat = false;
-            cur.end = i;
-            addSegment(cur);
-            cur = Segment{};
-            cur.marker = t.s;
-            cur.embedded = t.code == 101;
-            cur.begin = i + 1;
+    const Tag* data = tags->data();
+    const std::size_t n = tags->size();
+    const Tag* marker = nullptr;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int code = data[i].code;
+        if (code == 100 || code == 101) {
+            addSegment(marker, begin, i);
+            marker = data + i;
+            begin = i + 1;
         }
     }
-    cur.end = tags->size();
-    addSegment(cur);
+    m_flat = marker == nullptr;
+    addSegment(marker, begin, n);
 }
 
-void TagFiler::addSegment(const Segment& s) {
-    if (m_moreSegments.empty() && m_segmentCount < std::size(m_fewSegments)) {
-        m_fewSegments[m_segmentCount++] = s;
-        return;
-    }
+void TagFiler::addMoreSegment(const Tag* marker, std::size_t begin, std::size_t end) {
     if (m_moreSegments.empty()) m_moreSegments.assign(m_fewSegments, m_fewSegments + m_segmentCount);
+    Segment s;
+    if (marker) {
+        s.marker = marker->s;
+        s.embedded = marker->code == 101;
+    }
+    s.begin = begin;
+    s.end = end;
     m_moreSegments.push_back(s);
 }
 
 TagFiler::TagFiler(AcDbDatabase* db, DxfOut* out) : m_db(db), m_out(out) {}
 TagFiler::TagFiler(AcDbDatabase* db, std::vector<Tag>* collect) : m_db(db), m_collect(collect) {}
 
-bool TagFiler::claim(const ACHAR* name, std::size_t& begin, std::size_t& end) {
+bool TagFiler::claim(std::wstring_view name, std::size_t& begin, std::size_t& end) {
     if (!m_tags) return false;
     if (m_flat) {
         begin = 0;
         end = m_tags->size();
         return true;
     }
-    for (Segment& s : segments())
+    std::span<Segment> all = segments();
+    while (m_firstOpen < all.size() && all[m_firstOpen].claimed) ++m_firstOpen;
+    // The first segment, before any marker, has no name: a named claim starts after it.
+    for (std::size_t k = name.empty() ? m_firstOpen : std::max<std::size_t>(m_firstOpen, 1); k < all.size(); ++k) {
+        Segment& s = all[k];
         if (!s.claimed && s.isNamed(name)) {
             s.claimed = true;
             begin = s.begin;
             end = s.end;
             return true;
         }
+    }
     return false;
 }
 
@@ -523,7 +529,7 @@ Acad::ErrorStatus TagFiler::writeResBuf(const resbuf& rb) {
 // comparison where a cross-cast walks the class tree.
 TagFiler* tag_filer(AcDbDxfFiler* f) { return f && typeid(*f) == typeid(TagFiler) ? static_cast<TagFiler*>(f) : nullptr; }
 
-DxfSegment::DxfSegment(AcDbDxfFiler* filer, const ACHAR* name) : m_filer(tag_filer(filer)), m_name(name) {
+DxfSegment::DxfSegment(AcDbDxfFiler* filer, std::wstring_view name) : m_filer(tag_filer(filer)), m_name(name) {
     if (!m_filer) return;
     m_tags = &m_filer->tags();
     m_found = m_filer->claim(name, m_begin, m_end);
@@ -544,7 +550,7 @@ void DxfSegment::finish(AcDbObject* obj) {
             k.tags = std::move(m_kept);
             return;
         }
-    kept.push_back(KeptSegment{m_name, std::move(m_kept)});
+    kept.push_back(KeptSegment{std::wstring(m_name), std::move(m_kept)});
 }
 
 void write_kept(AcDbDxfFiler* filer, const AcDbObject* obj, const ACHAR* segment) {

@@ -7,7 +7,9 @@
 
 #include <arx/db/filer.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -68,6 +70,17 @@ private:
     bool m_failed = false;
 };
 
+// Subclass markers compared: every segment of every record read is asked for by name, and nearly
+// always the first asked is the one; the lengths and the first letters turn most others away before
+// the whole is compared.
+inline bool same_marker(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.empty()) return true;
+    if (a[0] != b[0] || a.back() != b.back()) return false;
+    // The rest as bytes: the library's comparison takes them many at a time.
+    return a.size() < 3 || std::memcmp(a.data() + 1, b.data() + 1, (a.size() - 2) * sizeof(wchar_t)) == 0;
+}
+
 class TagFiler final : public AcDbDxfFiler {
 public:
     // Reading a record's groups (after the common part) for db.
@@ -116,14 +129,14 @@ public:
         // "" before the first marker, the subclass name, or "101:<name>".
         std::wstring name() const { return embedded ? L"101:" + std::wstring(marker) : std::wstring(marker); }
         bool isNamed(std::wstring_view name) const {
-            if (!embedded) return marker == name;
+            if (!embedded) return same_marker(marker, name);
             return name.size() == marker.size() + 4 && name.substr(0, 4) == L"101:" && name.substr(4) == marker;
         }
         bool isUnnamed() const { return !embedded && marker.empty(); }
     };
     bool flat() const { return m_flat; }
     // The tags of the first unclaimed segment of that name (all tags of a flat record), now claimed.
-    bool claim(const ACHAR* name, std::size_t& begin, std::size_t& end);
+    bool claim(std::wstring_view name, std::size_t& begin, std::size_t& end);
     const std::vector<Tag>& tags() const { return *m_tags; }
     std::span<Segment> segments() {
         return m_moreSegments.empty() ? std::span<Segment>(m_fewSegments, m_segmentCount) : std::span<Segment>(m_moreSegments);
@@ -137,10 +150,25 @@ private:
     DxfOut* m_out = nullptr;
     std::vector<Tag>* m_collect = nullptr;
     // A record has a few segments: they are kept in place, and only more of them in a vector.
-    void addSegment(const Segment& s);
+    void addSegment(const Tag* marker, std::size_t begin, std::size_t end) {
+        if (m_segmentCount < std::size(m_fewSegments) && m_moreSegments.empty()) {
+            Segment& s = m_fewSegments[m_segmentCount++];
+            if (marker) {
+                s.marker = marker->s;
+                s.embedded = marker->code == 101;
+            }
+            s.begin = begin;
+            s.end = end;
+            return;
+        }
+        addMoreSegment(marker, begin, end);
+    }
+    void addMoreSegment(const Tag* marker, std::size_t begin, std::size_t end);
     Segment m_fewSegments[4];
     std::size_t m_segmentCount = 0;
     std::vector<Segment> m_moreSegments;
+    // No segment before this one is left to claim (segments are mostly claimed in their order).
+    std::size_t m_firstOpen = 0;
     bool m_flat = true;
     std::size_t m_cursor = 0;
     Acad::ErrorStatus m_status = Acad::eOk;
@@ -150,8 +178,8 @@ private:
 // The groups of one subclass segment while a class reads them; what it does not take is kept.
 class DxfSegment {
 public:
-    // The name must outlive the segment.
-    DxfSegment(AcDbDxfFiler* filer, const ACHAR* name);
+    // The name must outlive the segment (a class's literal, whose length is known where it is named).
+    DxfSegment(AcDbDxfFiler* filer, std::wstring_view name);
     bool found() const { return m_found; }
     const Tag* begin() const { return m_tags ? m_tags->data() + m_begin : nullptr; }
     const Tag* end() const { return m_tags ? m_tags->data() + m_end : nullptr; }
@@ -166,7 +194,7 @@ private:
     const std::vector<Tag>* m_tags = nullptr;
     std::size_t m_begin = 0, m_end = 0;
     bool m_found = false;
-    const ACHAR* m_name;  // the caller's, alive as long as the segment (a class's literal)
+    std::wstring_view m_name;  // the caller's, alive as long as the segment (a class's literal)
     std::vector<Tag> m_kept;
 };
 

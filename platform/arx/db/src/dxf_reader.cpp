@@ -80,38 +80,57 @@ AcDbObjectId make_record(AcDbObjectId tableId, const std::wstring& name) {
 
 // While a drawing is read, its entities name the same few layers, linetypes, styles and blocks again
 // and again: the last record found in each table is kept, as long as no record of the drawing was
-// added to that table or renamed since. Forgotten at the start and end of every read.
+// added to that table or renamed since. The reader holds this memory for the read (its database
+// points to it), so a look-up finds it without a thread's storage; a name is kept in place (longer
+// ones are looked up each time), and the test is a few comparisons before the table is touched.
 struct LastFound {
-    const DatabaseImpl* impl = nullptr;
+    static constexpr std::size_t kRoom = 48;
     AcDbObjectId table;
+    const AcDbSymbolTable* tableObject = nullptr;
+    const AcRxClass* tableClass = nullptr;  // the table is known by its object and class, not cast again
     std::uint64_t generation = 0;
     int count = -1;
-    std::wstring name;
+    std::size_t length = 0;
+    wchar_t name[kRoom] = {};
     AcDbObjectId id;
+
+    bool names(const std::wstring& n) const {
+        if (n.size() != length) return false;
+        for (std::size_t i = 0; i < length; ++i)
+            if (n[i] != name[i]) return false;
+        return true;
+    }
 };
 enum FoundSlot { kLayerFound, kLinetypeFound, kStyleFound, kBlockFound, kFoundSlots };
-thread_local LastFound t_lastFound[kFoundSlots];
 
-void forget_found() {
-    for (LastFound& f : t_lastFound) f = LastFound{};
-}
+}  // namespace
+
+struct ReadNames {
+    LastFound found[kFoundSlots];
+};
+
+namespace {
 
 AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId tableId, const std::wstring& name, FoundSlot slot) {
     const DatabaseImpl* impl = impl_of(db);
-    auto* t = AcDbSymbolTable::cast(object_of(tableId));
-    if (!impl || !impl->reading || !t) return find_in(tableId, name);
-    LastFound& last = t_lastFound[slot];
-    int count = static_cast<int>(ObjectAccess::tableRecords(t).length());
-    if (last.impl == impl && last.table == tableId && last.generation == impl->nameGeneration && last.count == count &&
-        last.name == name)
+    if (!impl || !impl->reading || !impl->readNames) return find_in(tableId, name);
+    LastFound& last = impl->readNames->found[slot];
+    AcDbObject* tableObject = object_of(tableId);
+    if (last.table == tableId && last.tableObject == tableObject && tableObject && tableObject->isA() == last.tableClass &&
+        last.generation == impl->nameGeneration && last.names(name) &&
+        last.count == static_cast<int>(ObjectAccess::tableRecords(last.tableObject).length()))
         if (AcDbObject* o = object_of(last.id); o && !o->isErased()) return last.id;
+    auto* t = AcDbSymbolTable::cast(tableObject);
+    if (!t) return find_in(tableId, name);
     AcDbObjectId id = find_in(tableId, name);
-    if (!id.isNull()) {
-        last.impl = impl;
+    if (!id.isNull() && name.size() <= LastFound::kRoom) {
         last.table = tableId;
+        last.tableObject = t;
+        last.tableClass = t->isA();
         last.generation = impl->nameGeneration;
-        last.count = count;
-        last.name = name;
+        last.count = static_cast<int>(ObjectAccess::tableRecords(t).length());
+        last.length = name.size();
+        std::copy(name.begin(), name.end(), last.name);
         last.id = id;
     }
     return id;
@@ -229,6 +248,14 @@ std::wstring_view trimmed_view(std::wstring_view s) {
 
 std::wstring trimmed(const std::wstring& s) { return std::wstring(trimmed_view(s)); }
 
+// The common part's marker as the reader takes it, spaces round it allowed. Asked of every entity
+// record: the plain marker is settled by one comparison, without trimming.
+bool is_entity_marker(std::wstring_view s) {
+    constexpr std::wstring_view kEntity = L"AcDbEntity";
+    if (same_marker(s, kEntity)) return true;
+    return !s.empty() && (s.front() == L' ' || s.back() == L' ') && trimmed_view(s) == kEntity;
+}
+
 // The file lines of objects read, kept in reading order and looked up only for a warning.
 class ObjectLines {
 public:
@@ -256,8 +283,14 @@ public:
     Reader(AcDbDatabase* db, std::FILE* f, DxfWarnings& warnings)
         : m_db(db), m_impl(impl_of(db)), m_warnings(warnings), m_tokens(f, warnings) {}
 
+    // A read stopped by an error leaves no pointer to the memory of names behind.
+    ~Reader() {
+        if (m_impl->readNames == &m_names) m_impl->readNames = nullptr;
+    }
+
     void run() {
-        forget_found();
+        m_names = ReadNames{};
+        m_impl->readNames = &m_names;
         m_impl->reading = true;
         // A file that does not name its units is not given ours.
         m_impl->header.insunits = m_impl->header.measurement = -1;
@@ -305,7 +338,7 @@ public:
         finish();
         m_impl->reading = false;
         m_impl->readWarnings = nullptr;
-        forget_found();
+        m_impl->readNames = nullptr;
     }
 
 private:
@@ -769,30 +802,34 @@ private:
             }
         };
         auto& b = r.body;
-        auto first = std::find_if(b.begin(), b.end(), [](const Tag& t) { return t.code == 100; });
-        if (first != b.end() && trimmed_view(first->s) != L"AcDbEntity") {
-            auto common = std::find_if(b.begin(), first, [&](const Tag& t) { return isCommon(t.code); });
-            if (common != first) b.insert(common, Tag::str(100, L"AcDbEntity"));
+        std::size_t entity = 0;
+        while (entity < b.size() && b[entity].code != 100) ++entity;
+        if (entity == b.size()) return;
+        if (!is_entity_marker(b[entity].s)) {
+            auto common = std::find_if(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(entity),
+                                       [&](const Tag& t) { return isCommon(t.code); });
+            if (common == b.begin() + static_cast<std::ptrdiff_t>(entity)) return;
+            // The marker put in is now the first.
+            entity = static_cast<std::size_t>(common - b.begin());
+            b.insert(common, Tag::str(100, L"AcDbEntity"));
         }
-        std::size_t entity = b.size(), own = b.size();
-        for (std::size_t i = 0; i < b.size(); ++i)
-            if (b[i].code == 100) {
-                if (entity == b.size()) {
-                    if (trimmed_view(b[i].s) != L"AcDbEntity") return;
-                    entity = i;
-                } else {
-                    own = i;
-                    break;
-                }
-            }
+        std::size_t own = entity + 1;
+        while (own < b.size() && b[own].code != 100) ++own;
         if (own == b.size()) return;
+        // Every group of every record comes here: the common part is searched only for a common code,
+        // and nothing is made unless a group is to move.
+        auto misplaced = [&](std::size_t i) {
+            if (!isCommon(b[i].code)) return false;
+            for (std::size_t k = entity + 1; k < own; ++k)
+                if (b[k].code == b[i].code) return false;
+            return true;
+        };
+        std::size_t i = own + 1;
+        while (i < b.size() && b[i].code != 100 && b[i].code != 101 && !misplaced(i)) ++i;
+        if (i == b.size() || b[i].code == 100 || b[i].code == 101) return;
         std::vector<Tag> moved;
-        for (std::size_t i = own + 1; i < b.size() && b[i].code != 100 && b[i].code != 101;) {
-            // Every group of every record comes here: the common part is searched only for a common code.
-            bool inCommon = false;
-            if (isCommon(b[i].code))
-                for (std::size_t k = entity + 1; k < own && !inCommon; ++k) inCommon = b[k].code == b[i].code;
-            if (isCommon(b[i].code) && !inCommon) {
+        while (i < b.size() && b[i].code != 100 && b[i].code != 101) {
+            if (misplaced(i)) {
                 moved.push_back(std::move(b[i]));
                 b.erase(b.begin() + static_cast<std::ptrdiff_t>(i));
             } else {
@@ -1569,6 +1606,7 @@ private:
     // of thousands of small blocks does not make its groups' room anew for each block.
     Record m_entityRecord;
     KeptTypes m_keptTypes;
+    ReadNames m_names;
 };
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <arx/ge/planar_curve.h>
 #include <arx/ge/tolerances.h>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbEllipse, AcDbCurve, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, ELLIPSE, nullptr)
 VORN_DB_DEFINE_FILING(AcDbEllipse, AcDbCurve)
 
@@ -135,7 +138,7 @@ Acad::ErrorStatus AcDbEllipse::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbEllipse::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbEllipse");
+    DxfSegment seg(f, L"AcDbEllipse"sv);
     for (const Tag& t : seg) {
         switch (t.code) {
         case 10: m_center = t.point(); break;

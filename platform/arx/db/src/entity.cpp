@@ -13,6 +13,9 @@
 
 #include <cwchar>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbEntity, AcDbObject)
 
 using vorn::db::ObjectAccess;
@@ -439,7 +442,7 @@ void vorn::db::write_common_codes_used_by(const AcDbEntity* e, const KeptRecord&
 
 Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* f) {
     if (Acad::ErrorStatus es = AcDbObject::dxfInFields(f); es != Acad::eOk) return es;
-    vorn::db::DxfSegment seg(f, L"AcDbEntity");
+    vorn::db::DxfSegment seg(f, L"AcDbEntity"sv);
     AcDbDatabase* db = f->database();
     int aci = 256;
     bool haveRgb = false;

@@ -11,6 +11,9 @@
 #include <cwchar>
 #include <cwctype>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbHatch, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, HATCH, nullptr)
 VORN_DB_DEFINE_FILING(AcDbHatch, AcDbEntity)
 ACRX_DXF_DEFINE_MEMBERS(AcDbSolid, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, SOLID, nullptr)
@@ -308,7 +311,7 @@ Acad::ErrorStatus AcDbHatch::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbHatch::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbHatch");
+    DxfSegment seg(f, L"AcDbHatch"sv);
     for (const Tag& t : seg) {
         switch (t.code) {
         case 10: m_elevation = t.point(); break;
@@ -373,7 +376,7 @@ Acad::ErrorStatus AcDbSolid::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbSolid::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbTrace");
+    DxfSegment seg(f, L"AcDbTrace"sv);
     AcGePoint3d p[4];
     bool have4 = false;
     for (const Tag& t : seg) {

@@ -95,6 +95,7 @@ void write_common_codes_used_by(const AcDbEntity* e, const KeptRecord& rec, AcDb
 
 class MemoryFiler;
 class DxfWarnings;
+struct ReadNames;
 
 // A changed object's state before the change, or objects created: `count` stubs made one after
 // another from `stub` on (a fill creates hundreds of thousands, which are one entry).
@@ -294,6 +295,7 @@ public:
     std::vector<ForwardRef> forwardRefs;
     bool reading = false;
     DxfWarnings* readWarnings = nullptr;  // while a file is read: its warnings
+    ReadNames* readNames = nullptr;       // while a file is read: the last records it found by name
     // What a module's class was, for the proxies of its objects after the module has gone.
     std::unordered_map<AcRxClass*, ClassEntry> classCache;
     // The classes noted last: objects come in runs of a few types in turn (a reference, its

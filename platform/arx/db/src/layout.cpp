@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbLayout, AcDbObject, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, LAYOUT, nullptr)
 ACRX_CONS_DEFINE_MEMBERS(AcDbProxyObject, AcDbObject, 0)
 ACRX_CONS_DEFINE_MEMBERS(AcDbProxyEntity, AcDbEntity, 0)
@@ -82,11 +85,11 @@ Acad::ErrorStatus AcDbLayout::dxfOutFields(AcDbDxfFiler* f) const {
 Acad::ErrorStatus AcDbLayout::dxfInFields(AcDbDxfFiler* f) {
     if (Acad::ErrorStatus es = AcDbObject::dxfInFields(f); es != Acad::eOk) return es;
     {
-        DxfSegment plot(f, L"AcDbPlotSettings");
+        DxfSegment plot(f, L"AcDbPlotSettings"sv);
         for (const Tag& t : plot) plot.keep(t);
         plot.finish(this);
     }
-    DxfSegment seg(f, L"AcDbLayout");
+    DxfSegment seg(f, L"AcDbLayout"sv);
     for (const Tag& t : seg) {
         switch (t.code) {
         case 1: m_name = t.s; break;

@@ -5,6 +5,9 @@
 #include <arx/db/line.h>
 #include <arx/ge/planar_curve.h>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbLine, AcDbCurve, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, LINE, nullptr)
 VORN_DB_DEFINE_FILING(AcDbLine, AcDbCurve)
 
@@ -109,7 +112,7 @@ Acad::ErrorStatus AcDbLine::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbLine::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbLine");
+    DxfSegment seg(f, L"AcDbLine"sv);
     for (const Tag& t : seg) {
         switch (t.code) {
         case 10: m_start = t.point(); break;

@@ -13,6 +13,9 @@
 #include <cwchar>
 #include <cwctype>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbMText, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, MTEXT, nullptr)
 VORN_DB_DEFINE_FILING(AcDbMText, AcDbEntity)
 
@@ -198,7 +201,7 @@ Acad::ErrorStatus AcDbMText::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbMText::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbMText");
+    DxfSegment seg(f, L"AcDbMText"sv);
     std::wstring chunks, last;
     bool haveDir = false;
     double rotation = 0;

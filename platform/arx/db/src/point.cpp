@@ -4,6 +4,9 @@
 
 #include <arx/db/point.h>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbPoint, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, POINT, nullptr)
 VORN_DB_DEFINE_FILING(AcDbPoint, AcDbEntity)
 
@@ -71,7 +74,7 @@ Acad::ErrorStatus AcDbPoint::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbPoint::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbPoint");
+    DxfSegment seg(f, L"AcDbPoint"sv);
     for (const Tag& t : seg) {
         switch (t.code) {
         case 10: m_pos = t.point(); break;

@@ -8,6 +8,9 @@
 #include <arx/db/polyline.h>
 #include <arx/ge/planar_curve.h>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbPolyline, AcDbCurve, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, LWPOLYLINE, nullptr)
 VORN_DB_DEFINE_FILING(AcDbPolyline, AcDbCurve)
 
@@ -403,7 +406,7 @@ Acad::ErrorStatus AcDbPolyline::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbPolyline::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbPolyline");
+    DxfSegment seg(f, L"AcDbPolyline"sv);
     m_verts.clear();
     m_formCache.reset();
     std::int64_t count = -1;

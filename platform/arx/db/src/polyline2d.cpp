@@ -11,6 +11,9 @@
 #include <arx/ge/planar_curve.h>
 #include <arx/ge/tolerances.h>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbSequenceEnd, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, SEQEND, nullptr)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbVertex, AcDbEntity)
 ACRX_DXF_DEFINE_MEMBERS(AcDb2dVertex, AcDbVertex, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, VERTEX, nullptr)
@@ -75,8 +78,8 @@ Acad::ErrorStatus AcDb2dVertex::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDb2dVertex::dxfInOwn(AcDbDxfFiler* f) {
-    { DxfSegment v(f, L"AcDbVertex"); }
-    DxfSegment seg(f, L"AcDb2dVertex");
+    { DxfSegment v(f, L"AcDbVertex"sv); }
+    DxfSegment seg(f, L"AcDb2dVertex"sv);
     for (const Tag& t : seg) {
         switch (t.code) {
         case 10: m_pos = t.point(); break;
@@ -121,9 +124,9 @@ Acad::ErrorStatus AcDb3dPolylineVertex::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDb3dPolylineVertex::dxfInOwn(AcDbDxfFiler* f) {
-    { DxfSegment v(f, L"AcDbVertex"); }
+    { DxfSegment v(f, L"AcDbVertex"sv); }
     // Mesh and face vertices carry other subclass names; their groups are kept with the record.
-    DxfSegment seg(f, L"AcDb3dPolylineVertex");
+    DxfSegment seg(f, L"AcDb3dPolylineVertex"sv);
     for (const Tag& t : seg) {
         switch (t.code) {
         case 10: m_pos = t.point(); break;
@@ -411,7 +414,7 @@ Acad::ErrorStatus AcDb2dPolyline::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDb2dPolyline::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDb2dPolyline");
+    DxfSegment seg(f, L"AcDb2dPolyline"sv);
     for (const Tag& t : seg) {
         switch (t.code) {
         case 66: break;

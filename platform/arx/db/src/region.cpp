@@ -17,6 +17,9 @@
 #include <cwchar>
 #include <sstream>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbRegion, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, REGION, nullptr)
 VORN_DB_DEFINE_FILING(AcDbRegion, AcDbEntity)
 
@@ -278,7 +281,7 @@ Acad::ErrorStatus AcDbRegion::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbRegion::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbModelerGeometry");
+    DxfSegment seg(f, L"AcDbModelerGeometry"sv);
     std::vector<std::wstring> text;
     for (const Tag& t : seg) {
         if (t.code == 1 || t.code == 3) text.push_back(t.s);

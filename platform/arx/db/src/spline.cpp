@@ -7,6 +7,9 @@
 #include <arx/ge/planar_curve.h>
 #include <arx/ge/tolerances.h>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbSpline, AcDbCurve, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, SPLINE, nullptr)
 VORN_DB_DEFINE_FILING(AcDbSpline, AcDbCurve)
 
@@ -233,7 +236,7 @@ Acad::ErrorStatus AcDbSpline::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbSpline::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbSpline");
+    DxfSegment seg(f, L"AcDbSpline"sv);
     std::int64_t nk = -1, nc = -1, nf = -1;
     m_knots.clear();
     m_ctrl.clear();

@@ -1,10 +1,11 @@
 // Puts the groups of a built-in entity record whose subclass markers are missing or late under the markers of its kind.
 #include "subclass_order.h"
 
+#include "dxf_filer.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
-#include <unordered_map>
 
 namespace vorn::db {
 namespace {
@@ -12,31 +13,41 @@ namespace {
 // One subclass of a kind: its marker and the codes only it holds (empty: every code no later
 // subclass names, which the first of the kind's own subclasses takes).
 struct Subclass {
-    const wchar_t* marker;
+    std::wstring_view marker;
     std::vector<int> codes;
 };
 
 // The kinds whose subclasses this reader models, in the order a saved record holds them after
 // AcDbEntity.
+struct KindTable {
+    std::vector<Subclass> line = {{L"AcDbLine", {}}};
+    std::vector<Subclass> circle = {{L"AcDbCircle", {}}};
+    std::vector<Subclass> arc = {{L"AcDbCircle", {}}, {L"AcDbArc", {50, 51}}};
+    std::vector<Subclass> point = {{L"AcDbPoint", {}}};
+    std::vector<Subclass> ellipse = {{L"AcDbEllipse", {}}};
+    std::vector<Subclass> polyline = {{L"AcDbPolyline", {}}};
+    std::vector<Subclass> spline = {{L"AcDbSpline", {}}};
+    std::vector<Subclass> solid = {{L"AcDbTrace", {}}};
+    std::vector<Subclass> text = {{L"AcDbText", {}}, {L"AcDbText", {73}}};
+    std::vector<Subclass> mtext = {{L"AcDbMText", {}}};
+    std::vector<Subclass> insert = {{L"AcDbBlockReference", {}}};
+    struct Kind {
+        std::wstring_view name;
+        const std::vector<Subclass>* own;
+    };
+    const Kind kinds[11] = {{L"INSERT", &insert}, {L"TEXT", &text},       {L"LINE", &line},
+                            {L"LWPOLYLINE", &polyline}, {L"CIRCLE", &circle}, {L"ARC", &arc},
+                            {L"POINT", &point},   {L"ELLIPSE", &ellipse}, {L"SPLINE", &spline},
+                            {L"SOLID", &solid},   {L"MTEXT", &mtext}};
+};
+
+// Asked of every entity read: the kinds are told apart by their lengths and first letters, which
+// costs less than hashing the kind's name.
 const std::vector<Subclass>* subclasses_of(const std::wstring& type) {
-    static const std::vector<Subclass> line = {{L"AcDbLine", {}}};
-    static const std::vector<Subclass> circle = {{L"AcDbCircle", {}}};
-    static const std::vector<Subclass> arc = {{L"AcDbCircle", {}}, {L"AcDbArc", {50, 51}}};
-    static const std::vector<Subclass> point = {{L"AcDbPoint", {}}};
-    static const std::vector<Subclass> ellipse = {{L"AcDbEllipse", {}}};
-    static const std::vector<Subclass> polyline = {{L"AcDbPolyline", {}}};
-    static const std::vector<Subclass> spline = {{L"AcDbSpline", {}}};
-    static const std::vector<Subclass> solid = {{L"AcDbTrace", {}}};
-    static const std::vector<Subclass> text = {{L"AcDbText", {}}, {L"AcDbText", {73}}};
-    static const std::vector<Subclass> mtext = {{L"AcDbMText", {}}};
-    static const std::vector<Subclass> insert = {{L"AcDbBlockReference", {}}};
-    // Asked of every entity read: one look-up, not a comparison with each kind in turn.
-    static const std::unordered_map<std::wstring_view, const std::vector<Subclass>*> kinds = {
-        {L"LINE", &line},     {L"CIRCLE", &circle}, {L"ARC", &arc},   {L"POINT", &point},
-        {L"ELLIPSE", &ellipse}, {L"LWPOLYLINE", &polyline}, {L"SPLINE", &spline}, {L"SOLID", &solid},
-        {L"TEXT", &text},     {L"MTEXT", &mtext},   {L"INSERT", &insert}};
-    auto k = kinds.find(type);
-    return k != kinds.end() ? k->second : nullptr;
+    static const KindTable table;
+    for (const KindTable::Kind& k : table.kinds)
+        if (same_marker(k.name, type)) return k.own;
+    return nullptr;
 }
 
 // The groups of the entity's common subclass (layer, linetype, colour, weight, ...).
@@ -46,6 +57,9 @@ bool is_entity_code(int code) {
 }
 
 std::wstring_view trimmed_marker(std::wstring_view s) {
+    // Markers are nearly always written without spaces: nothing to look for then.
+    auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r'; };
+    if (!s.empty() && !space(s.front()) && !space(s.back())) return s;
     std::size_t b = s.find_first_not_of(L" \t\r"), e = s.find_last_not_of(L" \t\r");
     return b == std::wstring_view::npos ? std::wstring_view() : s.substr(b, e - b + 1);
 }
@@ -58,13 +72,13 @@ bool plainly_in_order(const std::vector<Subclass>& own, const std::vector<Tag>& 
     constexpr std::size_t kMost = 8;
     if (body.front().code != 100 || own.size() + 1 > kMost) return false;
     bool seen[kMost] = {};
-    auto marker = [&](std::size_t k) { return std::wstring_view(k == 0 ? L"AcDbEntity" : own[k - 1].marker); };
+    auto marker = [&](std::size_t k) { return k == 0 ? std::wstring_view(L"AcDbEntity") : own[k - 1].marker; };
     for (const Tag& t : body) {
         if (t.code == 101) return true;
         if (t.code != 100) continue;
         const std::wstring_view m = trimmed_marker(t.s);
         std::size_t k = 0;
-        while (k <= own.size() && (seen[k] || marker(k) != m)) ++k;
+        while (k <= own.size() && (seen[k] || !same_marker(marker(k), m))) ++k;
         if (k > own.size()) return true;
         seen[k] = true;
     }
@@ -74,11 +88,20 @@ bool plainly_in_order(const std::vector<Subclass>& own, const std::vector<Tag>& 
     return true;
 }
 
+// The groups put under the markers of the kind (own), when they stand elsewhere.
+[[gnu::noinline]] bool regroup(const std::vector<Subclass>* own, std::vector<Tag>& body);
+
 }  // namespace
 
 bool place_groups_by_code(const std::wstring& type, std::vector<Tag>& body) {
     const std::vector<Subclass>* own = subclasses_of(type);
     if (!own || body.empty() || plainly_in_order(*own, body)) return false;
+    return regroup(own, body);
+}
+
+namespace {
+
+bool regroup(const std::vector<Subclass>* own, std::vector<Tag>& body) {
     // The expected markers: AcDbEntity, then the kind's own.
     std::vector<std::wstring> expected = {L"AcDbEntity"};
     for (const Subclass& s : *own) expected.emplace_back(s.marker);
@@ -144,4 +167,5 @@ bool place_groups_by_code(const std::wstring& type, std::vector<Tag>& body) {
     return true;
 }
 
+}  // namespace
 }  // namespace vorn::db

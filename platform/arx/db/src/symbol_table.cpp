@@ -15,6 +15,9 @@
 #include <unordered_map>
 #include <vector>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbSymbolTable, AcDbObject)
 
@@ -146,7 +149,7 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutFields(AcDbDxfFiler* f) const {
 Acad::ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* f) {
     if (Acad::ErrorStatus es = AcDbObject::dxfInFields(f); es != Acad::eOk) return es;
     {
-        DxfSegment seg(f, L"AcDbSymbolTableRecord");
+        DxfSegment seg(f, L"AcDbSymbolTableRecord"sv);
         if (!seg.flat()) {
             for (const Tag& t : seg) seg.keep(t);
             seg.finish(this);

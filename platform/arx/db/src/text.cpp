@@ -7,6 +7,9 @@
 
 #include <cwchar>
 
+// A segment named by a literal view: its length is known where it is named, not counted for each record.
+using std::string_view_literals::operator""sv;
+
 ACRX_DXF_DEFINE_MEMBERS(AcDbText, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, TEXT, nullptr)
 ACRX_DXF_DEFINE_MEMBERS(AcDbAttributeDefinition, AcDbText, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, ATTDEF, nullptr)
 ACRX_DXF_DEFINE_MEMBERS(AcDbAttribute, AcDbText, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0, ATTRIB, nullptr)
@@ -205,7 +208,7 @@ static Acad::ErrorStatus read_text_segment(AcDbDxfFiler* f, AcDbText* text, DxfS
 
 Acad::ErrorStatus AcDbText::dxfInOwn(AcDbDxfFiler* f) {
     TextRead r;
-    DxfSegment seg(f, L"AcDbText");
+    DxfSegment seg(f, L"AcDbText"sv);
     const bool plain = isA() == AcDbText::desc();
     read_text_segment(f, this, seg, r, [&](const Tag& t) {
         if (t.code != 73 || !plain) return false;
@@ -214,7 +217,7 @@ Acad::ErrorStatus AcDbText::dxfInOwn(AcDbDxfFiler* f) {
     });
     seg.finish(this);
     if (!seg.flat() && plain) {
-        DxfSegment second(f, L"AcDbText");
+        DxfSegment second(f, L"AcDbText"sv);
         for (const Tag& t : second)
             if (t.code == 73) m_vmode = static_cast<Adesk::Int16>(t.i);
     }
@@ -313,7 +316,7 @@ Acad::ErrorStatus AcDbAttributeDefinition::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbAttributeDefinition::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbAttributeDefinition");
+    DxfSegment seg(f, L"AcDbAttributeDefinition"sv);
     for (const Tag& t : seg) {
         switch (t.code) {
         case 3: m_prompt = t.s; break;
@@ -388,7 +391,7 @@ Acad::ErrorStatus AcDbAttribute::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 Acad::ErrorStatus AcDbAttribute::dxfInOwn(AcDbDxfFiler* f) {
-    DxfSegment seg(f, L"AcDbAttribute");
+    DxfSegment seg(f, L"AcDbAttribute"sv);
     for (const Tag& t : seg) {
         switch (t.code) {
         case 2: m_tag.assign(t.s); break;

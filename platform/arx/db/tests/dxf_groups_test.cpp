@@ -1,10 +1,13 @@
 // The groups of a drawing's records as the reader hands them on: records of every length one after
-// another, each with only its own groups, handles and texts as the file writes them.
+// another, each with only its own groups, handles and texts as the file writes them; the records an
+// entity names found for it whatever the entities before it named.
 #include "test_support.h"
 
 #include <win/text.h>
 
 #include <cstdio>
+#include <map>
+#include <sstream>
 
 namespace {
 
@@ -80,4 +83,110 @@ TEST(DxfGroups, RecordsOfEveryLengthOneAfterAnotherKeepOnlyTheirOwnGroups) {
         EXPECT_EQ(xdata_strings(e.object()), want) << n;
     }
     EXPECT_EQ(n, std::size(expected));
+}
+
+namespace {
+
+// A line of named_records.py: an entity and the names of its records as the records spell them.
+struct Named {
+    std::string layer, style, block;
+    int valign = 0;
+    bool foreign = false;  // holds another program's segments between its own two
+};
+
+std::map<std::string, Named> named_rows(const std::string& listing) {
+    std::map<std::string, Named> rows;
+    std::istringstream in(listing);
+    std::string handle;
+    Named n;
+    int foreign = 0;
+    while (in >> handle >> n.layer >> n.style >> n.block >> n.valign >> foreign) {
+        n.foreign = foreign != 0;
+        rows[handle] = n;
+    }
+    return rows;
+}
+
+std::string record_name(const AcDbObjectId& id) {
+    AcDbObjectPointer<AcDbSymbolTableRecord> r(id, AcDb::kForRead);
+    if (r.openStatus() != Acad::eOk) return "(none)";
+    const ACHAR* name = nullptr;
+    r->getName(name);
+    return vorn::win::to_utf8(name ? name : L"");
+}
+
+std::string handle_of(const AcDbObjectId& id) {
+    ACHAR buf[32];
+    id.handle().getIntoAsciiBuffer(buf, 32);
+    return vorn::win::to_utf8(buf);
+}
+
+// Each entity of model space against its line; the number of entities checked.
+std::size_t check_named(AcDbDatabase& db, const std::map<std::string, Named>& rows, const char* which) {
+    std::size_t seen = 0;
+    for (const AcDbObjectId& id : dbtest::modelSpaceEntities(db)) {
+        auto row = rows.find(handle_of(id));
+        if (row == rows.end()) {
+            ADD_FAILURE() << which << ": an entity the script did not write, " << handle_of(id);
+            continue;
+        }
+        ++seen;
+        const Named& x = row->second;
+        AcDbEntityPointer e(id, AcDb::kForRead);
+        if (e.openStatus() != Acad::eOk) {
+            ADD_FAILURE() << which << ": " << row->first << " does not open";
+            continue;
+        }
+        EXPECT_EQ(record_name(e->layerId()), x.layer) << which << " " << row->first;
+        if (auto* t = AcDbText::cast(e.object())) {
+            // A text that names no style (ezdxf leaves out the standard one) is in the standard style.
+            const std::string style = t->textStyle().isNull() ? "Standard" : record_name(t->textStyle());
+            EXPECT_EQ(style, x.style) << which << " " << row->first;
+            EXPECT_EQ(static_cast<int>(t->verticalMode()), x.valign) << which << " " << row->first;
+        } else if (auto* r = AcDbBlockReference::cast(e.object())) {
+            EXPECT_EQ(record_name(r->blockTableRecord()), x.block) << which << " " << row->first;
+        } else {
+            ADD_FAILURE() << which << ": neither a text nor a reference, " << row->first;
+        }
+    }
+    return seen;
+}
+
+}  // namespace
+
+// A drawing by another program whose entities name their layers, styles and blocks again and again,
+// by turns, by names longer than any kept for the next entity, and in other capitals than the
+// record: each entity gets the record its names spell, whatever the entity before it named. A text
+// with another program's segments between its own two still reads its second one, and its copy
+// keeps those segments, in their order, and reopens the same.
+TEST(DxfGroups, EachEntityGetsTheRecordsItsNamesSpellWhateverTheOneBeforeNamed) {
+    std::wstring path = dbtest::temp_file("named-records.dxf");
+    const auto rows = named_rows(dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR
+                                             "/platform/arx/db/tests/named_records.py '" +
+                                             vorn::win::to_utf8(path) + "'"));
+    ASSERT_FALSE(rows.empty());
+    std::size_t foreign = 0;
+    for (const auto& [handle, row] : rows) foreign += row.foreign ? 1 : 0;
+    ASSERT_GT(foreign, 0u);
+
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk);
+    for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << vorn::win::to_utf8(w);
+    EXPECT_EQ(check_named(db, rows, "read"), rows.size());
+
+    std::wstring copy = dbtest::temp_file("named-records-copy.dxf");
+    ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+    const std::string saved = dbtest::slurp(copy);
+    std::size_t kept = 0;
+    for (std::size_t at = saved.find("\nVornA\n"); at != std::string::npos; at = saved.find("\nVornA\n", at + 1)) {
+        std::size_t b = saved.find("\nVornB\n", at), c = saved.find("\nVornC\n", at), next = saved.find("\n  0\n", at);
+        EXPECT_TRUE(b < c && c < next) << "the segments of a text are out of order in the copy";
+        ++kept;
+    }
+    EXPECT_EQ(kept, foreign);
+
+    AcDbDatabase again(false, true);
+    ASSERT_EQ(again.readDwgFile(copy.c_str()), Acad::eOk);
+    for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << "copy: " << vorn::win::to_utf8(w);
+    EXPECT_EQ(check_named(again, rows, "copy"), rows.size());
 }
