@@ -1279,7 +1279,8 @@ private:
             }
         }
         m_impl->blockFixups.clear();
-        break_reference_cycles(m_db, [this](IdStub* s) { return m_refLines.of(s); },
+        const Census read = census(0);
+        break_reference_cycles(m_db, read.blocks, [this](IdStub* s) { return m_refLines.of(s); },
                                [this](int line, const std::wstring& what) { warn(line, what); });
         // Handles named but never defined are dangling references: they become null ids.
         std::uint64_t maxHandle = 0;
@@ -1287,8 +1288,8 @@ private:
             if (s.object && s.handle > maxHandle && s.handle < (std::uint64_t(1) << 62)) maxHandle = s.handle;
         // New handles continue after the highest one the file uses (its own seed is only advice).
         m_impl->noteHandle(maxHandle);
-        breakOwnerLoops();
-        dropDanglingGroups();
+        breakOwnerLoops(read.nonEntities);
+        dropDanglingGroups(read.keepers);
         for (const auto& ref : m_impl->forwardRefs)
             if (!ref.stub->object || ref.stub->object->isErased())
                 warn(ref.line, L"group " + std::to_wstring(ref.code) + L" names the handle " + AcDbHandleText(ref.stub->handle) +
@@ -1296,9 +1297,10 @@ private:
         m_impl->forwardRefs.clear();
         // What the repair leaves out (a layout of no block) may still be named by groups kept as read;
         // what it adds has handles after every one the file names.
-        if (repair()) dropDanglingGroups();
-        ownUnownedObjects();
-        make_missing_dimension_blocks(m_db, [this](int line, const std::wstring& what) { warn(line, what); });
+        if (repair(read)) dropDanglingGroups(withLater(read, &Census::keepers));
+        ownUnownedObjects(withLater(read, &Census::owners));
+        make_missing_dimension_blocks(m_db, withLater(read, &Census::keptEntities),
+                                      [this](int line, const std::wstring& what) { warn(line, what); });
         m_impl->finishProvisional();
         auto& h = m_impl->header;
         if (AcDbObjectId id = find_in(m_impl->layerTable, m_clayer); !id.isNull()) h.clayer = id;
@@ -1311,18 +1313,66 @@ private:
             if (s.object) ObjectAccess::flags(s.object) &= static_cast<std::uint16_t>(~(ObjectAccess::kModified | ObjectAccess::kWriter));
     }
 
+    // What the passes after the file look at, found by one walk of every object: the objects of a
+    // large drawing lie spread over hundreds of megabytes and each one looked at is a miss of the
+    // cache, so the passes do not each walk them all. Every list is in the order of the stubs.
+    struct Census {
+        std::size_t stubs = 0;  // the stubs walked; the objects made after are found by a census of their own
+        std::vector<AcDbBlockTableRecord*> blocks;
+        std::vector<AcDbObject*> nonEntities;
+        std::vector<AcDbObject*> keepers;  // objects that keep groups as read
+        std::vector<AcDbObject*> owners;   // dictionaries and objects of a record kept as read
+        std::vector<AcDbKeptEntity*> keptEntities;
+    };
+
+    // The objects of the stubs from `from` on; one erased by then is in no list, as no pass looks at it.
+    Census census(std::size_t from) {
+        Census c;
+        StubStore& stubs = m_impl->stubs();
+        c.stubs = stubs.size();
+        for (std::size_t i = from; i < c.stubs; ++i) {
+            AcDbObject* o = stubs[i].object;
+            if (!o || o->isErased()) continue;
+            AcDbKeptData* kd = m_keptTypes.of(o);
+            if (kd || keepsGroups(o)) c.keepers.push_back(o);
+            const bool entity = AcDbEntity::cast(o) != nullptr;
+            if (kd || (!entity && AcDbDictionary::cast(o))) c.owners.push_back(o);
+            if (entity) {
+                if (kd)
+                    if (auto* k = AcDbKeptEntity::cast(o)) c.keptEntities.push_back(k);
+                continue;
+            }
+            c.nonEntities.push_back(o);
+            if (auto* b = AcDbBlockTableRecord::cast(o)) c.blocks.push_back(b);
+        }
+        return c;
+    }
+
+    // A list of the census, followed by the same list of the objects made since.
+    template <class T>
+    std::vector<T*> withLater(const Census& read, std::vector<T*> Census::*list) {
+        std::vector<T*> all = read.*list;
+        Census later = census(read.stubs);
+        all.insert(all.end(), (later.*list).begin(), (later.*list).end());
+        return all;
+    }
+
+    bool keepsGroups(const AcDbObject* o) const {
+        const ObjectExtras* groups = ObjectAccess::extrasIfAny(o);
+        return groups && (!groups->kept.empty() || !groups->trailing.empty());
+    }
+
     // Some writers leave the owner out of the records of a dictionary's entries (and of other owned
     // objects): an object that a dictionary holds, or that a record kept as read names by a soft or
     // hard owner group (350, 360), is that object's all the same and is written with it as its owner.
     // The root dictionary stays without one.
-    void ownUnownedObjects() {
+    void ownUnownedObjects(const std::vector<AcDbObject*>& owners) {
         auto own = [&](AcDbObject* entry, AcDbObject* owner) {
             if (entry && entry != owner && entry->objectId() != m_impl->nod && entry->ownerId().isNull())
                 ObjectAccess::owner(entry) = owner->objectId();
         };
-        for (IdStub& s : m_impl->stubs()) {
-            AcDbObject* o = s.object;
-            if (!o || o->isErased()) continue;
+        for (AcDbObject* o : owners) {
+            if (o->isErased()) continue;
             if (auto* d = AcDbDictionary::cast(o))
                 for (const auto& e : d->entries()) own(object_of(e.id), d);
             auto* kd = m_keptTypes.of(o);
@@ -1345,12 +1395,12 @@ private:
     // missing is read as one without an owner (which the dictionary that holds it then becomes); a loop
     // is broken at an object its owner does not hold, which goes to the dictionary that holds it (or
     // to none, as the root does).
-    void breakOwnerLoops() {
+    void breakOwnerLoops(const std::vector<AcDbObject*>& nonEntities) {
         // Entities are owned by the blocks and references the read put them in: only the other
-        // objects are looked at, found by one walk of them all.
+        // objects are looked at.
         std::vector<AcDbObject*> objects;
-        for (IdStub& s : m_impl->stubs())
-            if (AcDbObject* o = s.object; o && !o->isErased() && !AcDbEntity::cast(o)) objects.push_back(o);
+        for (AcDbObject* o : nonEntities)
+            if (!o->isErased()) objects.push_back(o);
         for (AcDbObject* o : objects) {
             if (o->ownerId().isNull()) continue;
             AcDbObject* owner = object_of(o->ownerId());
@@ -1405,7 +1455,7 @@ private:
 
     // Groups kept as read that name a handle no record of the file has would be written as dangling
     // references: they are dropped.
-    void dropDanglingGroups() {
+    void dropDanglingGroups(const std::vector<AcDbObject*>& keepers) {
         auto dangling = [&](const Tag& t) {
             if (t.isId || group_code_kind(t.code) != ValueKind::kHandle || t.code == 5 || t.code == 105) return false;
             std::uint64_t h = hex(t.s);
@@ -1421,13 +1471,9 @@ private:
                 return true;
             });
         };
-        // Most objects keep no groups at all and are passed over without naming them.
-        for (IdStub& s : m_impl->stubs()) {
-            AcDbObject* o = s.object;
-            if (!o || o->isErased()) continue;
-            const ObjectExtras* groups = ObjectAccess::extrasIfAny(o);
+        for (AcDbObject* o : keepers) {
+            if (o->isErased()) continue;
             AcDbKeptData* keeper = m_keptTypes.of(o);
-            if (!keeper && !(groups && (!groups->kept.empty() || !groups->trailing.empty()))) continue;
             const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
             std::wstring type = dxfName && *dxfName ? L"a " + std::wstring(dxfName) + L" record" : L"a record";
             // Table records are named by their name (their kind has no DXF name of its own).
@@ -1451,7 +1497,7 @@ private:
     }
 
     // What a drawing needs and an older or terse file may lack. True when it left out an object read.
-    bool repair() {
+    bool repair(const Census& read) {
         layer_for_read(m_db, L"0");
         for (const wchar_t* lt : {L"ByBlock", L"ByLayer", L"Continuous"}) linetype_for_read(m_db, lt);
         style_for_read(m_db, L"Standard");
@@ -1509,9 +1555,8 @@ private:
         // Every paper space has its layout: a further "*Paper_SpaceN" block that came without one (as
         // an R12 file, which has no layouts, may bring it) gets one too.
         std::vector<AcDbBlockTableRecord*> spaces = {ms, ps};
-        for (IdStub& s : m_impl->stubs()) {
-            auto* b = AcDbBlockTableRecord::cast(s.object);
-            if (!b || b == ms || b == ps || b->isErased()) continue;
+        for (AcDbBlockTableRecord* b : withLater(read, &Census::blocks)) {
+            if (b == ms || b == ps || b->isErased()) continue;
             const std::wstring_view name = b->name() ? b->name() : L"";
             constexpr std::wstring_view kPaperSpace = L"*Paper_Space";
             if (name.size() > kPaperSpace.size() && same_name(name.substr(0, kPaperSpace.size()), kPaperSpace) &&

@@ -21,12 +21,12 @@ std::wstring_view block_name(const AcDbBlockTableRecord* b) { return b->name() ?
 // block still open on the walk closes a cycle and is left out, so that every block draws a finite
 // picture (two references of a block to itself would otherwise draw it 2^depth times). The walk keeps
 // its own stack, so a deep but acyclic nesting of blocks does not exhaust the thread's.
-void break_reference_cycles(AcDbDatabase* db, const std::function<int(IdStub*)>& lineOf,
+void break_reference_cycles(AcDbDatabase*, const std::vector<AcDbBlockTableRecord*>& all,
+                            const std::function<int(IdStub*)>& lineOf,
                             const std::function<void(int line, const std::wstring& what)>& warn) {
-    DatabaseImpl* impl = impl_of(db);
     std::vector<AcDbBlockTableRecord*> roots, blocks;
-    for (IdStub& s : impl->stubs())
-        if (auto* b = AcDbBlockTableRecord::cast(s.object); b && !b->isErased()) {
+    for (AcDbBlockTableRecord* b : all)
+        if (b && !b->isErased()) {
             const std::wstring_view name = block_name(b);
             (same_name(name, ACDB_MODEL_SPACE) || same_name(name, ACDB_PAPER_SPACE) ? roots : blocks).push_back(b);
         }
