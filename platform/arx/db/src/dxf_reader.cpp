@@ -34,6 +34,7 @@
 #include <win/text.h>
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 #include <cwctype>
 #include <unordered_map>
@@ -249,6 +250,36 @@ public:
 private:
     std::vector<std::pair<IdStub*, int>> m_lines;
     bool m_sorted = true;
+};
+
+// What was settled about the last few kinds of record: records come in short runs of kinds in turn
+// (INSERT, ATTRIB, SEQEND), and comparing a kind with a few names is cheaper than hashing it.
+template <class Answer>
+class RecentKinds {
+public:
+    const Answer* find(std::wstring_view type) const {
+        for (const auto& k : m_kinds)
+            if (k.known && k.type == type) return &k.answer;
+        return nullptr;
+    }
+    void note(std::wstring_view type, Answer answer) {
+        Kind& k = m_kinds[m_next++ % m_kinds.size()];
+        k.type.assign(type);
+        k.answer = answer;
+        k.known = true;
+    }
+    void clear() {
+        for (auto& k : m_kinds) k.known = false;
+    }
+
+private:
+    struct Kind {
+        std::wstring type;
+        Answer answer{};
+        bool known = false;
+    };
+    std::array<Kind, 4> m_kinds;
+    std::size_t m_next = 0;
 };
 
 class Reader {
@@ -594,6 +625,7 @@ private:
             }
             m_classes[c.dxfName] = c;
             m_notAnEntity.clear();
+            m_recentNotAnEntity.clear();
         }
     }
 
@@ -815,7 +847,11 @@ private:
     bool notAnEntity(const std::wstring& type) {
         // Asked of every entity record, and a drawing holds few kinds: each kind is settled once (until
         // the classes change), not by a search of the object kinds and the classes per record.
-        if (auto known = m_notAnEntity.find(type); known != m_notAnEntity.end()) return known->second;
+        if (const bool* recent = m_recentNotAnEntity.find(type)) return *recent;
+        if (auto known = m_notAnEntity.find(type); known != m_notAnEntity.end()) {
+            m_recentNotAnEntity.note(type, known->second);
+            return known->second;
+        }
         bool answer = [&] {
             if (is_object_kind(type)) return true;
             auto c = m_classes.find(type);
@@ -824,14 +860,17 @@ private:
             return cls && cls->isDerivedFrom(AcDbObject::desc()) && !cls->isDerivedFrom(AcDbEntity::desc());
         }();
         m_notAnEntity.emplace(type, answer);
+        m_recentNotAnEntity.note(type, answer);
         return answer;
     }
 
     // A new object for a record of this kind (null for a kind that is not an object).
     AcDbObject* create(const Record& r, bool entitySection, const ClassEntry*& custom) {
+        using namespace std::string_view_literals;
         custom = nullptr;
-        // Looked up for every record read: hashed, and made without a call through std::function.
-        using Make = AcDbObject* (*)();
+        if (const Make* recent = m_recentBuiltins.find(r.type)) return (*recent)();
+        // Looked up for every record of another kind than the last few: hashed, and made without a
+        // call through std::function.
         static const std::unordered_map<std::wstring_view, Make> builtins = {
             {L"LINE", []() -> AcDbObject* { return new AcDbLine; }},
             {L"CIRCLE", []() -> AcDbObject* { return new AcDbCircle; }},
@@ -853,19 +892,22 @@ private:
             {L"XRECORD", []() -> AcDbObject* { return new AcDbXrecord; }},
             {L"LAYOUT", []() -> AcDbObject* { return new AcDbLayout; }},
         };
-        if (r.type == L"POLYLINE") {
+        if (r.type == L"POLYLINE"sv) {
             std::int64_t flags = 0;
             for (const Tag& t : r.body)
                 if (t.code == 70) flags = t.i;
             if (flags & (8 | 16 | 64)) return new AcDb3dPolyline;
             return new AcDb2dPolyline;
         }
-        if (r.type == L"VERTEX") {
+        if (r.type == L"VERTEX"sv) {
             if (AcDb3dPolyline::cast(m_sequenceOwner)) return new AcDb3dPolylineVertex;
             return new AcDb2dVertex;
         }
         auto b = builtins.find(std::wstring_view(r.type));
-        if (b != builtins.end()) return b->second();
+        if (b != builtins.end()) {
+            m_recentBuiltins.note(r.type, b->second);
+            return b->second();
+        }
         auto c = m_classes.find(r.type);
         if (c != m_classes.end()) {
             custom = &c->second;
@@ -932,14 +974,17 @@ private:
     void table(const std::wstring& name, const Record& head) {
         std::function<AcDbObject*()> makeRecord;
         AcDbObjectId tid = tableFor(name, makeRecord);
+        using namespace std::string_view_literals;
         Tag t;
-        auto ended = [&](const std::wstring& v) {
-            if (v == L"ENDTAB") {
+        // Asked of every record of the table.
+        auto ended = [&](std::wstring_view v) {
+            if (v == L"ENDTAB"sv) {
                 read(t);
                 return true;
             }
-            if (v != L"ENDSEC" && v != L"TABLE" && !lostEnd(t, L"the table " + name)) return false;
-            if (v == L"ENDSEC" || v == L"TABLE") {
+            if (v != L"ENDSEC"sv && v != L"TABLE"sv && ((v != L"SECTION"sv && v != L"EOF"sv) || !lostEnd(t, L"the table " + name)))
+                return false;
+            if (v == L"ENDSEC"sv || v == L"TABLE"sv) {
                 warn(t.line, L"the table " + name + L" has no end; it ends here");
                 m_tokens.unread(t);
             }
@@ -948,7 +993,7 @@ private:
         if (!makeRecord) {
             // A table this platform does not know: skipped whole.
             while (nextRecordStart(t)) {
-                if (ended(trimmed(t.s))) return;
+                if (ended(trimmed_view(t.s))) return;
                 read(t);
             }
             return;
@@ -970,11 +1015,12 @@ private:
         }
         Record r;
         while (nextRecordStart(t)) {
-            std::wstring v = trimmed(t.s);
+            // Valid while t holds the record's start.
+            std::wstring_view v = trimmed_view(t.s);
             if (ended(v)) return;
             read(t, r);
             if (v != name) {
-                warn(r.line, L"the " + v + L" record inside the table " + name + L" is left out");
+                warn(r.line, L"the " + std::wstring(v) + L" record inside the table " + name + L" is left out");
                 continue;
             }
             AcDbObject* rec = makeRecord();
@@ -982,15 +1028,17 @@ private:
             AcDbObject* filled = fill(rec, r, nullptr);
             auto* str = AcDbSymbolTableRecord::cast(filled);
             if (!filled) continue;
-            if (!str || std::wstring(str->name()).empty()) {
-                warn(r.line, L"the " + v + L" record without a name is left out");
+            if (!str || !str->name() || !*str->name()) {
+                warn(r.line, L"the " + std::wstring(v) + L" record without a name is left out");
                 drop(filled);
                 continue;
             }
-            std::wstring recName = str->name();
+            std::wstring renamedFrom;  // the name as read, for a record renamed here
             if (name == L"BLOCK_RECORD") {
-                if (same_name(recName, L"$MODEL_SPACE")) { RestoreGuard g(str); str->setName(ACDB_MODEL_SPACE); }
-                if (same_name(recName, L"$PAPER_SPACE")) { RestoreGuard g(str); str->setName(ACDB_PAPER_SPACE); }
+                const bool model = same_name(str->name(), L"$MODEL_SPACE"), paper = same_name(str->name(), L"$PAPER_SPACE");
+                if (model || paper) renamedFrom = str->name();
+                if (model) { RestoreGuard g(str); str->setName(ACDB_MODEL_SPACE); }
+                if (paper) { RestoreGuard g(str); str->setName(ACDB_PAPER_SPACE); }
             }
             AcDbObjectId dup;
             {
@@ -999,6 +1047,7 @@ private:
             }
             if (!dup.isNull()) {
                 // The same name twice: the later record gets a name of its own, so nothing is lost.
+                const std::wstring recName = renamedFrom.empty() ? std::wstring(str->name()) : renamedFrom;
                 for (int n = 1;; ++n) {
                     std::wstring other = recName + L"$" + std::to_wstring(n);
                     AcDbObjectId taken;
@@ -1605,6 +1654,9 @@ private:
     std::uint64_t m_seed = 0;
     std::map<std::wstring, ClassEntry> m_classes;
     std::unordered_map<std::wstring, bool> m_notAnEntity;  // by record kind, from the kinds and m_classes
+    RecentKinds<bool> m_recentNotAnEntity;                  // the last few of m_notAnEntity
+    using Make = AcDbObject* (*)();
+    RecentKinds<Make> m_recentBuiltins;  // the last few kinds made by a maker of their own
     AcDbEntity* m_sequenceOwner = nullptr;
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
