@@ -37,6 +37,10 @@ void break_reference_cycles(AcDbDatabase*, const std::vector<AcDbBlockTableRecor
         int next;  // the index of the block's next entity to look at
     };
     std::vector<Frame> stack;
+    // References come in runs of one block (a fill's pieces): the state of the block named last is
+    // kept at hand (an entry of the map stays where it is while others are added).
+    const AcDbBlockTableRecord* lastTarget = nullptr;
+    Visit* lastState = nullptr;
     for (AcDbBlockTableRecord* root : roots) {
         if (state[root] != Visit::kNew) continue;
         state[root] = Visit::kOpen;
@@ -59,7 +63,11 @@ void break_reference_cycles(AcDbDatabase*, const std::vector<AcDbBlockTableRecor
             }
             auto* target = AcDbBlockTableRecord::cast(object_of(named));
             if (!target || target->isErased()) continue;
-            Visit& v = state[target];
+            if (target != lastTarget) {
+                lastTarget = target;
+                lastState = &state[target];
+            }
+            Visit& v = *lastState;
             if (v == Visit::kOpen) {
                 const std::wstring inside(block_name(f.block)), target_name(block_name(target));
                 warn(lineOf(id.stub()),
