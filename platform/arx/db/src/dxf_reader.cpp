@@ -383,10 +383,15 @@ private:
         return false;
     }
 
+    // The start of a section or the file's end.
+    static bool ends_section(std::wstring_view v) {
+        using namespace std::string_view_literals;
+        return v == L"SECTION"sv || v == L"EOF"sv;
+    }
+
     // True for the start of a section or the file's end: the record before lacked its end.
     bool lostEnd(const Tag& t, std::wstring_view what) {
-        std::wstring_view v = trimmed_view(t.s);
-        if (v != L"SECTION" && v != L"EOF") return false;
+        if (!ends_section(trimmed_view(t.s))) return false;
         warn(t.line, std::wstring(what) + L" has no end; it ends here");
         m_tokens.unread(t);
         return true;
@@ -982,7 +987,7 @@ private:
                 read(t);
                 return true;
             }
-            if (v != L"ENDSEC"sv && v != L"TABLE"sv && ((v != L"SECTION"sv && v != L"EOF"sv) || !lostEnd(t, L"the table " + name)))
+            if (v != L"ENDSEC"sv && v != L"TABLE"sv && (!ends_section(v) || !lostEnd(t, L"the table " + name)))
                 return false;
             if (v == L"ENDSEC"sv || v == L"TABLE"sv) {
                 warn(t.line, L"the table " + name + L" has no end; it ends here");
@@ -1186,7 +1191,9 @@ private:
                 endSequence(r.line);
                 return;
             }
-            if (v == L"ENDSEC"sv || (block && v == L"BLOCK"sv) || lostEnd(t, block ? L"a block" : L"the entities section")) {
+            // Asked of every record: the section's end is told by its name before it is asked for.
+            if (v == L"ENDSEC"sv || (block && v == L"BLOCK"sv) ||
+                (ends_section(v) && lostEnd(t, block ? L"a block" : L"the entities section"))) {
                 if (v == L"ENDSEC"sv && block) {
                     warn(t.line, L"a block without its ENDBLK; it ends here");
                     m_tokens.unread(t);
@@ -1207,7 +1214,8 @@ private:
                 warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
                 continue;
             }
-            bool child = v == L"ATTRIB"sv || v == L"VERTEX"sv || v == L"SEQEND"sv;
+            const EntityKind kind = entity_kind(v);
+            const bool child = kind == EntityKind::kChild;
             if (child && !m_sequenceOwner) {
                 if (!m_droppedSequence) warn(r.line, L"the " + r.type + L" record outside a sequence is left out");
                 continue;
@@ -1222,7 +1230,7 @@ private:
                 m_droppedSequence = true;  // its attributes or vertices go with it
                 continue;
             }
-            if (v == L"INSERT"sv) m_refLines.add(ObjectAccess::stub(o), r.line);
+            if (kind == EntityKind::kInsert) m_refLines.add(ObjectAccess::stub(o), r.line);
             auto* e = AcDbEntity::cast(o);
             if (!e) {
                 warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
@@ -1233,6 +1241,12 @@ private:
                 adopt(e, r);
                 continue;
             }
+            // Whether it lies in paper space (67) and whether attributes follow (66), in one look.
+            bool paper = false, follows = false;
+            for (const Tag& g : r.body) {
+                if (g.code == 67 && g.i == 1) paper = true;
+                if (g.code == 66 && g.i == 1) follows = true;
+            }
             AcDbBlockTableRecord* owner = block;
             if (!owner) {
                 owner = ms;
@@ -1240,18 +1254,29 @@ private:
                     if (IdStub* s = m_impl->stubFor(r.owner, false);
                         s && s->object != ms && listed(AcDbBlockTableRecord::cast(s->object)))
                         owner = AcDbBlockTableRecord::cast(s->object);
-                if (owner == ms)
-                    for (const Tag& g : r.body)
-                        if (g.code == 67 && g.i == 1) owner = ps;
+                if (owner == ms && paper) owner = ps;
             }
             ObjectAccess::owner(e) = owner->objectId();
             block_entities(owner).append(e->objectId());
-            bool follows = false;
-            for (const Tag& g : r.body)
-                if (g.code == 66 && g.i == 1) follows = true;
-            if (v == L"POLYLINE"sv || (v == L"INSERT"sv && follows)) m_sequenceOwner = e;
+            if (kind == EntityKind::kPolyline || (kind == EntityKind::kInsert && follows)) m_sequenceOwner = e;
         }
         endSequence(m_tokens.line());
+    }
+
+    // The kinds of entity record the loop above tells apart, settled once a record: the first letter
+    // turns most kinds away before any comparison of the whole name.
+    enum class EntityKind { kOther, kInsert, kPolyline, kChild };
+    static EntityKind entity_kind(std::wstring_view v) {
+        using namespace std::string_view_literals;
+        if (v.empty()) return EntityKind::kOther;
+        switch (v.front()) {
+        case L'A': return v == L"ATTRIB"sv ? EntityKind::kChild : EntityKind::kOther;
+        case L'V': return v == L"VERTEX"sv ? EntityKind::kChild : EntityKind::kOther;
+        case L'S': return v == L"SEQEND"sv ? EntityKind::kChild : EntityKind::kOther;
+        case L'I': return v == L"INSERT"sv ? EntityKind::kInsert : EntityKind::kOther;
+        case L'P': return v == L"POLYLINE"sv ? EntityKind::kPolyline : EntityKind::kOther;
+        default: return EntityKind::kOther;
+        }
     }
 
     // A sequence cut short (no SEQEND before the next entity or the block's end) ends where it stops;
