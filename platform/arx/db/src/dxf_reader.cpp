@@ -1494,17 +1494,23 @@ private:
         };
         enum : unsigned char { kOnPath = 1, kDone = 2 };
         std::unordered_map<const AcDbObject*, unsigned char> state;
+        state.reserve(objects.size());
         std::vector<AcDbObject*> path;
         for (AcDbObject* o : objects) {
             if (state.count(o)) continue;
             path.clear();
             AcDbObject* at = o;
-            while (at && !state.count(at)) {
-                state[at] = kOnPath;
+            unsigned char* met = nullptr;  // the state of the first object of the walk seen before
+            while (at) {
+                auto [it, fresh] = state.try_emplace(at, kOnPath);
+                if (!fresh) {
+                    met = &it->second;
+                    break;
+                }
                 path.push_back(at);
                 at = ownerOf(at);
             }
-            if (at && state[at] == kOnPath) {
+            if (at && *met == kOnPath) {
                 auto first = std::find(path.begin(), path.end(), at);
                 std::vector<AcDbObject*> loop(first, path.end());
                 auto inLoop = [&](const AcDbObject* x) { return std::find(loop.begin(), loop.end(), x) != loop.end(); };

@@ -32,6 +32,7 @@ void break_reference_cycles(AcDbDatabase*, const std::vector<AcDbBlockTableRecor
         }
     roots.insert(roots.end(), blocks.begin(), blocks.end());
     std::unordered_map<const AcDbBlockTableRecord*, Visit> state;
+    state.reserve(roots.size());
     struct Frame {
         AcDbBlockTableRecord* block;
         int next;  // the index of the block's next entity to look at
