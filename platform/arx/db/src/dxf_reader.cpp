@@ -258,8 +258,10 @@ template <class Answer>
 class RecentKinds {
 public:
     const Answer* find(std::wstring_view type) const {
+        // Kinds differ mostly in their first letter: it is compared before the whole name.
         for (const auto& k : m_kinds)
-            if (k.known && k.type == type) return &k.answer;
+            if (k.known && !type.empty() && k.type.size() == type.size() && k.type.front() == type.front() && k.type == type)
+                return &k.answer;
         return nullptr;
     }
     void note(std::wstring_view type, Answer answer) {
