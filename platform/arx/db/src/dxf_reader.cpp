@@ -34,6 +34,7 @@
 #include <win/text.h>
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 #include <cwctype>
 #include <unordered_map>
@@ -278,6 +279,38 @@ private:
     bool m_sorted = true;
 };
 
+// What was settled about the last few kinds of record: records come in short runs of kinds in turn
+// (INSERT, ATTRIB, SEQEND), and comparing a kind with a few names is cheaper than hashing it.
+template <class Answer>
+class RecentKinds {
+public:
+    const Answer* find(std::wstring_view type) const {
+        // Kinds differ mostly in their first letter: it is compared before the whole name.
+        for (const auto& k : m_kinds)
+            if (k.known && !type.empty() && k.type.size() == type.size() && k.type.front() == type.front() && k.type == type)
+                return &k.answer;
+        return nullptr;
+    }
+    void note(std::wstring_view type, Answer answer) {
+        Kind& k = m_kinds[m_next++ % m_kinds.size()];
+        k.type.assign(type);
+        k.answer = answer;
+        k.known = true;
+    }
+    void clear() {
+        for (auto& k : m_kinds) k.known = false;
+    }
+
+private:
+    struct Kind {
+        std::wstring type;
+        Answer answer{};
+        bool known = false;
+    };
+    std::array<Kind, 4> m_kinds;
+    std::size_t m_next = 0;
+};
+
 class Reader {
 public:
     Reader(AcDbDatabase* db, std::FILE* f, DxfWarnings& warnings)
@@ -385,10 +418,15 @@ private:
         return false;
     }
 
+    // The start of a section or the file's end.
+    static bool ends_section(std::wstring_view v) {
+        using namespace std::string_view_literals;
+        return v == L"SECTION"sv || v == L"EOF"sv;
+    }
+
     // True for the start of a section or the file's end: the record before lacked its end.
     bool lostEnd(const Tag& t, std::wstring_view what) {
-        std::wstring_view v = trimmed_view(t.s);
-        if (v != L"SECTION" && v != L"EOF") return false;
+        if (!ends_section(trimmed_view(t.s))) return false;
         warn(t.line, std::wstring(what) + L" has no end; it ends here");
         m_tokens.unread(t);
         return true;
@@ -627,6 +665,7 @@ private:
             }
             m_classes[c.dxfName] = c;
             m_notAnEntity.clear();
+            m_recentNotAnEntity.clear();
         }
     }
 
@@ -852,7 +891,11 @@ private:
     bool notAnEntity(const std::wstring& type) {
         // Asked of every entity record, and a drawing holds few kinds: each kind is settled once (until
         // the classes change), not by a search of the object kinds and the classes per record.
-        if (auto known = m_notAnEntity.find(type); known != m_notAnEntity.end()) return known->second;
+        if (const bool* recent = m_recentNotAnEntity.find(type)) return *recent;
+        if (auto known = m_notAnEntity.find(type); known != m_notAnEntity.end()) {
+            m_recentNotAnEntity.note(type, known->second);
+            return known->second;
+        }
         bool answer = [&] {
             if (is_object_kind(type)) return true;
             auto c = m_classes.find(type);
@@ -861,14 +904,17 @@ private:
             return cls && cls->isDerivedFrom(AcDbObject::desc()) && !cls->isDerivedFrom(AcDbEntity::desc());
         }();
         m_notAnEntity.emplace(type, answer);
+        m_recentNotAnEntity.note(type, answer);
         return answer;
     }
 
     // A new object for a record of this kind (null for a kind that is not an object).
     AcDbObject* create(const Record& r, bool entitySection, const ClassEntry*& custom) {
+        using namespace std::string_view_literals;
         custom = nullptr;
-        // Looked up for every record read: hashed, and made without a call through std::function.
-        using Make = AcDbObject* (*)();
+        if (const Make* recent = m_recentBuiltins.find(r.type)) return (*recent)();
+        // Looked up for every record of another kind than the last few: hashed, and made without a
+        // call through std::function.
         static const std::unordered_map<std::wstring_view, Make> builtins = {
             {L"LINE", []() -> AcDbObject* { return new AcDbLine; }},
             {L"CIRCLE", []() -> AcDbObject* { return new AcDbCircle; }},
@@ -890,19 +936,22 @@ private:
             {L"XRECORD", []() -> AcDbObject* { return new AcDbXrecord; }},
             {L"LAYOUT", []() -> AcDbObject* { return new AcDbLayout; }},
         };
-        if (r.type == L"POLYLINE") {
+        if (r.type == L"POLYLINE"sv) {
             std::int64_t flags = 0;
             for (const Tag& t : r.body)
                 if (t.code == 70) flags = t.i;
             if (flags & (8 | 16 | 64)) return new AcDb3dPolyline;
             return new AcDb2dPolyline;
         }
-        if (r.type == L"VERTEX") {
+        if (r.type == L"VERTEX"sv) {
             if (AcDb3dPolyline::cast(m_sequenceOwner)) return new AcDb3dPolylineVertex;
             return new AcDb2dVertex;
         }
         auto b = builtins.find(std::wstring_view(r.type));
-        if (b != builtins.end()) return b->second();
+        if (b != builtins.end()) {
+            m_recentBuiltins.note(r.type, b->second);
+            return b->second();
+        }
         auto c = m_classes.find(r.type);
         if (c != m_classes.end()) {
             custom = &c->second;
@@ -969,14 +1018,17 @@ private:
     void table(const std::wstring& name, const Record& head) {
         std::function<AcDbObject*()> makeRecord;
         AcDbObjectId tid = tableFor(name, makeRecord);
+        using namespace std::string_view_literals;
         Tag t;
-        auto ended = [&](const std::wstring& v) {
-            if (v == L"ENDTAB") {
+        // Asked of every record of the table.
+        auto ended = [&](std::wstring_view v) {
+            if (v == L"ENDTAB"sv) {
                 read(t);
                 return true;
             }
-            if (v != L"ENDSEC" && v != L"TABLE" && !lostEnd(t, L"the table " + name)) return false;
-            if (v == L"ENDSEC" || v == L"TABLE") {
+            if (v != L"ENDSEC"sv && v != L"TABLE"sv && (!ends_section(v) || !lostEnd(t, L"the table " + name)))
+                return false;
+            if (v == L"ENDSEC"sv || v == L"TABLE"sv) {
                 warn(t.line, L"the table " + name + L" has no end; it ends here");
                 m_tokens.unread(t);
             }
@@ -985,7 +1037,7 @@ private:
         if (!makeRecord) {
             // A table this platform does not know: skipped whole.
             while (nextRecordStart(t)) {
-                if (ended(trimmed(t.s))) return;
+                if (ended(trimmed_view(t.s))) return;
                 read(t);
             }
             return;
@@ -1007,11 +1059,12 @@ private:
         }
         Record r;
         while (nextRecordStart(t)) {
-            std::wstring v = trimmed(t.s);
+            // Valid while t holds the record's start.
+            std::wstring_view v = trimmed_view(t.s);
             if (ended(v)) return;
             read(t, r);
             if (v != name) {
-                warn(r.line, L"the " + v + L" record inside the table " + name + L" is left out");
+                warn(r.line, L"the " + std::wstring(v) + L" record inside the table " + name + L" is left out");
                 continue;
             }
             AcDbObject* rec = makeRecord();
@@ -1019,15 +1072,17 @@ private:
             AcDbObject* filled = fill(rec, r, nullptr);
             auto* str = AcDbSymbolTableRecord::cast(filled);
             if (!filled) continue;
-            if (!str || std::wstring(str->name()).empty()) {
-                warn(r.line, L"the " + v + L" record without a name is left out");
+            if (!str || !str->name() || !*str->name()) {
+                warn(r.line, L"the " + std::wstring(v) + L" record without a name is left out");
                 drop(filled);
                 continue;
             }
-            std::wstring recName = str->name();
+            std::wstring renamedFrom;  // the name as read, for a record renamed here
             if (name == L"BLOCK_RECORD") {
-                if (same_name(recName, L"$MODEL_SPACE")) { RestoreGuard g(str); str->setName(ACDB_MODEL_SPACE); }
-                if (same_name(recName, L"$PAPER_SPACE")) { RestoreGuard g(str); str->setName(ACDB_PAPER_SPACE); }
+                const bool model = same_name(str->name(), L"$MODEL_SPACE"), paper = same_name(str->name(), L"$PAPER_SPACE");
+                if (model || paper) renamedFrom = str->name();
+                if (model) { RestoreGuard g(str); str->setName(ACDB_MODEL_SPACE); }
+                if (paper) { RestoreGuard g(str); str->setName(ACDB_PAPER_SPACE); }
             }
             AcDbObjectId dup;
             {
@@ -1036,6 +1091,7 @@ private:
             }
             if (!dup.isNull()) {
                 // The same name twice: the later record gets a name of its own, so nothing is lost.
+                const std::wstring recName = renamedFrom.empty() ? std::wstring(str->name()) : renamedFrom;
                 for (int n = 1;; ++n) {
                     std::wstring other = recName + L"$" + std::to_wstring(n);
                     AcDbObjectId taken;
@@ -1174,7 +1230,9 @@ private:
                 endSequence(r.line);
                 return;
             }
-            if (v == L"ENDSEC"sv || (block && v == L"BLOCK"sv) || lostEnd(t, block ? L"a block" : L"the entities section")) {
+            // Asked of every record: the section's end is told by its name before it is asked for.
+            if (v == L"ENDSEC"sv || (block && v == L"BLOCK"sv) ||
+                (ends_section(v) && lostEnd(t, block ? L"a block" : L"the entities section"))) {
                 if (v == L"ENDSEC"sv && block) {
                     warn(t.line, L"a block without its ENDBLK; it ends here");
                     m_tokens.unread(t);
@@ -1195,7 +1253,8 @@ private:
                 warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
                 continue;
             }
-            bool child = v == L"ATTRIB"sv || v == L"VERTEX"sv || v == L"SEQEND"sv;
+            const EntityKind kind = entity_kind(v);
+            const bool child = kind == EntityKind::kChild;
             if (child && !m_sequenceOwner) {
                 if (!m_droppedSequence) warn(r.line, L"the " + r.type + L" record outside a sequence is left out");
                 continue;
@@ -1210,7 +1269,7 @@ private:
                 m_droppedSequence = true;  // its attributes or vertices go with it
                 continue;
             }
-            if (v == L"INSERT"sv) m_refLines.add(ObjectAccess::stub(o), r.line);
+            if (kind == EntityKind::kInsert) m_refLines.add(ObjectAccess::stub(o), r.line);
             auto* e = AcDbEntity::cast(o);
             if (!e) {
                 warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
@@ -1221,6 +1280,12 @@ private:
                 adopt(e, r);
                 continue;
             }
+            // Whether it lies in paper space (67) and whether attributes follow (66), in one look.
+            bool paper = false, follows = false;
+            for (const Tag& g : r.body) {
+                if (g.code == 67 && g.i == 1) paper = true;
+                if (g.code == 66 && g.i == 1) follows = true;
+            }
             AcDbBlockTableRecord* owner = block;
             if (!owner) {
                 owner = ms;
@@ -1228,18 +1293,29 @@ private:
                     if (IdStub* s = m_impl->stubFor(r.owner, false);
                         s && s->object != ms && listed(AcDbBlockTableRecord::cast(s->object)))
                         owner = AcDbBlockTableRecord::cast(s->object);
-                if (owner == ms)
-                    for (const Tag& g : r.body)
-                        if (g.code == 67 && g.i == 1) owner = ps;
+                if (owner == ms && paper) owner = ps;
             }
             ObjectAccess::owner(e) = owner->objectId();
             block_entities(owner).append(e->objectId());
-            bool follows = false;
-            for (const Tag& g : r.body)
-                if (g.code == 66 && g.i == 1) follows = true;
-            if (v == L"POLYLINE"sv || (v == L"INSERT"sv && follows)) m_sequenceOwner = e;
+            if (kind == EntityKind::kPolyline || (kind == EntityKind::kInsert && follows)) m_sequenceOwner = e;
         }
         endSequence(m_tokens.line());
+    }
+
+    // The kinds of entity record the loop above tells apart, settled once a record: the first letter
+    // turns most kinds away before any comparison of the whole name.
+    enum class EntityKind { kOther, kInsert, kPolyline, kChild };
+    static EntityKind entity_kind(std::wstring_view v) {
+        using namespace std::string_view_literals;
+        if (v.empty()) return EntityKind::kOther;
+        switch (v.front()) {
+        case L'A': return v == L"ATTRIB"sv ? EntityKind::kChild : EntityKind::kOther;
+        case L'V': return v == L"VERTEX"sv ? EntityKind::kChild : EntityKind::kOther;
+        case L'S': return v == L"SEQEND"sv ? EntityKind::kChild : EntityKind::kOther;
+        case L'I': return v == L"INSERT"sv ? EntityKind::kInsert : EntityKind::kOther;
+        case L'P': return v == L"POLYLINE"sv ? EntityKind::kPolyline : EntityKind::kOther;
+        default: return EntityKind::kOther;
+        }
     }
 
     // A sequence cut short (no SEQEND before the next entity or the block's end) ends where it stops;
@@ -1316,7 +1392,8 @@ private:
             }
         }
         m_impl->blockFixups.clear();
-        break_reference_cycles(m_db, [this](IdStub* s) { return m_refLines.of(s); },
+        const Census read = census(0);
+        break_reference_cycles(m_db, read.blocks, [this](IdStub* s) { return m_refLines.of(s); },
                                [this](int line, const std::wstring& what) { warn(line, what); });
         // Handles named but never defined are dangling references: they become null ids.
         std::uint64_t maxHandle = 0;
@@ -1324,8 +1401,8 @@ private:
             if (s.object && s.handle > maxHandle && s.handle < (std::uint64_t(1) << 62)) maxHandle = s.handle;
         // New handles continue after the highest one the file uses (its own seed is only advice).
         m_impl->noteHandle(maxHandle);
-        breakOwnerLoops();
-        dropDanglingGroups();
+        breakOwnerLoops(read.nonEntities);
+        dropDanglingGroups(read.keepers);
         for (const auto& ref : m_impl->forwardRefs)
             if (!ref.stub->object || ref.stub->object->isErased())
                 warn(ref.line, L"group " + std::to_wstring(ref.code) + L" names the handle " + AcDbHandleText(ref.stub->handle) +
@@ -1333,9 +1410,10 @@ private:
         m_impl->forwardRefs.clear();
         // What the repair leaves out (a layout of no block) may still be named by groups kept as read;
         // what it adds has handles after every one the file names.
-        if (repair()) dropDanglingGroups();
-        ownUnownedObjects();
-        make_missing_dimension_blocks(m_db, [this](int line, const std::wstring& what) { warn(line, what); });
+        if (repair(read)) dropDanglingGroups(withLater(read, &Census::keepers));
+        ownUnownedObjects(withLater(read, &Census::owners));
+        make_missing_dimension_blocks(m_db, withLater(read, &Census::keptEntities),
+                                      [this](int line, const std::wstring& what) { warn(line, what); });
         m_impl->finishProvisional();
         auto& h = m_impl->header;
         if (AcDbObjectId id = find_in(m_impl->layerTable, m_clayer); !id.isNull()) h.clayer = id;
@@ -1348,18 +1426,66 @@ private:
             if (s.object) ObjectAccess::flags(s.object) &= static_cast<std::uint16_t>(~(ObjectAccess::kModified | ObjectAccess::kWriter));
     }
 
+    // What the passes after the file look at, found by one walk of every object: the objects of a
+    // large drawing lie spread over hundreds of megabytes and each one looked at is a miss of the
+    // cache, so the passes do not each walk them all. Every list is in the order of the stubs.
+    struct Census {
+        std::size_t stubs = 0;  // the stubs walked; the objects made after are found by a census of their own
+        std::vector<AcDbBlockTableRecord*> blocks;
+        std::vector<AcDbObject*> nonEntities;
+        std::vector<AcDbObject*> keepers;  // objects that keep groups as read
+        std::vector<AcDbObject*> owners;   // dictionaries and objects of a record kept as read
+        std::vector<AcDbKeptEntity*> keptEntities;
+    };
+
+    // The objects of the stubs from `from` on; one erased by then is in no list, as no pass looks at it.
+    Census census(std::size_t from) {
+        Census c;
+        StubStore& stubs = m_impl->stubs();
+        c.stubs = stubs.size();
+        for (std::size_t i = from; i < c.stubs; ++i) {
+            AcDbObject* o = stubs[i].object;
+            if (!o || o->isErased()) continue;
+            AcDbKeptData* kd = m_keptTypes.of(o);
+            if (kd || keepsGroups(o)) c.keepers.push_back(o);
+            const bool entity = AcDbEntity::cast(o) != nullptr;
+            if (kd || (!entity && AcDbDictionary::cast(o))) c.owners.push_back(o);
+            if (entity) {
+                if (kd)
+                    if (auto* k = AcDbKeptEntity::cast(o)) c.keptEntities.push_back(k);
+                continue;
+            }
+            c.nonEntities.push_back(o);
+            if (auto* b = AcDbBlockTableRecord::cast(o)) c.blocks.push_back(b);
+        }
+        return c;
+    }
+
+    // A list of the census, followed by the same list of the objects made since.
+    template <class T>
+    std::vector<T*> withLater(const Census& read, std::vector<T*> Census::*list) {
+        std::vector<T*> all = read.*list;
+        Census later = census(read.stubs);
+        all.insert(all.end(), (later.*list).begin(), (later.*list).end());
+        return all;
+    }
+
+    bool keepsGroups(const AcDbObject* o) const {
+        const ObjectExtras* groups = ObjectAccess::extrasIfAny(o);
+        return groups && (!groups->kept.empty() || !groups->trailing.empty());
+    }
+
     // Some writers leave the owner out of the records of a dictionary's entries (and of other owned
     // objects): an object that a dictionary holds, or that a record kept as read names by a soft or
     // hard owner group (350, 360), is that object's all the same and is written with it as its owner.
     // The root dictionary stays without one.
-    void ownUnownedObjects() {
+    void ownUnownedObjects(const std::vector<AcDbObject*>& owners) {
         auto own = [&](AcDbObject* entry, AcDbObject* owner) {
             if (entry && entry != owner && entry->objectId() != m_impl->nod && entry->ownerId().isNull())
                 ObjectAccess::owner(entry) = owner->objectId();
         };
-        for (IdStub& s : m_impl->stubs()) {
-            AcDbObject* o = s.object;
-            if (!o || o->isErased()) continue;
+        for (AcDbObject* o : owners) {
+            if (o->isErased()) continue;
             if (auto* d = AcDbDictionary::cast(o))
                 for (const auto& e : d->entries()) own(object_of(e.id), d);
             auto* kd = m_keptTypes.of(o);
@@ -1382,12 +1508,12 @@ private:
     // missing is read as one without an owner (which the dictionary that holds it then becomes); a loop
     // is broken at an object its owner does not hold, which goes to the dictionary that holds it (or
     // to none, as the root does).
-    void breakOwnerLoops() {
+    void breakOwnerLoops(const std::vector<AcDbObject*>& nonEntities) {
         // Entities are owned by the blocks and references the read put them in: only the other
-        // objects are looked at, found by one walk of them all.
+        // objects are looked at.
         std::vector<AcDbObject*> objects;
-        for (IdStub& s : m_impl->stubs())
-            if (AcDbObject* o = s.object; o && !o->isErased() && !AcDbEntity::cast(o)) objects.push_back(o);
+        for (AcDbObject* o : nonEntities)
+            if (!o->isErased()) objects.push_back(o);
         for (AcDbObject* o : objects) {
             if (o->ownerId().isNull()) continue;
             AcDbObject* owner = object_of(o->ownerId());
@@ -1407,17 +1533,23 @@ private:
         };
         enum : unsigned char { kOnPath = 1, kDone = 2 };
         std::unordered_map<const AcDbObject*, unsigned char> state;
+        state.reserve(objects.size());
         std::vector<AcDbObject*> path;
         for (AcDbObject* o : objects) {
             if (state.count(o)) continue;
             path.clear();
             AcDbObject* at = o;
-            while (at && !state.count(at)) {
-                state[at] = kOnPath;
+            unsigned char* met = nullptr;  // the state of the first object of the walk seen before
+            while (at) {
+                auto [it, fresh] = state.try_emplace(at, kOnPath);
+                if (!fresh) {
+                    met = &it->second;
+                    break;
+                }
                 path.push_back(at);
                 at = ownerOf(at);
             }
-            if (at && state[at] == kOnPath) {
+            if (at && *met == kOnPath) {
                 auto first = std::find(path.begin(), path.end(), at);
                 std::vector<AcDbObject*> loop(first, path.end());
                 auto inLoop = [&](const AcDbObject* x) { return std::find(loop.begin(), loop.end(), x) != loop.end(); };
@@ -1442,7 +1574,7 @@ private:
 
     // Groups kept as read that name a handle no record of the file has would be written as dangling
     // references: they are dropped.
-    void dropDanglingGroups() {
+    void dropDanglingGroups(const std::vector<AcDbObject*>& keepers) {
         auto dangling = [&](const Tag& t) {
             if (t.isId || group_code_kind(t.code) != ValueKind::kHandle || t.code == 5 || t.code == 105) return false;
             std::uint64_t h = hex(t.s);
@@ -1458,13 +1590,9 @@ private:
                 return true;
             });
         };
-        // Most objects keep no groups at all and are passed over without naming them.
-        for (IdStub& s : m_impl->stubs()) {
-            AcDbObject* o = s.object;
-            if (!o || o->isErased()) continue;
-            const ObjectExtras* groups = ObjectAccess::extrasIfAny(o);
+        for (AcDbObject* o : keepers) {
+            if (o->isErased()) continue;
             AcDbKeptData* keeper = m_keptTypes.of(o);
-            if (!keeper && !(groups && (!groups->kept.empty() || !groups->trailing.empty()))) continue;
             const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
             std::wstring type = dxfName && *dxfName ? L"a " + std::wstring(dxfName) + L" record" : L"a record";
             // Table records are named by their name (their kind has no DXF name of its own).
@@ -1488,7 +1616,7 @@ private:
     }
 
     // What a drawing needs and an older or terse file may lack. True when it left out an object read.
-    bool repair() {
+    bool repair(const Census& read) {
         layer_for_read(m_db, L"0");
         for (const wchar_t* lt : {L"ByBlock", L"ByLayer", L"Continuous"}) linetype_for_read(m_db, lt);
         style_for_read(m_db, L"Standard");
@@ -1546,9 +1674,8 @@ private:
         // Every paper space has its layout: a further "*Paper_SpaceN" block that came without one (as
         // an R12 file, which has no layouts, may bring it) gets one too.
         std::vector<AcDbBlockTableRecord*> spaces = {ms, ps};
-        for (IdStub& s : m_impl->stubs()) {
-            auto* b = AcDbBlockTableRecord::cast(s.object);
-            if (!b || b == ms || b == ps || b->isErased()) continue;
+        for (AcDbBlockTableRecord* b : withLater(read, &Census::blocks)) {
+            if (b == ms || b == ps || b->isErased()) continue;
             const std::wstring_view name = b->name() ? b->name() : L"";
             constexpr std::wstring_view kPaperSpace = L"*Paper_Space";
             if (name.size() > kPaperSpace.size() && same_name(name.substr(0, kPaperSpace.size()), kPaperSpace) &&
@@ -1597,6 +1724,9 @@ private:
     std::uint64_t m_seed = 0;
     std::map<std::wstring, ClassEntry> m_classes;
     std::unordered_map<std::wstring, bool> m_notAnEntity;  // by record kind, from the kinds and m_classes
+    RecentKinds<bool> m_recentNotAnEntity;                  // the last few of m_notAnEntity
+    using Make = AcDbObject* (*)();
+    RecentKinds<Make> m_recentBuiltins;  // the last few kinds made by a maker of their own
     AcDbEntity* m_sequenceOwner = nullptr;
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place

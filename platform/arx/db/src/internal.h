@@ -20,6 +20,7 @@ class AcDbTransactionManager;
 class AcDbCurve;
 class AcDbText;
 class AcDbBlockTableRecord;
+class AcDbKeptEntity;
 class AcDbSymbolTable;
 namespace vorn::ge {
 class PlanarCurve;
@@ -540,11 +541,14 @@ const ACHAR* record_name_ptr(const AcDbObjectId& id, const ACHAR* fallback);
 std::vector<std::wstring> mtext_lines(const std::wstring& contents);
 // Gives each dimension read without its block (some writers make none) a block drawn from its
 // definition points, as a CAD host's recover does, so that no saved dimension names a missing block
-// (kept_draw.cpp).
-void make_missing_dimension_blocks(AcDbDatabase* db, const std::function<void(int line, const std::wstring& what)>& warn);
+// (kept_draw.cpp). `kept` holds every entity of the drawing kept as read, in the order of their stubs.
+void make_missing_dimension_blocks(AcDbDatabase* db, const std::vector<AcDbKeptEntity*>& kept,
+                                   const std::function<void(int line, const std::wstring& what)>& warn);
 // Leaves out each block reference that closes a cycle of blocks holding each other, with a warning at
-// its line (read_cycles.cpp).
-void break_reference_cycles(AcDbDatabase* db, const std::function<int(IdStub*)>& lineOf,
+// its line (read_cycles.cpp). `blocks` holds every block record of the drawing, in the order of their
+// stubs.
+void break_reference_cycles(AcDbDatabase* db, const std::vector<AcDbBlockTableRecord*>& blocks,
+                            const std::function<int(IdStub*)>& lineOf,
                             const std::function<void(int line, const std::wstring& what)>& warn);
 bool read_text_tag(AcDbText* text, const Tag& t, AcDbDxfFiler* f, AcGePoint3d& pos, AcGePoint3d& align,
                    bool& haveAlign);

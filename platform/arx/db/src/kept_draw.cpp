@@ -373,7 +373,8 @@ std::vector<AcDbEntity*> block_entities(const std::vector<vorn::gi::Primitive>& 
 
 }  // namespace
 
-void make_missing_dimension_blocks(AcDbDatabase* db, const std::function<void(int, const std::wstring&)>& warn) {
+void make_missing_dimension_blocks(AcDbDatabase* db, const std::vector<AcDbKeptEntity*>& kept,
+                                   const std::function<void(int, const std::wstring&)>& warn) {
     DatabaseImpl* impl = impl_of(db);
     auto* bt = impl ? AcDbBlockTable::cast(object_of(impl->blockTable)) : nullptr;
     auto* layers = impl ? AcDbSymbolTable::cast(object_of(impl->layerTable)) : nullptr;
@@ -392,8 +393,7 @@ void make_missing_dimension_blocks(AcDbDatabase* db, const std::function<void(in
     std::vector<AcDbKeptEntity*> dimensions;
     {
         ReadGuard g(bt);
-        for (IdStub& s : impl->stubs()) {
-            auto* k = AcDbKeptEntity::cast(s.object);
+        for (AcDbKeptEntity* k : kept) {
             if (!k || k->isErased() || !k->keptRecord() || k->keptRecord()->dxfName != L"DIMENSION") continue;
             std::wstring name = nameOf(k->keptRecord()->tags);
             AcDbObjectId existing;

@@ -21,22 +21,27 @@ std::wstring_view block_name(const AcDbBlockTableRecord* b) { return b->name() ?
 // block still open on the walk closes a cycle and is left out, so that every block draws a finite
 // picture (two references of a block to itself would otherwise draw it 2^depth times). The walk keeps
 // its own stack, so a deep but acyclic nesting of blocks does not exhaust the thread's.
-void break_reference_cycles(AcDbDatabase* db, const std::function<int(IdStub*)>& lineOf,
+void break_reference_cycles(AcDbDatabase*, const std::vector<AcDbBlockTableRecord*>& all,
+                            const std::function<int(IdStub*)>& lineOf,
                             const std::function<void(int line, const std::wstring& what)>& warn) {
-    DatabaseImpl* impl = impl_of(db);
     std::vector<AcDbBlockTableRecord*> roots, blocks;
-    for (IdStub& s : impl->stubs())
-        if (auto* b = AcDbBlockTableRecord::cast(s.object); b && !b->isErased()) {
+    for (AcDbBlockTableRecord* b : all)
+        if (b && !b->isErased()) {
             const std::wstring_view name = block_name(b);
             (same_name(name, ACDB_MODEL_SPACE) || same_name(name, ACDB_PAPER_SPACE) ? roots : blocks).push_back(b);
         }
     roots.insert(roots.end(), blocks.begin(), blocks.end());
     std::unordered_map<const AcDbBlockTableRecord*, Visit> state;
+    state.reserve(roots.size());
     struct Frame {
         AcDbBlockTableRecord* block;
         int next;  // the index of the block's next entity to look at
     };
     std::vector<Frame> stack;
+    // References come in runs of one block (a fill's pieces): the state of the block named last is
+    // kept at hand (an entry of the map stays where it is while others are added).
+    const AcDbBlockTableRecord* lastTarget = nullptr;
+    Visit* lastState = nullptr;
     for (AcDbBlockTableRecord* root : roots) {
         if (state[root] != Visit::kNew) continue;
         state[root] = Visit::kOpen;
@@ -59,7 +64,11 @@ void break_reference_cycles(AcDbDatabase* db, const std::function<int(IdStub*)>&
             }
             auto* target = AcDbBlockTableRecord::cast(object_of(named));
             if (!target || target->isErased()) continue;
-            Visit& v = state[target];
+            if (target != lastTarget) {
+                lastTarget = target;
+                lastState = &state[target];
+            }
+            Visit& v = *lastState;
             if (v == Visit::kOpen) {
                 const std::wstring inside(block_name(f.block)), target_name(block_name(target));
                 warn(lineOf(id.stub()),

@@ -110,6 +110,7 @@ SysRegistry& sys() {
         add_builtin(r->classes, AcRxService::gpDesc, L"AcRxService", AcRxObject::gpDesc);
         add_builtin(r->classes, AcRxDynamicLinker::gpDesc, L"AcRxDynamicLinker", AcRxObject::gpDesc);
         r->root->atPut(ACRX_DYNAMIC_LINKER, new AcRxDynamicLinker);
+        AcRxClass::remakeLines(r->classes);
         return r;
     }();
     return *s;

@@ -12,11 +12,6 @@ ACRX_NO_CONS_DEFINE_MEMBERS(AcRxClass, AcRxObject)
 
 AcRxObject::~AcRxObject() = default;
 
-bool AcRxObject::isKindOf(const AcRxClass* aClass) const {
-    const AcRxClass* mine = isA();
-    return mine && aClass && mine->isDerivedFrom(aClass);
-}
-
 AcRxObject* AcRxObject::clone() const { return nullptr; }
 
 Acad::ErrorStatus AcRxObject::copyFrom(const AcRxObject*) { return Acad::eNotApplicable; }
@@ -36,9 +31,38 @@ AcRxClass::AcRxClass(const ACHAR* name, const ACHAR* parentName, int dwgVersion,
       m_constructor(constructor),
       m_appNameChange(appNameChange) {}
 
-AcRxClass::~AcRxClass() = default;
+std::atomic<unsigned> AcRxClass::s_linesMade{1};
 
-bool AcRxClass::isDerivedFrom(const AcRxClass* other) const {
+AcRxClass::~AcRxClass() { outdateLines(); }
+
+void AcRxClass::setParent(AcRxClass* parent) {
+    m_parent = parent;
+    outdateLines();
+}
+
+void AcRxClass::remakeLines(AcRxDictionary* classes) {
+    outdateLines();
+    const unsigned now = s_linesMade.load(std::memory_order_acquire);
+    auto* it = classes->newIterator();
+    for (; !it->done(); it->next()) {
+        auto* c = static_cast<AcRxClass*>(it->object());
+        const AcRxClass* up[kLine];
+        int n = 0;
+        const AcRxClass* at = c;
+        for (; at && n < kLine; at = at->m_parent) {
+            up[n++] = at;
+            if (at->m_parent == at) break;
+        }
+        // A line too long for the class, or a parent bound to itself, is left to the walk.
+        if (at && (n == kLine || at->m_parent == at)) continue;
+        c->m_depth = n - 1;
+        for (int i = 0; i < n; ++i) c->m_line[i] = up[n - 1 - i];
+        c->m_lineMade.store(now, std::memory_order_release);
+    }
+    delete it;
+}
+
+bool AcRxClass::isDerivedFromByParents(const AcRxClass* other) const {
     // A bounded walk: a hierarchy bound by name can never loop, but a damaged one must not hang.
     int depth = 0;
     for (const AcRxClass* c = this; c && depth < 256; c = c->m_parent, ++depth) {
@@ -57,6 +81,7 @@ static AcRxClass* register_class(AcRxClass* cls) {
     acrxClassDictionary->atPut(cls->name(), cls);
     if (AcRxClass* parent = acrxFindAcRxClass(cls->parentName()); parent && parent != cls)
         cls->setParent(parent);
+    AcRxClass::remakeLines(acrxClassDictionary);
     return cls;
 }
 
@@ -97,6 +122,7 @@ void deleteAcRxClass(AcRxClass* classObj) {
     }
     delete it;
     delete classObj;
+    AcRxClass::remakeLines(dict);
 }
 
 void acrxBuildClassHierarchy() {
@@ -108,17 +134,13 @@ void acrxBuildClassHierarchy() {
         c->setParent(parent == c ? nullptr : parent);
     }
     delete it;
+    AcRxClass::remakeLines(dict);
 }
 
 namespace vorn::rx {
 
 void on_class_removal(ClassRemovalHook hook) {
     if (hook) removal_hooks().push_back(hook);
-}
-
-AcRxClass* find_class_once(AcRxClass*& kept, const ACHAR* name) {
-    if (!kept) kept = acrxFindAcRxClass(name);
-    return kept;
 }
 
 void rx_init_class(AcRxClass*& kept, const ACHAR* name, const ACHAR* parent, int dwgVersion,

@@ -4,9 +4,11 @@
 #include <arx/rx/error_status.h>
 #include <arx/rx/types.h>
 
+#include <atomic>
 #include <string>
 
 class AcRxClass;
+class AcRxDictionary;
 class AcRxObject;
 
 using AcRxPseudoConstructor = AcRxObject* (*)();
@@ -30,7 +32,7 @@ class VORN_API AcRxObject {
     ACRX_DECLARE_MEMBERS(AcRxObject);
 
     virtual ~AcRxObject();
-    bool isKindOf(const AcRxClass* aClass) const;
+    inline bool isKindOf(const AcRxClass* aClass) const;
     virtual AcRxObject* clone() const;
     virtual Acad::ErrorStatus copyFrom(const AcRxObject* other);
     virtual bool isEqualTo(const AcRxObject* other) const;
@@ -58,12 +60,38 @@ class VORN_API AcRxClass : public AcRxObject {
     AppNameChangeFuncPtr appNameCallbackPtr() const { return m_appNameChange; }
     // A new object of the class, or null for a class without a pseudo-constructor.
     AcRxObject* create() const { return m_constructor ? m_constructor() : nullptr; }
-    bool isDerivedFrom(const AcRxClass* other) const;
+    // Asked by every cast: answered from the class's line of ancestors while that line is current,
+    // else by walking the parents.
+    bool isDerivedFrom(const AcRxClass* other) const {
+        const unsigned now = s_linesMade.load(std::memory_order_acquire);
+        if (other && m_lineMade.load(std::memory_order_acquire) == now &&
+            other->m_lineMade.load(std::memory_order_relaxed) == now) {
+            const int d = other->m_depth;
+            return d <= m_depth && m_line[d] == other;
+        }
+        return isDerivedFromByParents(other);
+    }
 
     // The class hierarchy rebuild binds the parent by name.
-    void setParent(AcRxClass* parent) { m_parent = parent; }
+    void setParent(AcRxClass* parent);
+
+    // Makes the line of ancestors of every class the dictionary holds anew (the classes elsewhere,
+    // and those deeper than a line holds, are answered by their parents).
+    static void remakeLines(AcRxDictionary* classes);
 
 private:
+    bool isDerivedFromByParents(const AcRxClass* other) const;
+    // Every change of a parent, and every class deleted, makes all lines out of date at once: a
+    // class made later at a deleted class's address must never be found in a line.
+    static void outdateLines() { s_linesMade.fetch_add(1, std::memory_order_acq_rel); }
+
+    static constexpr int kLine = 16;
+    static std::atomic<unsigned> s_linesMade;  // the round of the lines that are current
+    std::atomic<unsigned> m_lineMade{0};       // the round this class's line was made in (0: none)
+    int m_depth = 0;                           // this class's place in its line (the root at 0)
+    const AcRxClass* m_line[kLine] = {};       // the root first, this class last
+
+
     std::wstring m_name;
     std::wstring m_parentName;
     std::wstring m_dxfName;
@@ -93,6 +121,11 @@ VORN_API void acrxBuildClassHierarchy();
 // The class of that name in "ClassDictionary", or null.
 VORN_API AcRxClass* acrxFindAcRxClass(const ACHAR* className);
 
+bool AcRxObject::isKindOf(const AcRxClass* aClass) const {
+    const AcRxClass* mine = isA();
+    return mine && aClass && mine->isDerivedFrom(aClass);
+}
+
 namespace vorn::rx {
 // The rxInit that the defining macros expand to: registers the class once, returns at once when
 // the kept class is the registered one, and aborts with "Class mismatch" when another class holds
@@ -101,7 +134,11 @@ VORN_API void rx_init_class(AcRxClass*& kept, const ACHAR* name, const ACHAR* pa
                             int maintenanceVersion, int proxyFlags, AcRxPseudoConstructor constructor,
                             const ACHAR* dxfName, const ACHAR* appName, AppNameChangeFuncPtr appNameChange,
                             bool longForm);
-VORN_API AcRxClass* find_class_once(AcRxClass*& kept, const ACHAR* name);
+// The class kept by a class's desc(), looked up by name the first time (asked by every cast).
+inline AcRxClass* find_class_once(AcRxClass*& kept, const ACHAR* name) {
+    if (!kept) kept = acrxFindAcRxClass(name);
+    return kept;
+}
 }  // namespace vorn::rx
 
 // Members without a pseudo-constructor, and rxInit in the short form with 0.
