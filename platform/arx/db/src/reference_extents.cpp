@@ -20,6 +20,7 @@
 #include <arx/db/region.h>
 #include <arx/db/spline.h>
 #include <arx/db/text.h>
+#include <arx/ge/scale3d.h>
 
 #include <algorithm>
 #include <array>
@@ -30,18 +31,43 @@ namespace {
 
 constexpr double kNone = 1e300;  // as Recorder::extents starts
 
-void widen(const AcGePoint3d& p, AcGePoint3d& min, AcGePoint3d& max) {
-    for (unsigned i = 0; i < 3; ++i) {
-        min[i] = std::min(min[i], p[i]);
-        max[i] = std::max(max[i], p[i]);
-    }
-}
+void widen(const AcGePoint3d& p, AcGePoint3d& min, AcGePoint3d& max) { vorn::gi::widen_extents(p, min, max); }
 
 bool keeps_axes(const AcGeMatrix3d& m) {
     for (unsigned r = 0; r < 4; ++r)
         for (unsigned c = 0; c < 3; ++c)
             if (r != c && m(r, c) != 0.0) return false;
     return m(3, 3) == 1.0 && m(0, 0) != 0.0 && m(1, 1) != 0.0 && m(2, 2) != 0.0;
+}
+
+// T(position) · S(scale) · T(-origin), multiplied as AcGeMatrix3d's product multiplies, term for term
+// and sum for sum in the same order, from the entries the factories give the three factors. With
+// those entries in sight the compiler leaves out only what changes no bit (1 × x, x + -0): each entry
+// is the product's own, without three matrices made and two multiplied for every reference.
+using Entries = double[4][4];
+[[gnu::always_inline]] inline void multiply(const Entries& a, const Entries& b, Entries& out) {
+#pragma GCC unroll 4
+    for (int r = 0; r < 4; ++r)
+#pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c)
+            out[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c] + a[r][3] * b[3][c];
+}
+
+AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& scale, const AcGePoint3d& origin) {
+    // As AcGeMatrix3d::translation and AcGeMatrix3d::scaling (about the origin) set them.
+    const Entries shift = {{1.0, 0.0, 0.0, position.x}, {0.0, 1.0, 0.0, position.y}, {0.0, 0.0, 1.0, position.z},
+                           {0.0, 0.0, 0.0, 1.0}};
+    const Entries scaled = {{scale.sx, 0.0, 0.0, 0.0 * (1.0 - scale.sx)},
+                            {0.0, scale.sy, 0.0, 0.0 * (1.0 - scale.sy)},
+                            {0.0, 0.0, scale.sz, 0.0 * (1.0 - scale.sz)},
+                            {0.0, 0.0, 0.0, 1.0}};
+    const Entries back = {{1.0, 0.0, 0.0, -origin.x}, {0.0, 1.0, 0.0, -origin.y}, {0.0, 0.0, 1.0, -origin.z},
+                          {0.0, 0.0, 0.0, 1.0}};
+    Entries first;
+    multiply(shift, scaled, first);
+    AcGeMatrix3d m;
+    multiply(first, back, m.entry);
+    return m;
 }
 
 bool is_shift(const AcGeMatrix3d& m) { return m(0, 0) == 1.0 && m(1, 1) == 1.0 && m(2, 2) == 1.0; }
@@ -57,6 +83,24 @@ bool draws_alike_anywhere(const AcDbEntity* e) {
     AcRxClass* c = e->isA();
     return std::find(classes.begin(), classes.end(), c) != classes.end();
 }
+
+// The box of the points a block's content draws, in the order drawing gives them, where all of it
+// is lines and polylines of straight segments without width; false where it must be drawn.
+bool add_content_points(const AcDbBlockTableRecord* btr, AcGePoint3d& min, AcGePoint3d& max, bool& any) {
+    for (const AcDbObjectId& eid : btr->entityIds()) {
+        auto* e = AcDbEntity::cast(object_of(eid));
+        if (!drawn_in_reference(e)) continue;
+        ReadGuard g(e);
+        AcRxClass* c = e->isA();
+        if (c == AcDbLine::desc()) add_drawn_points(static_cast<const AcDbLine*>(e), min, max, any);
+        else if (c != AcDbPolyline::desc() || !add_drawn_points(static_cast<const AcDbPolyline*>(e), min, max, any))
+            return false;
+    }
+    return true;
+}
+
+// An attribute that draws as a text, found by its class: a module's subclass may draw otherwise.
+bool draws_as_its_text(const AcDbAttribute* a) { return a->isA() == AcDbAttribute::desc(); }
 
 }  // namespace
 
@@ -76,12 +120,17 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
         auto* e = AcDbEntity::cast(object_of(eid));
         if (e && !e->isErased() && !draws_alike_anywhere(e)) return b;
     }
-    // One recorder for every block: only the drawn geometry is read from it, never its traits.
-    m_content.clear();
-    draw_block_entities(btr, &m_content);
     b.carried = true;
     b.min.set(kNone, kNone, kNone);
     b.max.set(-kNone, -kNone, -kNone);
+    // Most blocks are outlines: their points give the box without drawing.
+    if (add_content_points(btr, b.min, b.max, b.any)) return b;
+    b.min.set(kNone, kNone, kNone);
+    b.max.set(-kNone, -kNone, -kNone);
+    b.any = false;
+    // One recorder for every block: only the drawn geometry is read from it, never its traits.
+    m_content.clear();
+    draw_block_entities(btr, &m_content);
     for (const vorn::gi::Primitive& p : m_content.primitives()) {
         using K = vorn::gi::Primitive;
         if (p.kind != K::kPolyline && p.kind != K::kPolygon && p.kind != K::kXline && p.kind != K::kRay)
@@ -111,6 +160,30 @@ ReferenceExtents::Attributes ReferenceExtents::attributeExtents(const AcDbBlockR
                                                                 AcGePoint3d& max) {
     m_owned.removeAll();
     ObjectAccess::ownedIds(ref, m_owned);
+    if (!m_drawn) {
+        // The box drawing them into a recorder gives, point by point in the same order, where each
+        // draws as a plain text does.
+        AcGePoint3d lo(kNone, kNone, kNone), hi(-kNone, -kNone, -kNone);
+        bool any = false, plain = true;
+        for (const AcDbObjectId& id : m_owned) {
+            auto* a = AcDbAttribute::cast(object_of(id));
+            if (!a || a->isErased()) continue;
+            if (!draws_as_its_text(a)) {
+                plain = false;
+                break;
+            }
+            ReadGuard g(a);
+            if (a->isInvisible()) continue;
+            ObjectAccess::addDrawnTextExtents(a, lo, hi);
+            any = true;
+        }
+        if (plain) {
+            if (!any) return Attributes::kNone;
+            widen(lo, min, max);
+            widen(hi, min, max);
+            return Attributes::kSome;
+        }
+    }
     m_attributes.clear();
     for (const AcDbObjectId& id : m_owned) {
         auto* a = AcDbAttribute::cast(object_of(id));
@@ -145,8 +218,7 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
     if (!b || !b->carried) return false;
     // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
     // and leaving its products out changes no bit.
-    const AcGeMatrix3d m = AcGeMatrix3d::translation(ref->position().asVector()) *
-                           AcGeMatrix3d::scaling(ref->scaleFactors()) * AcGeMatrix3d::translation(-b->origin.asVector());
+    const AcGeMatrix3d m = shift_scale_shift(ref->position(), ref->scaleFactors(), b->origin);
     if (!keeps_axes(m) || (!b->pointsOnly && !is_shift(m))) return false;
     AcGePoint3d min(kNone, kNone, kNone), max(-kNone, -kNone, -kNone);
     bool any = false;

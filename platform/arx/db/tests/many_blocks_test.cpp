@@ -8,6 +8,8 @@
 #include <win/text.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -247,6 +249,52 @@ TEST(ManyBlocks, DrawnBoxOfNestedScaledBlocksFarAwayIsTheOtherProgramsBox) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(min[i], everyMin[i]) << i;
         EXPECT_EQ(max[i], everyMax[i]) << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::uint64_t bits_of(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The view fitted to a site drawing of another program whose pieces carry attributes and texts: of
+// height 0 and not, turned, in a plane turned over, placed by an alignment point, invisible, one at a
+// height of -0.0 setting the box's first point, in references shifted, scaled, mirrored and turned;
+// blocks of lines, and of polylines with a zero-length segment, two vertices closed, an unused bulge
+// and a width. The box is the other program's geometry with each text by the fit's rule, and, to the
+// last bit (the sign of a zero too), that of every entity drawn.
+TEST(ManyBlocks, DrawnBoxOfAttributesAndTextsIsTheirRuleAndEveryEntityDrawn) {
+    std::wstring path = dbtest::temp_file("attributes-box.dxf");
+    std::istringstream box(dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/attributes_box.py '" +
+                                       vorn::win::to_utf8(path) + "'"));
+    double want[6] = {0, 0, 0, 0, 0, 0};
+    for (double& w : want) ASSERT_TRUE(box >> w) << box.str();
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::db::last_file_error();
+    AcDbObjectIdArray ids;
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+        ids = ms->entityIds();
+    }
+    ASSERT_GT(ids.length(), 150);
+    AcGePoint3d min, max;
+    ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(min[i], want[i], 1e-6) << i;
+        EXPECT_NEAR(max[i], want[3 + i], 1e-6) << i;
+    }
+    vorn::gi::Recorder every;
+    draw_each(ids, every);
+    AcGePoint3d everyMin, everyMax;
+    ASSERT_TRUE(every.extents(everyMin, everyMax));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bits_of(min[i]), bits_of(everyMin[i])) << i << ": " << min[i] << " " << everyMin[i];
+        EXPECT_EQ(bits_of(max[i]), bits_of(everyMax[i])) << i << ": " << max[i] << " " << everyMax[i];
     }
 }
 
