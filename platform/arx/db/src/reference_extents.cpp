@@ -99,8 +99,8 @@ bool add_content_points(const AcDbBlockTableRecord* btr, AcGePoint3d& min, AcGeP
     return true;
 }
 
-// An attribute that draws as a text, found by its class: a module's subclass may draw otherwise.
-bool draws_as_its_text(const AcDbAttribute* a) { return a->isA() == AcDbAttribute::desc(); }
+// An attribute that draws as a text, found by its very class: a module's subclass may draw otherwise.
+bool draws_as_its_text(const AcDbObject* o) { return o->isA() == AcDbAttribute::desc(); }
 
 }  // namespace
 
@@ -166,12 +166,17 @@ ReferenceExtents::Attributes ReferenceExtents::attributeExtents(const AcDbBlockR
         AcGePoint3d lo(kNone, kNone, kNone), hi(-kNone, -kNone, -kNone);
         bool any = false, plain = true;
         for (const AcDbObjectId& id : m_owned) {
-            auto* a = AcDbAttribute::cast(object_of(id));
-            if (!a || a->isErased()) continue;
-            if (!draws_as_its_text(a)) {
+            AcDbObject* o = object_of(id);
+            if (!o) continue;
+            // The class itself first: one comparison where a cast walks the class tree.
+            const bool attribute = draws_as_its_text(o);
+            if (!attribute && !AcDbAttribute::cast(o)) continue;
+            if (o->isErased()) continue;
+            if (!attribute) {
                 plain = false;
                 break;
             }
+            auto* a = static_cast<AcDbAttribute*>(o);
             ReadGuard g(a);
             if (a->isInvisible()) continue;
             ObjectAccess::addDrawnTextExtents(a, lo, hi);
