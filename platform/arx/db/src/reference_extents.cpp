@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vorn::db {
 
@@ -40,33 +41,33 @@ bool keeps_axes(const AcGeMatrix3d& m) {
     return m(3, 3) == 1.0 && m(0, 0) != 0.0 && m(1, 1) != 0.0 && m(2, 2) != 0.0;
 }
 
-// T(position) · S(scale) · T(-origin), multiplied as AcGeMatrix3d's product multiplies, term for term
-// and sum for sum in the same order, from the entries the factories give the three factors. With
-// those entries in sight the compiler leaves out only what changes no bit (1 × x, x + -0): each entry
-// is the product's own, without three matrices made and two multiplied for every reference.
-using Entries = double[4][4];
-[[gnu::always_inline]] inline void multiply(const Entries& a, const Entries& b, Entries& out) {
-#pragma GCC unroll 4
-    for (int r = 0; r < 4; ++r)
-#pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c)
-            out[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c] + a[r][3] * b[3][c];
-}
-
+// T(position) · S(scale) · T(-origin), as AcGeMatrix3d's products of what its factories make give it,
+// to the bit, for finite factors and scales other than 0 (anything else is multiplied out). Each
+// entry of a product is a sum, in order, of four products of which most have a factor 1 (the other
+// factor itself) or +0 (a zero of the other's sign, for a finite other):
+// - T(p) · S(s): the diagonal s (a nonzero s plus zeros), off it +0 (every such sum has a term
+//   1 × +0 = +0, and a sum of zeros with a +0 among them is +0); the last column a_r = z + p_r, where
+//   z = (t0 + t1) + t2 sums the scaling's own translations t_i = 0 · (1 - s_i) (the 1 × t_r and the
+//   +0 × t_k are each t_k); the last row (+0, +0, +0, 1).
+// - that · T(u), u = -origin: again the diagonal s and +0 off it; the last column
+//   ((x0 + x1) + x2) + a_r, where x_r = s_r · u_r and x_k = +0 · u_k beside it; the last row as before.
 AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& scale, const AcGePoint3d& origin) {
-    // As AcGeMatrix3d::translation and AcGeMatrix3d::scaling (about the origin) set them.
-    const Entries shift = {{1.0, 0.0, 0.0, position.x}, {0.0, 1.0, 0.0, position.y}, {0.0, 0.0, 1.0, position.z},
-                           {0.0, 0.0, 0.0, 1.0}};
-    const Entries scaled = {{scale.sx, 0.0, 0.0, 0.0 * (1.0 - scale.sx)},
-                            {0.0, scale.sy, 0.0, 0.0 * (1.0 - scale.sy)},
-                            {0.0, 0.0, scale.sz, 0.0 * (1.0 - scale.sz)},
-                            {0.0, 0.0, 0.0, 1.0}};
-    const Entries back = {{1.0, 0.0, 0.0, -origin.x}, {0.0, 1.0, 0.0, -origin.y}, {0.0, 0.0, 1.0, -origin.z},
-                          {0.0, 0.0, 0.0, 1.0}};
-    Entries first;
-    multiply(shift, scaled, first);
+    const double p[3] = {position.x, position.y, position.z};
+    const double s[3] = {scale.sx, scale.sy, scale.sz};
+    const double u[3] = {-origin.x, -origin.y, -origin.z};
+    bool plain = true;
+    for (int i = 0; i < 3; ++i) plain = plain && std::isfinite(p[i]) && std::isfinite(s[i]) && s[i] != 0.0 && std::isfinite(u[i]);
+    if (!plain)
+        return AcGeMatrix3d::translation(position.asVector()) * AcGeMatrix3d::scaling(scale) *
+               AcGeMatrix3d::translation(-origin.asVector());
+    const double z = (0.0 * (1.0 - s[0]) + 0.0 * (1.0 - s[1])) + 0.0 * (1.0 - s[2]);
     AcGeMatrix3d m;
-    multiply(first, back, m.entry);
+    for (int r = 0; r < 3; ++r) {
+        double x[3];
+        for (int k = 0; k < 3; ++k) x[k] = (k == r ? s[r] : 0.0) * u[k];
+        m.entry[r][r] = s[r];
+        m.entry[r][3] = ((x[0] + x[1]) + x[2]) + (z + p[r]);
+    }
     return m;
 }
 
@@ -98,9 +99,6 @@ bool add_content_points(const AcDbBlockTableRecord* btr, AcGePoint3d& min, AcGeP
     }
     return true;
 }
-
-// An attribute that draws as a text, found by its very class: a module's subclass may draw otherwise.
-bool draws_as_its_text(const AcDbObject* o) { return o->isA() == AcDbAttribute::desc(); }
 
 }  // namespace
 
@@ -168,10 +166,13 @@ ReferenceExtents::Attributes ReferenceExtents::attributeExtents(const AcDbBlockR
         for (const AcDbObjectId& id : m_owned) {
             AcDbObject* o = object_of(id);
             if (!o) continue;
-            // The class itself first: one comparison where a cast walks the class tree.
-            const bool attribute = draws_as_its_text(o);
-            if (!attribute && !AcDbAttribute::cast(o)) continue;
+            // The class itself first: one comparison where a cast walks the class tree (the end of
+            // the sequence, owned beside the attributes, is never one).
+            AcRxClass* c = o->isA();
+            const bool attribute = c == AcDbAttribute::desc();
+            if (!attribute && (c == AcDbSequenceEnd::desc() || !AcDbAttribute::cast(o))) continue;
             if (o->isErased()) continue;
+            // A module's subclass of an attribute may draw otherwise: all are drawn then.
             if (!attribute) {
                 plain = false;
                 break;
