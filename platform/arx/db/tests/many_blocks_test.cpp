@@ -299,3 +299,58 @@ TEST(ManyBlocks, DrawnBoxOfAttributesAndTextsIsTheirRuleAndEveryEntityDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reference's box carried from its block's content, where zeros of both signs meet: at the origin,
+// a block whose origin or content has -0.0, scales above and below 1, mirrored, in a reference with
+// a height-0 attribute or without. Each must be the box of the reference drawn, to the bit.
+TEST(ManyBlocks, CarriedBoxKeepsTheSignOfEachZero) {
+    struct Case {
+        AcGePoint3d position;
+        AcGeScale3d scale;
+        AcGePoint3d origin;
+        bool attribute;
+    };
+    const double nz = -0.0;
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, {0, 0, 0}, false},
+        {{nz, nz, nz}, {1, 1, 1}, {0, 0, 0}, false},
+        {{nz, nz, nz}, {2, 2, 2}, {nz, nz, nz}, false},
+        {{0, 0, nz}, {0.5, 2, 3}, {nz, 0, nz}, true},
+        {{nz, 0, 0}, {-1, 1, 1}, {0, 0, 0}, true},
+        {{0, nz, 0}, {1, -1, -1}, {0.05, nz, 0}, false},
+        {{5432100.25, 1234500.5, nz}, {1.5, 0.75, 1}, {0.05, -0.02, 0}, true},
+        {{-3, 0, nz}, {1e-3, 1e3, 1}, {nz, nz, 0}, false},
+        {{0, 0, 0}, {2, 2, 2}, {0, 0, 0}, true},
+    };
+    AcDbDatabase db;
+    int n = 0;
+    for (const Case& c : cases) {
+        auto* outline = new AcDbPolyline;
+        outline->addVertexAt(0, {0, 0});
+        outline->addVertexAt(1, {0.2, nz});
+        outline->addVertexAt(2, {0.2, 0.1});
+        outline->setClosed(true);
+        auto* edge = new AcDbLine({nz, 0, nz}, {nz, 0.1, 0});
+        const std::wstring name = L"KUS-" + std::to_wstring(n++);
+        AcDbObjectId block = dbtest::make_block(db, name.c_str(), {outline, edge}, c.origin);
+        auto* ref = new AcDbBlockReference(c.position, block);
+        ASSERT_EQ(ref->setScaleFactors(c.scale), Acad::eOk);
+        if (c.attribute) ref->appendAttribute(new AcDbAttribute({c.position.x, nz, nz}, L"7", L"ID"));
+        AcDbObjectIdArray ids;
+        ids.append(dbtest::add(db, ref));
+        AcGePoint3d min, max;
+        ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max)) << n;
+        vorn::gi::Recorder drawn;
+        draw_each(ids, drawn);
+        AcGePoint3d drawnMin, drawnMax;
+        ASSERT_TRUE(drawn.extents(drawnMin, drawnMax)) << n;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bits_of(min[i]), bits_of(drawnMin[i])) << "case " << n - 1 << ", min " << i << ": " << min[i];
+            EXPECT_EQ(bits_of(max[i]), bits_of(drawnMax[i])) << "case " << n - 1 << ", max " << i << ": " << max[i];
+        }
+    }
+}
+
+}  // namespace
