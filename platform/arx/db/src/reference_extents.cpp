@@ -56,7 +56,8 @@ AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& s
     const double s[3] = {scale.sx, scale.sy, scale.sz};
     const double u[3] = {-origin.x, -origin.y, -origin.z};
     bool plain = true;
-    for (int i = 0; i < 3; ++i) plain = plain && std::isfinite(p[i]) && std::isfinite(s[i]) && s[i] != 0.0 && std::isfinite(u[i]);
+    for (int i = 0; i < 3; ++i)
+        plain = plain && std::isfinite(p[i]) && std::isfinite(s[i]) && s[i] != 0.0 && std::isfinite(u[i]);
     if (!plain)
         return AcGeMatrix3d::translation(position.asVector()) * AcGeMatrix3d::scaling(scale) *
                AcGeMatrix3d::translation(-origin.asVector());
