@@ -2,15 +2,17 @@
 // alternating rounds (median and range of each, the median of the rounds' ratios):
 //   open N    a drawing of N blocks, one reference each (an elevation, a fill's cut pieces), read and
 //             fitted to its extents as the host opens it, against a bare tokeniser of its bytes; the
-//             database's teardown afterwards (as the drawing is closed) is timed apart and printed
-//             on a line of its own, as its ratio to the same tokeniser;
+//             view's fit is printed apart too, against drawing every entity of model space for its
+//             box (the same box, to the bit, or the run fails), and the database's teardown
+//             afterwards (as the drawing is closed) on a line of its own, as its ratio to the same
+//             tokeniser;
 //   walk N    the check's walk of that drawing (each block's references, each opened), against a
 //             walk of model space opening each entity;
 //   select N  the interactive selection "ALL" (and "Previous") of N entities, against opening each
 //             entity to see its kind and layer;
 //   curve     39,200 points along a polyline of 800 segments, against the same along 4 segments;
 //   X.dxf     that drawing opened as the host opens it, against a bare tokeniser of its bytes (its
-//             teardown apart, as above).
+//             view's fit and its teardown apart, as above).
 // Usage: bench_site [rounds=<n>] [case [N]]...   (default: open 1000, open 2000, open 4000, walk
 // 4000, select 100000, select 382000, curve; 5 rounds). A failed step prints no ratio and ends the
 // program with a non-zero status.
@@ -21,6 +23,7 @@
 #include <arx/ed/input.h>
 #include <arx/ed/prompt.h>
 #include <arx/ed/selection.h>
+#include <arx/gi/recorder.h>
 #include <arx/rx/print.h>
 
 #include <win/text.h>
@@ -191,10 +194,40 @@ std::string temp_name(const char* what) {
     return "/tmp/vorn-site-bench-" + std::to_string(::getpid()) + "-" + what + ".dxf";
 }
 
+// Keeps only the box of what is drawn into the recorder.
+class BoxSink : public vorn::gi::PrimitiveSink {
+public:
+    void take(vorn::gi::Primitive&& p) override {
+        if (vorn::gi::add_primitive_extents(p, min, max)) any = true;
+    }
+    AcGePoint3d min{1e300, 1e300, 1e300}, max{-1e300, -1e300, -1e300};
+    bool any = false;
+};
+
+// The box of every entity of model space drawn, as the view's fit would find it by drawing all.
+bool box_of_every_entity(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& max) {
+    vorn::gi::Recorder every;
+    BoxSink box;
+    every.setSink(&box);
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        e->worldDraw(&every);
+        e->close();
+    }
+    min = box.min;
+    max = box.max;
+    return box.any;
+}
+
+bool same_bits(const AcGePoint3d& a, const AcGePoint3d& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 // Opens the drawing as the host does (read, then the view fitted to what model space draws), in
-// rounds against the bare tokeniser. The database is torn down after the open's time is taken:
-// closing the drawing is a cost of its own, timed apart into `teardown`.
-bool open_rounds(const std::string& file, int rounds, Rounds& r, Rounds& teardown) {
+// rounds against the bare tokeniser. The view's fit is also timed apart, into `fit`, against
+// drawing every entity of model space for its box (which must be the fit's to the bit). The
+// database is torn down after the open's time is taken: closing the drawing is a cost of its own,
+// timed apart into `teardown`.
+bool open_rounds(const std::string& file, int rounds, Rounds& r, Rounds& fit, Rounds& teardown) {
     const std::wstring path = vorn::win::from_utf8(file);
     for (int k = 0; k < rounds; ++k) {
         const double c0 = cpu_seconds();
@@ -203,12 +236,20 @@ bool open_rounds(const std::string& file, int rounds, Rounds& r, Rounds& teardow
             std::printf("open %s: %ls\n", file.c_str(), vorn::db::last_file_error().c_str());
             return false;
         }
+        const double cRead = cpu_seconds();
         AcGePoint3d lo, hi;
         if (!vorn::db::drawn_extents(model_space_ids(*db), lo, hi)) {
             std::printf("open %s: model space draws nothing\n", file.c_str());
             return false;
         }
         const double c1 = cpu_seconds();
+        AcGePoint3d everyLo, everyHi;
+        if (!box_of_every_entity(model_space_ids(*db), everyLo, everyHi) || !same_bits(lo, everyLo) ||
+            !same_bits(hi, everyHi)) {
+            std::printf("open %s: the view's fit is not the box of every entity drawn\n", file.c_str());
+            return false;
+        }
+        const double cEvery = cpu_seconds();
         db.reset();
         const double c2 = cpu_seconds();
         if (bare_tokenise(file) == 0) return false;
@@ -217,18 +258,22 @@ bool open_rounds(const std::string& file, int rounds, Rounds& r, Rounds& teardow
         r.step.push_back(c1 - c0);
         r.reference.push_back(c3 - c2);
         r.ratio.push_back((c1 - c0) / reference);
-        teardown.step.push_back(c2 - c1);
+        fit.step.push_back(c1 - cRead);
+        fit.reference.push_back(cEvery - c1);
+        fit.ratio.push_back((c1 - cRead) / std::max(cEvery - c1, 1e-9));
+        teardown.step.push_back(c2 - cEvery);
         teardown.reference.push_back(c3 - c2);
-        teardown.ratio.push_back((c2 - c1) / reference);
+        teardown.ratio.push_back((c2 - cEvery) / reference);
     }
     return true;
 }
 
 bool open_file_case(const std::string& file, int rounds) {
-    Rounds r, teardown;
-    if (!open_rounds(file, rounds, r, teardown)) return false;
+    Rounds r, fit, teardown;
+    if (!open_rounds(file, rounds, r, fit, teardown)) return false;
     const std::string name = std::filesystem::path(file).filename().string();
     report(("open " + name).c_str(), "bare tokeniser", r);
+    report("  its view's fit", "drawing all", fit);
     report("  its teardown", "bare tokeniser", teardown);
     return true;
 }
@@ -239,13 +284,14 @@ bool open_case(int n, int rounds) {
         std::printf("open %d: the drawing could not be written\n", n);
         return false;
     }
-    Rounds r, teardown;
-    bool ok = open_rounds(file, rounds, r, teardown);
+    Rounds r, fit, teardown;
+    bool ok = open_rounds(file, rounds, r, fit, teardown);
     ::unlink(file.c_str());
     if (!ok) return false;
     char what[64];
     std::snprintf(what, sizeof what, "open %d blocks", n);
     report(what, "bare tokeniser", r);
+    report("  its view's fit", "drawing all", fit);
     report("  its teardown", "bare tokeniser", teardown);
     std::printf("%-28s %8.2f microseconds a block\n", "", median(r.step) / n * 1e6);
     return true;

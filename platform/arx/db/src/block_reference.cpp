@@ -226,15 +226,20 @@ AcRxObject* AcDbBlockReference::clone() const {
     return copy;
 }
 
+bool vorn::db::drawn_in_reference(const AcDbEntity* e) {
+    if (!e || e->isErased() || e->visibility() == AcDb::kInvisible) return false;
+    // Variable attribute definitions show through this reference's attributes.
+    if (auto* def = AcDbAttributeDefinition::cast(e)) {
+        vorn::db::ReadGuard gd(def);
+        if (!def->isConstant()) return false;
+    }
+    return true;
+}
+
 void vorn::db::draw_block_entities(const AcDbBlockTableRecord* btr, AcGiWorldDraw* wd) {
     for (const AcDbObjectId& id : btr->entityIds()) {
         auto* e = AcDbEntity::cast(vorn::db::object_of(id));
-        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible) continue;
-        // Variable attribute definitions show through this reference's attributes.
-        if (auto* def = AcDbAttributeDefinition::cast(e)) {
-            vorn::db::ReadGuard gd(def);
-            if (!def->isConstant()) continue;
-        }
+        if (!drawn_in_reference(e)) continue;
         vorn::db::ReadGuard ge(e);
         wd->geometry().draw(e);
     }

@@ -426,6 +426,9 @@ public:
     static std::uint64_t reservedSeqendHandle(const AcDbEntity* owner);
     static bool readTextTag(AcDbText* x, const Tag& t, AcDbDxfFiler* f, AcGePoint3d& pos, AcGePoint3d& align,
                             bool& haveAlign);
+    // Widens min and max by the box a recorder gives the text drawn through no transform, without
+    // drawing it (the text must be readable and draw as AcDbText itself does).
+    static void addDrawnTextExtents(const AcDbText* t, AcGePoint3d& min, AcGePoint3d& max);
     static std::vector<const AcDbObject*>& watched(AcDbObjectReactor* r) { return r->m_watched; }
     static AcDbObjectId& entityLayer(AcDbEntity* e) { return e->m_layer; }
     static AcDbObjectId& entityLinetype(AcDbEntity* e) { return e->m_linetype; }

@@ -1,6 +1,7 @@
 // AcDbLine.
 #include "dxf_filer.h"
 #include "ocs.h"
+#include "reference_extents.h"
 
 #include <arx/db/line.h>
 #include <arx/ge/planar_curve.h>
@@ -54,6 +55,14 @@ bool AcDbLine::subWorldDraw(AcGiWorldDraw* wd) {
     AcGePoint3d pts[2] = {m_start, m_end};
     wd->geometry().polyline(2, pts);
     return true;
+}
+
+void vorn::db::add_drawn_points(const AcDbLine* line, AcGePoint3d& min, AcGePoint3d& max, bool& any) {
+    // As subWorldDraw: one polyline of its two ends, which the recorder moves through its transform.
+    const AcGeMatrix3d& none = AcGeMatrix3d::kIdentity;
+    vorn::gi::widen_extents(none * line->startPoint(), min, max);
+    vorn::gi::widen_extents(none * line->endPoint(), min, max);
+    any = true;
 }
 
 Acad::ErrorStatus AcDbLine::subTransformBy(const AcGeMatrix3d& m) {

@@ -2,6 +2,7 @@
 #include "dxf_filer.h"
 #include "kept_polyline_form.h"
 #include "ocs.h"
+#include "reference_extents.h"
 
 #include <arx/db/circle.h>
 #include <arx/db/line.h>
@@ -292,6 +293,26 @@ bool AcDbPolyline::subWorldDraw(AcGiWorldDraw* wd) {
         wd->geometry().circularArc(fr.toWorld(e.center), e.radius, n, s, std::fabs(e.sweep));
     }
     flush();
+    return true;
+}
+
+bool vorn::db::add_drawn_points(const AcDbPolyline* pl, AcGePoint3d& min, AcGePoint3d& max, bool& any) {
+    // As subWorldDraw draws a polyline of straight segments without width: one run through the
+    // vertices in their plane's frame (closed: back to the first, a point already counted), each moved
+    // by the recorder through its transform. Anything else draws bands or arcs.
+    pl->assertReadEnabled();
+    const auto& verts = pl->m_verts;
+    if (pl->m_constantWidth > 0) return false;
+    const std::size_t segments = pl->m_closed ? verts.size() : (verts.empty() ? 0 : verts.size() - 1);
+    for (std::size_t i = 0; i < verts.size(); ++i) {
+        const AcDbPolyline::Vertex& v = verts[i];
+        if (v.startWidth > 0 || v.endWidth > 0 || (i < segments && v.bulge != 0.0)) return false;
+    }
+    if (verts.size() < 2) return true;
+    const vorn::ge::PlaneFrame frame = vorn::ge::PlaneFrame::fromNormal(pl->m_normal, pl->m_elevation);
+    const AcGeMatrix3d& none = AcGeMatrix3d::kIdentity;
+    for (const AcDbPolyline::Vertex& v : verts) vorn::gi::widen_extents(none * frame.toWorld(v.pt), min, max);
+    any = true;
     return true;
 }
 

@@ -20,9 +20,11 @@
 #include <arx/db/region.h>
 #include <arx/db/spline.h>
 #include <arx/db/text.h>
+#include <arx/ge/scale3d.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vorn::db {
 
@@ -30,18 +32,44 @@ namespace {
 
 constexpr double kNone = 1e300;  // as Recorder::extents starts
 
-void widen(const AcGePoint3d& p, AcGePoint3d& min, AcGePoint3d& max) {
-    for (unsigned i = 0; i < 3; ++i) {
-        min[i] = std::min(min[i], p[i]);
-        max[i] = std::max(max[i], p[i]);
-    }
-}
+void widen(const AcGePoint3d& p, AcGePoint3d& min, AcGePoint3d& max) { vorn::gi::widen_extents(p, min, max); }
 
 bool keeps_axes(const AcGeMatrix3d& m) {
     for (unsigned r = 0; r < 4; ++r)
         for (unsigned c = 0; c < 3; ++c)
             if (r != c && m(r, c) != 0.0) return false;
     return m(3, 3) == 1.0 && m(0, 0) != 0.0 && m(1, 1) != 0.0 && m(2, 2) != 0.0;
+}
+
+// T(position) · S(scale) · T(-origin), as AcGeMatrix3d's products of what its factories make give it,
+// to the bit, for finite factors and scales other than 0 (anything else is multiplied out). Each
+// entry of a product is a sum, in order, of four products of which most have a factor 1 (the other
+// factor itself) or +0 (a zero of the other's sign, for a finite other):
+// - T(p) · S(s): the diagonal s (a nonzero s plus zeros), off it +0 (every such sum has a term
+//   1 × +0 = +0, and a sum of zeros with a +0 among them is +0); the last column a_r = z + p_r, where
+//   z = (t0 + t1) + t2 sums the scaling's own translations t_i = 0 · (1 - s_i) (the 1 × t_r and the
+//   +0 × t_k are each t_k); the last row (+0, +0, +0, 1).
+// - that · T(u), u = -origin: again the diagonal s and +0 off it; the last column
+//   ((x0 + x1) + x2) + a_r, where x_r = s_r · u_r and x_k = +0 · u_k beside it; the last row as before.
+AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& scale, const AcGePoint3d& origin) {
+    const double p[3] = {position.x, position.y, position.z};
+    const double s[3] = {scale.sx, scale.sy, scale.sz};
+    const double u[3] = {-origin.x, -origin.y, -origin.z};
+    bool plain = true;
+    for (int i = 0; i < 3; ++i)
+        plain = plain && std::isfinite(p[i]) && std::isfinite(s[i]) && s[i] != 0.0 && std::isfinite(u[i]);
+    if (!plain)
+        return AcGeMatrix3d::translation(position.asVector()) * AcGeMatrix3d::scaling(scale) *
+               AcGeMatrix3d::translation(-origin.asVector());
+    const double z = (0.0 * (1.0 - s[0]) + 0.0 * (1.0 - s[1])) + 0.0 * (1.0 - s[2]);
+    AcGeMatrix3d m;
+    for (int r = 0; r < 3; ++r) {
+        double x[3];
+        for (int k = 0; k < 3; ++k) x[k] = (k == r ? s[r] : 0.0) * u[k];
+        m.entry[r][r] = s[r];
+        m.entry[r][3] = ((x[0] + x[1]) + x[2]) + (z + p[r]);
+    }
+    return m;
 }
 
 bool is_shift(const AcGeMatrix3d& m) { return m(0, 0) == 1.0 && m(1, 1) == 1.0 && m(2, 2) == 1.0; }
@@ -56,6 +84,21 @@ bool draws_alike_anywhere(const AcDbEntity* e) {
         AcDbMText::desc(),    AcDbHatch::desc(),      AcDbSolid::desc(),      AcDbRegion::desc()};
     AcRxClass* c = e->isA();
     return std::find(classes.begin(), classes.end(), c) != classes.end();
+}
+
+// The box of the points a block's content draws, in the order drawing gives them, where all of it
+// is lines and polylines of straight segments without width; false where it must be drawn.
+bool add_content_points(const AcDbBlockTableRecord* btr, AcGePoint3d& min, AcGePoint3d& max, bool& any) {
+    for (const AcDbObjectId& eid : btr->entityIds()) {
+        auto* e = AcDbEntity::cast(object_of(eid));
+        if (!drawn_in_reference(e)) continue;
+        ReadGuard g(e);
+        AcRxClass* c = e->isA();
+        if (c == AcDbLine::desc()) add_drawn_points(static_cast<const AcDbLine*>(e), min, max, any);
+        else if (c != AcDbPolyline::desc() || !add_drawn_points(static_cast<const AcDbPolyline*>(e), min, max, any))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -76,12 +119,17 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
         auto* e = AcDbEntity::cast(object_of(eid));
         if (e && !e->isErased() && !draws_alike_anywhere(e)) return b;
     }
-    // One recorder for every block: only the drawn geometry is read from it, never its traits.
-    m_content.clear();
-    draw_block_entities(btr, &m_content);
     b.carried = true;
     b.min.set(kNone, kNone, kNone);
     b.max.set(-kNone, -kNone, -kNone);
+    // Most blocks are outlines: their points give the box without drawing.
+    if (add_content_points(btr, b.min, b.max, b.any)) return b;
+    b.min.set(kNone, kNone, kNone);
+    b.max.set(-kNone, -kNone, -kNone);
+    b.any = false;
+    // One recorder for every block: only the drawn geometry is read from it, never its traits.
+    m_content.clear();
+    draw_block_entities(btr, &m_content);
     for (const vorn::gi::Primitive& p : m_content.primitives()) {
         using K = vorn::gi::Primitive;
         if (p.kind != K::kPolyline && p.kind != K::kPolygon && p.kind != K::kXline && p.kind != K::kRay)
@@ -111,6 +159,38 @@ ReferenceExtents::Attributes ReferenceExtents::attributeExtents(const AcDbBlockR
                                                                 AcGePoint3d& max) {
     m_owned.removeAll();
     ObjectAccess::ownedIds(ref, m_owned);
+    if (!m_drawn) {
+        // The box drawing them into a recorder gives, point by point in the same order, where each
+        // draws as a plain text does.
+        AcGePoint3d lo(kNone, kNone, kNone), hi(-kNone, -kNone, -kNone);
+        bool any = false, plain = true;
+        for (const AcDbObjectId& id : m_owned) {
+            AcDbObject* o = object_of(id);
+            if (!o) continue;
+            // The class itself first: one comparison where a cast walks the class tree (the end of
+            // the sequence, owned beside the attributes, is never one).
+            AcRxClass* c = o->isA();
+            const bool attribute = c == AcDbAttribute::desc();
+            if (!attribute && (c == AcDbSequenceEnd::desc() || !AcDbAttribute::cast(o))) continue;
+            if (o->isErased()) continue;
+            // A module's subclass of an attribute may draw otherwise: all are drawn then.
+            if (!attribute) {
+                plain = false;
+                break;
+            }
+            auto* a = static_cast<AcDbAttribute*>(o);
+            ReadGuard g(a);
+            if (a->isInvisible()) continue;
+            ObjectAccess::addDrawnTextExtents(a, lo, hi);
+            any = true;
+        }
+        if (plain) {
+            if (!any) return Attributes::kNone;
+            widen(lo, min, max);
+            widen(hi, min, max);
+            return Attributes::kSome;
+        }
+    }
     m_attributes.clear();
     for (const AcDbObjectId& id : m_owned) {
         auto* a = AcDbAttribute::cast(object_of(id));
@@ -145,8 +225,7 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
     if (!b || !b->carried) return false;
     // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
     // and leaving its products out changes no bit.
-    const AcGeMatrix3d m = AcGeMatrix3d::translation(ref->position().asVector()) *
-                           AcGeMatrix3d::scaling(ref->scaleFactors()) * AcGeMatrix3d::translation(-b->origin.asVector());
+    const AcGeMatrix3d m = shift_scale_shift(ref->position(), ref->scaleFactors(), b->origin);
     if (!keeps_axes(m) || (!b->pointsOnly && !is_shift(m))) return false;
     AcGePoint3d min(kNone, kNone, kNone), max(-kNone, -kNone, -kNone);
     bool any = false;

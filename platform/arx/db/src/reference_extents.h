@@ -7,6 +7,8 @@
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
 #include <arx/db/extents.h>
+#include <arx/db/line.h>
+#include <arx/db/polyline.h>
 #include <arx/gi/recorder.h>
 
 #include <unordered_map>
@@ -16,6 +18,15 @@ namespace vorn::db {
 
 // What a reference draws of its block (before its own transform and attributes).
 void draw_block_entities(const AcDbBlockTableRecord* btr, AcGiWorldDraw* wd);
+// Whether a reference draws this entity of its block (draw_block_entities draws those alone).
+bool drawn_in_reference(const AcDbEntity* e);
+
+// The points a line, or a polyline of straight segments without width, draws through no transform,
+// widening min and max one after the other as a recorder's box of them does; any tells whether it
+// draws a point at all. The entity must be readable. False for a polyline that must be drawn (bands
+// or arcs); min and max are then as they were.
+void add_drawn_points(const AcDbLine* line, AcGePoint3d& min, AcGePoint3d& max, bool& any);
+bool add_drawn_points(const AcDbPolyline* pl, AcGePoint3d& min, AcGePoint3d& max, bool& any);
 
 // Remembers each block's content for as long as it lives: blocks must not change meanwhile (one
 // save). The reference must be readable.

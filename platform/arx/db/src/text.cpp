@@ -5,6 +5,9 @@
 #include <arx/db/database.h>
 #include <arx/db/text.h>
 
+#include <arx/gi/recorder.h>
+
+#include <cmath>
 #include <cwchar>
 
 // A segment named by a literal view: its length is known where it is named, not counted for each record.
@@ -118,12 +121,45 @@ void AcDbText::subSetDatabaseDefaults(AcDbDatabase* db) {
     if (m_height == 0) m_height = db->textsize();
 }
 
+namespace {
+// A text of the default alignment is drawn from its position, any other from its alignment point.
+const AcGePoint3d& drawn_from(int hmode, int vmode, const AcGePoint3d& pos, const AcGePoint3d& align) {
+    return (hmode == 0 && vmode == 0) ? pos : align;
+}
+
+bool is_finite(const AcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool is_finite_unit(const AcGeVector3d& v) {
+    return std::fabs(v.x) <= 1.0 && std::fabs(v.y) <= 1.0 && std::fabs(v.z) <= 1.0;
+}
+}  // namespace
+
 bool AcDbText::subWorldDraw(AcGiWorldDraw* wd) {
-    AcGePoint3d at = (m_hmode == 0 && m_vmode == 0) ? m_pos : m_align;
+    const AcGePoint3d& at = drawn_from(m_hmode, m_vmode, m_pos, m_align);
     const vorn::db::TextRarelySet& r = rarely();
     wd->geometry().alignedText(at, m_pos, r.normal, vorn::db::ocs_direction(r.normal, m_rotation), m_height, r.width,
                                r.oblique, m_text.c_str(), m_hmode, m_vmode);
     return true;
+}
+
+void vorn::db::ObjectAccess::addDrawnTextExtents(const AcDbText* t, AcGePoint3d& min, AcGePoint3d& max) {
+    const AcGePoint3d& at = drawn_from(t->m_hmode, t->m_vmode, t->m_pos, t->m_align);
+    const vorn::db::TextRarelySet& r = t->rarely();
+    const AcGeMatrix3d& none = AcGeMatrix3d::kIdentity;
+    // A text of height 0 whose plane and direction are finite (its turn is, and so are the unit
+    // vectors made from it): the recorder's second corner is its first point plus a direction and an
+    // up vector both times 0, that is plus ±0 in each coordinate. The point moved through the
+    // identity ends with + 0.0 and so is never -0: adding ±0 gives it back to the bit, and the box is
+    // the point's alone, without the turn's sine and cosine.
+    if (t->m_height == 0.0 && std::isfinite(t->m_rotation) && is_finite_unit(r.normal)) {
+        AcGePoint3d p = none * at;
+        if (is_finite(p)) {
+            vorn::gi::widen_extents(p, min, max);
+            return;
+        }
+    }
+    const vorn::gi::TextPlacement placed =
+        vorn::gi::place_text(none, at, r.normal, vorn::db::ocs_direction(r.normal, t->m_rotation), t->m_height);
+    vorn::gi::add_text_extents(placed, std::wcslen(t->m_text.c_str()), min, max);
 }
 
 Acad::ErrorStatus AcDbText::subTransformBy(const AcGeMatrix3d& m) {
@@ -297,7 +333,7 @@ Acad::ErrorStatus AcDbAttributeDefinition::setFieldLength(Adesk::UInt16 l) { ass
 
 bool AcDbAttributeDefinition::subWorldDraw(AcGiWorldDraw* wd) {
     // A definition shows its tag in the block; inside a reference the attributes stand for it.
-    AcGePoint3d at = (m_hmode == 0 && m_vmode == 0) ? m_pos : m_align;
+    const AcGePoint3d& at = drawn_from(m_hmode, m_vmode, m_pos, m_align);
     const vorn::db::TextRarelySet& r = rarely();
     wd->geometry().alignedText(at, m_pos, r.normal, vorn::db::ocs_direction(r.normal, m_rotation), m_height, r.width,
                                r.oblique, m_tag.c_str(), m_hmode, m_vmode);

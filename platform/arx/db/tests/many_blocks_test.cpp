@@ -8,6 +8,8 @@
 #include <win/text.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -247,6 +249,107 @@ TEST(ManyBlocks, DrawnBoxOfNestedScaledBlocksFarAwayIsTheOtherProgramsBox) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(min[i], everyMin[i]) << i;
         EXPECT_EQ(max[i], everyMax[i]) << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::uint64_t bits_of(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The view fitted to a site drawing of another program whose pieces carry attributes and texts: of
+// height 0 and not, turned, in a plane turned over, placed by an alignment point, invisible, one at a
+// height of -0.0 setting the box's first point, in references shifted, scaled, mirrored and turned;
+// blocks of lines, and of polylines with a zero-length segment, two vertices closed, an unused bulge
+// and a width. The box is the other program's geometry with each text by the fit's rule, and, to the
+// last bit (the sign of a zero too), that of every entity drawn.
+TEST(ManyBlocks, DrawnBoxOfAttributesAndTextsIsTheirRuleAndEveryEntityDrawn) {
+    std::wstring path = dbtest::temp_file("attributes-box.dxf");
+    std::istringstream box(dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/attributes_box.py '" +
+                                       vorn::win::to_utf8(path) + "'"));
+    double want[6] = {0, 0, 0, 0, 0, 0};
+    for (double& w : want) ASSERT_TRUE(box >> w) << box.str();
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::db::last_file_error();
+    AcDbObjectIdArray ids;
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+        ids = ms->entityIds();
+    }
+    ASSERT_GT(ids.length(), 150);
+    AcGePoint3d min, max;
+    ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(min[i], want[i], 1e-6) << i;
+        EXPECT_NEAR(max[i], want[3 + i], 1e-6) << i;
+    }
+    vorn::gi::Recorder every;
+    draw_each(ids, every);
+    AcGePoint3d everyMin, everyMax;
+    ASSERT_TRUE(every.extents(everyMin, everyMax));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bits_of(min[i]), bits_of(everyMin[i])) << i << ": " << min[i] << " " << everyMin[i];
+        EXPECT_EQ(bits_of(max[i]), bits_of(everyMax[i])) << i << ": " << max[i] << " " << everyMax[i];
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A reference's box carried from its block's content, where zeros of both signs meet: at the origin,
+// a block whose origin or content has -0.0, scales above and below 1, mirrored, in a reference with
+// a height-0 attribute or without. Each must be the box of the reference drawn, to the bit.
+TEST(ManyBlocks, CarriedBoxKeepsTheSignOfEachZero) {
+    struct Case {
+        AcGePoint3d position;
+        AcGeScale3d scale;
+        AcGePoint3d origin;
+        bool attribute;
+    };
+    const double nz = -0.0;
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, {0, 0, 0}, false},
+        {{nz, nz, nz}, {1, 1, 1}, {0, 0, 0}, false},
+        {{nz, nz, nz}, {2, 2, 2}, {nz, nz, nz}, false},
+        {{0, 0, nz}, {0.5, 2, 3}, {nz, 0, nz}, true},
+        {{nz, 0, 0}, {-1, 1, 1}, {0, 0, 0}, true},
+        {{0, nz, 0}, {1, -1, -1}, {0.05, nz, 0}, false},
+        {{5432100.25, 1234500.5, nz}, {1.5, 0.75, 1}, {0.05, -0.02, 0}, true},
+        {{-3, 0, nz}, {1e-3, 1e3, 1}, {nz, nz, 0}, false},
+        {{0, 0, 0}, {2, 2, 2}, {0, 0, 0}, true},
+    };
+    AcDbDatabase db;
+    int n = 0;
+    for (const Case& c : cases) {
+        auto* outline = new AcDbPolyline;
+        outline->addVertexAt(0, {0, 0});
+        outline->addVertexAt(1, {0.2, nz});
+        outline->addVertexAt(2, {0.2, 0.1});
+        outline->setClosed(true);
+        auto* edge = new AcDbLine({nz, 0, nz}, {nz, 0.1, 0});
+        const std::wstring name = L"KUS-" + std::to_wstring(n++);
+        AcDbObjectId block = dbtest::make_block(db, name.c_str(), {outline, edge}, c.origin);
+        auto* ref = new AcDbBlockReference(c.position, block);
+        ASSERT_EQ(ref->setScaleFactors(c.scale), Acad::eOk);
+        if (c.attribute) ref->appendAttribute(new AcDbAttribute({c.position.x, nz, nz}, L"7", L"ID"));
+        AcDbObjectIdArray ids;
+        ids.append(dbtest::add(db, ref));
+        AcGePoint3d min, max;
+        ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max)) << n;
+        vorn::gi::Recorder drawn;
+        draw_each(ids, drawn);
+        AcGePoint3d drawnMin, drawnMax;
+        ASSERT_TRUE(drawn.extents(drawnMin, drawnMax)) << n;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bits_of(min[i]), bits_of(drawnMin[i])) << "case " << n - 1 << ", min " << i << ": " << min[i];
+            EXPECT_EQ(bits_of(max[i]), bits_of(drawnMax[i])) << "case " << n - 1 << ", max " << i << ": " << max[i];
+        }
     }
 }
 

@@ -141,14 +141,13 @@ private:
     // it is recorded).
     Primitive text_primitive(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
                              double height, double width, const ACHAR* msg) const {
-        AcGeMatrix3d m = xf();
+        TextPlacement t = place_text(xf(), position, normal, direction, height);
         Primitive p;
         p.kind = Primitive::kText;
-        p.points.push_back(m * position);
-        p.normal = (m * normal).normal();
-        AcGeVector3d d = m * direction.normal();
-        p.direction = d.normal();
-        p.height = height * (m * AcGeVector3d(normal.perpVector().normal())).length();
+        p.points.push_back(t.at);
+        p.normal = t.normal;
+        p.direction = t.direction;
+        p.height = t.height;
         p.widthFactor = width > 0 ? width : 1.0;
         p.text = msg ? msg : L"";
         return p;
@@ -209,13 +208,26 @@ void Recorder::record(Primitive p) {
 }
 
 namespace {
-void add_point(const AcGePoint3d& p, AcGePoint3d& min, AcGePoint3d& max) {
-    for (unsigned i = 0; i < 3; ++i) {
-        min[i] = std::min(min[i], p[i]);
-        max[i] = std::max(max[i], p[i]);
-    }
-}
+void add_point(const AcGePoint3d& p, AcGePoint3d& min, AcGePoint3d& max) { widen_extents(p, min, max); }
 }  // namespace
+
+TextPlacement place_text(const AcGeMatrix3d& m, const AcGePoint3d& position, const AcGeVector3d& normal,
+                         const AcGeVector3d& direction, double height) {
+    TextPlacement t;
+    t.at = m * position;
+    t.normal = (m * normal).normal();
+    AcGeVector3d d = m * direction.normal();
+    t.direction = d.normal();
+    t.height = height * (m * AcGeVector3d(normal.perpVector().normal())).length();
+    return t;
+}
+
+void add_text_extents(const TextPlacement& t, std::size_t length, AcGePoint3d& min, AcGePoint3d& max) {
+    add_point(t.at, min, max);
+    AcGeVector3d up = t.normal.crossProduct(t.direction);
+    double width = t.height * 0.8 * static_cast<double>(length);
+    add_point(t.at + t.direction * width + up * t.height, min, max);
+}
 
 void add_arc_extents(const AcGePoint3d& center, double radius, const AcGeVector3d& u, const AcGeVector3d& v,
                      double sweep, AcGePoint3d& min, AcGePoint3d& max) {
@@ -244,13 +256,9 @@ bool add_primitive_extents(const Primitive& p, AcGePoint3d& min, AcGePoint3d& ma
         add_arc_extents(p.center, p.radius, p.startVector, v, p.sweep, min, max);
         return true;
     }
-    case Primitive::kText: {
-        add_point(p.points[0], min, max);
-        AcGeVector3d up = p.normal.crossProduct(p.direction);
-        double width = p.height * 0.8 * static_cast<double>(p.text.size());
-        add_point(p.points[0] + p.direction * width + up * p.height, min, max);
+    case Primitive::kText:
+        add_text_extents({p.points[0], p.normal, p.direction, p.height}, p.text.size(), min, max);
         return true;
-    }
     default:
         for (const AcGePoint3d& q : p.points) add_point(q, min, max);
         return true;

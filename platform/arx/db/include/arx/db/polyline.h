@@ -5,6 +5,11 @@
 #include <arx/db/filed.h>
 #include <arx/ge/circ_arc.h>
 
+class AcDbPolyline;
+namespace vorn::db {
+bool add_drawn_points(const AcDbPolyline* pl, AcGePoint3d& min, AcGePoint3d& max, bool& any);
+}
+
 class VORN_API AcDbPolyline : public AcDbCurve {
     ACRX_DECLARE_MEMBERS(AcDbPolyline);
 
@@ -57,6 +62,8 @@ protected:
                                         AcDbIntArray& ids) const override;
 
 private:
+    // The view's fit reads the vertices as drawing does, without drawing.
+    friend bool vorn::db::add_drawn_points(const AcDbPolyline*, AcGePoint3d&, AcGePoint3d&, bool&);
     struct Vertex {
         AcGePoint2d pt;
         double bulge = 0.0;

@@ -4,6 +4,8 @@
 
 #include <arx/gi/world_draw.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,26 @@ private:
     bool m_dragging = false;
     AcGiRegenType m_regenType = kAcGiStandardDisplay;
 };
+
+// Widens min and max by p, one coordinate at a time, as every box of recorded geometry grows.
+inline void widen_extents(const AcGePoint3d& p, AcGePoint3d& min, AcGePoint3d& max) {
+    for (unsigned i = 0; i < 3; ++i) {
+        min[i] = std::min(min[i], p[i]);
+        max[i] = std::max(max[i], p[i]);
+    }
+}
+
+// A text drawn under m as the recorder keeps it: its first point, its plane, its direction (both
+// unit) and its height.
+struct TextPlacement {
+    AcGePoint3d at;
+    AcGeVector3d normal, direction;
+    double height = 0.0;
+};
+VORN_API TextPlacement place_text(const AcGeMatrix3d& m, const AcGePoint3d& position, const AcGeVector3d& normal,
+                                  const AcGeVector3d& direction, double height);
+// Widens min and max by a text of `length` characters so placed, as Recorder::extents counts it.
+VORN_API void add_text_extents(const TextPlacement& t, std::size_t length, AcGePoint3d& min, AcGePoint3d& max);
 
 // Bounding box of an arc about centre with the given plane vectors u (start) and v = normal × u.
 VORN_API void add_arc_extents(const AcGePoint3d& center, double radius, const AcGeVector3d& u,
