@@ -272,14 +272,7 @@ TagFiler::TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags) : m_db(db), m
 
 void TagFiler::addMoreSegment(const Tag* marker, std::size_t begin, std::size_t end) {
     if (m_moreSegments.empty()) m_moreSegments.assign(m_fewSegments, m_fewSegments + m_segmentCount);
-    Segment s;
-    if (marker) {
-        s.marker = marker->s;
-        s.embedded = marker->code == 101;
-    }
-    s.begin = begin;
-    s.end = end;
-    m_moreSegments.push_back(s);
+    m_moreSegments.push_back(made(marker, begin, end));
 }
 
 TagFiler::TagFiler(AcDbDatabase* db, DxfOut* out) : m_db(db), m_out(out) {}

@@ -118,14 +118,15 @@ public:
     Acad::ErrorStatus writeTag(const Tag& t);
     Acad::ErrorStatus writeTag(Tag&& t);
 
-    // Reading by segment.
+    // Reading by segment. A segment is made whole where it is listed: the filer's room for a few of
+    // them is not cleared for every record read.
     struct Segment {
         // The marker's text, seen in the filer's groups (a record is read far more often than its
         // segments are named, so the name is not copied).
         std::wstring_view marker;
-        bool embedded = false;  // a 101 marker
-        std::size_t begin = 0, end = 0;
-        bool claimed = false;
+        bool embedded;  // a 101 marker
+        bool claimed;
+        std::size_t begin, end;
         // "" before the first marker, the subclass name, or "101:<name>".
         std::wstring name() const { return embedded ? L"101:" + std::wstring(marker) : std::wstring(marker); }
         bool isNamed(std::wstring_view name) const {
@@ -152,18 +153,16 @@ private:
     // A record has a few segments: they are kept in place, and only more of them in a vector.
     void addSegment(const Tag* marker, std::size_t begin, std::size_t end) {
         if (m_segmentCount < std::size(m_fewSegments) && m_moreSegments.empty()) {
-            Segment& s = m_fewSegments[m_segmentCount++];
-            if (marker) {
-                s.marker = marker->s;
-                s.embedded = marker->code == 101;
-            }
-            s.begin = begin;
-            s.end = end;
+            m_fewSegments[m_segmentCount++] = made(marker, begin, end);
             return;
         }
         addMoreSegment(marker, begin, end);
     }
     void addMoreSegment(const Tag* marker, std::size_t begin, std::size_t end);
+    static Segment made(const Tag* marker, std::size_t begin, std::size_t end) {
+        if (!marker) return Segment{{}, false, false, begin, end};
+        return Segment{marker->s, marker->code == 101, false, begin, end};
+    }
     Segment m_fewSegments[4];
     std::size_t m_segmentCount = 0;
     std::vector<Segment> m_moreSegments;

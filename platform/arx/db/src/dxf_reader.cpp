@@ -112,15 +112,9 @@ struct ReadNames {
 
 namespace {
 
-AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId tableId, const std::wstring& name, FoundSlot slot) {
-    const DatabaseImpl* impl = impl_of(db);
-    if (!impl || !impl->reading || !impl->readNames) return find_in(tableId, name);
-    LastFound& last = impl->readNames->found[slot];
-    AcDbObject* tableObject = object_of(tableId);
-    if (last.table == tableId && last.tableObject == tableObject && tableObject && tableObject->isA() == last.tableClass &&
-        last.generation == impl->nameGeneration && last.names(name) &&
-        last.count == static_cast<int>(ObjectAccess::tableRecords(last.tableObject).length()))
-        if (AcDbObject* o = object_of(last.id); o && !o->isErased()) return last.id;
+// The look-up through the table, and what it found kept for the next name.
+[[gnu::noinline]] AcDbObjectId find_and_keep(const DatabaseImpl* impl, AcDbObject* tableObject, AcDbObjectId tableId,
+                                             const std::wstring& name, LastFound& last) {
     auto* t = AcDbSymbolTable::cast(tableObject);
     if (!t) return find_in(tableId, name);
     AcDbObjectId id = find_in(tableId, name);
@@ -135,6 +129,20 @@ AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId tableId, const std::ws
         last.id = id;
     }
     return id;
+}
+
+// Asked for the layer of every entity read (and the style of every text, the block of every
+// reference): the kept record is tried first, without a call when it is the one.
+inline AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId tableId, const std::wstring& name, FoundSlot slot) {
+    const DatabaseImpl* impl = impl_of(db);
+    if (!impl || !impl->reading || !impl->readNames) return find_in(tableId, name);
+    LastFound& last = impl->readNames->found[slot];
+    AcDbObject* tableObject = object_of(tableId);
+    if (last.table == tableId && last.tableObject == tableObject && tableObject && tableObject->isA() == last.tableClass &&
+        last.generation == impl->nameGeneration && last.names(name) &&
+        last.count == static_cast<int>(ObjectAccess::tableRecords(last.tableObject).length()))
+        if (AcDbObject* o = object_of(last.id); o && !o->isErased()) return last.id;
+    return find_and_keep(impl, tableObject, tableId, name, last);
 }
 
 }  // namespace

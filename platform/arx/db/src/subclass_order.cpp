@@ -4,6 +4,7 @@
 #include "dxf_filer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -35,19 +36,32 @@ struct KindTable {
         std::wstring_view name;
         const std::vector<Subclass>* own;
     };
-    const Kind kinds[11] = {{L"INSERT", &insert}, {L"TEXT", &text},       {L"LINE", &line},
-                            {L"LWPOLYLINE", &polyline}, {L"CIRCLE", &circle}, {L"ARC", &arc},
-                            {L"POINT", &point},   {L"ELLIPSE", &ellipse}, {L"SPLINE", &spline},
-                            {L"SOLID", &solid},   {L"MTEXT", &mtext}};
+    // By the length of their names, so that a kind is compared only with those of its length.
+    const Kind kinds[11] = {{L"ARC", &arc},      {L"TEXT", &text},       {L"LINE", &line},     {L"POINT", &point},
+                            {L"SOLID", &solid},  {L"MTEXT", &mtext},     {L"INSERT", &insert}, {L"CIRCLE", &circle},
+                            {L"SPLINE", &spline}, {L"ELLIPSE", &ellipse}, {L"LWPOLYLINE", &polyline}};
+    static constexpr std::size_t kLongest = 10;
+    std::uint8_t from[kLongest + 2] = {}, to[kLongest + 2] = {};
+    KindTable() {
+        for (std::uint8_t i = 0; i < std::size(kinds); ++i) {
+            std::size_t n = kinds[i].name.size();
+            if (from[n] == to[n]) from[n] = i;
+            to[n] = static_cast<std::uint8_t>(i + 1);
+        }
+    }
+    const std::vector<Subclass>* find(std::wstring_view type) const {
+        std::size_t n = type.size() <= kLongest ? type.size() : kLongest + 1;
+        for (std::size_t i = from[n]; i < to[n]; ++i)
+            if (same_marker(kinds[i].name, type)) return kinds[i].own;
+        return nullptr;
+    }
 };
 
-// Asked of every entity read: the kinds are told apart by their lengths and first letters, which
-// costs less than hashing the kind's name.
+// Asked of every entity read: a kind is compared only with the kinds of its length, by their first
+// letters before the rest, which costs less than hashing the kind's name.
 const std::vector<Subclass>* subclasses_of(const std::wstring& type) {
     static const KindTable table;
-    for (const KindTable::Kind& k : table.kinds)
-        if (same_marker(k.name, type)) return k.own;
-    return nullptr;
+    return table.find(type);
 }
 
 // The groups of the entity's common subclass (layer, linetype, colour, weight, ...).
@@ -56,10 +70,15 @@ bool is_entity_code(int code) {
     return std::find(std::begin(kEntity), std::end(kEntity), code) != std::end(kEntity);
 }
 
+bool is_marker_space(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r'; }
+
+// Markers are nearly always written without spaces round them: nothing to trim then.
+inline bool plain_marker(std::wstring_view s) {
+    return !s.empty() && !is_marker_space(s.front()) && !is_marker_space(s.back());
+}
+
 std::wstring_view trimmed_marker(std::wstring_view s) {
-    // Markers are nearly always written without spaces: nothing to look for then.
-    auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r'; };
-    if (!s.empty() && !space(s.front()) && !space(s.back())) return s;
+    if (plain_marker(s)) return s;
     std::size_t b = s.find_first_not_of(L" \t\r"), e = s.find_last_not_of(L" \t\r");
     return b == std::wstring_view::npos ? std::wstring_view() : s.substr(b, e - b + 1);
 }
@@ -76,7 +95,7 @@ bool plainly_in_order(const std::vector<Subclass>& own, const std::vector<Tag>& 
     for (const Tag& t : body) {
         if (t.code == 101) return true;
         if (t.code != 100) continue;
-        const std::wstring_view m = trimmed_marker(t.s);
+        const std::wstring_view m = plain_marker(t.s) ? std::wstring_view(t.s) : trimmed_marker(t.s);
         std::size_t k = 0;
         while (k <= own.size() && (seen[k] || !same_marker(marker(k), m))) ++k;
         if (k > own.size()) return true;
