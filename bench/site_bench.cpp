@@ -101,7 +101,8 @@ std::string read_all(const std::string& file) {
 
 // The least a DXF reader must do: read the file, split it into lines, take each pair as a group
 // code and its value, and parse the reals.
-std::size_t bare_tokenise(const std::string& file) {
+// Not inlined, so that a profiler counts its instructions apart from the open it is the reference of.
+[[gnu::noinline]] std::size_t bare_tokenise(const std::string& file) {
     std::string data = read_all(file);
     const char* p = data.data();
     const char* end = p + data.size();
