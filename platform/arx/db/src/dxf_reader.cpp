@@ -257,7 +257,10 @@ std::wstring_view trimmed_view(std::wstring_view s) {
 std::wstring trimmed(const std::wstring& s) { return std::wstring(trimmed_view(s)); }
 
 // The common part's marker (markers are freed of white space as the record is read).
-bool is_entity_marker(std::wstring_view s) { return same_marker(s, L"AcDbEntity"); }
+bool is_entity_marker(std::wstring_view s) {
+    constexpr std::wstring_view kEntity = L"AcDbEntity";
+    return same_marker(s, kEntity);
+}
 
 // The file lines of objects read, kept in reading order and looked up only for a warning.
 class ObjectLines {
