@@ -83,10 +83,9 @@ inline bool same_marker(std::wstring_view a, std::wstring_view b) {
 
 // Another program may write a marker with spaces, tabs or a carriage return round it; it names the
 // same subclass. Markers are nearly always written plain: nothing is changed then.
-inline bool is_marker_space(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r'; }
-inline bool plain_marker(std::wstring_view s) {
-    return !s.empty() && !is_marker_space(s.front()) && !is_marker_space(s.back());
-}
+// A marker that begins and ends above the space character (every one as good as) is taken as it is
+// by two comparisons; the others are looked at closely.
+inline bool plain_marker(std::wstring_view s) { return !s.empty() && s.front() > L' ' && s.back() > L' '; }
 // The marker without its white space; one of white space alone names nothing and is left as it is.
 inline void free_marker(std::wstring& s) {
     if (plain_marker(s)) return;

@@ -470,10 +470,13 @@ private:
                 }
                 body = true;
             }
-            if (text.pending) m_tokens.text(text, t.s);
             // Every reading of the record (the repairs, the classes' claims, the kept segments and
-            // the copy) tells its segments apart by the plain marker.
-            if (t.code == 100) free_marker(t.s);
+            // the copy) tells its segments apart by the plain marker. A string group is always still
+            // to be decoded here: only the groups of other kinds are asked about no further.
+            if (text.pending) {
+                m_tokens.text(text, t.s);
+                if (t.code == 100) free_marker(t.s);
+            }
             ++bodyCount;
         }
         r.cut(r.body, bodyCount);
