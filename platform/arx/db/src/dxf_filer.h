@@ -81,6 +81,20 @@ inline bool same_marker(std::wstring_view a, std::wstring_view b) {
     return a.size() < 3 || std::memcmp(a.data() + 1, b.data() + 1, (a.size() - 2) * sizeof(wchar_t)) == 0;
 }
 
+// Another program may write a marker with spaces, tabs or a carriage return round it; it names the
+// same subclass. Markers are nearly always written plain: nothing is changed then.
+// A marker that begins and ends above the space character (every one as good as) is taken as it is
+// by two comparisons; the others are looked at closely.
+inline bool plain_marker(std::wstring_view s) { return !s.empty() && s.front() > L' ' && s.back() > L' '; }
+// The marker without its white space; one of white space alone names nothing and is left as it is.
+inline void free_marker(std::wstring& s) {
+    if (plain_marker(s)) return;
+    const std::size_t b = s.find_first_not_of(L" \t\r");
+    if (b == std::wstring::npos) return;
+    s.erase(s.find_last_not_of(L" \t\r") + 1);
+    s.erase(0, b);
+}
+
 class TagFiler final : public AcDbDxfFiler {
 public:
     // Reading a record's groups (after the common part) for db.

@@ -257,12 +257,10 @@ std::wstring_view trimmed_view(std::wstring_view s) {
 
 std::wstring trimmed(const std::wstring& s) { return std::wstring(trimmed_view(s)); }
 
-// The common part's marker as the reader takes it, spaces round it allowed. Asked of every entity
-// record: the plain marker is settled by one comparison, without trimming.
+// The common part's marker (markers are freed of white space as the record is read).
 bool is_entity_marker(std::wstring_view s) {
     constexpr std::wstring_view kEntity = L"AcDbEntity";
-    if (same_marker(s, kEntity)) return true;
-    return !s.empty() && (s.front() == L' ' || s.back() == L' ') && trimmed_view(s) == kEntity;
+    return same_marker(s, kEntity);
 }
 
 // The file lines of objects read, kept in reading order and looked up only for a warning.
@@ -510,7 +508,13 @@ private:
                 }
                 body = true;
             }
-            if (text.pending) m_tokens.text(text, t.s);
+            // Every reading of the record (the repairs, the classes' claims, the kept segments and
+            // the copy) tells its segments apart by the plain marker. A string group is always still
+            // to be decoded here: only the groups of other kinds are asked about no further.
+            if (text.pending) {
+                m_tokens.text(text, t.s);
+                if (t.code == 100) free_marker(t.s);
+            }
             ++bodyCount;
         }
         r.cut(r.body, bodyCount);

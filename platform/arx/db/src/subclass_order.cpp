@@ -70,19 +70,6 @@ bool is_entity_code(int code) {
     return std::find(std::begin(kEntity), std::end(kEntity), code) != std::end(kEntity);
 }
 
-bool is_marker_space(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r'; }
-
-// Markers are nearly always written without spaces round them: nothing to trim then.
-inline bool plain_marker(std::wstring_view s) {
-    return !s.empty() && !is_marker_space(s.front()) && !is_marker_space(s.back());
-}
-
-std::wstring_view trimmed_marker(std::wstring_view s) {
-    if (plain_marker(s)) return s;
-    std::size_t b = s.find_first_not_of(L" \t\r"), e = s.find_last_not_of(L" \t\r");
-    return b == std::wstring_view::npos ? std::wstring_view() : s.substr(b, e - b + 1);
-}
-
 // True when the record is to be left as it is, found without making anything: its first group is a
 // marker and every marker its kind cannot do without is there, as in every record of a well-formed
 // file (or it holds what the full look leaves alone: an embedded object, a marker the kind lacks).
@@ -95,9 +82,8 @@ bool plainly_in_order(const std::vector<Subclass>& own, const std::vector<Tag>& 
     for (const Tag& t : body) {
         if (t.code == 101) return true;
         if (t.code != 100) continue;
-        const std::wstring_view m = plain_marker(t.s) ? std::wstring_view(t.s) : trimmed_marker(t.s);
         std::size_t k = 0;
-        while (k <= own.size() && (seen[k] || !same_marker(marker(k), m))) ++k;
+        while (k <= own.size() && (seen[k] || !same_marker(marker(k), t.s))) ++k;
         if (k > own.size()) return true;
         seen[k] = true;
     }
@@ -134,7 +120,7 @@ bool regroup(const std::vector<Subclass>* own, std::vector<Tag>& body) {
         const Tag& t = body[i];
         if (t.code == 101) return false;  // an embedded object: its groups are not the kind's to move
         if (t.code == 100) {
-            std::wstring m(trimmed_marker(t.s));
+            const std::wstring& m = t.s;
             markers.push_back(m);
             // The next expected subclass of that name that has not been met yet.
             current = -1;

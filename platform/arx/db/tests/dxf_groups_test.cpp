@@ -190,3 +190,108 @@ TEST(DxfGroups, EachEntityGetsTheRecordsItsNamesSpellWhateverTheOneBeforeNamed) 
     for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << "copy: " << vorn::win::to_utf8(w);
     EXPECT_EQ(check_named(again, rows, "copy"), rows.size());
 }
+
+namespace {
+
+std::string owned(ACHAR* s) {
+    std::string out = vorn::win::to_utf8(s ? s : L"");
+    delete[] s;
+    return out;
+}
+
+std::string num(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return buf;
+}
+
+std::string pt(const AcGePoint3d& p) { return num(p.x) + " " + num(p.y) + " " + num(p.z); }
+
+// Each entity of model space as padded_markers.py lists it: "HANDLE KIND LAYER values", an
+// attribute after its reference.
+std::string listing(AcDbDatabase& db) {
+    std::string out;
+    auto line = [&](AcDbEntity* e, const char* kind) {
+        return handle_of(e->objectId()) + " " + kind + " " + owned(e->layer());
+    };
+    for (const AcDbObjectId& id : dbtest::modelSpaceEntities(db)) {
+        AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
+        if (e.openStatus() != Acad::eOk) {
+            out += handle_of(id) + " (does not open)\n";
+            continue;
+        }
+        if (auto* l = AcDbLine::cast(e.object())) {
+            out += line(l, "LINE") + " " + pt(l->startPoint()) + " " + pt(l->endPoint()) + "\n";
+        } else if (auto* p = AcDbPolyline::cast(e.object())) {
+            out += line(p, "LWPOLYLINE") + (p->isClosed() ? " closed" : " open");
+            for (unsigned i = 0; i < p->numVerts(); ++i) {
+                AcGePoint2d v;
+                p->getPointAt(i, v);
+                out += " " + num(v.x) + " " + num(v.y);
+            }
+            out += "\n";
+        } else if (auto* t = AcDbText::cast(e.object())) {
+            // A text whose record names no style has the standard one (and is written so).
+            const std::string style = t->textStyle().isNull() ? "Standard" : record_name(t->textStyle());
+            out += line(t, "TEXT") + " " + style + " " + num(t->height()) + " " + pt(t->position()) +
+                   " " + owned(t->textString()) + "\n";
+        } else if (auto* r = AcDbBlockReference::cast(e.object())) {
+            out += line(r, "INSERT") + " " + record_name(r->blockTableRecord()) + " " + pt(r->position()) + " " +
+                   num(r->rotation() * 180.0 / 3.14159265358979323846) + "\n";
+            AcDbObjectIterator* it = r->attributeIterator();
+            for (; it && !it->done(); it->step()) {
+                AcDbObjectPointer<AcDbAttribute> a(it->objectId(), AcDb::kForRead);
+                if (a.openStatus() != Acad::eOk) continue;
+                out += line(a.object(), "ATTRIB") + " " + owned(a->tag()) + " " + num(a->height()) + " " + pt(a->position()) +
+                       " " + owned(a->textString()) + "\n";
+            }
+            delete it;
+        } else {
+            out += line(e.object(), e->isA()->name() ? vorn::win::to_utf8(e->isA()->name()).c_str() : "?") + "\n";
+        }
+    }
+    return out;
+}
+
+// How: "list" frees the markers of their white space before ezdxf reads the file, "as-written" does not.
+std::string ezdxf_listing(const std::string& path, const char* how = "list") {
+    return dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/padded_markers.py " + std::string(how) + " '" +
+                       path + "'");
+}
+
+}  // namespace
+
+// Another program's drawing far from the origin whose subclass markers have spaces, tabs or a
+// carriage return before or after them: each line, polyline, text, reference and attribute reads
+// as ezdxf reads the drawing with its markers plain, nothing is lost, and the copy, written with
+// plain markers, reads the same in ezdxf and here.
+TEST(DxfGroups, ARecordWhoseMarkersHaveWhiteSpaceRoundThemReadsAsWithoutIt) {
+    const std::string fixture = DB_FIXTURES "/hostile/padded-markers.dxf";
+    const std::string expected = ezdxf_listing(fixture);
+    ASSERT_NE(expected.find(" ATTRIB "), std::string::npos) << expected;
+
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(vorn::win::from_utf8(fixture).c_str()), Acad::eOk);
+    for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << vorn::win::to_utf8(w);
+    EXPECT_EQ(listing(db), expected);
+
+    std::wstring copy = dbtest::temp_file("padded-markers-copy.dxf");
+    ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+    // Every marker of the copy is written plain.
+    std::istringstream saved(dbtest::slurp(copy));
+    std::string code, value;
+    auto next = [&](std::string& l) {
+        if (!std::getline(saved, l)) return false;
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        return true;
+    };
+    while (next(code) && next(value))
+        if (code == "100" && value.find_first_of(" \t\r") != std::string::npos)
+            ADD_FAILURE() << "the copy keeps a marker's white space: \"" << value << "\"";
+    EXPECT_EQ(ezdxf_listing(vorn::win::to_utf8(copy), "as-written"), expected);
+
+    AcDbDatabase again(false, true);
+    ASSERT_EQ(again.readDwgFile(copy.c_str()), Acad::eOk);
+    for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << "copy: " << vorn::win::to_utf8(w);
+    EXPECT_EQ(listing(again), expected);
+}

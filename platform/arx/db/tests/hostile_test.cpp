@@ -107,6 +107,13 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
         // after its own marker: it cannot be told from an entity, so it is kept whole, and its colour
         // stays its own when the copy is reopened.
         {"object-among-entities.dxf", {}, {"*Model_Space: ACVORNANCHORCOLUMNTOWALL@? LINE@0"}},
+        // Subclass markers with spaces, tabs or a carriage return round them name the same subclasses:
+        // every entity is read (before, references and attributes were left out as damaged, and lines,
+        // polylines and texts kept with their layers, points or vertices lost), and the copy writes them plain.
+        {"padded-markers.dxf", {},
+         {"Kus: ATTDEF@0 LINE@0",
+          "*Model_Space: INSERT@Obrubnik>Kus INSERT@Obrubnik>Kus INSERT@Obrubnik>Kus LINE@Obrubnik LINE@Obrubnik "
+          "LINE@Obrubnik LWPOLYLINE@Dlazba LWPOLYLINE@Dlazba LWPOLYLINE@Dlazba TEXT@Dlazba TEXT@Dlazba TEXT@Dlazba"}},
     };
     for (const Hostile& h : cases) {
         SCOPED_TRACE(h.file);
