@@ -172,7 +172,9 @@ std::uint64_t folded_hash(std::wstring_view s) {
     // characters only (PIECE-1, PIECE-2) spread over the low bits a table takes its slot from.
     std::uint64_t h = 14695981039346656037ull;
     for (wchar_t c : s) {
-        h ^= static_cast<std::uint32_t>(fold_char(c));
+        // Most names are ASCII: their letters fold without the whole table of ranges.
+        const wchar_t f = c < 0x80 ? ((c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c) : fold_char(c);
+        h ^= static_cast<std::uint32_t>(f);
         h *= 1099511628211ull;
     }
     h ^= h >> 33;
