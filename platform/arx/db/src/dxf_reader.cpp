@@ -1145,6 +1145,9 @@ private:
     }
 
     void ensureTables() {
+        // Asked at every block: once every table is there, it stays (a later table joins the first).
+        if (m_tablesEnsured) return;
+        m_tablesEnsured = true;
         const std::pair<const wchar_t*, AcDbObjectId*> slots[] = {
             {L"LAYER", &m_impl->layerTable}, {L"LTYPE", &m_impl->linetypeTable}, {L"STYLE", &m_impl->styleTable},
             {L"VIEW", &m_impl->viewTable}, {L"UCS", &m_impl->ucsTable}, {L"VPORT", &m_impl->vportTable},
@@ -1167,15 +1170,17 @@ private:
     }
 
     void blocks() {
+        using namespace std::string_view_literals;
         ensureTables();
         Tag t;
         Record r;
         while (nextRecordStart(t)) {
-            std::wstring v = trimmed(t.s);
-            if (v == L"ENDSEC" || lostEnd(t, L"the blocks section")) return;
+            // Valid while t holds the record's start, which reading the record leaves alone.
+            std::wstring_view v = trimmed_view(t.s);
+            if (v == L"ENDSEC"sv || (ends_section(v) && lostEnd(t, L"the blocks section"))) return;
             read(t, r);
-            if (v != L"BLOCK") {
-                warn(t.line, L"\"" + v + L"\" where a block was expected; it is left out");
+            if (v != L"BLOCK"sv) {
+                warn(t.line, L"\"" + std::wstring(v) + L"\" where a block was expected; it is left out");
                 continue;
             }
             std::wstring name, comments, path;
@@ -1747,6 +1752,7 @@ private:
     // The entities of every block and of the drawing are read into this one record, so that a drawing
     // of thousands of small blocks does not make its groups' room anew for each block.
     Record m_entityRecord;
+    bool m_tablesEnsured = false;
     KeptTypes m_keptTypes;
     ReadNames m_names;
 };

@@ -523,6 +523,8 @@ std::wstring fold(std::wstring_view s);
 // The same into a string the caller keeps (and so without a new allocation each time).
 void fold_into(std::wstring_view s, std::wstring& out);
 bool same_name(std::wstring_view a, std::wstring_view b);
+// A hash of the folded name: names that are the same name have the same hash.
+std::uint64_t folded_hash(std::wstring_view s);
 
 void set_last_error(std::wstring text);
 void build_default_drawing(AcDbDatabase* db);

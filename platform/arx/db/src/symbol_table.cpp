@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <unordered_map>
 #include <vector>
 
 // A segment named by a literal view: its length is known where it is named, not counted for each record.
@@ -190,10 +189,76 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* f) {
 // Tables.
 
 struct AcDbSymbolTable::NameIndex {
-    // The records [0, count) by folded name, each with its place among the records, in that order.
+    // The records [0, count) by the hash of their folded names: each record's entry links to the next
+    // record of its hash, so that a chain holds its records in record order. Two names may share a
+    // hash, and so a chain; the look-up compares the names. Nothing is allocated for a record but its
+    // entry, for a table of thousands of blocks is indexed while the drawing is read.
+    struct Entry {
+        AcDbObjectId id;
+        std::uint64_t hash = 0;
+        int next = -1;
+    };
+    // A slot of the open addressing: the first entry of the chain of one hash (-1 when the chain is
+    // empty: its records were renamed; the slot stays, so that the probing past it holds).
+    struct Chain {
+        std::uint64_t hash = 0;
+        int first = -1;
+        bool taken = false;
+    };
     int count = 0;
     AcDbObjectId last;  // the record at count - 1 when the index was brought up to date
-    std::unordered_map<std::wstring, std::vector<std::pair<int, AcDbObjectId>>> ids;
+    std::vector<Entry> entries;
+    std::vector<Chain> chains;  // a power of two long, at most half taken
+    std::size_t taken = 0;
+
+    Chain* find(std::uint64_t h) {
+        if (chains.empty()) return nullptr;
+        const std::size_t mask = chains.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            if (!chains[i].taken) return nullptr;
+            if (chains[i].hash == h) return &chains[i];
+        }
+    }
+
+    Chain& chainFor(std::uint64_t h) {
+        if (Chain* c = find(h)) return *c;
+        if ((taken + 1) * 2 > chains.size()) grow();
+        const std::size_t mask = chains.size() - 1;
+        std::size_t i = h & mask;
+        while (chains[i].taken) i = (i + 1) & mask;
+        chains[i].taken = true;
+        chains[i].hash = h;
+        ++taken;
+        return chains[i];
+    }
+
+    void grow() {
+        std::vector<Chain> old = std::move(chains);
+        chains.assign(std::max<std::size_t>(16, old.size() * 2), Chain{});
+        taken = 0;
+        const std::size_t mask = chains.size() - 1;
+        for (const Chain& c : old) {
+            if (!c.taken || c.first < 0) continue;
+            std::size_t i = c.hash & mask;
+            while (chains[i].taken) i = (i + 1) & mask;
+            chains[i] = c;
+            ++taken;
+        }
+    }
+
+    // The entry at place i goes into the chain of its hash, after the records before it.
+    void link(int i) {
+        Chain& c = chainFor(entries[i].hash);
+        if (c.first < 0 || c.first > i) {
+            entries[i].next = c.first;
+            c.first = i;
+            return;
+        }
+        int p = c.first;
+        while (entries[p].next >= 0 && entries[p].next < i) p = entries[p].next;
+        entries[i].next = entries[p].next;
+        entries[p].next = i;
+    }
 };
 
 AcDbSymbolTable::AcDbSymbolTable() = default;
@@ -210,29 +275,38 @@ void AcDbSymbolTable::updateNameIndex() const {
     if (!m_nameIndex || m_nameIndex->count > n ||
         (m_nameIndex->count > 0 && m_records[m_nameIndex->count - 1] != m_nameIndex->last))
         m_nameIndex = std::make_unique<NameIndex>();
-    for (int i = m_nameIndex->count; i < n; ++i)
-        if (auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(m_records[i])))
-            m_nameIndex->ids[vorn::db::fold(rec->name())].emplace_back(i, m_records[i]);
-    m_nameIndex->count = n;
-    m_nameIndex->last = n > 0 ? m_records[n - 1] : AcDbObjectId();
+    NameIndex& index = *m_nameIndex;
+    if (index.count == n) return;
+    for (int i = index.count; i < n; ++i) {
+        index.entries.push_back({m_records[i], 0, -1});
+        // A record that is none (yet) is in no chain: it is never found by name, as before it is indexed.
+        if (auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(m_records[i]))) {
+            index.entries.back().hash = vorn::db::folded_hash(rec->name());
+            index.link(i);
+        }
+    }
+    index.count = n;
+    index.last = m_records[n - 1];
 }
 
 void AcDbSymbolTable::recordRenamed(const AcDbSymbolTableRecord* rec, const std::wstring& oldName) const {
     if (!m_nameIndex) return;
-    auto from = m_nameIndex->ids.find(vorn::db::fold(oldName));
-    if (from == m_nameIndex->ids.end()) return;
-    AcDbObjectId id = rec->objectId();
-    auto& olds = from->second;
-    auto at = std::find_if(olds.begin(), olds.end(), [&](const auto& e) { return e.second == id; });
+    NameIndex& index = *m_nameIndex;
+    NameIndex::Chain* from = index.find(vorn::db::folded_hash(oldName));
+    if (!from) return;
+    const AcDbObjectId id = rec->objectId();
+    int prev = -1, at = from->first;
+    while (at >= 0 && index.entries[at].id != id) {
+        prev = at;
+        at = index.entries[at].next;
+    }
     // A record not yet among the indexed ones is indexed by the name it has when it is.
-    if (at == olds.end()) return;
-    std::pair<int, AcDbObjectId> entry = *at;
-    olds.erase(at);
-    if (olds.empty()) m_nameIndex->ids.erase(from);
-    auto& news = m_nameIndex->ids[vorn::db::fold(rec->name())];
-    news.insert(std::upper_bound(news.begin(), news.end(), entry,
-                                 [](const auto& a, const auto& b) { return a.first < b.first; }),
-                entry);
+    if (at < 0) return;
+    if (prev < 0) from->first = index.entries[at].next;
+    else index.entries[prev].next = index.entries[at].next;
+    index.entries[at].next = -1;
+    index.entries[at].hash = vorn::db::folded_hash(rec->name());
+    index.link(at);
 }
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
@@ -253,14 +327,11 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     };
     bool found = false;
     if (vorn::db::impl_of(database())) {
-        // Only the records of that name, in the order of the records.
+        // Only the records of that name's hash, in the order of the records.
         updateNameIndex();
-        thread_local std::wstring key;
-        vorn::db::fold_into(name, key);
-        auto named = m_nameIndex->ids.find(key);
-        if (named != m_nameIndex->ids.end())
-            for (const auto& entry : named->second)
-                if ((found = take(entry.second))) break;
+        if (const NameIndex::Chain* named = m_nameIndex->find(vorn::db::folded_hash(name)))
+            for (int at = named->first; at >= 0; at = m_nameIndex->entries[at].next)
+                if ((found = take(m_nameIndex->entries[at].id))) break;
     } else {
         for (const AcDbObjectId& rid : m_records)
             if ((found = take(rid))) break;

@@ -1,6 +1,9 @@
 // The database's basics: a new drawing's content, ids and handles, the open protocol.
 #include "test_support.h"
 
+#include <win/text.h>
+
+#include <cwctype>
 #include <set>
 
 TEST(Database, NewDrawingHasTheStandardContent) {
@@ -70,6 +73,185 @@ TEST(Database, TableLookUpsFollowRenamesErasesAndUndo) {
     EXPECT_EQ(look_up(L"B7"), ids[7]);
     EXPECT_TRUE(look_up(L"TEMPORARY").isNull());
     EXPECT_TRUE(look_up(L"ADDED").isNull());
+}
+
+namespace {
+// The folding of names as the table compares them, for the letters the test below uses: its own
+// statement of the rule, not the platform's code.
+wchar_t folded_letter(wchar_t c) {
+    if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - 32);
+    switch (c) {
+    case 0xE1: return 0xC1;    // á
+    case 0xED: return 0xCD;    // í
+    case 0xFF: return 0x178;   // ÿ
+    case 0x10D: return 0x10C;  // č
+    case 0x159: return 0x158;  // ř
+    case 0x17E: return 0x17D;  // ž
+    }
+    if (c >= 0x430 && c <= 0x44F) return static_cast<wchar_t>(c - 32);  // Cyrillic
+    return c;
+}
+bool model_same_name(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (folded_letter(a[i]) != folded_letter(b[i])) return false;
+    return true;
+}
+}  // namespace
+
+// Every look-up of a table by name gives what a walk of its records in order gives (the first live
+// record of that name, else, when asked, the first erased one), through a long run of adds, renames,
+// erases, unerases and aborted transactions (which take added records away and put names back), with
+// names that differ only in case, in letters with diacritics and in Cyrillic.
+TEST(Database, TableLookUpsAgreeWithAWalkOfTheRecordsThroughEveryChange) {
+    AcDbDatabase db;
+    const std::vector<std::wstring> bases = {L"PIECE-1", L"PIECE-2", L"PIECE-12", L"Dlažba", L"Obrubník",
+                                             L"Zídka ř", L"Дорога", L"ÿ-kámen", L"A", L"b", L"Kerb 40"};
+    std::vector<std::wstring> spellings;
+    for (const std::wstring& b : bases) {
+        spellings.push_back(b);
+        std::wstring other = b;
+        for (wchar_t& c : other) c = c == folded_letter(c) ? static_cast<wchar_t>(std::towlower(c)) : folded_letter(c);
+        spellings.push_back(other);
+    }
+    spellings.push_back(L"NEVER-ADDED");
+    // What a walk of the records finds.
+    auto walk = [&](const std::wstring& name, bool erased) {
+        AcDbBlockTable* bt = nullptr;
+        db.getBlockTable(bt);
+        AcDbObjectId live, dead;
+        for (const AcDbObjectId& id : bt->recordIds()) {
+            AcDbObject* o = nullptr;
+            if (acdbOpenObject(o, id, AcDb::kForRead, true) != Acad::eOk) continue;
+            auto* rec = AcDbSymbolTableRecord::cast(o);
+            if (rec && model_same_name(rec->name(), name)) {
+                if (!rec->isErased() && live.isNull()) live = id;
+                if (rec->isErased() && dead.isNull()) dead = id;
+            }
+            o->close();
+        }
+        bt->close();
+        return !live.isNull() || !erased ? live : dead;
+    };
+    auto look_up = [&](const std::wstring& name, bool erased) {
+        AcDbBlockTable* bt = nullptr;
+        db.getBlockTable(bt);
+        AcDbObjectId id;
+        bt->getAt(name.c_str(), id, erased);
+        bt->close();
+        return id;
+    };
+    // The records a step may change: not the layouts.
+    auto pieces = [&] {
+        std::vector<AcDbObjectId> ids;
+        AcDbBlockTable* bt = nullptr;
+        db.getBlockTable(bt);
+        for (const AcDbObjectId& id : bt->recordIds()) {
+            AcDbObject* o = nullptr;
+            if (acdbOpenObject(o, id, AcDb::kForRead, true) != Acad::eOk) continue;
+            if (auto* rec = AcDbBlockTableRecord::cast(o); rec && !rec->isLayout()) ids.push_back(id);
+            o->close();
+        }
+        bt->close();
+        return ids;
+    };
+    std::uint32_t seed = 20261217;
+    auto next = [&](std::size_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::size_t>(seed >> 8) % n;
+    };
+    auto step = [&](int k) -> std::string {
+        const std::wstring& name = spellings[next(spellings.size() - 1)];
+        std::vector<AcDbObjectId> ids = pieces();
+        const int kind = ids.empty() ? 0 : static_cast<int>(next(4));
+        if (kind == 0) {
+            const bool taken = !walk(name, false).isNull();
+            AcDbBlockTable* bt = nullptr;
+            db.getBlockTable(bt, AcDb::kForWrite);
+            auto* rec = new AcDbBlockTableRecord;
+            rec->setName(name.c_str());
+            Acad::ErrorStatus es = bt->add(rec);
+            bt->close();
+            if (es == Acad::eOk) rec->close();
+            else delete rec;
+            if (es != (taken ? Acad::eDuplicateRecordName : Acad::eOk)) return "step " + std::to_string(k) + ": add";
+            return {};
+        }
+        const AcDbObjectId id = ids[next(ids.size())];
+        AcDbObject* o = nullptr;
+        if (acdbOpenObject(o, id, AcDb::kForWrite, true) != Acad::eOk) return "step " + std::to_string(k) + ": open";
+        auto* rec = AcDbBlockTableRecord::cast(o);
+        std::string fault;
+        if (kind == 1 && !rec->isErased()) {
+            rec->close();
+            const AcDbObjectId holder = walk(name, true);
+            const bool taken = !holder.isNull() && holder != id;
+            acdbOpenObject(o, id, AcDb::kForWrite, true);
+            rec = AcDbBlockTableRecord::cast(o);
+            if (rec->setName(name.c_str()) != (taken ? Acad::eDuplicateRecordName : Acad::eOk))
+                fault = "step " + std::to_string(k) + ": rename";
+        } else {
+            rec->erase(!rec->isErased());
+        }
+        rec->close();
+        return fault;
+    };
+    auto agree = [&](int k) -> std::string {
+        for (const std::wstring& name : spellings)
+            for (bool erased : {false, true})
+                if (look_up(name, erased) != walk(name, erased))
+                    return "after step " + std::to_string(k) + ", " + vorn::win::to_utf8(name) + (erased ? " (erased too)" : "");
+        return {};
+    };
+    AcDbTransactionManager* tm = db.transactionManager();
+    // Records of one name live and erased side by side, and an abort that gives a record back a name
+    // records before and after it hold.
+    auto add = [&](const wchar_t* name) { return dbtest::make_block(db, name, {}); };
+    auto change = [&](AcDbObjectId id, const wchar_t* rename, bool erase) {
+        AcDbObject* o = nullptr;
+        ASSERT_EQ(acdbOpenObject(o, id, AcDb::kForWrite, true), Acad::eOk);
+        auto* rec = AcDbBlockTableRecord::cast(o);
+        if (rename) EXPECT_EQ(rec->setName(rename), Acad::eOk);
+        else EXPECT_EQ(rec->erase(erase), Acad::eOk);
+        rec->close();
+    };
+    const AcDbObjectId first = add(L"Mez");
+    change(first, nullptr, true);
+    const AcDbObjectId middle = add(L"MEZ");
+    change(middle, nullptr, true);
+    const AcDbObjectId last = add(L"mez");
+    change(middle, nullptr, false);
+    EXPECT_EQ(look_up(L"MEZ", false), middle);
+    tm->startTransaction();
+    change(middle, L"Jiná", false);
+    EXPECT_EQ(look_up(L"MEZ", false), last);
+    ASSERT_EQ(tm->abortTransaction(), Acad::eOk);
+    EXPECT_EQ(look_up(L"MEZ", false), middle);
+    change(first, nullptr, false);
+    tm->startTransaction();
+    change(first, L"Jiná", false);
+    EXPECT_EQ(look_up(L"mez", false), middle);
+    ASSERT_EQ(tm->abortTransaction(), Acad::eOk);
+    EXPECT_EQ(look_up(L"mez", false), first);
+    ASSERT_TRUE(agree(-1).empty()) << agree(-1);
+    for (int k = 0; k < 400; ++k) {
+        if (k % 25 == 10) {
+            // A few steps in a transaction that is then aborted.
+            tm->startTransaction();
+            for (int j = 0; j < 6; ++j) {
+                std::string fault = step(k);
+                ASSERT_TRUE(fault.empty()) << fault << " in a transaction";
+                fault = agree(k);
+                ASSERT_TRUE(fault.empty()) << fault << " in a transaction";
+            }
+            ASSERT_EQ(tm->abortTransaction(), Acad::eOk);
+        } else {
+            std::string fault = step(k);
+            ASSERT_TRUE(fault.empty()) << fault;
+        }
+        std::string fault = agree(k);
+        ASSERT_TRUE(fault.empty()) << fault;
+    }
 }
 
 // The memory of a closed drawing's objects is what the next drawing's objects take, as a designer
