@@ -142,6 +142,11 @@ TEST(CheckBreak, CtrlCOrEscStopsTheConversionAndUndoesWhatThatPressConverted) {
     const fs::path module = module_folder(t, read_file(vorn::test::stage_dir() + "/data/zareva.xml"),
                                           "[IDMAP]\r\n" + kOld + "=" + kNew + "\r\n" + kNew + "=" + kOld + "\r\n");
     ASSERT_NO_FATAL_FAILURE(open_and_show_dialog(t, module, kLarge));
+    // A check first reads the catalogue, so that the press timed below is a conversion alone, as the
+    // stopped presses after it are: timed with the catalogue's reading, a third of it may outlast a
+    // whole conversion and the key come after the press has ended.
+    t.type("click 17004\r");
+    ASSERT_NO_FATAL_FAILURE(wait_for_whole_check(t, kLarge));
     // A whole press converts every valid piece (two of three).
     const std::string converted = "Převedených prvků: " + std::to_string(kLarge - (kLarge + 2) / 3) + " |";
     const auto started = std::chrono::steady_clock::now();
