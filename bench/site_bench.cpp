@@ -195,20 +195,10 @@ std::string temp_name(const char* what) {
     return "/tmp/vorn-site-bench-" + std::to_string(::getpid()) + "-" + what + ".dxf";
 }
 
-// Keeps only the box of what is drawn into the recorder.
-class BoxSink : public vorn::gi::PrimitiveSink {
-public:
-    void take(vorn::gi::Primitive&& p) override {
-        if (vorn::gi::add_primitive_extents(p, min, max)) any = true;
-    }
-    AcGePoint3d min{1e300, 1e300, 1e300}, max{-1e300, -1e300, -1e300};
-    bool any = false;
-};
-
 // The box of every entity of model space drawn, as the view's fit would find it by drawing all.
 bool box_of_every_entity(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& max) {
     vorn::gi::Recorder every;
-    BoxSink box;
+    vorn::gi::ExtentsSink box;
     every.setSink(&box);
     for (const AcDbObjectId& id : ids) {
         AcDbEntity* e = nullptr;
@@ -216,9 +206,7 @@ bool box_of_every_entity(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoi
         e->worldDraw(&every);
         e->close();
     }
-    min = box.min;
-    max = box.max;
-    return box.any;
+    return box.extents(min, max);
 }
 
 bool same_bits(const AcGePoint3d& a, const AcGePoint3d& b) { return std::memcmp(&a, &b, sizeof a) == 0; }

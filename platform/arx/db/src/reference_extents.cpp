@@ -260,7 +260,11 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
 
 bool drawn_extents(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& max) {
     ReferenceExtents references;
+    // What is drawn (turned references, other entities) is wanted only for its box: a list of every
+    // primitive with its traits costs more than the drawing itself.
     vorn::gi::Recorder drawn;
+    vorn::gi::ExtentsSink drawnBox;
+    drawn.setSink(&drawnBox);
     AcGePoint3d lo(kNone, kNone, kNone), hi(-kNone, -kNone, -kNone);
     bool any = false;
     for (const AcDbObjectId& id : ids) {
@@ -281,7 +285,7 @@ bool drawn_extents(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& 
         e->close();
     }
     AcGePoint3d dlo, dhi;
-    if (drawn.extents(dlo, dhi)) {
+    if (drawnBox.extents(dlo, dhi)) {
         widen(dlo, lo, hi);
         widen(dhi, lo, hi);
         any = true;

@@ -275,4 +275,14 @@ bool Recorder::extents(AcGePoint3d& min, AcGePoint3d& max) const {
     return any;
 }
 
+void ExtentsSink::take(Primitive&& p) {
+    if (add_primitive_extents(p, m_min, m_max)) m_any = true;
+}
+
+bool ExtentsSink::extents(AcGePoint3d& min, AcGePoint3d& max) const {
+    min = m_min;
+    max = m_max;
+    return m_any;
+}
+
 }  // namespace vorn::gi

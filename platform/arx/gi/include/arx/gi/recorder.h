@@ -63,6 +63,19 @@ public:
     virtual void take(Primitive&& p) = 0;
 };
 
+// Keeps only the box of what it takes, grown primitive by primitive as Recorder::extents grows its
+// list's: a box of a whole drawing needs none of the primitives kept.
+class VORN_API ExtentsSink : public PrimitiveSink {
+public:
+    void take(Primitive&& p) override;
+    // As Recorder::extents: false when nothing taken adds to a box.
+    bool extents(AcGePoint3d& min, AcGePoint3d& max) const;
+
+private:
+    AcGePoint3d m_min{1e300, 1e300, 1e300}, m_max{-1e300, -1e300, -1e300};
+    bool m_any = false;
+};
+
 class VORN_API Recorder : public AcGiWorldDraw {
 public:
     Recorder();
