@@ -57,12 +57,10 @@ bool AcDbLine::subWorldDraw(AcGiWorldDraw* wd) {
     return true;
 }
 
-void vorn::db::add_drawn_points(const AcDbLine* line, AcGePoint3d& min, AcGePoint3d& max, bool& any) {
+void vorn::db::append_drawn_points(const AcDbLine* line, std::vector<AcGePoint3d>& points) {
     // As subWorldDraw: one polyline of its two ends, which the recorder moves through its transform.
-    const AcGeMatrix3d& none = AcGeMatrix3d::kIdentity;
-    vorn::gi::widen_extents(none * line->startPoint(), min, max);
-    vorn::gi::widen_extents(none * line->endPoint(), min, max);
-    any = true;
+    points.push_back(line->startPoint());
+    points.push_back(line->endPoint());
 }
 
 Acad::ErrorStatus AcDbLine::subTransformBy(const AcGeMatrix3d& m) {

@@ -296,7 +296,7 @@ bool AcDbPolyline::subWorldDraw(AcGiWorldDraw* wd) {
     return true;
 }
 
-bool vorn::db::add_drawn_points(const AcDbPolyline* pl, AcGePoint3d& min, AcGePoint3d& max, bool& any) {
+bool vorn::db::append_drawn_points(const AcDbPolyline* pl, std::vector<AcGePoint3d>& points) {
     // As subWorldDraw draws a polyline of straight segments without width: one run through the
     // vertices in their plane's frame (closed: back to the first, a point already counted), each moved
     // by the recorder through its transform. Anything else draws bands or arcs.
@@ -310,9 +310,7 @@ bool vorn::db::add_drawn_points(const AcDbPolyline* pl, AcGePoint3d& min, AcGePo
     }
     if (verts.size() < 2) return true;
     const vorn::ge::PlaneFrame frame = vorn::ge::PlaneFrame::fromNormal(pl->m_normal, pl->m_elevation);
-    const AcGeMatrix3d& none = AcGeMatrix3d::kIdentity;
-    for (const AcDbPolyline::Vertex& v : verts) vorn::gi::widen_extents(none * frame.toWorld(v.pt), min, max);
-    any = true;
+    for (const AcDbPolyline::Vertex& v : verts) points.push_back(frame.toWorld(v.pt));
     return true;
 }
 

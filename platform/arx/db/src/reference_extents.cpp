@@ -86,16 +86,16 @@ bool draws_alike_anywhere(const AcDbEntity* e) {
     return std::find(classes.begin(), classes.end(), c) != classes.end();
 }
 
-// The box of the points a block's content draws, in the order drawing gives them, where all of it
-// is lines and polylines of straight segments without width; false where it must be drawn.
-bool add_content_points(const AcDbBlockTableRecord* btr, AcGePoint3d& min, AcGePoint3d& max, bool& any) {
+// The points a block's content draws, in the order drawing gives them, where all of it is lines and
+// polylines of straight segments without width; false where it must be drawn.
+bool content_points(const AcDbBlockTableRecord* btr, std::vector<AcGePoint3d>& points) {
     for (const AcDbObjectId& eid : btr->entityIds()) {
         auto* e = AcDbEntity::cast(object_of(eid));
         if (!drawn_in_reference(e)) continue;
         ReadGuard g(e);
         AcRxClass* c = e->isA();
-        if (c == AcDbLine::desc()) add_drawn_points(static_cast<const AcDbLine*>(e), min, max, any);
-        else if (c != AcDbPolyline::desc() || !add_drawn_points(static_cast<const AcDbPolyline*>(e), min, max, any))
+        if (c == AcDbLine::desc()) append_drawn_points(static_cast<const AcDbLine*>(e), points);
+        else if (c != AcDbPolyline::desc() || !append_drawn_points(static_cast<const AcDbPolyline*>(e), points))
             return false;
     }
     return true;
@@ -122,11 +122,16 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
     b.carried = true;
     b.min.set(kNone, kNone, kNone);
     b.max.set(-kNone, -kNone, -kNone);
-    // Most blocks are outlines: their points give the box without drawing.
-    if (add_content_points(btr, b.min, b.max, b.any)) return b;
-    b.min.set(kNone, kNone, kNone);
-    b.max.set(-kNone, -kNone, -kNone);
-    b.any = false;
+    // Most blocks are outlines: their points give the box without drawing. The box is of the points
+    // as the recorder moves them through no transform.
+    if (content_points(btr, b.points)) {
+        b.pointsKept = true;
+        const AcGeMatrix3d& none = AcGeMatrix3d::kIdentity;
+        for (const AcGePoint3d& p : b.points) widen(none * p, b.min, b.max);
+        b.any = !b.points.empty();
+        return b;
+    }
+    b.points.clear();
     // One recorder for every block: only the drawn geometry is read from it, never its traits.
     m_content.clear();
     draw_block_entities(btr, &m_content);
@@ -220,16 +225,24 @@ Acad::ErrorStatus ReferenceExtents::of(const AcDbBlockReference* ref, AcDbExtent
 
 bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es) {
     if (ref->visibility() == AcDb::kInvisible) return false;
-    if (ref->rotation() != 0.0 || !is_world_z(ref->normal())) return false;
     const Block* b = drawnBlock(ref->blockTableRecord());
     if (!b || !b->carried) return false;
+    const bool turned = ref->rotation() != 0.0 || !is_world_z(ref->normal());
+    AcGeMatrix3d m;
     // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
     // and leaving its products out changes no bit.
-    const AcGeMatrix3d m = shift_scale_shift(ref->position(), ref->scaleFactors(), b->origin);
-    if (!keeps_axes(m) || (!b->pointsOnly && !is_shift(m))) return false;
+    if (!turned) m = shift_scale_shift(ref->position(), ref->scaleFactors(), b->origin);
+    const bool moved = !turned && keeps_axes(m) && (b->pointsOnly || is_shift(m));
+    if (!moved && !b->pointsKept) return false;
     AcGePoint3d min(kNone, kNone, kNone), max(-kNone, -kNone, -kNone);
     bool any = false;
-    if (b->pointsOnly) {
+    if (!moved) {
+        // A turn does not keep a box's corners: every point goes through what the recorder's
+        // transform is while the reference draws, as drawing moves it.
+        const AcGeMatrix3d drawn = AcGeMatrix3d::kIdentity * block_transform_of(ref);
+        for (const AcGePoint3d& p : b->points) widen(drawn * p, min, max);
+        any = !b->points.empty();
+    } else if (b->pointsOnly) {
         // Each moved coordinate follows one coordinate of the box: two corners give them all.
         if (b->any) {
             widen(m * b->min, min, max);

@@ -21,12 +21,11 @@ void draw_block_entities(const AcDbBlockTableRecord* btr, AcGiWorldDraw* wd);
 // Whether a reference draws this entity of its block (draw_block_entities draws those alone).
 bool drawn_in_reference(const AcDbEntity* e);
 
-// The points a line, or a polyline of straight segments without width, draws through no transform,
-// widening min and max one after the other as a recorder's box of them does; any tells whether it
-// draws a point at all. The entity must be readable. False for a polyline that must be drawn (bands
-// or arcs); min and max are then as they were.
-void add_drawn_points(const AcDbLine* line, AcGePoint3d& min, AcGePoint3d& max, bool& any);
-bool add_drawn_points(const AcDbPolyline* pl, AcGePoint3d& min, AcGePoint3d& max, bool& any);
+// Appends the points a line, or a polyline of straight segments without width, draws, in the order it
+// draws them and before the recorder moves them through its transform. The entity must be readable.
+// False for a polyline that must be drawn (bands or arcs); it has then appended nothing.
+void append_drawn_points(const AcDbLine* line, std::vector<AcGePoint3d>& points);
+bool append_drawn_points(const AcDbPolyline* pl, std::vector<AcGePoint3d>& points);
 
 // Remembers each block's content for as long as it lives: blocks must not change meanwhile (one
 // save). The reference must be readable.
@@ -54,6 +53,10 @@ private:
         // keeps the axes. Arcs and text move exactly only by a shift.
         bool pointsOnly = true;
         bool any = false;
+        // Only lines and straight polylines: the points they draw, in order, before the reference's
+        // transform. Any transform moves them as drawing does, turned ones too.
+        bool pointsKept = false;
+        std::vector<AcGePoint3d> points;
         AcGePoint3d origin, min, max;
         std::vector<vorn::gi::Primitive> primitives;
     };

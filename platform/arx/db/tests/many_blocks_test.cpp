@@ -304,13 +304,16 @@ namespace {
 
 // A reference's box carried from its block's content, where zeros of both signs meet: at the origin,
 // a block whose origin or content has -0.0, scales above and below 1, mirrored, in a reference with
-// a height-0 attribute or without. Each must be the box of the reference drawn, to the bit.
+// a height-0 attribute or without; turned by a right angle and others, in a plane turned over or
+// tilted, near the origin and far from it. Each must be the box of the reference drawn, to the bit.
 TEST(ManyBlocks, CarriedBoxKeepsTheSignOfEachZero) {
     struct Case {
         AcGePoint3d position;
         AcGeScale3d scale;
         AcGePoint3d origin;
         bool attribute;
+        double rotation = 0.0;
+        AcGeVector3d normal = AcGeVector3d::kZAxis;
     };
     const double nz = -0.0;
     const Case cases[] = {
@@ -323,6 +326,13 @@ TEST(ManyBlocks, CarriedBoxKeepsTheSignOfEachZero) {
         {{5432100.25, 1234500.5, nz}, {1.5, 0.75, 1}, {0.05, -0.02, 0}, true},
         {{-3, 0, nz}, {1e-3, 1e3, 1}, {nz, nz, 0}, false},
         {{0, 0, 0}, {2, 2, 2}, {0, 0, 0}, true},
+        {{0, 0, 0}, {1, 1, 1}, {0, 0, 0}, false, M_PI / 2},
+        {{nz, nz, nz}, {1, 1, 1}, {nz, nz, nz}, true, M_PI},
+        {{0, nz, 0}, {-1, 1, 1}, {0.05, nz, 0}, true, 3 * M_PI / 2},
+        {{5432100.25, 1234500.5, nz}, {1.5, 0.75, 1}, {0.05, -0.02, 0}, true, 0.7},
+        {{5432100.25, 1234500.5, 12.5}, {1, 1, 1}, {0, 0, 0}, false, 0.0, {0, 0, -1}},
+        {{-3, 0, nz}, {2, -2, 2}, {nz, nz, 0}, true, 1e-9, {0.6, 0, 0.8}},
+        {{nz, nz, 0}, {0.5, 0.5, 0.5}, {0, 0, 0}, false, 2.0, {0, -1, 0}},
     };
     AcDbDatabase db;
     int n = 0;
@@ -337,6 +347,8 @@ TEST(ManyBlocks, CarriedBoxKeepsTheSignOfEachZero) {
         AcDbObjectId block = dbtest::make_block(db, name.c_str(), {outline, edge}, c.origin);
         auto* ref = new AcDbBlockReference(c.position, block);
         ASSERT_EQ(ref->setScaleFactors(c.scale), Acad::eOk);
+        ASSERT_EQ(ref->setRotation(c.rotation), Acad::eOk);
+        ASSERT_EQ(ref->setNormal(c.normal), Acad::eOk);
         if (c.attribute) ref->appendAttribute(new AcDbAttribute({c.position.x, nz, nz}, L"7", L"ID"));
         AcDbObjectIdArray ids;
         ids.append(dbtest::add(db, ref));

@@ -5,9 +5,11 @@
 #include <arx/db/filed.h>
 #include <arx/ge/circ_arc.h>
 
+#include <vector>
+
 class AcDbPolyline;
 namespace vorn::db {
-bool add_drawn_points(const AcDbPolyline* pl, AcGePoint3d& min, AcGePoint3d& max, bool& any);
+bool append_drawn_points(const AcDbPolyline* pl, std::vector<AcGePoint3d>& points);
 }
 
 class VORN_API AcDbPolyline : public AcDbCurve {
@@ -63,7 +65,7 @@ protected:
 
 private:
     // The view's fit reads the vertices as drawing does, without drawing.
-    friend bool vorn::db::add_drawn_points(const AcDbPolyline*, AcGePoint3d&, AcGePoint3d&, bool&);
+    friend bool vorn::db::append_drawn_points(const AcDbPolyline*, std::vector<AcGePoint3d>&);
     struct Vertex {
         AcGePoint2d pt;
         double bulge = 0.0;
