@@ -124,14 +124,16 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
     b.max.set(-kNone, -kNone, -kNone);
     // Most blocks are outlines: their points give the box without drawing. The box is of the points
     // as the recorder moves them through no transform.
-    if (content_points(btr, b.points)) {
-        b.pointsKept = true;
+    m_outline.clear();
+    m_outlineStub = nullptr;
+    if (content_points(btr, m_outline)) {
+        b.outline = true;
+        m_outlineStub = id.stub();
         const AcGeMatrix3d& none = AcGeMatrix3d::kIdentity;
-        for (const AcGePoint3d& p : b.points) widen(none * p, b.min, b.max);
-        b.any = !b.points.empty();
+        for (const AcGePoint3d& p : m_outline) widen(none * p, b.min, b.max);
+        b.any = !m_outline.empty();
         return b;
     }
-    b.points.clear();
     // One recorder for every block: only the drawn geometry is read from it, never its traits.
     m_content.clear();
     draw_block_entities(btr, &m_content);
@@ -153,6 +155,18 @@ const ReferenceExtents::Block* ReferenceExtents::drawnBlock(const AcDbObjectId& 
     m_lastStub = id.stub();
     m_last = &it->second;
     return m_last;
+}
+
+const std::vector<AcGePoint3d>& ReferenceExtents::outlinePoints(const AcDbObjectId& id) {
+    if (m_outlineStub == id.stub()) return m_outline;
+    m_outline.clear();
+    m_outlineStub = nullptr;
+    // Only a block block() found an outline is asked for: it walks alike again.
+    if (auto* btr = AcDbBlockTableRecord::cast(object_of(id))) {
+        ReadGuard g(btr);
+        if (content_points(btr, m_outline)) m_outlineStub = id.stub();
+    }
+    return m_outline;
 }
 
 void ReferenceExtents::drawBlocks(const AcDbBlockTable* table) {
@@ -233,15 +247,18 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
     // and leaving its products out changes no bit.
     if (!turned) m = shift_scale_shift(ref->position(), ref->scaleFactors(), b->origin);
     const bool moved = !turned && keeps_axes(m) && (b->pointsOnly || is_shift(m));
-    if (!moved && !b->pointsKept) return false;
+    // Beside other threads the outline's points are not walked again: those references are drawn.
+    if (!moved && (!b->outline || m_drawn)) return false;
     AcGePoint3d min(kNone, kNone, kNone), max(-kNone, -kNone, -kNone);
     bool any = false;
     if (!moved) {
         // A turn does not keep a box's corners: every point goes through what the recorder's
         // transform is while the reference draws, as drawing moves it.
+        const std::vector<AcGePoint3d>& points = outlinePoints(ref->blockTableRecord());
+        if (m_outlineStub != ref->blockTableRecord().stub()) return false;
         const AcGeMatrix3d drawn = AcGeMatrix3d::kIdentity * block_transform_of(ref);
-        for (const AcGePoint3d& p : b->points) widen(drawn * p, min, max);
-        any = !b->points.empty();
+        for (const AcGePoint3d& p : points) widen(drawn * p, min, max);
+        any = !points.empty();
     } else if (b->pointsOnly) {
         // Each moved coordinate follows one coordinate of the box: two corners give them all.
         if (b->any) {

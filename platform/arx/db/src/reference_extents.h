@@ -53,16 +53,17 @@ private:
         // keeps the axes. Arcs and text move exactly only by a shift.
         bool pointsOnly = true;
         bool any = false;
-        // Only lines and straight polylines: the points they draw, in order, before the reference's
-        // transform. Any transform moves them as drawing does, turned ones too.
-        bool pointsKept = false;
-        std::vector<AcGePoint3d> points;
+        // Only lines and straight polylines: the points they draw (outlinePoints()) move through any
+        // transform as drawing moves them, turned ones too.
+        bool outline = false;
         AcGePoint3d origin, min, max;
         std::vector<vorn::gi::Primitive> primitives;
     };
     const Block& block(const AcDbObjectId& id);
     // The block drawn before, by this or by the drawing one; null for none.
     const Block* drawnBlock(const AcDbObjectId& id);
+    // The points an outline block draws, in order, before the reference's transform.
+    const std::vector<AcGePoint3d>& outlinePoints(const AcDbObjectId& id);
     // The reference's attributes as its drawing adds them; what a thread beside others cannot do
     // without drawing or opening what another may hold is left.
     enum class Attributes { kNone, kSome, kLeft };
@@ -77,6 +78,10 @@ private:
     vorn::gi::Recorder m_attributes;
     vorn::gi::Recorder m_content;  // a block's content as block() draws it
     vorn::gi::Primitive m_moved;
+    // The points of the outline block last walked: a turned reference mostly follows its block's
+    // first walk, and keeping every block's points costs more than walking one again.
+    std::vector<AcGePoint3d> m_outline;
+    const IdStub* m_outlineStub = nullptr;
 };
 
 }  // namespace vorn::db
