@@ -103,14 +103,18 @@ bool content_points(const AcDbBlockTableRecord* btr, std::vector<AcGePoint3d>& p
 
 }  // namespace
 
-const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
+const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id, bool drawn) {
     // References of one block mostly come in runs.
-    if (m_last && m_lastStub == id.stub()) return *m_last;
+    if (m_last && m_lastStub == id.stub() && (!drawn || m_last->complete)) return *m_last;
     auto [it, fresh] = m_blocks.try_emplace(id.stub());
     Block& b = it->second;
     m_lastStub = id.stub();
     m_last = &b;
-    if (!fresh) return b;
+    if (!fresh) {
+        if (drawn && !b.complete) drawContent(id, b);
+        return b;
+    }
+    b.complete = true;
     auto* btr = AcDbBlockTableRecord::cast(object_of(id));
     if (!btr) return b;
     ReadGuard g(btr);
@@ -134,6 +138,16 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
         b.any = !m_outline.empty();
         return b;
     }
+    b.complete = false;
+    if (drawn) drawContent(id, b);
+    return b;
+}
+
+void ReferenceExtents::drawContent(const AcDbObjectId& id, Block& b) {
+    b.complete = true;
+    auto* btr = AcDbBlockTableRecord::cast(object_of(id));
+    if (!btr) return;
+    ReadGuard g(btr);
     // One recorder for every block: only the drawn geometry is read from it, never its traits.
     m_content.clear();
     draw_block_entities(btr, &m_content);
@@ -144,11 +158,11 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
         if (vorn::gi::add_primitive_extents(p, b.min, b.max)) b.any = true;
     }
     if (!b.pointsOnly) b.primitives = m_content.primitives();
-    return b;
 }
 
-const ReferenceExtents::Block* ReferenceExtents::drawnBlock(const AcDbObjectId& id) {
-    if (!m_drawn) return &block(id);
+const ReferenceExtents::Block* ReferenceExtents::drawnBlock(const AcDbObjectId& id, bool turned) {
+    // A turned reference takes only an outline's points: a block that is none is not drawn for it.
+    if (!m_drawn) return &block(id, !turned);
     if (m_last && m_lastStub == id.stub()) return m_last;
     auto it = m_drawn->m_blocks.find(id.stub());
     if (it == m_drawn->m_blocks.end()) return nullptr;
@@ -239,9 +253,9 @@ Acad::ErrorStatus ReferenceExtents::of(const AcDbBlockReference* ref, AcDbExtent
 
 bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es) {
     if (ref->visibility() == AcDb::kInvisible) return false;
-    const Block* b = drawnBlock(ref->blockTableRecord());
-    if (!b || !b->carried) return false;
     const bool turned = ref->rotation() != 0.0 || !is_world_z(ref->normal());
+    const Block* b = drawnBlock(ref->blockTableRecord(), turned);
+    if (!b || !b->carried) return false;
     AcGeMatrix3d m;
     // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
     // and leaving its products out changes no bit.

@@ -56,12 +56,17 @@ private:
         // Only lines and straight polylines: the points they draw (outlinePoints()) move through any
         // transform as drawing moves them, turned ones too.
         bool outline = false;
+        // Whether all of the above is known: a block that is no outline is drawn only once a
+        // reference that is not turned needs it.
+        bool complete = false;
         AcGePoint3d origin, min, max;
         std::vector<vorn::gi::Primitive> primitives;
     };
-    const Block& block(const AcDbObjectId& id);
+    // drawn: a block that is no outline is drawn for it too.
+    const Block& block(const AcDbObjectId& id, bool drawn = true);
+    void drawContent(const AcDbObjectId& id, Block& b);
     // The block drawn before, by this or by the drawing one; null for none.
-    const Block* drawnBlock(const AcDbObjectId& id);
+    const Block* drawnBlock(const AcDbObjectId& id, bool turned);
     // The points an outline block draws, in order, before the reference's transform.
     const std::vector<AcGePoint3d>& outlinePoints(const AcDbObjectId& id);
     // The reference's attributes as its drawing adds them; what a thread beside others cannot do

@@ -4,6 +4,7 @@
 // of every entity gives.
 #include "test_support.h"
 
+#include <arx/db/circle.h>
 #include <arx/gi/recorder.h>
 #include <win/text.h>
 
@@ -361,6 +362,50 @@ TEST(ManyBlocks, CarriedBoxKeepsTheSignOfEachZero) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(bits_of(min[i]), bits_of(drawnMin[i])) << "case " << n - 1 << ", min " << i << ": " << min[i];
             EXPECT_EQ(bits_of(max[i]), bits_of(drawnMax[i])) << "case " << n - 1 << ", max " << i << ": " << max[i];
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A block of an arc and a line, first referenced turned (drawn), then shifted and scaled (carried
+// from the block's content drawn once): the turned reference must not leave the block's content
+// undrawn for the ones after it. Far from the origin, as a site lies.
+TEST(ManyBlocks, BlockOfArcsTurnedFirstThenShiftedIsTheDrawnBox) {
+    AcDbDatabase db;
+    auto* arc = new AcDbArc({0.3, 0.1, 0}, 0.25, 0.2, 2.9);
+    auto* edge = new AcDbLine({0, 0, 0}, {0.6, 0, 0});
+    AcDbObjectId block = dbtest::make_block(db, L"OBRUBA-R", {arc, edge}, {0.1, 0, 0});
+    struct Placed {
+        AcGePoint3d position;
+        double rotation;
+        double scale;
+    };
+    const Placed placed[] = {{{5432100.25, 1234500.5, 0}, 0.9, 1},
+                             {{5432103.75, 1234501.5, 0}, 0, 1},
+                             {{5432090.5, 1234499.25, 0}, 0, 2.5},
+                             {{5432110.5, 1234510.25, 0}, M_PI, 1}};
+    AcDbObjectIdArray ids;
+    for (const Placed& p : placed) {
+        auto* ref = new AcDbBlockReference(p.position, block);
+        ASSERT_EQ(ref->setRotation(p.rotation), Acad::eOk);
+        ASSERT_EQ(ref->setScaleFactors(AcGeScale3d(p.scale)), Acad::eOk);
+        ids.append(dbtest::add(db, ref));
+    }
+    for (int n = 1; n <= ids.length(); ++n) {
+        AcDbObjectIdArray first;
+        for (int i = 0; i < n; ++i) first.append(ids[i]);
+        AcGePoint3d min, max;
+        ASSERT_TRUE(vorn::db::drawn_extents(first, min, max)) << n;
+        vorn::gi::Recorder drawn;
+        draw_each(first, drawn);
+        AcGePoint3d drawnMin, drawnMax;
+        ASSERT_TRUE(drawn.extents(drawnMin, drawnMax)) << n;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bits_of(min[i]), bits_of(drawnMin[i])) << n << " references, min " << i << ": " << min[i];
+            EXPECT_EQ(bits_of(max[i]), bits_of(drawnMax[i])) << n << " references, max " << i << ": " << max[i];
         }
     }
 }
