@@ -461,8 +461,9 @@ private:
     // The groups of one record up to the next group 0 (which is put back), into r: a loop over
     // records reads each into the same one, so that its vectors and strings keep their room.
     void read(const Tag& start, Record& r) {
-        r.takeBodyFor(trimmed_view(start.s));
-        r.type.assign(trimmed_view(start.s));
+        const std::wstring_view type = trimmed_view(start.s);
+        r.takeBodyFor(type);
+        r.type.assign(type);
         r.line = start.line;
         r.handle = 0;
         r.owner = 0;
