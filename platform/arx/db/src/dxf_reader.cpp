@@ -208,9 +208,29 @@ struct Record {
     std::uint64_t xdict = 0;
     std::vector<Tag> body;
     std::vector<Tag> xdata;
+    // Bodies of records read before into this Record, with their records' types. Kinds of records
+    // take turns (a block's end, a polyline, an insert and its attributes), and records of one kind
+    // are mostly of one length: a record is read over the body of the last one of its kind, so that
+    // its tags fit without tags going to spare and back.
+    std::array<std::vector<Tag>, 3> bodiesBefore;
+    std::array<std::wstring, 3> typesBefore;
+    std::size_t nextBefore = 0;  // the body given up when the kind is none of them
     // Tags of records read before into this one beyond what this one holds: their strings keep
     // their room for a longer record.
     std::vector<Tag> spare;
+
+    // Takes the body kept for records of the type, keeping the body of the record read before.
+    // The body's tags are all read anew: which one is taken decides only whose room is reused.
+    void takeBodyFor(std::wstring_view type) {
+        std::size_t k = 0;
+        while (k < bodiesBefore.size() && typesBefore[k] != type) ++k;
+        if (k == bodiesBefore.size()) {
+            k = nextBefore;
+            nextBefore = (nextBefore + 1) % bodiesBefore.size();
+        }
+        body.swap(bodiesBefore[k]);
+        typesBefore[k].swap(this->type);
+    }
 
     // The tag at n of tags, for a group about to be read into it. A record read over the one before
     // reads each group into the tag that stood there, which keeps its string's room; only the tags
@@ -441,7 +461,9 @@ private:
     // The groups of one record up to the next group 0 (which is put back), into r: a loop over
     // records reads each into the same one, so that its vectors and strings keep their room.
     void read(const Tag& start, Record& r) {
-        r.type.assign(trimmed_view(start.s));
+        const std::wstring_view type = trimmed_view(start.s);
+        r.takeBodyFor(type);
+        r.type.assign(type);
         r.line = start.line;
         r.handle = 0;
         r.owner = 0;
