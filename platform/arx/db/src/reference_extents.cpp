@@ -30,9 +30,8 @@ namespace vorn::db {
 
 namespace {
 
-constexpr double kNone = 1e300;  // as Recorder::extents starts
-
-void widen(const AcGePoint3d& p, AcGePoint3d& min, AcGePoint3d& max) { vorn::gi::widen_extents(p, min, max); }
+using vorn::gi::kNoExtent;
+using vorn::gi::widen_extents;
 
 bool keeps_axes(const AcGeMatrix3d& m) {
     for (unsigned r = 0; r < 4; ++r)
@@ -124,8 +123,8 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id, b
         if (e && !e->isErased() && !draws_alike_anywhere(e)) return b;
     }
     b.carried = true;
-    b.min.set(kNone, kNone, kNone);
-    b.max.set(-kNone, -kNone, -kNone);
+    b.min.set(kNoExtent, kNoExtent, kNoExtent);
+    b.max.set(-kNoExtent, -kNoExtent, -kNoExtent);
     // Most blocks are outlines: their points give the box without drawing. The box is of the points
     // as the recorder moves them through no transform.
     m_outline.clear();
@@ -134,7 +133,7 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id, b
         b.outline = true;
         m_outlineStub = id.stub();
         const AcGeMatrix3d& none = AcGeMatrix3d::kIdentity;
-        for (const AcGePoint3d& p : m_outline) widen(none * p, b.min, b.max);
+        for (const AcGePoint3d& p : m_outline) widen_extents(none * p, b.min, b.max);
         b.any = !m_outline.empty();
         return b;
     }
@@ -195,7 +194,7 @@ ReferenceExtents::Attributes ReferenceExtents::attributeExtents(const AcDbBlockR
     if (!m_drawn) {
         // The box drawing them into a recorder gives, point by point in the same order, where each
         // draws as a plain text does.
-        AcGePoint3d lo(kNone, kNone, kNone), hi(-kNone, -kNone, -kNone);
+        AcGePoint3d lo(kNoExtent, kNoExtent, kNoExtent), hi(-kNoExtent, -kNoExtent, -kNoExtent);
         bool any = false, plain = true;
         for (const AcDbObjectId& id : m_owned) {
             AcDbObject* o = object_of(id);
@@ -219,8 +218,8 @@ ReferenceExtents::Attributes ReferenceExtents::attributeExtents(const AcDbBlockR
         }
         if (plain) {
             if (!any) return Attributes::kNone;
-            widen(lo, min, max);
-            widen(hi, min, max);
+            widen_extents(lo, min, max);
+            widen_extents(hi, min, max);
             return Attributes::kSome;
         }
     }
@@ -241,8 +240,8 @@ ReferenceExtents::Attributes ReferenceExtents::attributeExtents(const AcDbBlockR
     }
     AcGePoint3d lo, hi;
     if (!m_attributes.extents(lo, hi)) return Attributes::kNone;
-    widen(lo, min, max);
-    widen(hi, min, max);
+    widen_extents(lo, min, max);
+    widen_extents(hi, min, max);
     return Attributes::kSome;
 }
 
@@ -263,7 +262,7 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
     const bool moved = !turned && keeps_axes(m) && (b->pointsOnly || is_shift(m));
     // Beside other threads the outline's points are not walked again: those references are drawn.
     if (!moved && (!b->outline || m_drawn)) return false;
-    AcGePoint3d min(kNone, kNone, kNone), max(-kNone, -kNone, -kNone);
+    AcGePoint3d min(kNoExtent, kNoExtent, kNoExtent), max(-kNoExtent, -kNoExtent, -kNoExtent);
     bool any = false;
     if (!moved) {
         // A turn does not keep a box's corners: every point goes through what the recorder's
@@ -271,13 +270,13 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
         const std::vector<AcGePoint3d>& points = outlinePoints(ref->blockTableRecord());
         if (m_outlineStub != ref->blockTableRecord().stub()) return false;
         const AcGeMatrix3d drawn = AcGeMatrix3d::kIdentity * block_transform_of(ref);
-        for (const AcGePoint3d& p : points) widen(drawn * p, min, max);
+        for (const AcGePoint3d& p : points) widen_extents(drawn * p, min, max);
         any = !points.empty();
     } else if (b->pointsOnly) {
         // Each moved coordinate follows one coordinate of the box: two corners give them all.
         if (b->any) {
-            widen(m * b->min, min, max);
-            widen(m * b->max, min, max);
+            widen_extents(m * b->min, min, max);
+            widen_extents(m * b->max, min, max);
             any = true;
         }
     } else {
@@ -309,7 +308,7 @@ bool drawn_extents(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& 
     vorn::gi::Recorder drawn;
     vorn::gi::ExtentsSink drawnBox;
     drawn.setSink(&drawnBox);
-    AcGePoint3d lo(kNone, kNone, kNone), hi(-kNone, -kNone, -kNone);
+    AcGePoint3d lo(kNoExtent, kNoExtent, kNoExtent), hi(-kNoExtent, -kNoExtent, -kNoExtent);
     bool any = false;
     for (const AcDbObjectId& id : ids) {
         AcDbEntity* e = nullptr;
@@ -319,8 +318,8 @@ bool drawn_extents(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& 
         auto* ref = AcDbBlockReference::cast(e);
         if (ref && references.carried(ref, box, es)) {
             if (es == Acad::eOk) {
-                widen(box.minPoint(), lo, hi);
-                widen(box.maxPoint(), lo, hi);
+                widen_extents(box.minPoint(), lo, hi);
+                widen_extents(box.maxPoint(), lo, hi);
                 any = true;
             }
         } else {
@@ -330,8 +329,8 @@ bool drawn_extents(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& 
     }
     AcGePoint3d dlo, dhi;
     if (drawnBox.extents(dlo, dhi)) {
-        widen(dlo, lo, hi);
-        widen(dhi, lo, hi);
+        widen_extents(dlo, lo, hi);
+        widen_extents(dhi, lo, hi);
         any = true;
     }
     if (!any) return false;

@@ -207,10 +207,6 @@ void Recorder::record(Primitive p) {
     else m_primitives.push_back(std::move(p));
 }
 
-namespace {
-void add_point(const AcGePoint3d& p, AcGePoint3d& min, AcGePoint3d& max) { widen_extents(p, min, max); }
-}  // namespace
-
 TextPlacement place_text(const AcGeMatrix3d& m, const AcGePoint3d& position, const AcGeVector3d& normal,
                          const AcGeVector3d& direction, double height) {
     TextPlacement t;
@@ -223,24 +219,24 @@ TextPlacement place_text(const AcGeMatrix3d& m, const AcGePoint3d& position, con
 }
 
 void add_text_extents(const TextPlacement& t, std::size_t length, AcGePoint3d& min, AcGePoint3d& max) {
-    add_point(t.at, min, max);
+    widen_extents(t.at, min, max);
     AcGeVector3d up = t.normal.crossProduct(t.direction);
     double width = t.height * 0.8 * static_cast<double>(length);
-    add_point(t.at + t.direction * width + up * t.height, min, max);
+    widen_extents(t.at + t.direction * width + up * t.height, min, max);
 }
 
 void add_arc_extents(const AcGePoint3d& center, double radius, const AcGeVector3d& u, const AcGeVector3d& v,
                      double sweep, AcGePoint3d& min, AcGePoint3d& max) {
     auto at = [&](double t) { return center + u * (radius * std::cos(t)) + v * (radius * std::sin(t)); };
-    add_point(at(0.0), min, max);
-    add_point(at(sweep), min, max);
+    widen_extents(at(0.0), min, max);
+    widen_extents(at(sweep), min, max);
     // Extremes along each axis where the derivative's component vanishes.
     for (unsigned i = 0; i < 3; ++i) {
         if (std::fabs(u[i]) < 1e-300 && std::fabs(v[i]) < 1e-300) continue;
         double t0 = std::atan2(v[i], u[i]);
         for (int k = -2; k <= 4; ++k) {
             double t = t0 + k * M_PI;
-            if (t >= 0.0 && t <= sweep) add_point(at(t), min, max);
+            if (t >= 0.0 && t <= sweep) widen_extents(at(t), min, max);
         }
     }
 }
@@ -260,15 +256,14 @@ bool add_primitive_extents(const Primitive& p, AcGePoint3d& min, AcGePoint3d& ma
         add_text_extents({p.points[0], p.normal, p.direction, p.height}, p.text.size(), min, max);
         return true;
     default:
-        for (const AcGePoint3d& q : p.points) add_point(q, min, max);
+        for (const AcGePoint3d& q : p.points) widen_extents(q, min, max);
         return true;
     }
 }
 
 bool Recorder::extents(AcGePoint3d& min, AcGePoint3d& max) const {
-    const double inf = 1e300;
-    min.set(inf, inf, inf);
-    max.set(-inf, -inf, -inf);
+    min.set(kNoExtent, kNoExtent, kNoExtent);
+    max.set(-kNoExtent, -kNoExtent, -kNoExtent);
     bool any = false;
     for (const Primitive& p : m_primitives)
         if (add_primitive_extents(p, min, max)) any = true;

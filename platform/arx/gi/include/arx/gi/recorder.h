@@ -63,6 +63,9 @@ public:
     virtual void take(Primitive&& p) = 0;
 };
 
+// Where every box of recorded geometry starts: any point widens it.
+constexpr double kNoExtent = 1e300;
+
 // Keeps only the box of what it takes, grown primitive by primitive as Recorder::extents grows its
 // list's: a box of a whole drawing needs none of the primitives kept.
 class VORN_API ExtentsSink : public PrimitiveSink {
@@ -72,7 +75,7 @@ public:
     bool extents(AcGePoint3d& min, AcGePoint3d& max) const;
 
 private:
-    AcGePoint3d m_min{1e300, 1e300, 1e300}, m_max{-1e300, -1e300, -1e300};
+    AcGePoint3d m_min{kNoExtent, kNoExtent, kNoExtent}, m_max{-kNoExtent, -kNoExtent, -kNoExtent};
     bool m_any = false;
 };
 
