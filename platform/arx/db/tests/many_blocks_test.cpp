@@ -103,6 +103,31 @@ void draw_each(const AcDbObjectIdArray& ids, vorn::gi::Recorder& into) {
     }
 }
 
+// The entities of model space, as the host fits its view to them.
+AcDbObjectIdArray model_space_ids(AcDbDatabase& db) {
+    AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
+    EXPECT_EQ(ms.openStatus(), Acad::eOk);
+    return ms.openStatus() == Acad::eOk ? ms->entityIds() : AcDbObjectIdArray();
+}
+
+std::uint64_t bits_of(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The fit's box of ids is the box of every one of them drawn, to the last bit (the sign of a zero too).
+void expect_box_of_each_drawn(const AcDbObjectIdArray& ids, const AcGePoint3d& min, const AcGePoint3d& max) {
+    vorn::gi::Recorder drawn;
+    draw_each(ids, drawn);
+    AcGePoint3d drawnMin, drawnMax;
+    ASSERT_TRUE(drawn.extents(drawnMin, drawnMax));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bits_of(min[i]), bits_of(drawnMin[i])) << "min " << i << ": " << min[i] << " " << drawnMin[i];
+        EXPECT_EQ(bits_of(max[i]), bits_of(drawnMax[i])) << "max " << i << ": " << max[i] << " " << drawnMax[i];
+    }
+}
+
 TEST(ManyBlocks, EachReferenceNamesTheBlockTheOtherProgramWrote) {
     std::map<std::string, std::string> written;
     std::wstring path = write_drawing("many-blocks-names.dxf", 1200, written);
@@ -196,11 +221,7 @@ TEST(ManyBlocks, DrawnBoxIsTheBoxOfEveryEntityDrawn) {
     std::wstring path = write_drawing("many-blocks-box.dxf", 400, written);
     AcDbDatabase db(false, true);
     ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::db::last_file_error();
-    AcDbObjectIdArray ids;
-    {
-        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
-        ids = ms->entityIds();
-    }
+    AcDbObjectIdArray ids = model_space_ids(db);
     // An invisible reference draws all the same when asked to draw.
     {
         AcDbObjectPointer<AcDbBlockReference> ref(model_reference(db, 5), AcDb::kForWrite);
@@ -231,11 +252,7 @@ TEST(ManyBlocks, DrawnBoxOfNestedScaledBlocksFarAwayIsTheOtherProgramsBox) {
     ASSERT_TRUE(box >> want[0] >> want[1] >> want[2] >> want[3]) << box.str();
     AcDbDatabase db(false, true);
     ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::db::last_file_error();
-    AcDbObjectIdArray ids;
-    {
-        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
-        ids = ms->entityIds();
-    }
+    AcDbObjectIdArray ids = model_space_ids(db);
     ASSERT_GT(ids.length(), 300);
     AcGePoint3d min, max;
     ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
@@ -257,12 +274,6 @@ TEST(ManyBlocks, DrawnBoxOfNestedScaledBlocksFarAwayIsTheOtherProgramsBox) {
 
 namespace {
 
-std::uint64_t bits_of(double v) {
-    std::uint64_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
 // The view fitted to a site drawing of another program whose pieces carry attributes and texts: of
 // height 0 and not, turned, in a plane turned over, placed by an alignment point, invisible, one at a
 // height of -0.0 setting the box's first point, in references shifted, scaled, mirrored and turned;
@@ -277,11 +288,7 @@ TEST(ManyBlocks, DrawnBoxOfAttributesAndTextsIsTheirRuleAndEveryEntityDrawn) {
     for (double& w : want) ASSERT_TRUE(box >> w) << box.str();
     AcDbDatabase db(false, true);
     ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::db::last_file_error();
-    AcDbObjectIdArray ids;
-    {
-        AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
-        ids = ms->entityIds();
-    }
+    AcDbObjectIdArray ids = model_space_ids(db);
     ASSERT_GT(ids.length(), 150);
     AcGePoint3d min, max;
     ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
@@ -289,14 +296,7 @@ TEST(ManyBlocks, DrawnBoxOfAttributesAndTextsIsTheirRuleAndEveryEntityDrawn) {
         EXPECT_NEAR(min[i], want[i], 1e-6) << i;
         EXPECT_NEAR(max[i], want[3 + i], 1e-6) << i;
     }
-    vorn::gi::Recorder every;
-    draw_each(ids, every);
-    AcGePoint3d everyMin, everyMax;
-    ASSERT_TRUE(every.extents(everyMin, everyMax));
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(bits_of(min[i]), bits_of(everyMin[i])) << i << ": " << min[i] << " " << everyMin[i];
-        EXPECT_EQ(bits_of(max[i]), bits_of(everyMax[i])) << i << ": " << max[i] << " " << everyMax[i];
-    }
+    expect_box_of_each_drawn(ids, min, max);
 }
 
 }  // namespace
@@ -353,16 +353,10 @@ TEST(ManyBlocks, CarriedBoxKeepsTheSignOfEachZero) {
         if (c.attribute) ref->appendAttribute(new AcDbAttribute({c.position.x, nz, nz}, L"7", L"ID"));
         AcDbObjectIdArray ids;
         ids.append(dbtest::add(db, ref));
+        SCOPED_TRACE("case " + std::to_string(n - 1));
         AcGePoint3d min, max;
-        ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max)) << n;
-        vorn::gi::Recorder drawn;
-        draw_each(ids, drawn);
-        AcGePoint3d drawnMin, drawnMax;
-        ASSERT_TRUE(drawn.extents(drawnMin, drawnMax)) << n;
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(bits_of(min[i]), bits_of(drawnMin[i])) << "case " << n - 1 << ", min " << i << ": " << min[i];
-            EXPECT_EQ(bits_of(max[i]), bits_of(drawnMax[i])) << "case " << n - 1 << ", max " << i << ": " << max[i];
-        }
+        ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
+        ASSERT_NO_FATAL_FAILURE(expect_box_of_each_drawn(ids, min, max));
     }
 }
 
@@ -397,16 +391,10 @@ TEST(ManyBlocks, BlockOfArcsTurnedFirstThenShiftedIsTheDrawnBox) {
     for (int n = 1; n <= ids.length(); ++n) {
         AcDbObjectIdArray first;
         for (int i = 0; i < n; ++i) first.append(ids[i]);
+        SCOPED_TRACE(std::to_string(n) + " references");
         AcGePoint3d min, max;
-        ASSERT_TRUE(vorn::db::drawn_extents(first, min, max)) << n;
-        vorn::gi::Recorder drawn;
-        draw_each(first, drawn);
-        AcGePoint3d drawnMin, drawnMax;
-        ASSERT_TRUE(drawn.extents(drawnMin, drawnMax)) << n;
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(bits_of(min[i]), bits_of(drawnMin[i])) << n << " references, min " << i << ": " << min[i];
-            EXPECT_EQ(bits_of(max[i]), bits_of(drawnMax[i])) << n << " references, max " << i << ": " << max[i];
-        }
+        ASSERT_TRUE(vorn::db::drawn_extents(first, min, max));
+        ASSERT_NO_FATAL_FAILURE(expect_box_of_each_drawn(first, min, max));
     }
 }
 
