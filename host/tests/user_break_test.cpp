@@ -64,12 +64,17 @@ std::vector<std::string> temporaries_in(const fs::path& folder) {
     return found;
 }
 
-// vfill of the last entity with the paving KIPRAN, chosen in the catalogue: the fill starts.
-void start_fill_of_last(Terminal& t) {
+// vfill of the last entity: its dialog is shown.
+void open_fill_dialog_of_last(Terminal& t) {
     t.type("vfill\r");
     ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
     t.type("last\r");
     ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+}
+
+// vfill of the last entity with the paving KIPRAN, chosen in the catalogue: the fill starts.
+void start_fill_of_last(Terminal& t) {
+    ASSERT_NO_FATAL_FAILURE(open_fill_dialog_of_last(t));
     for (const char* action : {"click 1014\r", "tree 1006 VORN/Jednotlivé prvky VORN/Dlažba\r",
                                "select 1007 VORN - KIPRAN\r", "ok\r", "ok\r", "ok\r"})
         t.type(action);
@@ -270,10 +275,7 @@ TEST(UserBreak, CtrlCWhileALargeCatalogueIsReadKeepsNoPartOfIt) {
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
     for (const char* line : {"rectang\r", "-2741233.5,1204518.25\r", "-2741203.5,1204538.25\r"}) t.type(line);
     ASSERT_TRUE(t.wait_for("Command: ")) << t.output();
-    t.type("vfill\r");
-    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
-    t.type("last\r");
-    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    ASSERT_NO_FATAL_FAILURE(open_fill_dialog_of_last(t));
     t.read_for(300);
     t.type("click 1014\r");
     ASSERT_TRUE(t.wait_for("click 1014\r\n")) << t.output();
@@ -283,10 +285,7 @@ TEST(UserBreak, CtrlCWhileALargeCatalogueIsReadKeepsNoPartOfIt) {
     const std::string stopped = t.output().substr(t.output().rfind("click 1014"));
     EXPECT_EQ(stopped.find("[message box"), std::string::npos) << stopped;
     // Read again whole: the pattern KIPRAN is there to choose.
-    t.type("vfill\r");
-    ASSERT_TRUE(t.wait_for("Vyberte vyplňovanou křivku: ")) << t.output();
-    t.type("last\r");
-    ASSERT_TRUE(t.wait_for("Storno")) << t.output();
+    ASSERT_NO_FATAL_FAILURE(open_fill_dialog_of_last(t));
     for (const char* action : {"click 1014\r", "tree 1006 VORN/Jednotlivé prvky VORN/Dlažba\r",
                                "select 1007 VORN - KIPRAN\r", "expect 1007 VORN - KIPRAN\r", "ok\r",
                                "cancel\r", "cancel\r"})
