@@ -254,21 +254,14 @@ void DxfOut::point(int code, const double* v, int dims) {
 }
 
 TagFiler::TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags) : m_db(db), m_tags(tags) {
+    // The groups before the first marker are a segment of their own, listed at once.
     const Tag* data = tags->data();
     const std::size_t n = tags->size();
-    const Tag* marker = nullptr;
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int code = data[i].code;
-        if (code == 100 || code == 101) {
-            addSegment(marker, begin, i);
-            marker = data + i;
-            begin = i + 1;
-        }
-    }
-    m_flat = marker == nullptr;
-    addSegment(marker, begin, n);
+    while (m_next < n && data[m_next].code != 100 && data[m_next].code != 101) ++m_next;
+    m_flat = m_next == n;
+    addSegment(nullptr, 0, m_next);
 }
+
 
 void TagFiler::addMoreSegment(const Tag* marker, std::size_t begin, std::size_t end) {
     if (m_moreSegments.empty()) m_moreSegments.assign(m_fewSegments, m_fewSegments + m_segmentCount);
@@ -278,24 +271,36 @@ void TagFiler::addMoreSegment(const Tag* marker, std::size_t begin, std::size_t 
 TagFiler::TagFiler(AcDbDatabase* db, DxfOut* out) : m_db(db), m_out(out) {}
 TagFiler::TagFiler(AcDbDatabase* db, std::vector<Tag>* collect) : m_db(db), m_collect(collect) {}
 
-bool TagFiler::claim(std::wstring_view name, std::size_t& begin, std::size_t& end) {
+bool TagFiler::claimAny(std::wstring_view name, std::size_t& begin, std::size_t& end) {
     if (!m_tags) return false;
     if (m_flat) {
         begin = 0;
         end = m_tags->size();
         return true;
     }
-    std::span<Segment> all = segments();
-    while (m_firstOpen < all.size() && all[m_firstOpen].claimed) ++m_firstOpen;
-    // The first segment, before any marker, has no name: a named claim starts after it.
-    for (std::size_t k = name.empty() ? m_firstOpen : std::max<std::size_t>(m_firstOpen, 1); k < all.size(); ++k) {
-        Segment& s = all[k];
-        if (!s.claimed && s.isNamed(name)) {
-            s.claimed = true;
-            begin = s.begin;
-            end = s.end;
-            return true;
+    auto take = [&](Segment& s) {
+        s.claimed = true;
+        begin = s.begin;
+        end = s.end;
+        return true;
+    };
+    if (m_listedOpen != 0 || name.empty()) {
+        std::span<Segment> all = listed();
+        while (m_firstOpen < all.size() && all[m_firstOpen].claimed) ++m_firstOpen;
+        // The first segment, before any marker, has no name: a named claim starts after it.
+        for (std::size_t k = name.empty() ? m_firstOpen : std::max<std::size_t>(m_firstOpen, 1); k < all.size(); ++k) {
+            Segment& s = all[k];
+            if (!s.claimed && s.isNamed(name)) {
+                if (k > 0) --m_listedOpen;
+                return take(s);
+            }
         }
+    }
+    // Segments not listed yet come after every listed one, in their order.
+    while (m_next < m_tags->size()) {
+        Segment& s = listNext();
+        if (s.isNamed(name)) return take(s);
+        ++m_listedOpen;
     }
     return false;
 }
@@ -516,17 +521,6 @@ Acad::ErrorStatus TagFiler::writeResBuf(const resbuf& rb) {
     default:
         return writeInt16(code, rb.resval.rint);
     }
-}
-
-// Asked by every subclass of every object read: the exact type, which a final class allows, is a
-// comparison where a cross-cast walks the class tree.
-TagFiler* tag_filer(AcDbDxfFiler* f) { return f && typeid(*f) == typeid(TagFiler) ? static_cast<TagFiler*>(f) : nullptr; }
-
-DxfSegment::DxfSegment(AcDbDxfFiler* filer, std::wstring_view name) : m_filer(tag_filer(filer)), m_name(name) {
-    if (!m_filer) return;
-    m_tags = &m_filer->tags();
-    m_found = m_filer->claim(name, m_begin, m_end);
-    if (!m_found) m_begin = m_end = 0;
 }
 
 void DxfSegment::keep(const Tag& t) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <typeinfo>
 
 namespace vorn::db {
 
@@ -71,14 +72,25 @@ private:
 };
 
 // Subclass markers compared: every segment of every record read is asked for by name, and nearly
-// always the first asked is the one; the lengths and the first letters turn most others away before
-// the whole is compared.
+// always the first asked is the one. The lengths turn most others away; the rest is compared eight
+// bytes at a time in place (markers are short: a call to the library's comparison costs more), the
+// last eight first, since names of one length mostly differ at their ends.
 inline bool same_marker(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.empty()) return true;
-    if (a[0] != b[0] || a.back() != b.back()) return false;
-    // The rest as bytes: the library's comparison takes them many at a time.
-    return a.size() < 3 || std::memcmp(a.data() + 1, b.data() + 1, (a.size() - 2) * sizeof(wchar_t)) == 0;
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n < 2) return n == 0 || a[0] == b[0];
+    const char* p = reinterpret_cast<const char*>(a.data());
+    const char* q = reinterpret_cast<const char*>(b.data());
+    const std::size_t bytes = n * sizeof(wchar_t);
+    auto word = [](const char* at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    if (word(p + bytes - 8) != word(q + bytes - 8)) return false;
+    for (std::size_t i = 0; i + 8 < bytes; i += 8)
+        if (word(p + i) != word(q + i)) return false;
+    return true;
 }
 
 // Another program may write a marker with spaces, tabs or a carriage return round it; it names the
@@ -143,18 +155,36 @@ public:
         std::size_t begin, end;
         // "" before the first marker, the subclass name, or "101:<name>".
         std::wstring name() const { return embedded ? L"101:" + std::wstring(marker) : std::wstring(marker); }
-        bool isNamed(std::wstring_view name) const {
+        [[gnu::always_inline]] bool isNamed(std::wstring_view name) const {
             if (!embedded) return same_marker(marker, name);
+            return isEmbeddedNamed(name);
+        }
+        bool isEmbeddedNamed(std::wstring_view name) const {
             return name.size() == marker.size() + 4 && name.substr(0, 4) == L"101:" && name.substr(4) == marker;
         }
         bool isUnnamed() const { return !embedded && marker.empty(); }
     };
     bool flat() const { return m_flat; }
     // The tags of the first unclaimed segment of that name (all tags of a flat record), now claimed.
-    bool claim(std::wstring_view name, std::size_t& begin, std::size_t& end);
+    bool claim(std::wstring_view name, std::size_t& begin, std::size_t& end) {
+        // Nearly always every segment listed is claimed and the next marker is the one named.
+        if (m_tags && m_listedOpen == 0 && m_next < m_tags->size() && !name.empty()) {
+            const Tag& marker = (*m_tags)[m_next];
+            if (marker.code == 100 && same_marker(marker.s, name)) {
+                Segment& s = listNext();
+                s.claimed = true;
+                begin = s.begin;
+                end = s.end;
+                return true;
+            }
+        }
+        return claimAny(name, begin, end);
+    }
     const std::vector<Tag>& tags() const { return *m_tags; }
+    // Every segment of the record.
     std::span<Segment> segments() {
-        return m_moreSegments.empty() ? std::span<Segment>(m_fewSegments, m_segmentCount) : std::span<Segment>(m_moreSegments);
+        listRest();
+        return listed();
     }
     AcDbObjectId idOf(const Tag& t);
     DxfOut* out() const { return m_out; }
@@ -164,6 +194,26 @@ private:
     const std::vector<Tag>* m_tags = nullptr;
     DxfOut* m_out = nullptr;
     std::vector<Tag>* m_collect = nullptr;
+    bool claimAny(std::wstring_view name, std::size_t& begin, std::size_t& end);
+    // Segments are listed as they are claimed: classes claim them nearly always in their order, so
+    // each group is looked at once, by the claim that reaches it, and the rest only when asked for.
+    std::span<Segment> listed() {
+        return m_moreSegments.empty() ? std::span<Segment>(m_fewSegments, m_segmentCount) : std::span<Segment>(m_moreSegments);
+    }
+    // The segment of the marker at m_next, now listed.
+    [[gnu::always_inline]] Segment& listNext() {
+        const Tag* data = m_tags->data();
+        const std::size_t n = m_tags->size();
+        const std::size_t begin = m_next + 1;
+        std::size_t end = begin;
+        while (end < n && data[end].code != 100 && data[end].code != 101) ++end;
+        addSegment(data + m_next, begin, end);
+        m_next = end;
+        return listed().back();
+    }
+    void listRest() {
+        while (m_tags && m_next < m_tags->size()) listNext();
+    }
     // A record has a few segments: they are kept in place, and only more of them in a vector.
     void addSegment(const Tag* marker, std::size_t begin, std::size_t end) {
         if (m_segmentCount < std::size(m_fewSegments) && m_moreSegments.empty()) {
@@ -182,17 +232,34 @@ private:
     std::vector<Segment> m_moreSegments;
     // No segment before this one is left to claim (segments are mostly claimed in their order).
     std::size_t m_firstOpen = 0;
+    // The marker of the first segment not listed yet (the end of the tags once all are).
+    std::size_t m_next = 0;
+    // Listed segments after the first left unclaimed: while there are none, a named claim looks
+    // only at the segments not listed yet.
+    std::size_t m_listedOpen = 0;
     bool m_flat = true;
     std::size_t m_cursor = 0;
     Acad::ErrorStatus m_status = Acad::eOk;
     std::wstring m_lastString;
 };
 
+// The filer a class was handed, when it is this database's (null for others). Asked by every
+// subclass of every object read: the exact type, which a final class allows, is a comparison where a
+// cross-cast walks the class tree.
+inline TagFiler* tag_filer(AcDbDxfFiler* f) {
+    return f && typeid(*f) == typeid(TagFiler) ? static_cast<TagFiler*>(f) : nullptr;
+}
+
 // The groups of one subclass segment while a class reads them; what it does not take is kept.
 class DxfSegment {
 public:
     // The name must outlive the segment (a class's literal, whose length is known where it is named).
-    DxfSegment(AcDbDxfFiler* filer, std::wstring_view name);
+    DxfSegment(AcDbDxfFiler* filer, std::wstring_view name) : m_filer(tag_filer(filer)), m_name(name) {
+        if (!m_filer) return;
+        m_tags = &m_filer->tags();
+        m_found = m_filer->claim(name, m_begin, m_end);
+        if (!m_found) m_begin = m_end = 0;
+    }
     bool found() const { return m_found; }
     const Tag* begin() const { return m_tags ? m_tags->data() + m_begin : nullptr; }
     const Tag* end() const { return m_tags ? m_tags->data() + m_end : nullptr; }
@@ -213,8 +280,6 @@ private:
 
 // Writes the groups kept for the segment (after the class's own groups).
 void write_kept(AcDbDxfFiler* filer, const AcDbObject* obj, const ACHAR* segment);
-// The filer a class was handed, when it is this database's (null for others).
-TagFiler* tag_filer(AcDbDxfFiler* f);
 
 // Carries the DXF form of a built-in class's own fields through a DWG filer (copies and undo).
 Acad::ErrorStatus dwg_out_via_dxf(const AcDbObject* obj, AcDbDwgFiler* f,
