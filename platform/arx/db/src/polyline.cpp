@@ -431,7 +431,13 @@ Acad::ErrorStatus AcDbPolyline::dxfInOwn(AcDbDxfFiler* f) {
     std::int64_t count = -1;
     for (const Tag& t : seg) {
         switch (t.code) {
-        case 90: count = t.i; break;
+        case 90:
+            count = t.i;
+            // Room for the vertices stated, as far as the segment can hold them (a damaged count
+            // reserves no more than the groups that follow).
+            if (count > 0 && static_cast<std::uint64_t>(count) <= static_cast<std::uint64_t>(seg.end() - &t))
+                m_verts.reserve(static_cast<std::size_t>(count));
+            break;
         case 70: m_closed = (t.i & 1) != 0; break;
         case 43: m_constantWidth = t.x() >= 0 ? t.x() : 0.0; break;
         case 38: m_elevation = t.x(); break;
