@@ -138,10 +138,10 @@ inline AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId tableId, const 
     if (!impl || !impl->reading || !impl->readNames) return find_in(tableId, name);
     LastFound& last = impl->readNames->found[slot];
     AcDbObject* tableObject = object_of(tableId);
-    if (last.table == tableId && last.tableObject == tableObject && tableObject && tableObject->isA() == last.tableClass &&
-        last.generation == impl->nameGeneration && last.names(name) &&
+    if (last.table == tableId && last.tableObject == tableObject && tableObject &&
+        last.generation == impl->nameGeneration && last.names(name) && tableObject->isA() == last.tableClass &&
         last.count == static_cast<int>(ObjectAccess::tableRecords(last.tableObject).length()))
-        if (AcDbObject* o = object_of(last.id); o && !o->isErased()) return last.id;
+        if (const AcDbObject* o = object_of(last.id); o && !(ObjectAccess::flags(o) & ObjectAccess::kErased)) return last.id;
     return find_and_keep(impl, tableObject, tableId, name, last);
 }
 
@@ -189,8 +189,14 @@ AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name, int line
 
 AcDbObjectId block_for_read(AcDbDatabase* db, const std::wstring& name, AcDbObjectId ref) {
     if (!db) return {};
+    using namespace std::string_view_literals;
     static const std::wstring kModel = ACDB_MODEL_SPACE, kPaper = ACDB_PAPER_SPACE;
-    const std::wstring& n = same_name(name, L"$MODEL_SPACE") ? kModel : same_name(name, L"$PAPER_SPACE") ? kPaper : name;
+    // Nearly every name is a block's own: the length turns it away before the letters are folded.
+    const bool spaceName = name.size() == 12 && name[0] == L'$';
+    const std::wstring& n = !spaceName                               ? name
+                            : same_name(name, L"$MODEL_SPACE"sv) ? kModel
+                            : same_name(name, L"$PAPER_SPACE"sv) ? kPaper
+                                                                 : name;
     AcDbObjectId id = find_for_read(db, db->blockTableId(), n, kBlockFound);
     if (id.isNull() && impl_of(db)->reading) impl_of(db)->blockFixups.push_back({ref, n});
     return id;
@@ -334,6 +340,28 @@ private:
         bool known = false;
     };
     std::array<Kind, 4> m_kinds;
+    std::size_t m_next = 0;
+};
+
+// Whether the last few classes filled file their own groups: a drawing's objects are of a handful of
+// classes in turn, and a class keeps its answer while a drawing is read (a class goes only with its
+// module).
+class BuiltinClasses {
+public:
+    bool of(const AcRxClass* c) {
+        for (const Known& k : m_known)
+            if (k.cls == c && c) return k.builtin;
+        const bool builtin = is_builtin_class(c);
+        m_known[m_next++ % m_known.size()] = Known{c, builtin};
+        return builtin;
+    }
+
+private:
+    struct Known {
+        const AcRxClass* cls = nullptr;
+        bool builtin = false;
+    };
+    std::array<Known, 8> m_known;
     std::size_t m_next = 0;
 };
 
@@ -754,7 +782,7 @@ private:
     AcDbObject* fill(AcDbObject* o, const Record& r, const ClassEntry* custom) {
         TagFiler filer(m_db, &r.body);
         AcRxClass* cls = o->isA();
-        bool builtin = is_builtin_class(cls) || m_keptTypes.of(o);
+        bool builtin = m_builtinClasses.of(cls) || m_keptTypes.of(o);
         Acad::ErrorStatus es;
         {
             RestoreGuard g(o);
@@ -1776,6 +1804,7 @@ private:
     Record m_entityRecord;
     bool m_tablesEnsured = false;
     KeptTypes m_keptTypes;
+    BuiltinClasses m_builtinClasses;
     ReadNames m_names;
 };
 
