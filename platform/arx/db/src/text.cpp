@@ -233,10 +233,10 @@ Acad::ErrorStatus AcDbText::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 // Reads the text's groups of its first segment; 73 is the caller's (vertical mode or field length).
-static Acad::ErrorStatus read_text_segment(AcDbDxfFiler* f, AcDbText* text, DxfSegment& seg, TextRead& r,
-                                           const std::function<bool(const Tag&)>& other) {
+template <class Other>
+static Acad::ErrorStatus read_text_segment(AcDbDxfFiler* f, AcDbText* text, DxfSegment& seg, TextRead& r, Other other) {
     for (const Tag& t : seg) {
-        if (other && other(t)) continue;
+        if (other(t)) continue;
         if (!vorn::db::read_text_tag(text, t, f, r.pos, r.align, r.haveAlign)) seg.keep(t);
     }
     return f->filerStatus();
