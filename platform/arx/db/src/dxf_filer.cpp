@@ -523,13 +523,20 @@ Acad::ErrorStatus TagFiler::writeResBuf(const resbuf& rb) {
     }
 }
 
-void DxfSegment::keep(const Tag& t) {
-    // A record without markers mixes every class's groups: nothing there can be told apart as kept.
-    if (flat()) return;
+void DxfSegment::takeNotes() {
+    const std::size_t need = m_kept.size() + m_noted;
+    if (m_kept.capacity() < need) m_kept.reserve(std::max(need, 2 * m_kept.capacity()));
+    for (std::size_t k = 0; k < m_noted; ++k) m_kept.push_back(*m_notes[k]);
+    m_noted = 0;
+}
+
+void DxfSegment::keepCopy(const Tag& t) {
+    takeNotes();
     m_kept.push_back(t);
 }
 
 void DxfSegment::finish(AcDbObject* obj) {
+    if (m_noted) takeNotes();
     if (m_kept.empty()) return;
     auto& kept = ObjectAccess::extras(obj).kept;
     for (auto& k : kept)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <typeinfo>
@@ -263,7 +264,18 @@ public:
     bool found() const { return m_found; }
     const Tag* begin() const { return m_tags ? m_tags->data() + m_begin : nullptr; }
     const Tag* end() const { return m_tags ? m_tags->data() + m_end : nullptr; }
-    void keep(const Tag& t);
+    void keep(const Tag& t) {
+        // A record without markers mixes every class's groups: nothing there can be told apart as kept.
+        if (flat()) return;
+        // The segment's own groups are noted and copied once, at the end, into room made for all of
+        // them: most segments keep a few groups or none.
+        const std::less<const Tag*> before;
+        if (m_noted < std::size(m_notes) && !before(&t, begin()) && before(&t, end())) {
+            m_notes[m_noted++] = &t;
+            return;
+        }
+        keepCopy(t);
+    }
     // Stores what was kept with the object.
     void finish(AcDbObject* obj);
     AcDbObjectId id(const Tag& t) const { return m_filer ? m_filer->idOf(t) : AcDbObjectId(); }
@@ -274,8 +286,14 @@ private:
     const std::vector<Tag>* m_tags = nullptr;
     std::size_t m_begin = 0, m_end = 0;
     bool m_found = false;
+    // The groups noted so far go to m_kept, in their order.
+    void takeNotes();
+    void keepCopy(const Tag& t);
     std::wstring_view m_name;  // the caller's, alive as long as the segment (a class's literal)
     std::vector<Tag> m_kept;
+    // Groups of the segment kept after those in m_kept.
+    const Tag* m_notes[8];
+    std::size_t m_noted = 0;
 };
 
 // Writes the groups kept for the segment (after the class's own groups).
