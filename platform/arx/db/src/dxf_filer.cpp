@@ -535,9 +535,8 @@ void DxfSegment::keepCopy(const Tag& t) {
     m_kept.push_back(t);
 }
 
-void DxfSegment::finish(AcDbObject* obj) {
+void DxfSegment::store(AcDbObject* obj) {
     if (m_noted) takeNotes();
-    if (m_kept.empty()) return;
     auto& kept = ObjectAccess::extras(obj).kept;
     for (auto& k : kept)
         if (k.name == m_name) {

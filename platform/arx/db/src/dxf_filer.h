@@ -276,8 +276,10 @@ public:
         }
         keepCopy(t);
     }
-    // Stores what was kept with the object.
-    void finish(AcDbObject* obj);
+    // Stores what was kept with the object (nearly always nothing).
+    void finish(AcDbObject* obj) {
+        if (m_noted || !m_kept.empty()) store(obj);
+    }
     AcDbObjectId id(const Tag& t) const { return m_filer ? m_filer->idOf(t) : AcDbObjectId(); }
     bool flat() const { return !m_filer || m_filer->flat(); }
 
@@ -288,6 +290,7 @@ private:
     bool m_found = false;
     // The groups noted so far go to m_kept, in their order.
     void takeNotes();
+    void store(AcDbObject* obj);
     void keepCopy(const Tag& t);
     std::wstring_view m_name;  // the caller's, alive as long as the segment (a class's literal)
     std::vector<Tag> m_kept;

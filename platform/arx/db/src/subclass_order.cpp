@@ -78,7 +78,9 @@ bool plainly_in_order(const std::vector<Subclass>& own, const std::vector<Tag>& 
     constexpr std::size_t kMost = 8;
     if (body.front().code != 100 || own.size() + 1 > kMost) return false;
     bool seen[kMost] = {};
-    auto marker = [&](std::size_t k) { return k == 0 ? std::wstring_view(L"AcDbEntity") : own[k - 1].marker; };
+    // Measured once, not at every marker of every record.
+    static constexpr std::wstring_view kEntity = L"AcDbEntity";
+    auto marker = [&](std::size_t k) { return k == 0 ? kEntity : own[k - 1].marker; };
     for (const Tag& t : body) {
         if (t.code == 101) return true;
         if (t.code != 100) continue;
