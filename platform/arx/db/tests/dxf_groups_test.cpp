@@ -5,9 +5,12 @@
 
 #include <win/text.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -288,6 +291,46 @@ TEST(DxfGroups, ARecordWhoseMarkersHaveWhiteSpaceRoundThemReadsAsWithoutIt) {
     while (next(code) && next(value))
         if (code == "100" && value.find_first_of(" \t\r") != std::string::npos)
             ADD_FAILURE() << "the copy keeps a marker's white space: \"" << value << "\"";
+    EXPECT_EQ(ezdxf_listing(vorn::win::to_utf8(copy), "as-written"), expected);
+
+    AcDbDatabase again(false, true);
+    ASSERT_EQ(again.readDwgFile(copy.c_str()), Acad::eOk);
+    for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << "copy: " << vorn::win::to_utf8(w);
+    EXPECT_EQ(listing(again), expected);
+}
+
+// Another program's drawing far from the origin, and a copy of it whose entities hold their subclass
+// segments in another order than the classes read them (the common part after a line's, a
+// polyline's and a reference's own segment, between a text's two, an attribute's own first), each
+// with a segment of that program's first or last: every entity reads as ezdxf reads the drawing in
+// its plain order, the other program's segments are kept, and the copy reads the same here and in
+// ezdxf.
+TEST(DxfGroups, SegmentsInAnotherOrderReadAsInTheirOwn) {
+    const std::wstring plain = dbtest::temp_file("segments-plain.dxf");
+    const std::wstring shuffled = dbtest::temp_file("segments-shuffled.dxf");
+    dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/segment_order.py write '" +
+                vorn::win::to_utf8(plain) + "' '" + vorn::win::to_utf8(shuffled) + "'");
+    const std::string expected = ezdxf_listing(vorn::win::to_utf8(plain), "as-written");
+    ASSERT_NE(expected.find(" ATTRIB "), std::string::npos) << expected;
+    const std::string written = dbtest::slurp(shuffled);
+    ASSERT_NE(written.find("\nVornCizi\n"), std::string::npos);
+
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(shuffled.c_str()), Acad::eOk);
+    for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << vorn::win::to_utf8(w);
+    EXPECT_EQ(listing(db), expected);
+
+    std::wstring copy = dbtest::temp_file("segments-copy.dxf");
+    ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+    const std::string saved = dbtest::slurp(copy);
+    auto foreign = [](const std::string& text) {
+        std::vector<std::string> values;
+        for (std::size_t at = text.find("\ncizi-"); at != std::string::npos; at = text.find("\ncizi-", at + 1))
+            values.push_back(text.substr(at + 1, text.find('\n', at + 1) - at - 1));
+        std::sort(values.begin(), values.end());
+        return values;
+    };
+    EXPECT_EQ(foreign(saved), foreign(written)) << "the other program's segments are not all in the copy";
     EXPECT_EQ(ezdxf_listing(vorn::win::to_utf8(copy), "as-written"), expected);
 
     AcDbDatabase again(false, true);
