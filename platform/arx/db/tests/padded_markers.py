@@ -12,7 +12,9 @@ import sys
 import ezdxf
 
 
-def write(out):
+def drawing(count=3, aligned=False):
+    # Lines, polylines, texts and references with attributes on two layers, far from the origin;
+    # aligned: each text also has a vertical alignment (and so a second AcDbText segment).
     doc = ezdxf.new("R2010")
     msp = doc.modelspace()
     doc.layers.add("Obrubnik")
@@ -22,14 +24,22 @@ def write(out):
     blk.add_line((0, 0), (0.2, 0.1))
     blk.add_attdef("CISLO", (0, 0), dxfattribs={"height": 0.25})
     x0, y0 = 5_432_100.125, 1_234_500.375
-    for i in range(3):
+    for i in range(count):
         msp.add_line((x0 + i, y0), (x0 + i + 2.5, y0 + 0.75, 1.5), dxfattribs={"layer": "Obrubnik"})
         msp.add_lwpolyline([(x0 + i, y0 + 1), (x0 + i + 1, y0 + 1.5), (x0 + i + 0.5, y0 + 2)],
                            close=i % 2 == 1, dxfattribs={"layer": "Dlazba"})
-        msp.add_text(f"popis-{i}", dxfattribs={"layer": "Dlazba", "style": "Popis" if i else "Standard",
-                                               "insert": (x0 + i, y0 + 3), "height": 0.5 + i})
+        text = msp.add_text(f"popis-{i}", dxfattribs={"layer": "Dlazba", "style": "Popis" if i else "Standard",
+                                                      "insert": (x0 + i, y0 + 3), "height": 0.5 + i})
+        if aligned:
+            text.dxf.valign = 1 + i % 3
+            text.dxf.align_point = (x0 + i + 0.25, y0 + 3.125)
         ref = msp.add_blockref("Kus", (x0 + i, y0 + 4), dxfattribs={"layer": "Obrubnik", "rotation": 15.0 * i})
         ref.add_attrib("CISLO", f"k{i}", (x0 + i, y0 + 4.25), dxfattribs={"layer": "Dlazba", "height": 0.25})
+    return doc
+
+
+def write(out):
+    doc = drawing()
     s = io.StringIO()
     doc.write(s)
     lines = s.getvalue().split("\n")

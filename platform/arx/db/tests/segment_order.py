@@ -12,32 +12,13 @@
 import io
 import sys
 
-import ezdxf
+# The drawing is the one whose markers padded_markers.py pads (its folder is this script's).
+import padded_markers
 
 
 def drawing():
-    doc = ezdxf.new("R2010")
-    msp = doc.modelspace()
-    doc.layers.add("Obrubnik")
-    doc.layers.add("Dlazba")
-    doc.styles.add("Popis", font="arial.ttf")
-    blk = doc.blocks.new("Kus")
-    blk.add_line((0, 0), (0.2, 0.1))
-    blk.add_attdef("CISLO", (0, 0), dxfattribs={"height": 0.25})
-    x0, y0 = 5_432_100.125, 1_234_500.375
-    for i in range(4):
-        msp.add_line((x0 + i, y0), (x0 + i + 2.5, y0 + 0.75, 1.5), dxfattribs={"layer": "Obrubnik"})
-        msp.add_lwpolyline([(x0 + i, y0 + 1), (x0 + i + 1, y0 + 1.5), (x0 + i + 0.5, y0 + 2)],
-                           close=i % 2 == 1, dxfattribs={"layer": "Dlazba"})
-        text = msp.add_text(f"popis-{i}", dxfattribs={"layer": "Dlazba", "style": "Popis" if i else "Standard",
-                                                      "insert": (x0 + i, y0 + 3), "height": 0.5 + i})
-        # A second AcDbText segment is written for a vertical alignment.
-        text.dxf.valign = 1 + i % 3
-        text.dxf.align_point = (x0 + i + 0.25, y0 + 3.125)
-        ref = msp.add_blockref("Kus", (x0 + i, y0 + 4), dxfattribs={"layer": "Obrubnik", "rotation": 15.0 * i})
-        ref.add_attrib("CISLO", f"k{i}", (x0 + i, y0 + 4.25), dxfattribs={"layer": "Dlazba", "height": 0.25})
     s = io.StringIO()
-    doc.write(s)
+    padded_markers.drawing(count=4, aligned=True).write(s)
     return s.getvalue()
 
 
