@@ -213,7 +213,10 @@ private:
         return listed().back();
     }
     void listRest() {
-        while (m_tags && m_next < m_tags->size()) listNext();
+        while (m_tags && m_next < m_tags->size()) {
+            listNext();
+            ++m_listedOpen;
+        }
     }
     // A record has a few segments: they are kept in place, and only more of them in a vector.
     void addSegment(const Tag* marker, std::size_t begin, std::size_t end) {
@@ -235,8 +238,8 @@ private:
     std::size_t m_firstOpen = 0;
     // The marker of the first segment not listed yet (the end of the tags once all are).
     std::size_t m_next = 0;
-    // Listed segments after the first left unclaimed: while there are none, a named claim looks
-    // only at the segments not listed yet.
+    // Listed segments after the first left unclaimed (at least: a caller of segments() may claim
+    // some itself): while there are none, a named claim looks only at the segments not listed yet.
     std::size_t m_listedOpen = 0;
     bool m_flat = true;
     std::size_t m_cursor = 0;
