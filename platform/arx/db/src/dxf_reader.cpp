@@ -6,6 +6,7 @@
 #include "dxf_tokens.h"
 #include "kept_types.h"
 #include "object_kinds.h"
+#include "stub_marks.h"
 #include "subclass_order.h"
 
 #include <arx/db/block_reference.h>
@@ -1571,20 +1572,20 @@ private:
             return owner && !owner->isErased() ? owner : nullptr;
         };
         enum : unsigned char { kOnPath = 1, kDone = 2 };
-        std::unordered_map<const AcDbObject*, unsigned char> state;
-        state.reserve(objects.size());
+        StubMarks state(m_impl);
         std::vector<AcDbObject*> path;
         for (AcDbObject* o : objects) {
-            if (state.count(o)) continue;
+            if (state[ObjectAccess::stub(o)]) continue;
             path.clear();
             AcDbObject* at = o;
             unsigned char* met = nullptr;  // the state of the first object of the walk seen before
             while (at) {
-                auto [it, fresh] = state.try_emplace(at, kOnPath);
-                if (!fresh) {
-                    met = &it->second;
+                unsigned char& mark = state[ObjectAccess::stub(at)];
+                if (mark) {
+                    met = &mark;
                     break;
                 }
+                mark = kOnPath;
                 path.push_back(at);
                 at = ownerOf(at);
             }
@@ -1607,7 +1608,7 @@ private:
                          (holder ? std::wstring(L"to the dictionary that holds it") : std::wstring(L"no owner")));
                 ObjectAccess::owner(cut) = holder ? holder->objectId() : AcDbObjectId();
             }
-            for (AcDbObject* x : path) state[x] = kDone;
+            for (AcDbObject* x : path) state[ObjectAccess::stub(x)] = kDone;
         }
     }
 
