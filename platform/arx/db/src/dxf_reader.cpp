@@ -707,11 +707,14 @@ private:
     // Puts the object under the record's handle (or a new one) and gives it its common part.
     void place(AcDbObject* o, const Record& r) {
         std::uint64_t h = r.handle;
-        if (h && m_impl->stubFor(h, false) && m_impl->stubFor(h, false)->object) {
+        // The stub of the handle is looked up once: most records' handles are new, or named before.
+        IdStub* named = m_impl->stubFor(h, true);
+        if (named && named->object) {
             warn(r.line, L"the handle " + AcDbHandleText(h) + L" is used twice; the " + r.type + L" record gets a handle of its own");
             h = 0;
+            named = nullptr;
         }
-        if (m_impl->add(o, h, false) != Acad::eOk) {
+        if (m_impl->addUnder(o, named, false) != Acad::eOk) {
             warn(r.line, L"the handle " + AcDbHandleText(h) + L" cannot be used; the " + r.type + L" record gets a handle of its own");
             m_impl->add(o, 0, false);
         }

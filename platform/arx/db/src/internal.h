@@ -267,6 +267,9 @@ public:
     std::uint64_t seed() const { return m_seed; }
     // Puts the object under a new (or given) handle; it is open for write afterwards.
     Acad::ErrorStatus add(AcDbObject* obj, std::uint64_t handle = 0, bool openForWrite = true);
+    // The same under a stub of this database found by its handle (null: a new handle), so that a caller
+    // who has looked the handle up already does not look it up again.
+    Acad::ErrorStatus addUnder(AcDbObject* obj, IdStub* stub, bool openForWrite);
     // Every stub, in the order of creation.
     StubStore& stubs() { return m_stubs; }
     // Objects made while a file is read get handles above any the file may use; finish gives them
