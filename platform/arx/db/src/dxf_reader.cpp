@@ -1005,12 +1005,26 @@ private:
         return entitySection ? static_cast<AcDbObject*>(new AcDbKeptEntity) : new AcDbKeptObject;
     }
 
-    AcDbObject* object(const Record& r, bool entitySection) {
+    // The object of the record, filled; `plain` tells whether it is of a kind that keeps no record as
+    // read and itself keeps no groups as read.
+    AcDbObject* object(const Record& r, bool entitySection, bool& plain) {
         const ClassEntry* custom = nullptr;
         AcDbObject* o = create(r, entitySection, custom);
         place(o, r);
+        plain = false;
         if (m_keptTypes.of(o)) return fillKept(o, r, custom) ? o : nullptr;
-        return fill(o, r, custom);
+        AcDbObject* filled = fill(o, r, custom);
+        plain = filled == o && !keepsGroups(o);
+        return filled;
+    }
+
+    // A plain entity is in none of the census's lists: the census passes over its stub without looking
+    // at the entity (most of a drawing's objects, spread over its memory, are such entities).
+    void notePlainEntity(AcDbEntity* e) {
+        const std::uint32_t seq = ObjectAccess::stub(e)->seq;
+        if (seq == IdStub::kNoSeq) return;
+        if (seq >= m_plainEntities.size()) m_plainEntities.resize(std::max<std::size_t>(seq + 1, 2 * m_plainEntities.size()));
+        m_plainEntities[seq] = 1;
     }
 
     void tables() {
@@ -1307,7 +1321,8 @@ private:
             if (place_groups_by_code(r.type, r.body))
                 warn(r.line, L"the " + r.type + L" record has groups outside their subclass markers; each is read by its code");
             mendCommonGroups(r);
-            AcDbObject* o = object(r, true);
+            bool plain = false;
+            AcDbObject* o = object(r, true, plain);
             if (!o) {
                 m_droppedSequence = true;  // its attributes or vertices go with it
                 continue;
@@ -1319,6 +1334,7 @@ private:
                 drop(o);
                 continue;
             }
+            if (plain) notePlainEntity(e);
             if (child) {
                 adopt(e, r);
                 continue;
@@ -1409,7 +1425,8 @@ private:
                 warn(r.line, L"the " + r.type + L" record is out of place; it is left out");
                 continue;
             }
-            AcDbObject* o = object(r, false);
+            bool plain = false;
+            AcDbObject* o = object(r, false, plain);
             if (!o) continue;
             if (v == L"LAYOUT") m_layoutLines.add(ObjectAccess::stub(o), r.line);
             m_objectLines.add(ObjectAccess::stub(o), r.line);
@@ -1471,7 +1488,8 @@ private:
 
     // What the passes after the file look at, found by one walk of every object: the objects of a
     // large drawing lie spread over hundreds of megabytes and each one looked at is a miss of the
-    // cache, so the passes do not each walk them all. Every list is in the order of the stubs.
+    // cache, so the passes do not each walk them all, and the walk does not look at the plain
+    // entities the read noted. Every list is in the order of the stubs.
     struct Census {
         std::size_t stubs = 0;  // the stubs walked; the objects made after are found by a census of their own
         std::vector<AcDbBlockTableRecord*> blocks;
@@ -1487,6 +1505,7 @@ private:
         StubStore& stubs = m_impl->stubs();
         c.stubs = stubs.size();
         for (std::size_t i = from; i < c.stubs; ++i) {
+            if (i < m_plainEntities.size() && m_plainEntities[i]) continue;
             AcDbObject* o = stubs[i].object;
             if (!o || o->isErased()) continue;
             AcDbKeptData* kd = m_keptTypes.of(o);
@@ -1514,6 +1533,7 @@ private:
     }
 
     bool keepsGroups(const AcDbObject* o) const {
+        if (!ObjectAccess::hasExtras(o)) return false;  // most objects: told by a flag, with no look-up
         const ObjectExtras* groups = ObjectAccess::extrasIfAny(o);
         return groups && (!groups->kept.empty() || !groups->trailing.empty());
     }
@@ -1780,6 +1800,7 @@ private:
     Record m_entityRecord;
     bool m_tablesEnsured = false;
     KeptTypes m_keptTypes;
+    std::vector<unsigned char> m_plainEntities;  // by the stub's place: entities read that the census passes over
     ReadNames m_names;
 };
 
