@@ -269,7 +269,15 @@ bool hex_digits(std::string_view bytes, std::uint64_t& v) {
     return true;
 }
 
-std::wstring_view trimmed_view(std::wstring_view s) {
+// Record kinds are short: they are compared letter by letter in place, not by a call to the library.
+inline bool same_kind(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+inline std::wstring_view trimmed_view(std::wstring_view s) {
     std::size_t a = 0, b = s.size();
     while (a < b && s[a] == L' ') ++a;
     while (b > a && s[b - 1] == L' ') --b;
@@ -314,7 +322,7 @@ public:
     const Answer* find(std::wstring_view type) const {
         // Kinds differ mostly in their first letter: it is compared before the whole name.
         for (const auto& k : m_kinds)
-            if (k.known && !type.empty() && k.type.size() == type.size() && k.type.front() == type.front() && k.type == type)
+            if (k.known && !type.empty() && k.type.size() == type.size() && k.type.front() == type.front() && same_kind(k.type, type))
                 return &k.answer;
         return nullptr;
     }
@@ -419,11 +427,11 @@ private:
         using namespace std::string_view_literals;
         if (v.empty()) return false;
         switch (v.front()) {
-        case L'B': return v == L"BLOCK"sv;
-        case L'C': return v == L"CLASS"sv;
-        case L'E': return v == L"ENDBLK"sv || v == L"ENDTAB"sv || v == L"ENDSEC"sv || v == L"EOF"sv;
-        case L'S': return v == L"SECTION"sv;
-        case L'T': return v == L"TABLE"sv;
+        case L'B': return same_kind(v, L"BLOCK"sv);
+        case L'C': return same_kind(v, L"CLASS"sv);
+        case L'E': return same_kind(v, L"ENDBLK"sv) || same_kind(v, L"ENDTAB"sv) || same_kind(v, L"ENDSEC"sv) || same_kind(v, L"EOF"sv);
+        case L'S': return same_kind(v, L"SECTION"sv);
+        case L'T': return same_kind(v, L"TABLE"sv);
         default: return false;
         }
     }
@@ -448,7 +456,7 @@ private:
     // The start of a section or the file's end.
     static bool ends_section(std::wstring_view v) {
         using namespace std::string_view_literals;
-        return v == L"SECTION"sv || v == L"EOF"sv;
+        return same_kind(v, L"SECTION"sv) || same_kind(v, L"EOF"sv);
     }
 
     // True for the start of a section or the file's end: the record before lacked its end.
@@ -946,49 +954,80 @@ private:
         return answer;
     }
 
+    using Make = AcDbObject* (*)();  // a maker of one kind of object
+
+    // A new object of a kind made by a class of its own (null for another kind). Asked of every
+    // record: the first letter tells most kinds apart before a few names are compared.
+    static AcDbObject* make_builtin(std::wstring_view t) {
+        using namespace std::string_view_literals;
+        if (t.empty()) return nullptr;
+        switch (t.front()) {
+        case L'A':
+            if (same_kind(t, L"ATTRIB"sv)) return new AcDbAttribute;
+            if (same_kind(t, L"ATTDEF"sv)) return new AcDbAttributeDefinition;
+            if (same_kind(t, L"ARC"sv)) return new AcDbArc;
+            break;
+        case L'C':
+            if (same_kind(t, L"CIRCLE"sv)) return new AcDbCircle;
+            break;
+        case L'D':
+            if (same_kind(t, L"DICTIONARY"sv)) return new AcDbDictionary;
+            break;
+        case L'E':
+            if (same_kind(t, L"ELLIPSE"sv)) return new AcDbEllipse;
+            break;
+        case L'H':
+            if (same_kind(t, L"HATCH"sv)) return new AcDbHatch;
+            break;
+        case L'I':
+            if (same_kind(t, L"INSERT"sv)) return new AcDbBlockReference;
+            break;
+        case L'L':
+            if (same_kind(t, L"LINE"sv)) return new AcDbLine;
+            if (same_kind(t, L"LWPOLYLINE"sv)) return new AcDbPolyline;
+            if (same_kind(t, L"LAYOUT"sv)) return new AcDbLayout;
+            break;
+        case L'M':
+            if (same_kind(t, L"MTEXT"sv)) return new AcDbMText;
+            break;
+        case L'P':
+            if (same_kind(t, L"POINT"sv)) return new AcDbPoint;
+            break;
+        case L'R':
+            if (same_kind(t, L"REGION"sv)) return new AcDbRegion;
+            break;
+        case L'S':
+            if (same_kind(t, L"SEQEND"sv)) return new AcDbSequenceEnd;
+            if (same_kind(t, L"SPLINE"sv)) return new AcDbSpline;
+            if (same_kind(t, L"SOLID"sv)) return new AcDbSolid;
+            break;
+        case L'T':
+            if (same_kind(t, L"TEXT"sv)) return new AcDbText;
+            break;
+        case L'X':
+            if (same_kind(t, L"XRECORD"sv)) return new AcDbXrecord;
+            break;
+        default:
+            break;
+        }
+        return nullptr;
+    }
+
     // A new object for a record of this kind (null for a kind that is not an object).
     AcDbObject* create(const Record& r, bool entitySection, const ClassEntry*& custom) {
         using namespace std::string_view_literals;
         custom = nullptr;
-        if (const Make* recent = m_recentBuiltins.find(r.type)) return (*recent)();
-        // Looked up for every record of another kind than the last few: hashed, and made without a
-        // call through std::function.
-        static const std::unordered_map<std::wstring_view, Make> builtins = {
-            {L"LINE", []() -> AcDbObject* { return new AcDbLine; }},
-            {L"CIRCLE", []() -> AcDbObject* { return new AcDbCircle; }},
-            {L"ARC", []() -> AcDbObject* { return new AcDbArc; }},
-            {L"POINT", []() -> AcDbObject* { return new AcDbPoint; }},
-            {L"LWPOLYLINE", []() -> AcDbObject* { return new AcDbPolyline; }},
-            {L"SPLINE", []() -> AcDbObject* { return new AcDbSpline; }},
-            {L"ELLIPSE", []() -> AcDbObject* { return new AcDbEllipse; }},
-            {L"TEXT", []() -> AcDbObject* { return new AcDbText; }},
-            {L"ATTDEF", []() -> AcDbObject* { return new AcDbAttributeDefinition; }},
-            {L"ATTRIB", []() -> AcDbObject* { return new AcDbAttribute; }},
-            {L"MTEXT", []() -> AcDbObject* { return new AcDbMText; }},
-            {L"HATCH", []() -> AcDbObject* { return new AcDbHatch; }},
-            {L"SOLID", []() -> AcDbObject* { return new AcDbSolid; }},
-            {L"INSERT", []() -> AcDbObject* { return new AcDbBlockReference; }},
-            {L"REGION", []() -> AcDbObject* { return new AcDbRegion; }},
-            {L"SEQEND", []() -> AcDbObject* { return new AcDbSequenceEnd; }},
-            {L"DICTIONARY", []() -> AcDbObject* { return new AcDbDictionary; }},
-            {L"XRECORD", []() -> AcDbObject* { return new AcDbXrecord; }},
-            {L"LAYOUT", []() -> AcDbObject* { return new AcDbLayout; }},
-        };
-        if (r.type == L"POLYLINE"sv) {
+        if (AcDbObject* made = make_builtin(r.type)) return made;
+        if (same_kind(r.type, L"POLYLINE"sv)) {
             std::int64_t flags = 0;
             for (const Tag& t : r.body)
                 if (t.code == 70) flags = t.i;
             if (flags & (8 | 16 | 64)) return new AcDb3dPolyline;
             return new AcDb2dPolyline;
         }
-        if (r.type == L"VERTEX"sv) {
+        if (same_kind(r.type, L"VERTEX"sv)) {
             if (AcDb3dPolyline::cast(m_sequenceOwner)) return new AcDb3dPolylineVertex;
             return new AcDb2dVertex;
-        }
-        auto b = builtins.find(std::wstring_view(r.type));
-        if (b != builtins.end()) {
-            m_recentBuiltins.note(r.type, b->second);
-            return b->second();
         }
         auto c = m_classes.find(r.type);
         if (c != m_classes.end()) {
@@ -1045,21 +1084,21 @@ private:
         }
     }
 
-    AcDbObjectId tableFor(const std::wstring& name, std::function<AcDbObject*()>& makeRecord) {
+    AcDbObjectId tableFor(const std::wstring& name, Make& makeRecord) {
         struct Kind {
             AcDbObjectId DatabaseImpl::*slot;
-            std::function<AcDbObject*()> table, record;
+            Make table, record;
         };
         static const std::map<std::wstring, Kind> kinds = {
-            {L"LAYER", {&DatabaseImpl::layerTable, [] { return new AcDbLayerTable; }, [] { return new AcDbLayerTableRecord; }}},
-            {L"LTYPE", {&DatabaseImpl::linetypeTable, [] { return new AcDbLinetypeTable; }, [] { return new AcDbLinetypeTableRecord; }}},
-            {L"STYLE", {&DatabaseImpl::styleTable, [] { return new AcDbTextStyleTable; }, [] { return new AcDbTextStyleTableRecord; }}},
-            {L"VIEW", {&DatabaseImpl::viewTable, [] { return new AcDbViewTable; }, [] { return new AcDbViewTableRecord; }}},
-            {L"UCS", {&DatabaseImpl::ucsTable, [] { return new AcDbUCSTable; }, [] { return new AcDbUCSTableRecord; }}},
-            {L"VPORT", {&DatabaseImpl::vportTable, [] { return new AcDbViewportTable; }, [] { return new AcDbViewportTableRecord; }}},
-            {L"APPID", {&DatabaseImpl::appidTable, [] { return new AcDbRegAppTable; }, [] { return new AcDbRegAppTableRecord; }}},
-            {L"DIMSTYLE", {&DatabaseImpl::dimstyleTable, [] { return new AcDbDimStyleTable; }, [] { return new AcDbDimStyleTableRecord; }}},
-            {L"BLOCK_RECORD", {&DatabaseImpl::blockTable, [] { return new AcDbBlockTable; }, [] { return new AcDbBlockTableRecord; }}},
+            {L"LAYER", {&DatabaseImpl::layerTable, []() -> AcDbObject* { return new AcDbLayerTable; }, []() -> AcDbObject* { return new AcDbLayerTableRecord; }}},
+            {L"LTYPE", {&DatabaseImpl::linetypeTable, []() -> AcDbObject* { return new AcDbLinetypeTable; }, []() -> AcDbObject* { return new AcDbLinetypeTableRecord; }}},
+            {L"STYLE", {&DatabaseImpl::styleTable, []() -> AcDbObject* { return new AcDbTextStyleTable; }, []() -> AcDbObject* { return new AcDbTextStyleTableRecord; }}},
+            {L"VIEW", {&DatabaseImpl::viewTable, []() -> AcDbObject* { return new AcDbViewTable; }, []() -> AcDbObject* { return new AcDbViewTableRecord; }}},
+            {L"UCS", {&DatabaseImpl::ucsTable, []() -> AcDbObject* { return new AcDbUCSTable; }, []() -> AcDbObject* { return new AcDbUCSTableRecord; }}},
+            {L"VPORT", {&DatabaseImpl::vportTable, []() -> AcDbObject* { return new AcDbViewportTable; }, []() -> AcDbObject* { return new AcDbViewportTableRecord; }}},
+            {L"APPID", {&DatabaseImpl::appidTable, []() -> AcDbObject* { return new AcDbRegAppTable; }, []() -> AcDbObject* { return new AcDbRegAppTableRecord; }}},
+            {L"DIMSTYLE", {&DatabaseImpl::dimstyleTable, []() -> AcDbObject* { return new AcDbDimStyleTable; }, []() -> AcDbObject* { return new AcDbDimStyleTableRecord; }}},
+            {L"BLOCK_RECORD", {&DatabaseImpl::blockTable, []() -> AcDbObject* { return new AcDbBlockTable; }, []() -> AcDbObject* { return new AcDbBlockTableRecord; }}},
         };
         auto k = kinds.find(name);
         if (k == kinds.end()) return {};
@@ -1068,19 +1107,20 @@ private:
     }
 
     void table(const std::wstring& name, const Record& head) {
-        std::function<AcDbObject*()> makeRecord;
+        Make makeRecord = nullptr;
         AcDbObjectId tid = tableFor(name, makeRecord);
+        const bool blockRecords = name == L"BLOCK_RECORD";
         using namespace std::string_view_literals;
         Tag t;
         // Asked of every record of the table.
         auto ended = [&](std::wstring_view v) {
-            if (v == L"ENDTAB"sv) {
+            if (same_kind(v, L"ENDTAB"sv)) {
                 read(t);
                 return true;
             }
-            if (v != L"ENDSEC"sv && v != L"TABLE"sv && (!ends_section(v) || !lostEnd(t, L"the table " + name)))
+            if (!same_kind(v, L"ENDSEC"sv) && !same_kind(v, L"TABLE"sv) && (!ends_section(v) || !lostEnd(t, L"the table " + name)))
                 return false;
-            if (v == L"ENDSEC"sv || v == L"TABLE"sv) {
+            if (same_kind(v, L"ENDSEC"sv) || same_kind(v, L"TABLE"sv)) {
                 warn(t.line, L"the table " + name + L" has no end; it ends here");
                 m_tokens.unread(t);
             }
@@ -1130,7 +1170,8 @@ private:
                 continue;
             }
             std::wstring renamedFrom;  // the name as read, for a record renamed here
-            if (name == L"BLOCK_RECORD") {
+            // Only a name of the form "$..." is one of the spaces' older names.
+            if (blockRecords && str->name()[0] == L'$') {
                 const bool model = same_name(str->name(), L"$MODEL_SPACE"), paper = same_name(str->name(), L"$PAPER_SPACE");
                 if (model || paper) renamedFrom = str->name();
                 if (model) { RestoreGuard g(str); str->setName(ACDB_MODEL_SPACE); }
@@ -1217,9 +1258,9 @@ private:
         while (nextRecordStart(t)) {
             // Valid while t holds the record's start, which reading the record leaves alone.
             std::wstring_view v = trimmed_view(t.s);
-            if (v == L"ENDSEC"sv || (ends_section(v) && lostEnd(t, L"the blocks section"))) return;
+            if (same_kind(v, L"ENDSEC"sv) || (ends_section(v) && lostEnd(t, L"the blocks section"))) return;
             read(t, r);
-            if (v != L"BLOCK"sv) {
+            if (!same_kind(v, L"BLOCK"sv)) {
                 warn(t.line, L"\"" + std::wstring(v) + L"\" where a block was expected; it is left out");
                 continue;
             }
@@ -1278,7 +1319,7 @@ private:
         while (nextRecordStart(t)) {
             // Valid while t holds the record's start.
             std::wstring_view v = trimmed_view(t.s);
-            if (block && v == L"ENDBLK"sv) {
+            if (block && same_kind(v, L"ENDBLK"sv)) {
                 read(t, r);
                 if (r.handle && !m_impl->stubFor(r.handle, false)) {
                     block_end_handle(block) = r.handle;
@@ -1288,13 +1329,13 @@ private:
                 return;
             }
             // Asked of every record: the section's end is told by its name before it is asked for.
-            if (v == L"ENDSEC"sv || (block && v == L"BLOCK"sv) ||
+            if (same_kind(v, L"ENDSEC"sv) || (block && same_kind(v, L"BLOCK"sv)) ||
                 (ends_section(v) && lostEnd(t, block ? L"a block" : L"the entities section"))) {
-                if (v == L"ENDSEC"sv && block) {
+                if (same_kind(v, L"ENDSEC"sv) && block) {
                     warn(t.line, L"a block without its ENDBLK; it ends here");
                     m_tokens.unread(t);
                 }
-                if (v == L"BLOCK"sv) {
+                if (same_kind(v, L"BLOCK"sv)) {
                     warn(t.line, L"a block without its ENDBLK; it ends before the next block");
                     m_tokens.unread(t);
                 }
@@ -1339,12 +1380,14 @@ private:
                 adopt(e, r);
                 continue;
             }
-            // Whether it lies in paper space (67) and whether attributes follow (66), in one look.
+            // Whether it lies in paper space (67) and whether attributes follow (66), in one look; inside a
+            // block only a reference's attributes are asked about.
             bool paper = false, follows = false;
-            for (const Tag& g : r.body) {
-                if (g.code == 67 && g.i == 1) paper = true;
-                if (g.code == 66 && g.i == 1) follows = true;
-            }
+            if (!block || kind == EntityKind::kInsert)
+                for (const Tag& g : r.body) {
+                    if (g.code == 67 && g.i == 1) paper = true;
+                    if (g.code == 66 && g.i == 1) follows = true;
+                }
             AcDbBlockTableRecord* owner = block;
             if (!owner) {
                 owner = ms;
@@ -1368,11 +1411,11 @@ private:
         using namespace std::string_view_literals;
         if (v.empty()) return EntityKind::kOther;
         switch (v.front()) {
-        case L'A': return v == L"ATTRIB"sv ? EntityKind::kChild : EntityKind::kOther;
-        case L'V': return v == L"VERTEX"sv ? EntityKind::kChild : EntityKind::kOther;
-        case L'S': return v == L"SEQEND"sv ? EntityKind::kChild : EntityKind::kOther;
-        case L'I': return v == L"INSERT"sv ? EntityKind::kInsert : EntityKind::kOther;
-        case L'P': return v == L"POLYLINE"sv ? EntityKind::kPolyline : EntityKind::kOther;
+        case L'A': return same_kind(v, L"ATTRIB"sv) ? EntityKind::kChild : EntityKind::kOther;
+        case L'V': return same_kind(v, L"VERTEX"sv) ? EntityKind::kChild : EntityKind::kOther;
+        case L'S': return same_kind(v, L"SEQEND"sv) ? EntityKind::kChild : EntityKind::kOther;
+        case L'I': return same_kind(v, L"INSERT"sv) ? EntityKind::kInsert : EntityKind::kOther;
+        case L'P': return same_kind(v, L"POLYLINE"sv) ? EntityKind::kPolyline : EntityKind::kOther;
         default: return EntityKind::kOther;
         }
     }
@@ -1788,8 +1831,6 @@ private:
     std::map<std::wstring, ClassEntry> m_classes;
     std::unordered_map<std::wstring, bool> m_notAnEntity;  // by record kind, from the kinds and m_classes
     RecentKinds<bool> m_recentNotAnEntity;                  // the last few of m_notAnEntity
-    using Make = AcDbObject* (*)();
-    RecentKinds<Make> m_recentBuiltins;  // the last few kinds made by a maker of their own
     AcDbEntity* m_sequenceOwner = nullptr;
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
