@@ -1044,8 +1044,11 @@ private:
         return entitySection ? static_cast<AcDbObject*>(new AcDbKeptEntity) : new AcDbKeptObject;
     }
 
-    // The object of the record, filled; `plain` tells whether it is of a kind that keeps no record as
-    // read and itself keeps no groups as read.
+    // The kinds of entity record the loop over entities tells apart, settled once a record.
+    enum class EntityKind { kOther, kInsert, kPolyline, kChild };
+
+    // The object of the record, filled; `plain` tells whether it is of a built-in kind (made by a class
+    // of this system, neither kept as read nor a custom class) and keeps no groups as read.
     AcDbObject* object(const Record& r, bool entitySection, bool& plain) {
         const ClassEntry* custom = nullptr;
         AcDbObject* o = create(r, entitySection, custom);
@@ -1053,17 +1056,18 @@ private:
         plain = false;
         if (m_keptTypes.of(o)) return fillKept(o, r, custom) ? o : nullptr;
         AcDbObject* filled = fill(o, r, custom);
-        plain = filled == o && !keepsGroups(o);
+        plain = filled == o && !custom && !keepsGroups(o);
         return filled;
     }
 
-    // A plain entity is in none of the census's lists: the census passes over its stub without looking
-    // at the entity (most of a drawing's objects, spread over its memory, are such entities).
-    void notePlainEntity(AcDbEntity* e) {
+    // A plain entity is in none of the census's lists, and one of a built-in kind other than a
+    // reference is no block reference: the passes after the file go by these marks without looking at
+    // the entity (most of a drawing's objects, spread over its memory, are such entities).
+    void notePlainEntity(AcDbEntity* e, EntityKind kind) {
         const std::uint32_t seq = ObjectAccess::stub(e)->seq;
         if (seq == IdStub::kNoSeq) return;
-        if (seq >= m_plainEntities.size()) m_plainEntities.resize(std::max<std::size_t>(seq + 1, 2 * m_plainEntities.size()));
-        m_plainEntities[seq] = 1;
+        if (seq >= m_readMarks.size()) m_readMarks.resize(std::max<std::size_t>(seq + 1, 2 * m_readMarks.size()));
+        m_readMarks[seq] = kind == EntityKind::kInsert ? kReadPlain : kReadPlain | kReadNoReference;
     }
 
     void tables() {
@@ -1375,7 +1379,7 @@ private:
                 drop(o);
                 continue;
             }
-            if (plain) notePlainEntity(e);
+            if (plain) notePlainEntity(e, kind);
             if (child) {
                 adopt(e, r);
                 continue;
@@ -1404,9 +1408,7 @@ private:
         endSequence(m_tokens.line());
     }
 
-    // The kinds of entity record the loop above tells apart, settled once a record: the first letter
-    // turns most kinds away before any comparison of the whole name.
-    enum class EntityKind { kOther, kInsert, kPolyline, kChild };
+    // The first letter turns most kinds away before any comparison of the whole name.
     static EntityKind entity_kind(std::wstring_view v) {
         using namespace std::string_view_literals;
         if (v.empty()) return EntityKind::kOther;
@@ -1496,7 +1498,7 @@ private:
         }
         m_impl->blockFixups.clear();
         const Census read = census(0);
-        break_reference_cycles(m_db, read.blocks, [this](IdStub* s) { return m_refLines.of(s); },
+        break_reference_cycles(m_db, read.blocks, m_readMarks, [this](IdStub* s) { return m_refLines.of(s); },
                                [this](int line, const std::wstring& what) { warn(line, what); });
         // Handles named but never defined are dangling references: they become null ids.
         std::uint64_t maxHandle = 0;
@@ -1548,7 +1550,7 @@ private:
         StubStore& stubs = m_impl->stubs();
         c.stubs = stubs.size();
         for (std::size_t i = from; i < c.stubs; ++i) {
-            if (i < m_plainEntities.size() && m_plainEntities[i]) continue;
+            if (i < m_readMarks.size() && (m_readMarks[i] & kReadPlain)) continue;
             AcDbObject* o = stubs[i].object;
             if (!o || o->isErased()) continue;
             AcDbKeptData* kd = m_keptTypes.of(o);
@@ -1841,7 +1843,7 @@ private:
     Record m_entityRecord;
     bool m_tablesEnsured = false;
     KeptTypes m_keptTypes;
-    std::vector<unsigned char> m_plainEntities;  // by the stub's place: entities read that the census passes over
+    std::vector<unsigned char> m_readMarks;  // by the stub's place: what was found of each entity read (ReadMark)
     ReadNames m_names;
 };
 

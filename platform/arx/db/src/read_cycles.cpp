@@ -23,7 +23,7 @@ std::wstring_view block_name(const AcDbBlockTableRecord* b) { return b->name() ?
 // picture (two references of a block to itself would otherwise draw it 2^depth times). The walk keeps
 // its own stack, so a deep but acyclic nesting of blocks does not exhaust the thread's.
 void break_reference_cycles(AcDbDatabase* db, const std::vector<AcDbBlockTableRecord*>& all,
-                            const std::function<int(IdStub*)>& lineOf,
+                            const std::vector<unsigned char>& marks, const std::function<int(IdStub*)>& lineOf,
                             const std::function<void(int line, const std::wstring& what)>& warn) {
     std::vector<AcDbBlockTableRecord*> roots, blocks;
     for (AcDbBlockTableRecord* b : all)
@@ -60,6 +60,9 @@ void break_reference_cycles(AcDbDatabase* db, const std::vector<AcDbBlockTableRe
                 continue;
             }
             AcDbObjectId id = ids[f.next++];
+            // An entity known to be no reference is passed over without a look at it: most of what
+            // blocks hold, spread over the drawing's memory.
+            if (const IdStub* s = id.stub(); s && s->seq < marks.size() && (marks[s->seq] & kReadNoReference)) continue;
             auto* ref = AcDbBlockReference::cast(object_of(id));
             if (!ref || ref->isErased()) continue;
             AcDbObjectId named;
