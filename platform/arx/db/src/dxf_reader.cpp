@@ -270,7 +270,7 @@ bool hex_digits(std::string_view bytes, std::uint64_t& v) {
 }
 
 // Record kinds are short: they are compared letter by letter in place, not by a call to the library.
-inline bool same_kind(std::wstring_view a, std::wstring_view b) {
+[[gnu::always_inline]] inline bool same_kind(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i]) return false;
