@@ -1690,10 +1690,11 @@ private:
             IdStub* s = m_impl->stubFor(h, false);
             return !s || !s->object || s->object->isErased();
         };
-        auto sweep = [&](std::vector<Tag>& tags, const std::wstring& type) {
+        // The record's name in a warning is made only for a group dropped: most keepers have none.
+        auto sweep = [&](std::vector<Tag>& tags, const auto& type) {
             std::erase_if(tags, [&](const Tag& t) {
                 if (!dangling(t)) return false;
-                warn(t.line, L"group " + std::to_wstring(t.code) + L" of " + type + L" names the handle " + trimmed(t.s) +
+                warn(t.line, L"group " + std::to_wstring(t.code) + L" of " + type() + L" names the handle " + trimmed(t.s) +
                                  L", which is not in the drawing; the group is dropped");
                 return true;
             });
@@ -1701,14 +1702,16 @@ private:
         for (AcDbObject* o : keepers) {
             if (o->isErased()) continue;
             AcDbKeptData* keeper = m_keptTypes.of(o);
-            const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
-            std::wstring type = dxfName && *dxfName ? L"a " + std::wstring(dxfName) + L" record" : L"a record";
-            // Table records are named by their name (their kind has no DXF name of its own).
-            if (auto* rec = AcDbSymbolTableRecord::cast(o); rec && !(dxfName && *dxfName)) type = L"the table record \"" + std::wstring(rec->name()) + L"\"";
-            if (keeper && keeper->keptRecord()) {
-                type = L"a " + keeper->keptRecord()->dxfName + L" record";
-                sweep(keeper->keptRecord()->tags, type);
-            }
+            const bool keptRecord = keeper && keeper->keptRecord();
+            auto type = [&]() -> std::wstring {
+                if (keptRecord) return L"a " + keeper->keptRecord()->dxfName + L" record";
+                const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
+                if (dxfName && *dxfName) return L"a " + std::wstring(dxfName) + L" record";
+                // Table records are named by their name (their kind has no DXF name of its own).
+                if (auto* rec = AcDbSymbolTableRecord::cast(o)) return L"the table record \"" + std::wstring(rec->name()) + L"\"";
+                return L"a record";
+            };
+            if (keptRecord) sweep(keeper->keptRecord()->tags, type);
             if (ObjectExtras* x = ObjectAccess::extrasIfAny(o)) {
                 for (auto& k : x->kept) sweep(k.tags, type);
                 for (auto& k : x->trailing) sweep(k.tags, type);
