@@ -1268,14 +1268,17 @@ private:
                 warn(t.line, L"\"" + std::wstring(v) + L"\" where a block was expected; it is left out");
                 continue;
             }
-            std::wstring name, comments, path;
+            // The record's own texts, not copies: the record stays as read until the next block's.
+            static const std::wstring kNone;
+            const std::wstring *namedBy = &kNone, *commentsBy = &kNone, *pathBy = &kNone;
             AcGePoint3d origin;
             for (const Tag& g : r.body) {
-                if (g.code == 2 && name.empty()) name = g.s;
+                if (g.code == 2 && namedBy->empty()) namedBy = &g.s;
                 else if (g.code == 10) origin = g.point();
-                else if (g.code == 4) comments = g.s;
-                else if (g.code == 1) path = g.s;
+                else if (g.code == 4) commentsBy = &g.s;
+                else if (g.code == 1) pathBy = &g.s;
             }
+            const std::wstring &name = *namedBy, &comments = *commentsBy, &path = *pathBy;
             AcDbBlockTableRecord* btr = nullptr;
             if (r.haveOwner && r.owner)
                 if (IdStub* s = m_impl->stubFor(r.owner, false)) btr = AcDbBlockTableRecord::cast(s->object);
