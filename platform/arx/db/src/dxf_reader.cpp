@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <unordered_map>
@@ -271,10 +272,8 @@ bool hex_digits(std::string_view bytes, std::uint64_t& v) {
 
 // Record kinds are short: they are compared letter by letter in place, not by a call to the library.
 [[gnu::always_inline]] inline bool same_kind(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+    // Bounded by the second's length, which a literal's makes known here.
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), b.size() * sizeof(wchar_t)) == 0;
 }
 
 inline std::wstring_view trimmed_view(std::wstring_view s) {
