@@ -270,9 +270,9 @@ bool hex_digits(std::string_view bytes, std::uint64_t& v) {
     return true;
 }
 
-// Record kinds are short: they are compared letter by letter in place, not by a call to the library.
+// Record kinds are short and asked about for every record: compared in place as one block of memory,
+// whose length a literal makes known where it is compared.
 [[gnu::always_inline]] inline bool same_kind(std::wstring_view a, std::wstring_view b) {
-    // Bounded by the second's length, which a literal's makes known here.
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), b.size() * sizeof(wchar_t)) == 0;
 }
 
