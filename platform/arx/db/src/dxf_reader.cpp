@@ -36,7 +36,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <unordered_map>
@@ -270,10 +269,13 @@ bool hex_digits(std::string_view bytes, std::uint64_t& v) {
     return true;
 }
 
-// Record kinds are short and asked about for every record: compared in place as one block of memory,
-// whose length a literal makes known where it is compared.
+// Record kinds are short and asked about for every record: compared in place, letter by letter up to
+// the second's length, which a literal makes known where it is compared (no call to the library).
 [[gnu::always_inline]] inline bool same_kind(std::wstring_view a, std::wstring_view b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), b.size() * sizeof(wchar_t)) == 0;
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 inline std::wstring_view trimmed_view(std::wstring_view s) {
