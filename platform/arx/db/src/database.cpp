@@ -135,16 +135,17 @@ void DatabaseImpl::finishProvisional() {
 }
 
 Acad::ErrorStatus DatabaseImpl::add(AcDbObject* obj, std::uint64_t handle, bool openForWrite) {
+    return addUnder(obj, handle ? stubFor(handle, true) : nullptr, openForWrite);
+}
+
+Acad::ErrorStatus DatabaseImpl::addUnder(AcDbObject* obj, IdStub* stub, bool openForWrite) {
     if (!obj) return Acad::eNullObjectPointer;
     if (ObjectAccess::stub(obj)) return Acad::eAlreadyInDb;
-    IdStub* stub = nullptr;
-    if (handle) {
-        stub = stubFor(handle, true);
-        if (stub->object) return Acad::eHandleInUse;
-    } else if (reading) {
+    if (stub && stub->object) return Acad::eHandleInUse;
+    if (!stub && reading) {
         stub = newStub(m_provisionalSeed++);
         m_provisional.push_back(stub);
-    } else {
+    } else if (!stub) {
         stub = newStub(nextHandle());
     }
     stub->object = obj;

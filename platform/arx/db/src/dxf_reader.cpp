@@ -6,6 +6,7 @@
 #include "dxf_tokens.h"
 #include "kept_types.h"
 #include "object_kinds.h"
+#include "stub_marks.h"
 #include "subclass_order.h"
 
 #include <arx/db/block_reference.h>
@@ -274,7 +275,16 @@ bool hex_digits(std::string_view bytes, std::uint64_t& v) {
     return true;
 }
 
-std::wstring_view trimmed_view(std::wstring_view s) {
+// Record kinds are short and asked about for every record: compared in place, letter by letter up to
+// the second's length, which a literal makes known where it is compared (no call to the library).
+[[gnu::always_inline]] inline bool same_kind(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+inline std::wstring_view trimmed_view(std::wstring_view s) {
     std::size_t a = 0, b = s.size();
     while (a < b && s[a] == L' ') ++a;
     while (b > a && s[b - 1] == L' ') --b;
@@ -319,7 +329,7 @@ public:
     const Answer* find(std::wstring_view type) const {
         // Kinds differ mostly in their first letter: it is compared before the whole name.
         for (const auto& k : m_kinds)
-            if (k.known && !type.empty() && k.type.size() == type.size() && k.type.front() == type.front() && k.type == type)
+            if (k.known && !type.empty() && k.type.size() == type.size() && k.type.front() == type.front() && same_kind(k.type, type))
                 return &k.answer;
         return nullptr;
     }
@@ -446,11 +456,11 @@ private:
         using namespace std::string_view_literals;
         if (v.empty()) return false;
         switch (v.front()) {
-        case L'B': return v == L"BLOCK"sv;
-        case L'C': return v == L"CLASS"sv;
-        case L'E': return v == L"ENDBLK"sv || v == L"ENDTAB"sv || v == L"ENDSEC"sv || v == L"EOF"sv;
-        case L'S': return v == L"SECTION"sv;
-        case L'T': return v == L"TABLE"sv;
+        case L'B': return same_kind(v, L"BLOCK"sv);
+        case L'C': return same_kind(v, L"CLASS"sv);
+        case L'E': return same_kind(v, L"ENDBLK"sv) || same_kind(v, L"ENDTAB"sv) || same_kind(v, L"ENDSEC"sv) || same_kind(v, L"EOF"sv);
+        case L'S': return same_kind(v, L"SECTION"sv);
+        case L'T': return same_kind(v, L"TABLE"sv);
         default: return false;
         }
     }
@@ -475,7 +485,7 @@ private:
     // The start of a section or the file's end.
     static bool ends_section(std::wstring_view v) {
         using namespace std::string_view_literals;
-        return v == L"SECTION"sv || v == L"EOF"sv;
+        return same_kind(v, L"SECTION"sv) || same_kind(v, L"EOF"sv);
     }
 
     // True for the start of a section or the file's end: the record before lacked its end.
@@ -734,11 +744,14 @@ private:
     // Puts the object under the record's handle (or a new one) and gives it its common part.
     void place(AcDbObject* o, const Record& r) {
         std::uint64_t h = r.handle;
-        if (h && m_impl->stubFor(h, false) && m_impl->stubFor(h, false)->object) {
+        // The stub of the handle is looked up once: most records' handles are new, or named before.
+        IdStub* named = m_impl->stubFor(h, true);
+        if (named && named->object) {
             warn(r.line, L"the handle " + AcDbHandleText(h) + L" is used twice; the " + r.type + L" record gets a handle of its own");
             h = 0;
+            named = nullptr;
         }
-        if (m_impl->add(o, h, false) != Acad::eOk) {
+        if (m_impl->addUnder(o, named, false) != Acad::eOk) {
             warn(r.line, L"the handle " + AcDbHandleText(h) + L" cannot be used; the " + r.type + L" record gets a handle of its own");
             m_impl->add(o, 0, false);
         }
@@ -970,49 +983,80 @@ private:
         return answer;
     }
 
+    using Make = AcDbObject* (*)();  // a maker of one kind of object
+
+    // A new object of a kind made by a class of its own (null for another kind). Asked of every
+    // record: the first letter tells most kinds apart before a few names are compared.
+    static AcDbObject* make_builtin(std::wstring_view t) {
+        using namespace std::string_view_literals;
+        if (t.empty()) return nullptr;
+        switch (t.front()) {
+        case L'A':
+            if (same_kind(t, L"ATTRIB"sv)) return new AcDbAttribute;
+            if (same_kind(t, L"ATTDEF"sv)) return new AcDbAttributeDefinition;
+            if (same_kind(t, L"ARC"sv)) return new AcDbArc;
+            break;
+        case L'C':
+            if (same_kind(t, L"CIRCLE"sv)) return new AcDbCircle;
+            break;
+        case L'D':
+            if (same_kind(t, L"DICTIONARY"sv)) return new AcDbDictionary;
+            break;
+        case L'E':
+            if (same_kind(t, L"ELLIPSE"sv)) return new AcDbEllipse;
+            break;
+        case L'H':
+            if (same_kind(t, L"HATCH"sv)) return new AcDbHatch;
+            break;
+        case L'I':
+            if (same_kind(t, L"INSERT"sv)) return new AcDbBlockReference;
+            break;
+        case L'L':
+            if (same_kind(t, L"LINE"sv)) return new AcDbLine;
+            if (same_kind(t, L"LWPOLYLINE"sv)) return new AcDbPolyline;
+            if (same_kind(t, L"LAYOUT"sv)) return new AcDbLayout;
+            break;
+        case L'M':
+            if (same_kind(t, L"MTEXT"sv)) return new AcDbMText;
+            break;
+        case L'P':
+            if (same_kind(t, L"POINT"sv)) return new AcDbPoint;
+            break;
+        case L'R':
+            if (same_kind(t, L"REGION"sv)) return new AcDbRegion;
+            break;
+        case L'S':
+            if (same_kind(t, L"SEQEND"sv)) return new AcDbSequenceEnd;
+            if (same_kind(t, L"SPLINE"sv)) return new AcDbSpline;
+            if (same_kind(t, L"SOLID"sv)) return new AcDbSolid;
+            break;
+        case L'T':
+            if (same_kind(t, L"TEXT"sv)) return new AcDbText;
+            break;
+        case L'X':
+            if (same_kind(t, L"XRECORD"sv)) return new AcDbXrecord;
+            break;
+        default:
+            break;
+        }
+        return nullptr;
+    }
+
     // A new object for a record of this kind (null for a kind that is not an object).
     AcDbObject* create(const Record& r, bool entitySection, const ClassEntry*& custom) {
         using namespace std::string_view_literals;
         custom = nullptr;
-        if (const Make* recent = m_recentBuiltins.find(r.type)) return (*recent)();
-        // Looked up for every record of another kind than the last few: hashed, and made without a
-        // call through std::function.
-        static const std::unordered_map<std::wstring_view, Make> builtins = {
-            {L"LINE", []() -> AcDbObject* { return new AcDbLine; }},
-            {L"CIRCLE", []() -> AcDbObject* { return new AcDbCircle; }},
-            {L"ARC", []() -> AcDbObject* { return new AcDbArc; }},
-            {L"POINT", []() -> AcDbObject* { return new AcDbPoint; }},
-            {L"LWPOLYLINE", []() -> AcDbObject* { return new AcDbPolyline; }},
-            {L"SPLINE", []() -> AcDbObject* { return new AcDbSpline; }},
-            {L"ELLIPSE", []() -> AcDbObject* { return new AcDbEllipse; }},
-            {L"TEXT", []() -> AcDbObject* { return new AcDbText; }},
-            {L"ATTDEF", []() -> AcDbObject* { return new AcDbAttributeDefinition; }},
-            {L"ATTRIB", []() -> AcDbObject* { return new AcDbAttribute; }},
-            {L"MTEXT", []() -> AcDbObject* { return new AcDbMText; }},
-            {L"HATCH", []() -> AcDbObject* { return new AcDbHatch; }},
-            {L"SOLID", []() -> AcDbObject* { return new AcDbSolid; }},
-            {L"INSERT", []() -> AcDbObject* { return new AcDbBlockReference; }},
-            {L"REGION", []() -> AcDbObject* { return new AcDbRegion; }},
-            {L"SEQEND", []() -> AcDbObject* { return new AcDbSequenceEnd; }},
-            {L"DICTIONARY", []() -> AcDbObject* { return new AcDbDictionary; }},
-            {L"XRECORD", []() -> AcDbObject* { return new AcDbXrecord; }},
-            {L"LAYOUT", []() -> AcDbObject* { return new AcDbLayout; }},
-        };
-        if (r.type == L"POLYLINE"sv) {
+        if (AcDbObject* made = make_builtin(r.type)) return made;
+        if (same_kind(r.type, L"POLYLINE"sv)) {
             std::int64_t flags = 0;
             for (const Tag& t : r.body)
                 if (t.code == 70) flags = t.i;
             if (flags & (8 | 16 | 64)) return new AcDb3dPolyline;
             return new AcDb2dPolyline;
         }
-        if (r.type == L"VERTEX"sv) {
+        if (same_kind(r.type, L"VERTEX"sv)) {
             if (AcDb3dPolyline::cast(m_sequenceOwner)) return new AcDb3dPolylineVertex;
             return new AcDb2dVertex;
-        }
-        auto b = builtins.find(std::wstring_view(r.type));
-        if (b != builtins.end()) {
-            m_recentBuiltins.note(r.type, b->second);
-            return b->second();
         }
         auto c = m_classes.find(r.type);
         if (c != m_classes.end()) {
@@ -1029,12 +1073,30 @@ private:
         return entitySection ? static_cast<AcDbObject*>(new AcDbKeptEntity) : new AcDbKeptObject;
     }
 
-    AcDbObject* object(const Record& r, bool entitySection) {
+    // The kinds of entity record the loop over entities tells apart, settled once a record.
+    enum class EntityKind { kOther, kInsert, kPolyline, kChild };
+
+    // The object of the record, filled; `plain` tells whether it is of a built-in kind (made by a class
+    // of this system, neither kept as read nor a custom class) and keeps no groups as read.
+    AcDbObject* object(const Record& r, bool entitySection, bool& plain) {
         const ClassEntry* custom = nullptr;
         AcDbObject* o = create(r, entitySection, custom);
         place(o, r);
+        plain = false;
         if (m_keptTypes.of(o)) return fillKept(o, r, custom) ? o : nullptr;
-        return fill(o, r, custom);
+        AcDbObject* filled = fill(o, r, custom);
+        plain = filled == o && !custom && !keepsGroups(o);
+        return filled;
+    }
+
+    // A plain entity is in none of the census's lists, and one of a built-in kind other than a
+    // reference is no block reference: the passes after the file go by these marks without looking at
+    // the entity (most of a drawing's objects, spread over its memory, are such entities).
+    void notePlainEntity(AcDbEntity* e, EntityKind kind) {
+        const std::uint32_t seq = ObjectAccess::stub(e)->seq;
+        if (seq == IdStub::kNoSeq) return;
+        if (seq >= m_readMarks.size()) m_readMarks.resize(std::max<std::size_t>(seq + 1, 2 * m_readMarks.size()));
+        m_readMarks[seq] = kind == EntityKind::kInsert ? kReadPlain : kReadPlain | kReadNoReference;
     }
 
     void tables() {
@@ -1055,21 +1117,21 @@ private:
         }
     }
 
-    AcDbObjectId tableFor(const std::wstring& name, std::function<AcDbObject*()>& makeRecord) {
+    AcDbObjectId tableFor(const std::wstring& name, Make& makeRecord) {
         struct Kind {
             AcDbObjectId DatabaseImpl::*slot;
-            std::function<AcDbObject*()> table, record;
+            Make table, record;
         };
         static const std::map<std::wstring, Kind> kinds = {
-            {L"LAYER", {&DatabaseImpl::layerTable, [] { return new AcDbLayerTable; }, [] { return new AcDbLayerTableRecord; }}},
-            {L"LTYPE", {&DatabaseImpl::linetypeTable, [] { return new AcDbLinetypeTable; }, [] { return new AcDbLinetypeTableRecord; }}},
-            {L"STYLE", {&DatabaseImpl::styleTable, [] { return new AcDbTextStyleTable; }, [] { return new AcDbTextStyleTableRecord; }}},
-            {L"VIEW", {&DatabaseImpl::viewTable, [] { return new AcDbViewTable; }, [] { return new AcDbViewTableRecord; }}},
-            {L"UCS", {&DatabaseImpl::ucsTable, [] { return new AcDbUCSTable; }, [] { return new AcDbUCSTableRecord; }}},
-            {L"VPORT", {&DatabaseImpl::vportTable, [] { return new AcDbViewportTable; }, [] { return new AcDbViewportTableRecord; }}},
-            {L"APPID", {&DatabaseImpl::appidTable, [] { return new AcDbRegAppTable; }, [] { return new AcDbRegAppTableRecord; }}},
-            {L"DIMSTYLE", {&DatabaseImpl::dimstyleTable, [] { return new AcDbDimStyleTable; }, [] { return new AcDbDimStyleTableRecord; }}},
-            {L"BLOCK_RECORD", {&DatabaseImpl::blockTable, [] { return new AcDbBlockTable; }, [] { return new AcDbBlockTableRecord; }}},
+            {L"LAYER", {&DatabaseImpl::layerTable, []() -> AcDbObject* { return new AcDbLayerTable; }, []() -> AcDbObject* { return new AcDbLayerTableRecord; }}},
+            {L"LTYPE", {&DatabaseImpl::linetypeTable, []() -> AcDbObject* { return new AcDbLinetypeTable; }, []() -> AcDbObject* { return new AcDbLinetypeTableRecord; }}},
+            {L"STYLE", {&DatabaseImpl::styleTable, []() -> AcDbObject* { return new AcDbTextStyleTable; }, []() -> AcDbObject* { return new AcDbTextStyleTableRecord; }}},
+            {L"VIEW", {&DatabaseImpl::viewTable, []() -> AcDbObject* { return new AcDbViewTable; }, []() -> AcDbObject* { return new AcDbViewTableRecord; }}},
+            {L"UCS", {&DatabaseImpl::ucsTable, []() -> AcDbObject* { return new AcDbUCSTable; }, []() -> AcDbObject* { return new AcDbUCSTableRecord; }}},
+            {L"VPORT", {&DatabaseImpl::vportTable, []() -> AcDbObject* { return new AcDbViewportTable; }, []() -> AcDbObject* { return new AcDbViewportTableRecord; }}},
+            {L"APPID", {&DatabaseImpl::appidTable, []() -> AcDbObject* { return new AcDbRegAppTable; }, []() -> AcDbObject* { return new AcDbRegAppTableRecord; }}},
+            {L"DIMSTYLE", {&DatabaseImpl::dimstyleTable, []() -> AcDbObject* { return new AcDbDimStyleTable; }, []() -> AcDbObject* { return new AcDbDimStyleTableRecord; }}},
+            {L"BLOCK_RECORD", {&DatabaseImpl::blockTable, []() -> AcDbObject* { return new AcDbBlockTable; }, []() -> AcDbObject* { return new AcDbBlockTableRecord; }}},
         };
         auto k = kinds.find(name);
         if (k == kinds.end()) return {};
@@ -1078,19 +1140,20 @@ private:
     }
 
     void table(const std::wstring& name, const Record& head) {
-        std::function<AcDbObject*()> makeRecord;
+        Make makeRecord = nullptr;
         AcDbObjectId tid = tableFor(name, makeRecord);
+        const bool blockRecords = name == L"BLOCK_RECORD";
         using namespace std::string_view_literals;
         Tag t;
         // Asked of every record of the table.
         auto ended = [&](std::wstring_view v) {
-            if (v == L"ENDTAB"sv) {
+            if (same_kind(v, L"ENDTAB"sv)) {
                 read(t);
                 return true;
             }
-            if (v != L"ENDSEC"sv && v != L"TABLE"sv && (!ends_section(v) || !lostEnd(t, L"the table " + name)))
+            if (!same_kind(v, L"ENDSEC"sv) && !same_kind(v, L"TABLE"sv) && (!ends_section(v) || !lostEnd(t, L"the table " + name)))
                 return false;
-            if (v == L"ENDSEC"sv || v == L"TABLE"sv) {
+            if (same_kind(v, L"ENDSEC"sv) || same_kind(v, L"TABLE"sv)) {
                 warn(t.line, L"the table " + name + L" has no end; it ends here");
                 m_tokens.unread(t);
             }
@@ -1140,7 +1203,8 @@ private:
                 continue;
             }
             std::wstring renamedFrom;  // the name as read, for a record renamed here
-            if (name == L"BLOCK_RECORD") {
+            // Only a name of the form "$..." is one of the spaces' older names.
+            if (blockRecords && str->name()[0] == L'$') {
                 const bool model = same_name(str->name(), L"$MODEL_SPACE"), paper = same_name(str->name(), L"$PAPER_SPACE");
                 if (model || paper) renamedFrom = str->name();
                 if (model) { RestoreGuard g(str); str->setName(ACDB_MODEL_SPACE); }
@@ -1227,20 +1291,23 @@ private:
         while (nextRecordStart(t)) {
             // Valid while t holds the record's start, which reading the record leaves alone.
             std::wstring_view v = trimmed_view(t.s);
-            if (v == L"ENDSEC"sv || (ends_section(v) && lostEnd(t, L"the blocks section"))) return;
+            if (same_kind(v, L"ENDSEC"sv) || (ends_section(v) && lostEnd(t, L"the blocks section"))) return;
             read(t, r);
-            if (v != L"BLOCK"sv) {
+            if (!same_kind(v, L"BLOCK"sv)) {
                 warn(t.line, L"\"" + std::wstring(v) + L"\" where a block was expected; it is left out");
                 continue;
             }
-            std::wstring name, comments, path;
+            // The record's own texts, not copies: the record stays as read until the next block's.
+            static const std::wstring kNone;
+            const std::wstring *namedBy = &kNone, *commentsBy = &kNone, *pathBy = &kNone;
             AcGePoint3d origin;
             for (const Tag& g : r.body) {
-                if (g.code == 2 && name.empty()) name = g.s;
+                if (g.code == 2 && namedBy->empty()) namedBy = &g.s;
                 else if (g.code == 10) origin = g.point();
-                else if (g.code == 4) comments = g.s;
-                else if (g.code == 1) path = g.s;
+                else if (g.code == 4) commentsBy = &g.s;
+                else if (g.code == 1) pathBy = &g.s;
             }
+            const std::wstring &name = *namedBy, &comments = *commentsBy, &path = *pathBy;
             AcDbBlockTableRecord* btr = nullptr;
             if (r.haveOwner && r.owner)
                 if (IdStub* s = m_impl->stubFor(r.owner, false)) btr = AcDbBlockTableRecord::cast(s->object);
@@ -1288,7 +1355,7 @@ private:
         while (nextRecordStart(t)) {
             // Valid while t holds the record's start.
             std::wstring_view v = trimmed_view(t.s);
-            if (block && v == L"ENDBLK"sv) {
+            if (block && same_kind(v, L"ENDBLK"sv)) {
                 read(t, r);
                 if (r.handle && !m_impl->stubFor(r.handle, false)) {
                     block_end_handle(block) = r.handle;
@@ -1298,13 +1365,13 @@ private:
                 return;
             }
             // Asked of every record: the section's end is told by its name before it is asked for.
-            if (v == L"ENDSEC"sv || (block && v == L"BLOCK"sv) ||
+            if (same_kind(v, L"ENDSEC"sv) || (block && same_kind(v, L"BLOCK"sv)) ||
                 (ends_section(v) && lostEnd(t, block ? L"a block" : L"the entities section"))) {
-                if (v == L"ENDSEC"sv && block) {
+                if (same_kind(v, L"ENDSEC"sv) && block) {
                     warn(t.line, L"a block without its ENDBLK; it ends here");
                     m_tokens.unread(t);
                 }
-                if (v == L"BLOCK"sv) {
+                if (same_kind(v, L"BLOCK"sv)) {
                     warn(t.line, L"a block without its ENDBLK; it ends before the next block");
                     m_tokens.unread(t);
                 }
@@ -1331,7 +1398,8 @@ private:
             if (place_groups_by_code(r.type, r.body))
                 warn(r.line, L"the " + r.type + L" record has groups outside their subclass markers; each is read by its code");
             mendCommonGroups(r);
-            AcDbObject* o = object(r, true);
+            bool plain = false;
+            AcDbObject* o = object(r, true, plain);
             if (!o) {
                 m_droppedSequence = true;  // its attributes or vertices go with it
                 continue;
@@ -1343,16 +1411,19 @@ private:
                 drop(o);
                 continue;
             }
+            if (plain) notePlainEntity(e, kind);
             if (child) {
                 adopt(e, r);
                 continue;
             }
-            // Whether it lies in paper space (67) and whether attributes follow (66), in one look.
+            // Whether it lies in paper space (67) and whether attributes follow (66), in one look; inside a
+            // block only a reference's attributes are asked about.
             bool paper = false, follows = false;
-            for (const Tag& g : r.body) {
-                if (g.code == 67 && g.i == 1) paper = true;
-                if (g.code == 66 && g.i == 1) follows = true;
-            }
+            if (!block || kind == EntityKind::kInsert)
+                for (const Tag& g : r.body) {
+                    if (g.code == 67 && g.i == 1) paper = true;
+                    if (g.code == 66 && g.i == 1) follows = true;
+                }
             AcDbBlockTableRecord* owner = block;
             if (!owner) {
                 owner = ms;
@@ -1369,18 +1440,16 @@ private:
         endSequence(m_tokens.line());
     }
 
-    // The kinds of entity record the loop above tells apart, settled once a record: the first letter
-    // turns most kinds away before any comparison of the whole name.
-    enum class EntityKind { kOther, kInsert, kPolyline, kChild };
+    // The first letter turns most kinds away before any comparison of the whole name.
     static EntityKind entity_kind(std::wstring_view v) {
         using namespace std::string_view_literals;
         if (v.empty()) return EntityKind::kOther;
         switch (v.front()) {
-        case L'A': return v == L"ATTRIB"sv ? EntityKind::kChild : EntityKind::kOther;
-        case L'V': return v == L"VERTEX"sv ? EntityKind::kChild : EntityKind::kOther;
-        case L'S': return v == L"SEQEND"sv ? EntityKind::kChild : EntityKind::kOther;
-        case L'I': return v == L"INSERT"sv ? EntityKind::kInsert : EntityKind::kOther;
-        case L'P': return v == L"POLYLINE"sv ? EntityKind::kPolyline : EntityKind::kOther;
+        case L'A': return same_kind(v, L"ATTRIB"sv) ? EntityKind::kChild : EntityKind::kOther;
+        case L'V': return same_kind(v, L"VERTEX"sv) ? EntityKind::kChild : EntityKind::kOther;
+        case L'S': return same_kind(v, L"SEQEND"sv) ? EntityKind::kChild : EntityKind::kOther;
+        case L'I': return same_kind(v, L"INSERT"sv) ? EntityKind::kInsert : EntityKind::kOther;
+        case L'P': return same_kind(v, L"POLYLINE"sv) ? EntityKind::kPolyline : EntityKind::kOther;
         default: return EntityKind::kOther;
         }
     }
@@ -1433,7 +1502,8 @@ private:
                 warn(r.line, L"the " + r.type + L" record is out of place; it is left out");
                 continue;
             }
-            AcDbObject* o = object(r, false);
+            bool plain = false;
+            AcDbObject* o = object(r, false, plain);
             if (!o) continue;
             if (v == L"LAYOUT") m_layoutLines.add(ObjectAccess::stub(o), r.line);
             m_objectLines.add(ObjectAccess::stub(o), r.line);
@@ -1460,7 +1530,7 @@ private:
         }
         m_impl->blockFixups.clear();
         const Census read = census(0);
-        break_reference_cycles(m_db, read.blocks, [this](IdStub* s) { return m_refLines.of(s); },
+        break_reference_cycles(m_db, read.blocks, m_readMarks, [this](IdStub* s) { return m_refLines.of(s); },
                                [this](int line, const std::wstring& what) { warn(line, what); });
         // Handles named but never defined are dangling references: they become null ids.
         std::uint64_t maxHandle = 0;
@@ -1495,7 +1565,8 @@ private:
 
     // What the passes after the file look at, found by one walk of every object: the objects of a
     // large drawing lie spread over hundreds of megabytes and each one looked at is a miss of the
-    // cache, so the passes do not each walk them all. Every list is in the order of the stubs.
+    // cache, so the passes do not each walk them all, and the walk does not look at the plain
+    // entities the read noted. Every list is in the order of the stubs.
     struct Census {
         std::size_t stubs = 0;  // the stubs walked; the objects made after are found by a census of their own
         std::vector<AcDbBlockTableRecord*> blocks;
@@ -1511,6 +1582,7 @@ private:
         StubStore& stubs = m_impl->stubs();
         c.stubs = stubs.size();
         for (std::size_t i = from; i < c.stubs; ++i) {
+            if (i < m_readMarks.size() && (m_readMarks[i] & kReadPlain)) continue;
             AcDbObject* o = stubs[i].object;
             if (!o || o->isErased()) continue;
             AcDbKeptData* kd = m_keptTypes.of(o);
@@ -1538,6 +1610,7 @@ private:
     }
 
     bool keepsGroups(const AcDbObject* o) const {
+        if (!ObjectAccess::hasExtras(o)) return false;  // most objects: told by a flag, with no look-up
         const ObjectExtras* groups = ObjectAccess::extrasIfAny(o);
         return groups && (!groups->kept.empty() || !groups->trailing.empty());
     }
@@ -1599,20 +1672,20 @@ private:
             return owner && !owner->isErased() ? owner : nullptr;
         };
         enum : unsigned char { kOnPath = 1, kDone = 2 };
-        std::unordered_map<const AcDbObject*, unsigned char> state;
-        state.reserve(objects.size());
+        StubMarks state(m_impl);
         std::vector<AcDbObject*> path;
         for (AcDbObject* o : objects) {
-            if (state.count(o)) continue;
+            if (state[ObjectAccess::stub(o)]) continue;
             path.clear();
             AcDbObject* at = o;
             unsigned char* met = nullptr;  // the state of the first object of the walk seen before
             while (at) {
-                auto [it, fresh] = state.try_emplace(at, kOnPath);
-                if (!fresh) {
-                    met = &it->second;
+                unsigned char& mark = state[ObjectAccess::stub(at)];
+                if (mark) {
+                    met = &mark;
                     break;
                 }
+                mark = kOnPath;
                 path.push_back(at);
                 at = ownerOf(at);
             }
@@ -1635,7 +1708,7 @@ private:
                          (holder ? std::wstring(L"to the dictionary that holds it") : std::wstring(L"no owner")));
                 ObjectAccess::owner(cut) = holder ? holder->objectId() : AcDbObjectId();
             }
-            for (AcDbObject* x : path) state[x] = kDone;
+            for (AcDbObject* x : path) state[ObjectAccess::stub(x)] = kDone;
         }
     }
 
@@ -1649,10 +1722,11 @@ private:
             IdStub* s = m_impl->stubFor(h, false);
             return !s || !s->object || s->object->isErased();
         };
-        auto sweep = [&](std::vector<Tag>& tags, const std::wstring& type) {
+        // The record's name in a warning is made only for a group dropped: most keepers have none.
+        auto sweep = [&](std::vector<Tag>& tags, const auto& type) {
             std::erase_if(tags, [&](const Tag& t) {
                 if (!dangling(t)) return false;
-                warn(t.line, L"group " + std::to_wstring(t.code) + L" of " + type + L" names the handle " + trimmed(t.s) +
+                warn(t.line, L"group " + std::to_wstring(t.code) + L" of " + type() + L" names the handle " + trimmed(t.s) +
                                  L", which is not in the drawing; the group is dropped");
                 return true;
             });
@@ -1660,14 +1734,16 @@ private:
         for (AcDbObject* o : keepers) {
             if (o->isErased()) continue;
             AcDbKeptData* keeper = m_keptTypes.of(o);
-            const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
-            std::wstring type = dxfName && *dxfName ? L"a " + std::wstring(dxfName) + L" record" : L"a record";
-            // Table records are named by their name (their kind has no DXF name of its own).
-            if (auto* rec = AcDbSymbolTableRecord::cast(o); rec && !(dxfName && *dxfName)) type = L"the table record \"" + std::wstring(rec->name()) + L"\"";
-            if (keeper && keeper->keptRecord()) {
-                type = L"a " + keeper->keptRecord()->dxfName + L" record";
-                sweep(keeper->keptRecord()->tags, type);
-            }
+            const bool keptRecord = keeper && keeper->keptRecord();
+            auto type = [&]() -> std::wstring {
+                if (keptRecord) return L"a " + keeper->keptRecord()->dxfName + L" record";
+                const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
+                if (dxfName && *dxfName) return L"a " + std::wstring(dxfName) + L" record";
+                // Table records are named by their name (their kind has no DXF name of its own).
+                if (auto* rec = AcDbSymbolTableRecord::cast(o)) return L"the table record \"" + std::wstring(rec->name()) + L"\"";
+                return L"a record";
+            };
+            if (keptRecord) sweep(keeper->keptRecord()->tags, type);
             if (ObjectExtras* x = ObjectAccess::extrasIfAny(o)) {
                 for (auto& k : x->kept) sweep(k.tags, type);
                 for (auto& k : x->trailing) sweep(k.tags, type);
@@ -1792,8 +1868,6 @@ private:
     std::map<std::wstring, ClassEntry> m_classes;
     std::unordered_map<std::wstring, bool> m_notAnEntity;  // by record kind, from the kinds and m_classes
     RecentKinds<bool> m_recentNotAnEntity;                  // the last few of m_notAnEntity
-    using Make = AcDbObject* (*)();
-    RecentKinds<Make> m_recentBuiltins;  // the last few kinds made by a maker of their own
     AcDbEntity* m_sequenceOwner = nullptr;
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
@@ -1805,6 +1879,7 @@ private:
     bool m_tablesEnsured = false;
     KeptTypes m_keptTypes;
     BuiltinClasses m_builtinClasses;
+    std::vector<unsigned char> m_readMarks;  // by the stub's place: what was found of each entity read (ReadMark)
     ReadNames m_names;
 };
 

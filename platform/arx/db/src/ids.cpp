@@ -167,14 +167,19 @@ void fold_into(std::wstring_view s, std::wstring& out) {
     for (auto& c : out) c = fold_char(c);
 }
 
+namespace {
+// Most names are ASCII: their letters fold without the whole table of ranges.
+inline std::uint64_t folded_code(wchar_t c) {
+    return static_cast<std::uint32_t>(c < 0x80 ? (static_cast<unsigned>(c - L'a') < 26u ? c - 32 : c) : fold_char(c));
+}
+}  // namespace
+
 std::uint64_t folded_hash(std::wstring_view s) {
     // FNV-1a over the folded characters, then mixed so that names differing in their last
     // characters only (PIECE-1, PIECE-2) spread over the low bits a table takes its slot from.
     std::uint64_t h = 14695981039346656037ull;
     for (wchar_t c : s) {
-        // Most names are ASCII: their letters fold without the whole table of ranges.
-        const wchar_t f = c < 0x80 ? ((c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c) : fold_char(c);
-        h ^= static_cast<std::uint32_t>(f);
+        h ^= folded_code(c);
         h *= 1099511628211ull;
     }
     h ^= h >> 33;
@@ -185,8 +190,9 @@ std::uint64_t folded_hash(std::wstring_view s) {
 
 bool same_name(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
+    // Names are mostly asked for as they are spelled: equal characters need no folding.
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold_char(a[i]) != fold_char(b[i])) return false;
+        if (a[i] != b[i] && folded_code(a[i]) != folded_code(b[i])) return false;
     return true;
 }
 

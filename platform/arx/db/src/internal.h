@@ -267,6 +267,9 @@ public:
     std::uint64_t seed() const { return m_seed; }
     // Puts the object under a new (or given) handle; it is open for write afterwards.
     Acad::ErrorStatus add(AcDbObject* obj, std::uint64_t handle = 0, bool openForWrite = true);
+    // The same under a stub of this database found by its handle (null: a new handle), so that a caller
+    // who has looked the handle up already does not look it up again.
+    Acad::ErrorStatus addUnder(AcDbObject* obj, IdStub* stub, bool openForWrite);
     // Every stub, in the order of creation.
     StubStore& stubs() { return m_stubs; }
     // Objects made while a file is read get handles above any the file may use; finish gives them
@@ -549,11 +552,15 @@ std::vector<std::wstring> mtext_lines(const std::wstring& contents);
 // (kept_draw.cpp). `kept` holds every entity of the drawing kept as read, in the order of their stubs.
 void make_missing_dimension_blocks(AcDbDatabase* db, const std::vector<AcDbKeptEntity*>& kept,
                                    const std::function<void(int line, const std::wstring& what)>& warn);
+// What the reader of a file knows of the entities it read, by their stubs' places (IdStub::seq), so that
+// the passes after the file need not look at them: one in no list of those passes (a plain entity of
+// a built-in kind), one that is no block reference.
+enum ReadMark : unsigned char { kReadPlain = 1, kReadNoReference = 2 };
 // Leaves out each block reference that closes a cycle of blocks holding each other, with a warning at
 // its line (read_cycles.cpp). `blocks` holds every block record of the drawing, in the order of their
-// stubs.
+// stubs; `marks` what the reader knows of the entities.
 void break_reference_cycles(AcDbDatabase* db, const std::vector<AcDbBlockTableRecord*>& blocks,
-                            const std::function<int(IdStub*)>& lineOf,
+                            const std::vector<unsigned char>& marks, const std::function<int(IdStub*)>& lineOf,
                             const std::function<void(int line, const std::wstring& what)>& warn);
 bool read_text_tag(AcDbText* text, const Tag& t, AcDbDxfFiler* f, AcGePoint3d& pos, AcGePoint3d& align,
                    bool& haveAlign);

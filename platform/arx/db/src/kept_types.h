@@ -19,6 +19,7 @@ public:
 
 private:
     std::vector<std::pair<const std::type_info*, bool>> m_types;
+    std::pair<const std::type_info*, bool> m_last{nullptr, false};  // the type asked for last
 };
 
 }  // namespace vorn::db

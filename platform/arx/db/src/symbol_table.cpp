@@ -281,7 +281,7 @@ void AcDbSymbolTable::updateNameIndex() const {
         index.entries.push_back({m_records[i], 0, -1});
         // A record that is none (yet) is in no chain: it is never found by name, as before it is indexed.
         if (auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(m_records[i]))) {
-            index.entries.back().hash = vorn::db::folded_hash(rec->name());
+            index.entries.back().hash = vorn::db::folded_hash(rec->m_name);
             index.link(i);
         }
     }
@@ -305,7 +305,7 @@ void AcDbSymbolTable::recordRenamed(const AcDbSymbolTableRecord* rec, const std:
     if (prev < 0) from->first = index.entries[at].next;
     else index.entries[prev].next = index.entries[at].next;
     index.entries[at].next = -1;
-    index.entries[at].hash = vorn::db::folded_hash(rec->name());
+    index.entries[at].hash = vorn::db::folded_hash(rec->m_name);
     index.link(at);
 }
 
@@ -313,11 +313,12 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     assertReadEnabled();
     id.setNull();
     if (!name) return Acad::eInvalidInput;
+    const std::wstring_view asked(name);  // measured once, for the hash and every comparison
     // The first record of that name that is not erased, else (when asked) the first erased one.
     AcDbObjectId erasedMatch;
     auto take = [&](const AcDbObjectId& rid) {
         auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(rid));
-        if (!rec || !vorn::db::same_name(rec->name(), name)) return false;
+        if (!rec || !vorn::db::same_name(rec->m_name, asked)) return false;
         if (!rec->isErased()) {
             id = rid;
             return true;
@@ -329,7 +330,7 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     if (vorn::db::impl_of(database())) {
         // Only the records of that name's hash, in the order of the records.
         updateNameIndex();
-        if (const NameIndex::Chain* named = m_nameIndex->find(vorn::db::folded_hash(name)))
+        if (const NameIndex::Chain* named = m_nameIndex->find(vorn::db::folded_hash(asked)))
             for (int at = named->first; at >= 0; at = m_nameIndex->entries[at].next)
                 if ((found = take(m_nameIndex->entries[at].id))) break;
     } else {

@@ -107,6 +107,14 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
         // after its own marker: it cannot be told from an entity, so it is kept whole, and its colour
         // stays its own when the copy is reopened.
         {"object-among-entities.dxf", {}, {"*Model_Space: ACVORNANCHORCOLUMNTOWALL@? LINE@0"}},
+        // Entities of built-in kinds that keep a group this system does not model, naming a handle no
+        // record of the file has (written by kept_handles.py): the group goes with a warning, in a
+        // block and in model space alike, and those naming the layer stay; the copy names nothing absent.
+        {"kept-handles.dxf",
+         {{2101, L"group 340 of a LINE record names the handle FFFA0, which is not in the drawing; the group is dropped"},
+          {2175, L"group 340 of a LINE record names the handle FFFA2, which is not in the drawing; the group is dropped"},
+          {2269, L"group 340 of a LINE record names the handle FFFA4, which is not in the drawing; the group is dropped"}},
+         {"Kus: LINE@Obrubnik LWPOLYLINE@Obrubnik", "*Model_Space: INSERT@0>Kus INSERT@0>Kus INSERT@0>Kus LINE@Obrubnik LINE@Obrubnik LINE@Obrubnik"}},
         // Subclass markers with spaces, tabs or a carriage return round them name the same subclasses:
         // every entity is read (before, references and attributes were left out as damaged, and lines,
         // polylines and texts kept with their layers, points or vertices lost), and the copy writes them plain.
