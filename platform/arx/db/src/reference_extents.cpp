@@ -1,29 +1,19 @@
-// Block references' extents from their block's content drawn once (see reference_extents.h).
+// Block references' extents from their block's content kept once (see reference_extents.h).
 //
 // A reference draws its block's entities through its transform M: every point p becomes M * p.
 // Where M keeps the axes (no rotation, the normal is Z, its off-diagonal entries are exactly zero)
 // each coordinate of M * p grows or falls with that coordinate of p alone, and rounding keeps that
-// order: the box of the moved points is the moved box of the points, to the last bit. An arc's or a
-// text's extents are worked out after the move, from its moved centre or start: those are exact
-// only when M is a shift, and are then worked out from the moved primitive itself.
+// order: the box of the moved points is the moved box of the points, to the last bit. Anything else
+// (arcs, texts, nested transforms, turned references) is placed again from the kept calls through the
+// recorder's transform, as drawing places it.
 #include "reference_extents.h"
 #include "ocs.h"
 
-#include <arx/db/circle.h>
-#include <arx/db/hatch.h>
-#include <arx/db/line.h>
-#include <arx/db/mtext.h>
 #include <arx/db/open.h>
-#include <arx/db/point.h>
-#include <arx/db/polyline.h>
 #include <arx/db/polyline2d.h>
-#include <arx/db/region.h>
-#include <arx/db/spline.h>
 #include <arx/db/text.h>
 #include <arx/ge/scale3d.h>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace vorn::db {
@@ -50,11 +40,14 @@ bool keeps_axes(const AcGeMatrix3d& m) {
 //   +0 × t_k are each t_k); the last row (+0, +0, +0, 1).
 // - that · T(u), u = -origin: again the diagonal s and +0 off it; the last column
 //   ((x0 + x1) + x2) + a_r, where x_r = s_r · u_r and x_k = +0 · u_k beside it; the last row as before.
-AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& scale, const AcGePoint3d& origin) {
+// plain: the factors were such; otherwise the matrix is the products of the factories' matrices,
+// without the rotation's (which is not the same where an entry is not finite).
+AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& scale, const AcGePoint3d& origin,
+                               bool& plain) {
     const double p[3] = {position.x, position.y, position.z};
     const double s[3] = {scale.sx, scale.sy, scale.sz};
     const double u[3] = {-origin.x, -origin.y, -origin.z};
-    bool plain = true;
+    plain = true;
     for (int i = 0; i < 3; ++i)
         plain = plain && std::isfinite(p[i]) && std::isfinite(s[i]) && s[i] != 0.0 && std::isfinite(u[i]);
     if (!plain)
@@ -71,115 +64,37 @@ AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& s
     return m;
 }
 
-bool is_shift(const AcGeMatrix3d& m) { return m(0, 0) == 1.0 && m(1, 1) == 1.0 && m(2, 2) == 1.0; }
-
-// Built-in entities that draw in their own coordinates, whatever transform they are drawn through,
-// and push none of their own. The class must be the very one: a module's subclass may draw otherwise.
-bool draws_alike_anywhere(const AcDbEntity* e) {
-    static const std::array<AcRxClass*, 15> classes = {
-        AcDbLine::desc(),     AcDbCircle::desc(),     AcDbArc::desc(),        AcDbPoint::desc(),
-        AcDbPolyline::desc(), AcDb2dPolyline::desc(), AcDb3dPolyline::desc(), AcDbSpline::desc(),
-        AcDbEllipse::desc(),  AcDbText::desc(),       AcDbAttributeDefinition::desc(),
-        AcDbMText::desc(),    AcDbHatch::desc(),      AcDbSolid::desc(),      AcDbRegion::desc()};
-    AcRxClass* c = e->isA();
-    return std::find(classes.begin(), classes.end(), c) != classes.end();
-}
-
-// The points a block's content draws, in the order drawing gives them, where all of it is lines and
-// polylines of straight segments without width; false where it must be drawn.
-bool content_points(const AcDbBlockTableRecord* btr, std::vector<AcGePoint3d>& points) {
-    for (const AcDbObjectId& eid : btr->entityIds()) {
-        auto* e = AcDbEntity::cast(object_of(eid));
-        if (!drawn_in_reference(e)) continue;
-        ReadGuard g(e);
-        AcRxClass* c = e->isA();
-        if (c == AcDbLine::desc()) append_drawn_points(static_cast<const AcDbLine*>(e), points);
-        else if (c != AcDbPolyline::desc() || !append_drawn_points(static_cast<const AcDbPolyline*>(e), points))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id, bool drawn) {
+const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
     // References of one block mostly come in runs.
-    if (m_last && m_lastStub == id.stub() && (!drawn || m_last->complete)) return *m_last;
+    if (m_last && m_lastStub == id.stub()) return *m_last;
     auto [it, fresh] = m_blocks.try_emplace(id.stub());
     Block& b = it->second;
     m_lastStub = id.stub();
     m_last = &b;
-    if (!fresh) {
-        if (drawn && !b.complete) drawContent(id, b);
-        return b;
-    }
-    b.complete = true;
+    if (!fresh) return b;
     auto* btr = AcDbBlockTableRecord::cast(object_of(id));
     if (!btr) return b;
     ReadGuard g(btr);
     b.origin = btr->origin();
-    for (const AcDbObjectId& eid : btr->entityIds()) {
-        auto* e = AcDbEntity::cast(object_of(eid));
-        if (e && !e->isErased() && !draws_alike_anywhere(e)) return b;
-    }
+    if (!m_content.keep(btr, b.content)) return b;
     b.carried = true;
     b.min.set(kNoExtent, kNoExtent, kNoExtent);
     b.max.set(-kNoExtent, -kNoExtent, -kNoExtent);
-    // Most blocks are outlines: their points give the box without drawing. The box is of the points
-    // as the recorder moves them through no transform.
-    m_outline.clear();
-    m_outlineStub = nullptr;
-    if (content_points(btr, m_outline)) {
-        b.outline = true;
-        m_outlineStub = id.stub();
-        const AcGeMatrix3d& none = AcGeMatrix3d::kIdentity;
-        for (const AcGePoint3d& p : m_outline) widen_extents(none * p, b.min, b.max);
-        b.any = !m_outline.empty();
-        return b;
-    }
-    b.complete = false;
-    if (drawn) drawContent(id, b);
+    // The box of the points as the recorder moves them through no transform.
+    if (b.content.pointsOnly) b.any = m_content.widen(b.content, AcGeMatrix3d::kIdentity, m_stack, b.min, b.max);
     return b;
 }
 
-void ReferenceExtents::drawContent(const AcDbObjectId& id, Block& b) {
-    b.complete = true;
-    auto* btr = AcDbBlockTableRecord::cast(object_of(id));
-    if (!btr) return;
-    ReadGuard g(btr);
-    // One recorder for every block: only the drawn geometry is read from it, never its traits.
-    m_content.clear();
-    draw_block_entities(btr, &m_content);
-    for (const vorn::gi::Primitive& p : m_content.primitives()) {
-        using K = vorn::gi::Primitive;
-        if (p.kind != K::kPolyline && p.kind != K::kPolygon && p.kind != K::kXline && p.kind != K::kRay)
-            b.pointsOnly = false;
-        if (vorn::gi::add_primitive_extents(p, b.min, b.max)) b.any = true;
-    }
-    if (!b.pointsOnly) b.primitives = m_content.primitives();
-}
-
-const ReferenceExtents::Block* ReferenceExtents::drawnBlock(const AcDbObjectId& id, bool turned) {
-    // A turned reference takes only an outline's points: a block that is none is not drawn for it.
-    if (!m_drawn) return &block(id, !turned);
+const ReferenceExtents::Block* ReferenceExtents::drawnBlock(const AcDbObjectId& id) {
+    if (!m_drawn) return &block(id);
     if (m_last && m_lastStub == id.stub()) return m_last;
     auto it = m_drawn->m_blocks.find(id.stub());
     if (it == m_drawn->m_blocks.end()) return nullptr;
     m_lastStub = id.stub();
     m_last = &it->second;
     return m_last;
-}
-
-const std::vector<AcGePoint3d>& ReferenceExtents::outlinePoints(const AcDbObjectId& id) {
-    if (m_outlineStub == id.stub()) return m_outline;
-    m_outline.clear();
-    m_outlineStub = nullptr;
-    // Only a block block() found an outline is asked for: it walks alike again.
-    if (auto* btr = AcDbBlockTableRecord::cast(object_of(id))) {
-        ReadGuard g(btr);
-        if (content_points(btr, m_outline)) m_outlineStub = id.stub();
-    }
-    return m_outline;
 }
 
 void ReferenceExtents::drawBlocks(const AcDbBlockTable* table) {
@@ -252,27 +167,17 @@ Acad::ErrorStatus ReferenceExtents::of(const AcDbBlockReference* ref, AcDbExtent
 
 bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es) {
     if (ref->visibility() == AcDb::kInvisible) return false;
-    const bool turned = ref->rotation() != 0.0 || !is_world_z(ref->normal());
-    const Block* b = drawnBlock(ref->blockTableRecord(), turned);
+    const Block* b = drawnBlock(ref->blockTableRecord());
     if (!b || !b->carried) return false;
-    AcGeMatrix3d m;
-    // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
-    // and leaving its products out changes no bit.
-    if (!turned) m = shift_scale_shift(ref->position(), ref->scaleFactors(), b->origin);
-    const bool moved = !turned && keeps_axes(m) && (b->pointsOnly || is_shift(m));
-    // Beside other threads the outline's points are not walked again: those references are drawn.
-    if (!moved && (!b->outline || m_drawn)) return false;
+    const bool turned = ref->rotation() != 0.0 || !is_world_z(ref->normal());
     AcGePoint3d min(kNoExtent, kNoExtent, kNoExtent), max(-kNoExtent, -kNoExtent, -kNoExtent);
     bool any = false;
-    if (!moved) {
-        // A turn does not keep a box's corners: every point goes through what the recorder's
-        // transform is while the reference draws, as drawing moves it.
-        const std::vector<AcGePoint3d>& points = outlinePoints(ref->blockTableRecord());
-        if (m_outlineStub != ref->blockTableRecord().stub()) return false;
-        const AcGeMatrix3d drawn = AcGeMatrix3d::kIdentity * block_transform_of(ref);
-        for (const AcGePoint3d& p : points) widen_extents(drawn * p, min, max);
-        any = !points.empty();
-    } else if (b->pointsOnly) {
+    AcGeMatrix3d m;
+    bool plain = false;
+    // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
+    // and leaving its products out changes no bit where the factors are plain.
+    if (!turned) m = shift_scale_shift(ref->position(), ref->scaleFactors(), b->origin, plain);
+    if (plain && b->content.pointsOnly && keeps_axes(m)) {
         // Each moved coordinate follows one coordinate of the box: two corners give them all.
         if (b->any) {
             widen_extents(m * b->min, min, max);
@@ -280,12 +185,10 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
             any = true;
         }
     } else {
-        for (const vorn::gi::Primitive& p : b->primitives) {
-            m_moved = p;
-            for (AcGePoint3d& q : m_moved.points) q = m * q;
-            m_moved.center = m * p.center;
-            if (vorn::gi::add_primitive_extents(m_moved, min, max)) any = true;
-        }
+        // What the recorder's transform is while the reference draws.
+        const AcGeMatrix3d drawn = AcGeMatrix3d::kIdentity * (plain ? m : block_transform_of(ref, b->origin));
+        const DrawnContent& content = m_drawn ? m_drawn->m_content : m_content;
+        any = content.widen(b->content, drawn, m_stack, min, max);
     }
     switch (attributeExtents(ref, min, max)) {
     case Attributes::kLeft: return false;
