@@ -234,7 +234,19 @@ bool DrawnContent::widen(const Range& range, const AcGeMatrix3d& m, std::vector<
         switch (c.kind) {
         case Call::kPoints: {
             const AcGePoint3d* p = m_points.data() + c.first;
-            for (std::uint32_t k = 0; k < c.count; ++k) widen_extents(*xf * p[k], min, max);
+            if (xf == &AcGeMatrix3d::kIdentity) {
+                // The identity's product of a finite point is the point plus +0 in each coordinate
+                // (1 × x, then zeros of either sign added, the last +0): -0 becomes +0.
+                for (std::uint32_t k = 0; k < c.count; ++k) {
+                    const AcGePoint3d& q = p[k];
+                    if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z))
+                        widen_extents(AcGePoint3d(q.x + 0.0, q.y + 0.0, q.z + 0.0), min, max);
+                    else
+                        widen_extents(*xf * q, min, max);
+                }
+            } else {
+                for (std::uint32_t k = 0; k < c.count; ++k) widen_extents(*xf * p[k], min, max);
+            }
             any = true;
             break;
         }

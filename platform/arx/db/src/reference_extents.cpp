@@ -68,11 +68,13 @@ AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& s
 
 const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
     // References of one block mostly come in runs.
-    if (m_last && m_lastStub == id.stub()) return *m_last;
-    auto [it, fresh] = m_blocks.try_emplace(id.stub());
-    Block& b = it->second;
+    if (m_last != PointerNumbers::kNone && m_lastStub == id.stub()) return m_blocks[m_last];
+    bool fresh = false;
+    const std::uint32_t n = m_numbers.of(id.stub(), fresh);
+    if (fresh) m_blocks.emplace_back();
     m_lastStub = id.stub();
-    m_last = &b;
+    m_last = n;
+    Block& b = m_blocks[n];
     if (!fresh) return b;
     auto* btr = AcDbBlockTableRecord::cast(object_of(id));
     if (!btr) return b;
@@ -89,12 +91,13 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
 
 const ReferenceExtents::Block* ReferenceExtents::drawnBlock(const AcDbObjectId& id) {
     if (!m_drawn) return &block(id);
-    if (m_last && m_lastStub == id.stub()) return m_last;
-    auto it = m_drawn->m_blocks.find(id.stub());
-    if (it == m_drawn->m_blocks.end()) return nullptr;
-    m_lastStub = id.stub();
-    m_last = &it->second;
-    return m_last;
+    if (m_last == PointerNumbers::kNone || m_lastStub != id.stub()) {
+        const std::uint32_t n = m_drawn->m_numbers.find(id.stub());
+        if (n == PointerNumbers::kNone) return nullptr;
+        m_lastStub = id.stub();
+        m_last = n;
+    }
+    return &m_drawn->m_blocks[m_last];
 }
 
 void ReferenceExtents::drawBlocks(const AcDbBlockTable* table) {

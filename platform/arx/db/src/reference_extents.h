@@ -5,6 +5,7 @@
 
 #include "drawn_content.h"
 #include "internal.h"
+#include "pointer_numbers.h"
 
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
@@ -13,7 +14,6 @@
 #include <arx/db/polyline.h>
 #include <arx/gi/recorder.h>
 
-#include <unordered_map>
 #include <vector>
 
 namespace vorn::db {
@@ -69,9 +69,11 @@ private:
 
     const ReferenceExtents* m_drawn = nullptr;
 
-    std::unordered_map<const IdStub*, Block> m_blocks;
+    // Each block by its stub's number.
+    PointerNumbers m_numbers;
+    std::vector<Block> m_blocks;
     const IdStub* m_lastStub = nullptr;
-    const Block* m_last = nullptr;
+    std::uint32_t m_last = PointerNumbers::kNone;
     DrawnContent m_content;  // every block's, as block() keeps it
     std::vector<AcGeMatrix3d> m_stack;  // room for the transforms a block's content nests
     AcDbObjectIdArray m_owned;
