@@ -86,14 +86,13 @@ private:
         }
         bool circularArc(const AcGePoint3d& center, double radius, const AcGeVector3d& normal,
                          const AcGeVector3d& startVector, double sweepAngle, AcGiArcType) const override {
-            Call c;
-            c.kind = Call::kArc;
-            c.at = center;
-            c.size = radius;
-            c.normal = normal.normal();
-            c.direction = startVector.normal();
-            c.sweep = sweepAngle;
-            m_c.m_kept.m_calls.push_back(c);
+            Shape a;
+            a.at = center;
+            a.size = radius;
+            a.normal = normal.normal();
+            a.direction = startVector.normal();
+            a.sweep = sweepAngle;
+            m_c.shape(Call::kArc, a);
             return true;
         }
         bool polyline(Adesk::UInt32 n, const AcGePoint3d* pts, const AcGeVector3d*, Adesk::LongPtr) const override {
@@ -102,14 +101,13 @@ private:
         bool polygon(Adesk::UInt32 n, const AcGePoint3d* pts) const override { return m_c.points(n, pts); }
         bool text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
                   double height, double, double, const ACHAR* msg) const override {
-            Call c;
-            c.kind = Call::kText;
-            c.at = position;
-            c.normal = normal;
-            c.direction = direction;
-            c.size = height;
-            c.length = msg ? std::wcslen(msg) : 0;
-            m_c.m_kept.m_calls.push_back(c);
+            Shape t;
+            t.at = position;
+            t.normal = normal;
+            t.direction = direction;
+            t.size = height;
+            t.length = msg ? std::wcslen(msg) : 0;
+            m_c.shape(Call::kText, t);
             return true;
         }
         bool alignedText(const AcGePoint3d& at, const AcGePoint3d&, const AcGeVector3d& normal,
@@ -157,6 +155,14 @@ private:
         Capture& m_c;
     };
 
+    void shape(Call::Kind kind, const Shape& s) {
+        Call c;
+        c.kind = kind;
+        c.first = static_cast<std::uint32_t>(m_kept.m_shapes.size());
+        m_kept.m_shapes.push_back(s);
+        m_kept.m_calls.push_back(c);
+    }
+
     bool points(Adesk::UInt32 n, const AcGePoint3d* pts) {
         if (n == 0 || !pts) return false;
         auto& points = m_kept.m_points;
@@ -201,13 +207,57 @@ private:
     bool m_refused = false;
 };
 
-bool DrawnContent::keep(const AcDbBlockTableRecord* btr, Range& range) {
-    const std::size_t calls = m_calls.size(), points = m_points.size(), matrices = m_matrices.size();
-    Capture capture(*this);
-    draw_referenced_block(nullptr, btr, &capture);
-    if (!capture.kept() || m_calls.size() > UINT32_MAX || m_points.size() > UINT32_MAX) {
+bool DrawnContent::keepOutline(const AcDbBlockTableRecord* btr, Range& range) {
+    // The classes first: a block of others is left to the drawing at once, with nothing done twice.
+    for (const AcDbObjectId& id : btr->entityIds()) {
+        const AcDbObject* o = object_of(id);
+        const AcRxClass* c = o ? o->isA() : nullptr;
+        if (c != AcDbPolyline::desc() && c != AcDbLine::desc() && c != AcDbAttributeDefinition::desc()) return false;
+    }
+    const std::size_t calls = m_calls.size(), points = m_points.size();
+    for (const AcDbObjectId& id : btr->entityIds()) {
+        auto* e = AcDbEntity::cast(object_of(id));
+        if (!drawn_in_reference(e)) continue;
+        ReadGuard g(e);
+        const AcRxClass* c = e->isA();
+        const std::size_t first = m_points.size();
+        if (c == AcDbLine::desc()) {
+            append_drawn_points(static_cast<const AcDbLine*>(e), m_points);
+        } else if (c != AcDbPolyline::desc() || !append_drawn_points(static_cast<const AcDbPolyline*>(e), m_points)) {
+            m_calls.resize(calls);
+            m_points.resize(points);
+            return false;
+        }
+        if (m_points.size() == first) continue;
+        Call call;
+        call.first = static_cast<std::uint32_t>(first);
+        call.count = static_cast<std::uint32_t>(m_points.size() - first);
+        m_calls.push_back(call);
+    }
+    if (m_calls.size() > UINT32_MAX || m_points.size() > UINT32_MAX) {
         m_calls.resize(calls);
         m_points.resize(points);
+        return false;
+    }
+    range.first = static_cast<std::uint32_t>(calls);
+    range.last = static_cast<std::uint32_t>(m_calls.size());
+    range.pointsOnly = true;
+    return true;
+}
+
+bool DrawnContent::keep(const AcDbBlockTableRecord* btr, Range& range) {
+    // Most blocks are outlines, whose points are known without drawing; nothing of them nests, so no
+    // block around them matters.
+    if (keepOutline(btr, range)) return true;
+    const std::size_t calls = m_calls.size(), points = m_points.size(), shapes = m_shapes.size(),
+                      matrices = m_matrices.size();
+    Capture capture(*this);
+    draw_referenced_block(nullptr, btr, &capture);
+    if (!capture.kept() || m_calls.size() > UINT32_MAX || m_points.size() > UINT32_MAX ||
+        m_shapes.size() > UINT32_MAX || m_matrices.size() > UINT32_MAX) {
+        m_calls.resize(calls);
+        m_points.resize(points);
+        m_shapes.resize(shapes);
         m_matrices.resize(matrices);
         return false;
     }
@@ -252,17 +302,19 @@ bool DrawnContent::widen(const Range& range, const AcGeMatrix3d& m, std::vector<
         }
         case Call::kArc: {
             if (mirrors == 0) mirrors = xf->det() < 0 ? 1 : -1;
-            const vorn::gi::ArcPlacement a =
-                vorn::gi::place_arc(*xf, mirrors > 0, c.at, c.size, c.normal, c.direction, c.sweep);
-            vorn::gi::add_arc_extents(a, min, max);
+            const Shape& a = m_shapes[c.first];
+            vorn::gi::add_arc_extents(
+                vorn::gi::place_arc(*xf, mirrors > 0, a.at, a.size, a.normal, a.direction, a.sweep), min, max);
             any = true;
             break;
         }
-        case Call::kText:
-            vorn::gi::add_text_extents(vorn::gi::place_text(*xf, c.at, c.normal, c.direction, c.size), c.length, min,
+        case Call::kText: {
+            const Shape& t = m_shapes[c.first];
+            vorn::gi::add_text_extents(vorn::gi::place_text(*xf, t.at, t.normal, t.direction, t.size), t.length, min,
                                        max);
             any = true;
             break;
+        }
         case Call::kPush:
             stack.push_back(*xf * m_matrices[c.first]);
             xf = &stack.back();

@@ -36,19 +36,25 @@ public:
 
 private:
     class Capture;
+    // keep() for a block of lines and polylines of straight segments alone, without drawing them.
+    bool keepOutline(const AcDbBlockTableRecord* btr, Range& range);
     struct Call {
         enum Kind : std::uint8_t { kPoints, kArc, kText, kPush, kPop };
         Kind kind = kPoints;
-        // kPoints: the run of m_points; kPush: the index of its matrix in m_matrices.
+        // kPoints: the run of m_points; kArc, kText: the index of its shape in m_shapes; kPush: the
+        // index of its matrix in m_matrices.
         std::uint32_t first = 0, count = 0;
-        // kArc: the centre, unit normal and unit start vector, radius and sweep as drawn;
-        // kText: the position, normal, direction, height, and the number of characters.
+    };
+    // An arc: the centre, unit normal and unit start vector, radius and sweep as drawn; a text: the
+    // position, normal, direction, height, and the number of its characters.
+    struct Shape {
         AcGePoint3d at;
         AcGeVector3d normal, direction;
         double size = 0.0, sweep = 0.0;
         std::size_t length = 0;
     };
     std::vector<Call> m_calls;
+    std::vector<Shape> m_shapes;
     std::vector<AcGePoint3d> m_points;
     std::vector<AcGeMatrix3d> m_matrices;
 };

@@ -1,6 +1,7 @@
 // AcDbLine.
 #include "dxf_filer.h"
 #include "ocs.h"
+#include "reference_extents.h"
 
 #include <arx/db/line.h>
 #include <arx/ge/planar_curve.h>
@@ -54,6 +55,12 @@ bool AcDbLine::subWorldDraw(AcGiWorldDraw* wd) {
     AcGePoint3d pts[2] = {m_start, m_end};
     wd->geometry().polyline(2, pts);
     return true;
+}
+
+void vorn::db::append_drawn_points(const AcDbLine* line, std::vector<AcGePoint3d>& points) {
+    // As subWorldDraw: one polyline of its two ends, which the recorder moves through its transform.
+    points.push_back(line->startPoint());
+    points.push_back(line->endPoint());
 }
 
 Acad::ErrorStatus AcDbLine::subTransformBy(const AcGeMatrix3d& m) {

@@ -27,9 +27,10 @@ bool draw_referenced_block(const AcDbBlockReference* ref, const AcDbBlockTableRe
 // Whether a reference draws this entity of its block (draw_block_entities draws those alone).
 bool drawn_in_reference(const AcDbEntity* e);
 
-// Appends the points a polyline of straight segments without width draws, in the order it draws them
-// and before the recorder moves them through its transform. The polyline must be readable. False for
-// one that must be drawn (bands or arcs); it has then appended nothing.
+// Appends the points a line, or a polyline of straight segments without width, draws, in the order it
+// draws them and before the recorder moves them through its transform. The entity must be readable.
+// False for a polyline that must be drawn (bands or arcs); it has then appended nothing.
+void append_drawn_points(const AcDbLine* line, std::vector<AcGePoint3d>& points);
 bool append_drawn_points(const AcDbPolyline* pl, std::vector<AcGePoint3d>& points);
 
 // Remembers each block's content for as long as it lives: blocks must not change meanwhile (one
