@@ -23,13 +23,6 @@ namespace {
 using vorn::gi::kNoExtent;
 using vorn::gi::widen_extents;
 
-bool keeps_axes(const AcGeMatrix3d& m) {
-    for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 3; ++c)
-            if (r != c && m(r, c) != 0.0) return false;
-    return m(3, 3) == 1.0 && m(0, 0) != 0.0 && m(1, 1) != 0.0 && m(2, 2) != 0.0;
-}
-
 // T(position) · S(scale) · T(-origin), as AcGeMatrix3d's products of what its factories make give it,
 // to the bit, for finite factors and scales other than 0 (anything else is multiplied out). Each
 // entry of a product is a sum, in order, of four products of which most have a factor 1 (the other
@@ -44,23 +37,25 @@ bool keeps_axes(const AcGeMatrix3d& m) {
 // without the rotation's (which is not the same where an entry is not finite).
 AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& scale, const AcGePoint3d& origin,
                                bool& plain) {
-    const double p[3] = {position.x, position.y, position.z};
-    const double s[3] = {scale.sx, scale.sy, scale.sz};
-    const double u[3] = {-origin.x, -origin.y, -origin.z};
-    plain = true;
-    for (int i = 0; i < 3; ++i)
-        plain = plain && std::isfinite(p[i]) && std::isfinite(s[i]) && s[i] != 0.0 && std::isfinite(u[i]);
+    const double p0 = position.x, p1 = position.y, p2 = position.z;
+    const double s0 = scale.sx, s1 = scale.sy, s2 = scale.sz;
+    const double u0 = -origin.x, u1 = -origin.y, u2 = -origin.z;
+    // x - x is 0 for a finite x alone (NaN otherwise), and a sum of them 0 only when each is.
+    const double finite = (((p0 - p0) + (p1 - p1)) + ((p2 - p2) + (s0 - s0))) +
+                          (((s1 - s1) + (s2 - s2)) + ((u0 - u0) + ((u1 - u1) + (u2 - u2))));
+    plain = finite == 0.0 && s0 != 0.0 && s1 != 0.0 && s2 != 0.0;
     if (!plain)
         return AcGeMatrix3d::translation(position.asVector()) * AcGeMatrix3d::scaling(scale) *
                AcGeMatrix3d::translation(-origin.asVector());
-    const double z = (0.0 * (1.0 - s[0]) + 0.0 * (1.0 - s[1])) + 0.0 * (1.0 - s[2]);
+    const double z = (0.0 * (1.0 - s0) + 0.0 * (1.0 - s1)) + 0.0 * (1.0 - s2);
+    const double z0 = 0.0 * u0, z1 = 0.0 * u1, z2 = 0.0 * u2;
     AcGeMatrix3d m;
-    for (int r = 0; r < 3; ++r) {
-        double x[3];
-        for (int k = 0; k < 3; ++k) x[k] = (k == r ? s[r] : 0.0) * u[k];
-        m.entry[r][r] = s[r];
-        m.entry[r][3] = ((x[0] + x[1]) + x[2]) + (z + p[r]);
-    }
+    m.entry[0][0] = s0;
+    m.entry[1][1] = s1;
+    m.entry[2][2] = s2;
+    m.entry[0][3] = ((s0 * u0 + z1) + z2) + (z + p0);
+    m.entry[1][3] = ((z0 + s1 * u1) + z2) + (z + p1);
+    m.entry[2][3] = ((z0 + z1) + s2 * u2) + (z + p2);
     return m;
 }
 
@@ -180,7 +175,8 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
     // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
     // and leaving its products out changes no bit where the factors are plain.
     if (!turned) m = shift_scale_shift(ref->position(), ref->scaleFactors(), b->origin, plain);
-    if (plain && b->content.pointsOnly && keeps_axes(m)) {
+    // A plain shift and scale keeps the axes: its entries off the diagonal are zeros.
+    if (plain && b->content.pointsOnly) {
         // Each moved coordinate follows one coordinate of the box: two corners give them all.
         if (b->any) {
             widen_extents(m * b->min, min, max);
