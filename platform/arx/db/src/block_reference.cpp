@@ -392,6 +392,10 @@ Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing) {
     return Acad::eOk;
 }
 
+const vorn::db::OneOrMore<AcDbObjectId>& vorn::db::ObjectAccess::attributes(const AcDbBlockReference* r) {
+    return r->m_attributes;
+}
+
 void AcDbBlockReference::ownedIds(AcDbObjectIdArray& ids) const {
     for (const AcDbObjectId& id : m_attributes) ids.append(id);
     if (!m_seqend.id().isNull()) ids.append(m_seqend.id());

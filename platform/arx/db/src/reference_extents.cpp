@@ -102,21 +102,20 @@ void ReferenceExtents::drawBlocks(const AcDbBlockTable* table) {
 
 ReferenceExtents::Attributes ReferenceExtents::attributeExtents(const AcDbBlockReference* ref, AcGePoint3d& min,
                                                                 AcGePoint3d& max) {
-    m_owned.removeAll();
-    ObjectAccess::ownedIds(ref, m_owned);
+    const OneOrMore<AcDbObjectId>& owned = ObjectAccess::attributes(ref);
+    if (owned.empty()) return Attributes::kNone;
     if (!m_drawn) {
         // The box drawing them into a recorder gives, point by point in the same order, where each
         // draws as a plain text does.
         AcGePoint3d lo(kNoExtent, kNoExtent, kNoExtent), hi(-kNoExtent, -kNoExtent, -kNoExtent);
         bool any = false, plain = true;
-        for (const AcDbObjectId& id : m_owned) {
+        for (const AcDbObjectId& id : owned) {
             AcDbObject* o = object_of(id);
             if (!o) continue;
-            // The class itself first: one comparison where a cast walks the class tree (the end of
-            // the sequence, owned beside the attributes, is never one).
+            // The class itself first: one comparison where a cast walks the class tree.
             AcRxClass* c = o->isA();
             const bool attribute = c == AcDbAttribute::desc();
-            if (!attribute && (c == AcDbSequenceEnd::desc() || !AcDbAttribute::cast(o))) continue;
+            if (!attribute && !AcDbAttribute::cast(o)) continue;
             if (o->isErased()) continue;
             // A module's subclass of an attribute may draw otherwise: all are drawn then.
             if (!attribute) {
@@ -137,7 +136,7 @@ ReferenceExtents::Attributes ReferenceExtents::attributeExtents(const AcDbBlockR
         }
     }
     m_attributes.clear();
-    for (const AcDbObjectId& id : m_owned) {
+    for (const AcDbObjectId& id : owned) {
         auto* a = AcDbAttribute::cast(object_of(id));
         if (!a || a->isErased()) continue;
         if (m_drawn) {
@@ -164,7 +163,8 @@ Acad::ErrorStatus ReferenceExtents::of(const AcDbBlockReference* ref, AcDbExtent
 }
 
 bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es) {
-    if (ref->visibility() == AcDb::kInvisible) return false;
+    // A module's subclass of a reference may draw otherwise.
+    if (ref->isA() != AcDbBlockReference::desc() || ref->visibility() == AcDb::kInvisible) return false;
     const Block* b = drawnBlock(ref->blockTableRecord());
     if (!b || !b->carried) return false;
     const bool turned = ref->rotation() != 0.0 || !is_world_z(ref->normal());

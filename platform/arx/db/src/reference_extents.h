@@ -77,7 +77,6 @@ private:
     std::uint32_t m_last = PointerNumbers::kNone;
     DrawnContent m_content;  // every block's, as block() keeps it
     std::vector<AcGeMatrix3d> m_stack;  // room for the transforms a block's content nests
-    AcDbObjectIdArray m_owned;
     vorn::gi::Recorder m_attributes;
 };
 
