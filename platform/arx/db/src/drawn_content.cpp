@@ -166,11 +166,9 @@ private:
     bool points(Adesk::UInt32 n, const AcGePoint3d* pts) {
         if (n == 0 || !pts) return false;
         auto& points = m_kept.m_points;
-        Call c;
-        c.first = static_cast<std::uint32_t>(points.size());
+        const std::size_t first = points.size();
         points.insert(points.end(), pts, pts + n);
-        c.count = n;
-        m_kept.m_calls.push_back(c);
+        m_kept.pointsFrom(first);
         return true;
     }
 
@@ -183,15 +181,9 @@ private:
         }
         if (c == AcDbPolyline::desc()) {
             // The vertices the polyline's drawing would pass, without its curve's form.
-            auto& points = m_kept.m_points;
-            const std::size_t first = points.size();
-            if (append_drawn_points(static_cast<const AcDbPolyline*>(e), points)) {
-                if (points.size() > first) {
-                    Call call;
-                    call.first = static_cast<std::uint32_t>(first);
-                    call.count = static_cast<std::uint32_t>(points.size() - first);
-                    m_kept.m_calls.push_back(call);
-                }
+            const std::size_t first = m_kept.m_points.size();
+            if (append_drawn_points(static_cast<const AcDbPolyline*>(e), m_kept.m_points)) {
+                m_kept.pointsFrom(first);
                 return true;
             }
         }
@@ -207,6 +199,39 @@ private:
     bool m_refused = false;
 };
 
+DrawnContent::Mark DrawnContent::mark() const {
+    return {m_calls.size(), m_points.size(), m_shapes.size(), m_matrices.size()};
+}
+
+void DrawnContent::drop(const Mark& since) {
+    m_calls.resize(since.calls);
+    m_points.resize(since.points);
+    m_shapes.resize(since.shapes);
+    m_matrices.resize(since.matrices);
+}
+
+bool DrawnContent::close(const Mark& since, Range& range) {
+    if (m_calls.size() > UINT32_MAX || m_points.size() > UINT32_MAX || m_shapes.size() > UINT32_MAX ||
+        m_matrices.size() > UINT32_MAX) {
+        drop(since);
+        return false;
+    }
+    range.first = static_cast<std::uint32_t>(since.calls);
+    range.last = static_cast<std::uint32_t>(m_calls.size());
+    range.pointsOnly = true;
+    for (std::size_t i = since.calls; i < m_calls.size(); ++i)
+        if (m_calls[i].kind != Call::kPoints) range.pointsOnly = false;
+    return true;
+}
+
+void DrawnContent::pointsFrom(std::size_t first) {
+    if (m_points.size() == first) return;
+    Call c;
+    c.first = static_cast<std::uint32_t>(first);
+    c.count = static_cast<std::uint32_t>(m_points.size() - first);
+    m_calls.push_back(c);
+}
+
 bool DrawnContent::keepOutline(const AcDbBlockTableRecord* btr, Range& range) {
     // The classes first: a block of others is left to the drawing at once, with nothing done twice.
     for (const AcDbObjectId& id : btr->entityIds()) {
@@ -214,7 +239,7 @@ bool DrawnContent::keepOutline(const AcDbBlockTableRecord* btr, Range& range) {
         const AcRxClass* c = o ? o->isA() : nullptr;
         if (c != AcDbPolyline::desc() && c != AcDbLine::desc() && c != AcDbAttributeDefinition::desc()) return false;
     }
-    const std::size_t calls = m_calls.size(), points = m_points.size();
+    const Mark since = mark();
     for (const AcDbObjectId& id : btr->entityIds()) {
         auto* e = AcDbEntity::cast(object_of(id));
         if (!drawn_in_reference(e)) continue;
@@ -224,49 +249,26 @@ bool DrawnContent::keepOutline(const AcDbBlockTableRecord* btr, Range& range) {
         if (c == AcDbLine::desc()) {
             append_drawn_points(static_cast<const AcDbLine*>(e), m_points);
         } else if (c != AcDbPolyline::desc() || !append_drawn_points(static_cast<const AcDbPolyline*>(e), m_points)) {
-            m_calls.resize(calls);
-            m_points.resize(points);
+            drop(since);
             return false;
         }
-        if (m_points.size() == first) continue;
-        Call call;
-        call.first = static_cast<std::uint32_t>(first);
-        call.count = static_cast<std::uint32_t>(m_points.size() - first);
-        m_calls.push_back(call);
+        pointsFrom(first);
     }
-    if (m_calls.size() > UINT32_MAX || m_points.size() > UINT32_MAX) {
-        m_calls.resize(calls);
-        m_points.resize(points);
-        return false;
-    }
-    range.first = static_cast<std::uint32_t>(calls);
-    range.last = static_cast<std::uint32_t>(m_calls.size());
-    range.pointsOnly = true;
-    return true;
+    return close(since, range);
 }
 
 bool DrawnContent::keep(const AcDbBlockTableRecord* btr, Range& range) {
     // Most blocks are outlines, whose points are known without drawing; nothing of them nests, so no
     // block around them matters.
     if (keepOutline(btr, range)) return true;
-    const std::size_t calls = m_calls.size(), points = m_points.size(), shapes = m_shapes.size(),
-                      matrices = m_matrices.size();
+    const Mark since = mark();
     Capture capture(*this);
     draw_referenced_block(nullptr, btr, &capture);
-    if (!capture.kept() || m_calls.size() > UINT32_MAX || m_points.size() > UINT32_MAX ||
-        m_shapes.size() > UINT32_MAX || m_matrices.size() > UINT32_MAX) {
-        m_calls.resize(calls);
-        m_points.resize(points);
-        m_shapes.resize(shapes);
-        m_matrices.resize(matrices);
+    if (!capture.kept()) {
+        drop(since);
         return false;
     }
-    range.first = static_cast<std::uint32_t>(calls);
-    range.last = static_cast<std::uint32_t>(m_calls.size());
-    range.pointsOnly = true;
-    for (std::size_t i = calls; i < m_calls.size(); ++i)
-        if (m_calls[i].kind != Call::kPoints) range.pointsOnly = false;
-    return true;
+    return close(since, range);
 }
 
 bool DrawnContent::widen(const Range& range, const AcGeMatrix3d& m, std::vector<AcGeMatrix3d>& stack,

@@ -38,6 +38,16 @@ private:
     class Capture;
     // keep() for a block of lines and polylines of straight segments alone, without drawing them.
     bool keepOutline(const AcDbBlockTableRecord* btr, Range& range);
+    // How much was kept before a block's content: what it adds is dropped again, or closed into its
+    // range (false, dropped, where the numbers of a range would not hold it).
+    struct Mark {
+        std::size_t calls, points, shapes, matrices;
+    };
+    Mark mark() const;
+    void drop(const Mark& since);
+    bool close(const Mark& since, Range& range);
+    // A call for the points kept from `first` on, if any.
+    void pointsFrom(std::size_t first);
     struct Call {
         enum Kind : std::uint8_t { kPoints, kArc, kText, kPush, kPop };
         Kind kind = kPoints;

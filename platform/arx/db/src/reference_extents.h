@@ -47,7 +47,7 @@ public:
     // The same where they come from the block's drawn content without drawing the reference (es is
     // then what of() gives); false where it must be drawn.
     bool carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es);
-    // Draws the content of every block but the layouts', for threads that take it from here.
+    // Keeps the content of every block but the layouts', for threads that take it from here.
     void drawBlocks(const AcDbBlockTable* table);
 
 private:
