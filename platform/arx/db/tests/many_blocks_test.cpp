@@ -442,3 +442,42 @@ TEST(ManyBlocks, DrawnBoxOfEveryKindOfContentInEveryPlacementIsEveryEntityDrawn)
 }
 
 }  // namespace
+
+namespace {
+
+// A module's reference that draws a mark of its own above its block, as a module's class may.
+class MarkedReference : public AcDbBlockReference {
+public:
+    ACRX_DECLARE_MEMBERS(MarkedReference);
+    MarkedReference(const AcGePoint3d& at, AcDbObjectId block) : AcDbBlockReference(at, block) {}
+
+protected:
+    bool subWorldDraw(AcGiWorldDraw* wd) override {
+        AcDbBlockReference::subWorldDraw(wd);
+        AcGePoint3d mark[2] = {position(), position() + AcGeVector3d(0, 50, 0)};
+        wd->geometry().polyline(2, mark);
+        return true;
+    }
+};
+ACRX_NO_CONS_DEFINE_MEMBERS(MarkedReference, AcDbBlockReference)
+
+// The view's fit takes what a module's reference draws, not only what its block holds.
+TEST(ManyBlocks, DrawnBoxOfAModulesReferenceIsWhatItDraws) {
+    MarkedReference::rxInit();
+    AcDbDatabase db;
+    auto* outline = new AcDbPolyline;
+    outline->addVertexAt(0, {0, 0});
+    outline->addVertexAt(1, {0.2, 0});
+    outline->addVertexAt(2, {0.2, 0.1});
+    outline->setClosed(true);
+    AcDbObjectId block = dbtest::make_block(db, L"ZNAČKA", {outline});
+    AcDbObjectIdArray ids;
+    ids.append(dbtest::add(db, new AcDbBlockReference({5432100.0, 1234500.0, 0}, block)));
+    ids.append(dbtest::add(db, new MarkedReference({5432110.0, 1234505.0, 0}, block)));
+    AcGePoint3d min, max;
+    ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
+    EXPECT_EQ(max.y, 1234555.0);
+    ASSERT_NO_FATAL_FAILURE(expect_box_of_each_drawn(ids, min, max));
+}
+
+}  // namespace
