@@ -97,13 +97,19 @@ AcGeMatrix3d AcDbBlockReference::blockTransform() const {
 
 AcGeMatrix3d vorn::db::block_transform_of(const AcDbBlockReference* r) { return r->transformOf(); }
 
-AcGeMatrix3d AcDbBlockReference::transformOf() const {
+AcGeMatrix3d vorn::db::block_transform_of(const AcDbBlockReference* r, const AcGePoint3d& blockOrigin) {
+    return r->transformOf(blockOrigin);
+}
+
+AcGeMatrix3d AcDbBlockReference::transformOf() const { return transformOf(block_origin(m_block)); }
+
+AcGeMatrix3d AcDbBlockReference::transformOf(const AcGePoint3d& blockOrigin) const {
     const vorn::db::ReferenceRarelySet& r = rarely();
     AcGeMatrix3d m = AcGeMatrix3d::translation(m_pos.asVector());
     if (!vorn::db::is_world_z(r.normal)) m = m * AcGeMatrix3d::planeToWorld(r.normal);
     m = m * AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis);
     m = m * AcGeMatrix3d::scaling(r.scale);
-    m = m * AcGeMatrix3d::translation(-block_origin(m_block).asVector());
+    m = m * AcGeMatrix3d::translation(-blockOrigin.asVector());
     return m;
 }
 
@@ -245,16 +251,20 @@ void vorn::db::draw_block_entities(const AcDbBlockTableRecord* btr, AcGiWorldDra
     }
 }
 
+bool vorn::db::draw_referenced_block(const AcDbBlockReference* ref, const AcDbBlockTableRecord* btr,
+                                     AcGiWorldDraw* wd) {
+    if (!btr || g_drawDepth >= kMaxNesting || being_drawn(btr)) return false;
+    g_drawing[g_drawDepth++] = btr;
+    vorn::db::ReadGuard g(btr);
+    if (ref) wd->geometry().pushModelTransform(vorn::db::block_transform_of(ref));
+    vorn::db::draw_block_entities(btr, wd);
+    if (ref) wd->geometry().popModelTransform();
+    --g_drawDepth;
+    return true;
+}
+
 bool AcDbBlockReference::subWorldDraw(AcGiWorldDraw* wd) {
-    auto* btr = AcDbBlockTableRecord::cast(vorn::db::object_of(m_block));
-    if (btr && g_drawDepth < kMaxNesting && !being_drawn(btr)) {
-        g_drawing[g_drawDepth++] = btr;
-        vorn::db::ReadGuard g(btr);
-        wd->geometry().pushModelTransform(transformOf());
-        vorn::db::draw_block_entities(btr, wd);
-        wd->geometry().popModelTransform();
-        --g_drawDepth;
-    }
+    vorn::db::draw_referenced_block(this, AcDbBlockTableRecord::cast(vorn::db::object_of(m_block)), wd);
     for (AcDbAttribute* a : m_pending) wd->geometry().draw(a);
     for (const AcDbObjectId& id : m_attributes) {
         auto* a = AcDbAttribute::cast(vorn::db::object_of(id));
@@ -380,6 +390,10 @@ Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing) {
             o->erase(erasing);
         }
     return Acad::eOk;
+}
+
+const vorn::db::OneOrMore<AcDbObjectId>& vorn::db::ObjectAccess::attributes(const AcDbBlockReference* r) {
+    return r->m_attributes;
 }
 
 void AcDbBlockReference::ownedIds(AcDbObjectIdArray& ids) const {

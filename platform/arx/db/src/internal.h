@@ -22,6 +22,7 @@ class AcDbText;
 class AcDbBlockTableRecord;
 class AcDbKeptEntity;
 class AcDbSymbolTable;
+class AcDbBlockReference;
 namespace vorn::ge {
 class PlanarCurve;
 }
@@ -383,6 +384,9 @@ inline void references_moved(const AcDbDatabase* db) {
 }
 
 // Privileged access to objects for the database's own machinery.
+template <class T>
+class OneOrMore;
+
 class ObjectAccess {
 public:
     enum Flag : std::uint16_t {
@@ -416,6 +420,8 @@ public:
     static ObjectExtras& extras(const AcDbObject* o);
     static ObjectExtras* extrasIfAny(const AcDbObject* o);
     static void ownedIds(const AcDbObject* o, AcDbObjectIdArray& ids) { o->ownedIds(ids); }
+    // A reference's attributes in the order it draws them (those in the database).
+    static const OneOrMore<AcDbObjectId>& attributes(const AcDbBlockReference* r);
     static void translateIds(AcDbObject* o, AcDbIdMapping& m) { o->translateIds(m); }
     static bool setCurve(AcDbCurve* c, const vorn::ge::PlanarCurve& g);
     static void placePending(AcDbEntity* e) { e->placePending(); }

@@ -310,6 +310,9 @@ bool vorn::db::append_drawn_points(const AcDbPolyline* pl, std::vector<AcGePoint
     }
     if (verts.size() < 2) return true;
     const vorn::ge::PlaneFrame frame = vorn::ge::PlaneFrame::fromNormal(pl->m_normal, pl->m_elevation);
+    // Room made as the vector grows, not for this polyline alone: points of many are appended.
+    if (points.capacity() < points.size() + verts.size())
+        points.reserve(std::max(points.size() + verts.size(), 2 * points.capacity()));
     for (const AcDbPolyline::Vertex& v : verts) points.push_back(frame.toWorld(v.pt));
     return true;
 }

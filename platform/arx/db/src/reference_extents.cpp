@@ -1,29 +1,19 @@
-// Block references' extents from their block's content drawn once (see reference_extents.h).
+// Block references' extents from their block's content kept once (see reference_extents.h).
 //
 // A reference draws its block's entities through its transform M: every point p becomes M * p.
 // Where M keeps the axes (no rotation, the normal is Z, its off-diagonal entries are exactly zero)
 // each coordinate of M * p grows or falls with that coordinate of p alone, and rounding keeps that
-// order: the box of the moved points is the moved box of the points, to the last bit. An arc's or a
-// text's extents are worked out after the move, from its moved centre or start: those are exact
-// only when M is a shift, and are then worked out from the moved primitive itself.
+// order: the box of the moved points is the moved box of the points, to the last bit. Anything else
+// (arcs, texts, nested transforms, turned references) is placed again from the kept calls through the
+// recorder's transform, as drawing places it.
 #include "reference_extents.h"
 #include "ocs.h"
 
-#include <arx/db/circle.h>
-#include <arx/db/hatch.h>
-#include <arx/db/line.h>
-#include <arx/db/mtext.h>
 #include <arx/db/open.h>
-#include <arx/db/point.h>
-#include <arx/db/polyline.h>
 #include <arx/db/polyline2d.h>
-#include <arx/db/region.h>
-#include <arx/db/spline.h>
 #include <arx/db/text.h>
 #include <arx/ge/scale3d.h>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace vorn::db {
@@ -32,13 +22,6 @@ namespace {
 
 using vorn::gi::kNoExtent;
 using vorn::gi::widen_extents;
-
-bool keeps_axes(const AcGeMatrix3d& m) {
-    for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 3; ++c)
-            if (r != c && m(r, c) != 0.0) return false;
-    return m(3, 3) == 1.0 && m(0, 0) != 0.0 && m(1, 1) != 0.0 && m(2, 2) != 0.0;
-}
 
 // T(position) · S(scale) · T(-origin), as AcGeMatrix3d's products of what its factories make give it,
 // to the bit, for finite factors and scales other than 0 (anything else is multiplied out). Each
@@ -50,136 +33,66 @@ bool keeps_axes(const AcGeMatrix3d& m) {
 //   +0 × t_k are each t_k); the last row (+0, +0, +0, 1).
 // - that · T(u), u = -origin: again the diagonal s and +0 off it; the last column
 //   ((x0 + x1) + x2) + a_r, where x_r = s_r · u_r and x_k = +0 · u_k beside it; the last row as before.
-AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& scale, const AcGePoint3d& origin) {
-    const double p[3] = {position.x, position.y, position.z};
-    const double s[3] = {scale.sx, scale.sy, scale.sz};
-    const double u[3] = {-origin.x, -origin.y, -origin.z};
-    bool plain = true;
-    for (int i = 0; i < 3; ++i)
-        plain = plain && std::isfinite(p[i]) && std::isfinite(s[i]) && s[i] != 0.0 && std::isfinite(u[i]);
+// plain: the factors were such; otherwise the matrix is the products of the factories' matrices,
+// without the rotation's (which is not the same where an entry is not finite).
+AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& scale, const AcGePoint3d& origin,
+                               bool& plain) {
+    const double p0 = position.x, p1 = position.y, p2 = position.z;
+    const double s0 = scale.sx, s1 = scale.sy, s2 = scale.sz;
+    const double u0 = -origin.x, u1 = -origin.y, u2 = -origin.z;
+    // x - x is 0 for a finite x alone (NaN otherwise), and a sum of them 0 only when each is.
+    const double finite = (((p0 - p0) + (p1 - p1)) + ((p2 - p2) + (s0 - s0))) +
+                          (((s1 - s1) + (s2 - s2)) + ((u0 - u0) + ((u1 - u1) + (u2 - u2))));
+    plain = finite == 0.0 && s0 != 0.0 && s1 != 0.0 && s2 != 0.0;
     if (!plain)
         return AcGeMatrix3d::translation(position.asVector()) * AcGeMatrix3d::scaling(scale) *
                AcGeMatrix3d::translation(-origin.asVector());
-    const double z = (0.0 * (1.0 - s[0]) + 0.0 * (1.0 - s[1])) + 0.0 * (1.0 - s[2]);
+    const double z = (0.0 * (1.0 - s0) + 0.0 * (1.0 - s1)) + 0.0 * (1.0 - s2);
+    const double z0 = 0.0 * u0, z1 = 0.0 * u1, z2 = 0.0 * u2;
     AcGeMatrix3d m;
-    for (int r = 0; r < 3; ++r) {
-        double x[3];
-        for (int k = 0; k < 3; ++k) x[k] = (k == r ? s[r] : 0.0) * u[k];
-        m.entry[r][r] = s[r];
-        m.entry[r][3] = ((x[0] + x[1]) + x[2]) + (z + p[r]);
-    }
+    m.entry[0][0] = s0;
+    m.entry[1][1] = s1;
+    m.entry[2][2] = s2;
+    m.entry[0][3] = ((s0 * u0 + z1) + z2) + (z + p0);
+    m.entry[1][3] = ((z0 + s1 * u1) + z2) + (z + p1);
+    m.entry[2][3] = ((z0 + z1) + s2 * u2) + (z + p2);
     return m;
-}
-
-bool is_shift(const AcGeMatrix3d& m) { return m(0, 0) == 1.0 && m(1, 1) == 1.0 && m(2, 2) == 1.0; }
-
-// Built-in entities that draw in their own coordinates, whatever transform they are drawn through,
-// and push none of their own. The class must be the very one: a module's subclass may draw otherwise.
-bool draws_alike_anywhere(const AcDbEntity* e) {
-    static const std::array<AcRxClass*, 15> classes = {
-        AcDbLine::desc(),     AcDbCircle::desc(),     AcDbArc::desc(),        AcDbPoint::desc(),
-        AcDbPolyline::desc(), AcDb2dPolyline::desc(), AcDb3dPolyline::desc(), AcDbSpline::desc(),
-        AcDbEllipse::desc(),  AcDbText::desc(),       AcDbAttributeDefinition::desc(),
-        AcDbMText::desc(),    AcDbHatch::desc(),      AcDbSolid::desc(),      AcDbRegion::desc()};
-    AcRxClass* c = e->isA();
-    return std::find(classes.begin(), classes.end(), c) != classes.end();
-}
-
-// The points a block's content draws, in the order drawing gives them, where all of it is lines and
-// polylines of straight segments without width; false where it must be drawn.
-bool content_points(const AcDbBlockTableRecord* btr, std::vector<AcGePoint3d>& points) {
-    for (const AcDbObjectId& eid : btr->entityIds()) {
-        auto* e = AcDbEntity::cast(object_of(eid));
-        if (!drawn_in_reference(e)) continue;
-        ReadGuard g(e);
-        AcRxClass* c = e->isA();
-        if (c == AcDbLine::desc()) append_drawn_points(static_cast<const AcDbLine*>(e), points);
-        else if (c != AcDbPolyline::desc() || !append_drawn_points(static_cast<const AcDbPolyline*>(e), points))
-            return false;
-    }
-    return true;
 }
 
 }  // namespace
 
-const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id, bool drawn) {
+const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
     // References of one block mostly come in runs.
-    if (m_last && m_lastStub == id.stub() && (!drawn || m_last->complete)) return *m_last;
-    auto [it, fresh] = m_blocks.try_emplace(id.stub());
-    Block& b = it->second;
+    if (m_last != PointerNumbers::kNone && m_lastStub == id.stub()) return m_blocks[m_last];
+    bool fresh = false;
+    const std::uint32_t n = m_numbers.of(id.stub(), fresh);
+    if (fresh) m_blocks.emplace_back();
     m_lastStub = id.stub();
-    m_last = &b;
-    if (!fresh) {
-        if (drawn && !b.complete) drawContent(id, b);
-        return b;
-    }
-    b.complete = true;
+    m_last = n;
+    Block& b = m_blocks[n];
+    if (!fresh) return b;
     auto* btr = AcDbBlockTableRecord::cast(object_of(id));
     if (!btr) return b;
     ReadGuard g(btr);
     b.origin = btr->origin();
-    for (const AcDbObjectId& eid : btr->entityIds()) {
-        auto* e = AcDbEntity::cast(object_of(eid));
-        if (e && !e->isErased() && !draws_alike_anywhere(e)) return b;
-    }
+    if (!m_content.keep(btr, b.content)) return b;
     b.carried = true;
     b.min.set(kNoExtent, kNoExtent, kNoExtent);
     b.max.set(-kNoExtent, -kNoExtent, -kNoExtent);
-    // Most blocks are outlines: their points give the box without drawing. The box is of the points
-    // as the recorder moves them through no transform.
-    m_outline.clear();
-    m_outlineStub = nullptr;
-    if (content_points(btr, m_outline)) {
-        b.outline = true;
-        m_outlineStub = id.stub();
-        const AcGeMatrix3d& none = AcGeMatrix3d::kIdentity;
-        for (const AcGePoint3d& p : m_outline) widen_extents(none * p, b.min, b.max);
-        b.any = !m_outline.empty();
-        return b;
-    }
-    b.complete = false;
-    if (drawn) drawContent(id, b);
+    // The box of the points as the recorder moves them through no transform.
+    if (b.content.pointsOnly) b.any = m_content.widen(b.content, AcGeMatrix3d::kIdentity, m_stack, b.min, b.max);
     return b;
 }
 
-void ReferenceExtents::drawContent(const AcDbObjectId& id, Block& b) {
-    b.complete = true;
-    auto* btr = AcDbBlockTableRecord::cast(object_of(id));
-    if (!btr) return;
-    ReadGuard g(btr);
-    // One recorder for every block: only the drawn geometry is read from it, never its traits.
-    m_content.clear();
-    draw_block_entities(btr, &m_content);
-    for (const vorn::gi::Primitive& p : m_content.primitives()) {
-        using K = vorn::gi::Primitive;
-        if (p.kind != K::kPolyline && p.kind != K::kPolygon && p.kind != K::kXline && p.kind != K::kRay)
-            b.pointsOnly = false;
-        if (vorn::gi::add_primitive_extents(p, b.min, b.max)) b.any = true;
+const ReferenceExtents::Block* ReferenceExtents::drawnBlock(const AcDbObjectId& id) {
+    if (!m_drawn) return &block(id);
+    if (m_last == PointerNumbers::kNone || m_lastStub != id.stub()) {
+        const std::uint32_t n = m_drawn->m_numbers.find(id.stub());
+        if (n == PointerNumbers::kNone) return nullptr;
+        m_lastStub = id.stub();
+        m_last = n;
     }
-    if (!b.pointsOnly) b.primitives = m_content.primitives();
-}
-
-const ReferenceExtents::Block* ReferenceExtents::drawnBlock(const AcDbObjectId& id, bool turned) {
-    // A turned reference takes only an outline's points: a block that is none is not drawn for it.
-    if (!m_drawn) return &block(id, !turned);
-    if (m_last && m_lastStub == id.stub()) return m_last;
-    auto it = m_drawn->m_blocks.find(id.stub());
-    if (it == m_drawn->m_blocks.end()) return nullptr;
-    m_lastStub = id.stub();
-    m_last = &it->second;
-    return m_last;
-}
-
-const std::vector<AcGePoint3d>& ReferenceExtents::outlinePoints(const AcDbObjectId& id) {
-    if (m_outlineStub == id.stub()) return m_outline;
-    m_outline.clear();
-    m_outlineStub = nullptr;
-    // Only a block block() found an outline is asked for: it walks alike again.
-    if (auto* btr = AcDbBlockTableRecord::cast(object_of(id))) {
-        ReadGuard g(btr);
-        if (content_points(btr, m_outline)) m_outlineStub = id.stub();
-    }
-    return m_outline;
+    return &m_drawn->m_blocks[m_last];
 }
 
 void ReferenceExtents::drawBlocks(const AcDbBlockTable* table) {
@@ -189,21 +102,20 @@ void ReferenceExtents::drawBlocks(const AcDbBlockTable* table) {
 
 ReferenceExtents::Attributes ReferenceExtents::attributeExtents(const AcDbBlockReference* ref, AcGePoint3d& min,
                                                                 AcGePoint3d& max) {
-    m_owned.removeAll();
-    ObjectAccess::ownedIds(ref, m_owned);
+    const OneOrMore<AcDbObjectId>& owned = ObjectAccess::attributes(ref);
+    if (owned.empty()) return Attributes::kNone;
     if (!m_drawn) {
         // The box drawing them into a recorder gives, point by point in the same order, where each
         // draws as a plain text does.
         AcGePoint3d lo(kNoExtent, kNoExtent, kNoExtent), hi(-kNoExtent, -kNoExtent, -kNoExtent);
         bool any = false, plain = true;
-        for (const AcDbObjectId& id : m_owned) {
+        for (const AcDbObjectId& id : owned) {
             AcDbObject* o = object_of(id);
             if (!o) continue;
-            // The class itself first: one comparison where a cast walks the class tree (the end of
-            // the sequence, owned beside the attributes, is never one).
+            // The class itself first: one comparison where a cast walks the class tree.
             AcRxClass* c = o->isA();
             const bool attribute = c == AcDbAttribute::desc();
-            if (!attribute && (c == AcDbSequenceEnd::desc() || !AcDbAttribute::cast(o))) continue;
+            if (!attribute && !AcDbAttribute::cast(o)) continue;
             if (o->isErased()) continue;
             // A module's subclass of an attribute may draw otherwise: all are drawn then.
             if (!attribute) {
@@ -224,7 +136,7 @@ ReferenceExtents::Attributes ReferenceExtents::attributeExtents(const AcDbBlockR
         }
     }
     m_attributes.clear();
-    for (const AcDbObjectId& id : m_owned) {
+    for (const AcDbObjectId& id : owned) {
         auto* a = AcDbAttribute::cast(object_of(id));
         if (!a || a->isErased()) continue;
         if (m_drawn) {
@@ -251,28 +163,20 @@ Acad::ErrorStatus ReferenceExtents::of(const AcDbBlockReference* ref, AcDbExtent
 }
 
 bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es) {
-    if (ref->visibility() == AcDb::kInvisible) return false;
-    const bool turned = ref->rotation() != 0.0 || !is_world_z(ref->normal());
-    const Block* b = drawnBlock(ref->blockTableRecord(), turned);
+    // A module's subclass of a reference may draw otherwise.
+    if (ref->isA() != AcDbBlockReference::desc() || ref->visibility() == AcDb::kInvisible) return false;
+    const Block* b = drawnBlock(ref->blockTableRecord());
     if (!b || !b->carried) return false;
-    AcGeMatrix3d m;
-    // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
-    // and leaving its products out changes no bit.
-    if (!turned) m = shift_scale_shift(ref->position(), ref->scaleFactors(), b->origin);
-    const bool moved = !turned && keeps_axes(m) && (b->pointsOnly || is_shift(m));
-    // Beside other threads the outline's points are not walked again: those references are drawn.
-    if (!moved && (!b->outline || m_drawn)) return false;
+    const bool turned = ref->rotation() != 0.0 || !is_world_z(ref->normal());
     AcGePoint3d min(kNoExtent, kNoExtent, kNoExtent), max(-kNoExtent, -kNoExtent, -kNoExtent);
     bool any = false;
-    if (!moved) {
-        // A turn does not keep a box's corners: every point goes through what the recorder's
-        // transform is while the reference draws, as drawing moves it.
-        const std::vector<AcGePoint3d>& points = outlinePoints(ref->blockTableRecord());
-        if (m_outlineStub != ref->blockTableRecord().stub()) return false;
-        const AcGeMatrix3d drawn = AcGeMatrix3d::kIdentity * block_transform_of(ref);
-        for (const AcGePoint3d& p : points) widen_extents(drawn * p, min, max);
-        any = !points.empty();
-    } else if (b->pointsOnly) {
+    AcGeMatrix3d m;
+    bool plain = false;
+    // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
+    // and leaving its products out changes no bit where the factors are plain.
+    if (!turned) m = shift_scale_shift(ref->position(), ref->scaleFactors(), b->origin, plain);
+    // A plain shift and scale keeps the axes: its entries off the diagonal are zeros.
+    if (plain && b->content.pointsOnly) {
         // Each moved coordinate follows one coordinate of the box: two corners give them all.
         if (b->any) {
             widen_extents(m * b->min, min, max);
@@ -280,12 +184,10 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
             any = true;
         }
     } else {
-        for (const vorn::gi::Primitive& p : b->primitives) {
-            m_moved = p;
-            for (AcGePoint3d& q : m_moved.points) q = m * q;
-            m_moved.center = m * p.center;
-            if (vorn::gi::add_primitive_extents(m_moved, min, max)) any = true;
-        }
+        // What the recorder's transform is while the reference draws.
+        const AcGeMatrix3d drawn = AcGeMatrix3d::kIdentity * (plain ? m : block_transform_of(ref, b->origin));
+        const DrawnContent& content = m_drawn ? m_drawn->m_content : m_content;
+        any = content.widen(b->content, drawn, m_stack, min, max);
     }
     switch (attributeExtents(ref, min, max)) {
     case Attributes::kLeft: return false;

@@ -1,8 +1,11 @@
-// The extents of block references without drawing each one: a block's content is drawn once in its
-// own coordinates and carried to each reference, where that gives the very numbers drawing would.
+// The extents of block references without drawing each one: a block's content is kept once in its
+// own coordinates as it is drawn and carried to each reference, where that gives the very numbers
+// drawing would.
 #pragma once
 
+#include "drawn_content.h"
 #include "internal.h"
+#include "pointer_numbers.h"
 
 #include <arx/db/block_reference.h>
 #include <arx/db/block_table.h>
@@ -11,13 +14,16 @@
 #include <arx/db/polyline.h>
 #include <arx/gi/recorder.h>
 
-#include <unordered_map>
 #include <vector>
 
 namespace vorn::db {
 
 // What a reference draws of its block (before its own transform and attributes).
 void draw_block_entities(const AcDbBlockTableRecord* btr, AcGiWorldDraw* wd);
+// What drawing ref draws of btr, its block, as its own drawing does: inside its transform pushed and
+// popped again (ref null: no transform, for one who moves what is drawn itself); nothing and false for
+// a block missing, nested too deep or drawn around it already.
+bool draw_referenced_block(const AcDbBlockReference* ref, const AcDbBlockTableRecord* btr, AcGiWorldDraw* wd);
 // Whether a reference draws this entity of its block (draw_block_entities draws those alone).
 bool drawn_in_reference(const AcDbEntity* e);
 
@@ -41,34 +47,22 @@ public:
     // The same where they come from the block's drawn content without drawing the reference (es is
     // then what of() gives); false where it must be drawn.
     bool carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es);
-    // Draws the content of every block but the layouts', for threads that take it from here.
+    // Keeps the content of every block but the layouts', for threads that take it from here.
     void drawBlocks(const AcDbBlockTable* table);
 
 private:
     struct Block {
         // Whether each reference's transform may be applied to this content afterwards: its
-        // entities draw alike whatever the transform, and none nests a transform of its own.
+        // entities draw alike whatever the transform (content then holds what they draw).
         bool carried = false;
-        // Only points (polylines, polygons): their box moves as they do under any transform that
-        // keeps the axes. Arcs and text move exactly only by a shift.
-        bool pointsOnly = true;
+        // Whether the content's box under no transform (min, max) holds anything.
         bool any = false;
-        // Only lines and straight polylines: the points they draw (outlinePoints()) move through any
-        // transform as drawing moves them, turned ones too.
-        bool outline = false;
-        // Whether all of the above is known: a block that is no outline is drawn only once a
-        // reference that is not turned needs it.
-        bool complete = false;
+        DrawnContent::Range content;
         AcGePoint3d origin, min, max;
-        std::vector<vorn::gi::Primitive> primitives;
     };
-    // drawn: a block that is no outline is drawn for it too.
-    const Block& block(const AcDbObjectId& id, bool drawn = true);
-    void drawContent(const AcDbObjectId& id, Block& b);
-    // The block drawn before, by this or by the drawing one; null for none.
-    const Block* drawnBlock(const AcDbObjectId& id, bool turned);
-    // The points an outline block draws, in order, before the reference's transform.
-    const std::vector<AcGePoint3d>& outlinePoints(const AcDbObjectId& id);
+    const Block& block(const AcDbObjectId& id);
+    // The block kept before, by this or by the drawing one; null for none.
+    const Block* drawnBlock(const AcDbObjectId& id);
     // The reference's attributes as its drawing adds them; what a thread beside others cannot do
     // without drawing or opening what another may hold is left.
     enum class Attributes { kNone, kSome, kLeft };
@@ -76,17 +70,14 @@ private:
 
     const ReferenceExtents* m_drawn = nullptr;
 
-    std::unordered_map<const IdStub*, Block> m_blocks;
+    // Each block by its stub's number.
+    PointerNumbers m_numbers;
+    std::vector<Block> m_blocks;
     const IdStub* m_lastStub = nullptr;
-    const Block* m_last = nullptr;
-    AcDbObjectIdArray m_owned;
+    std::uint32_t m_last = PointerNumbers::kNone;
+    DrawnContent m_content;  // every block's, as block() keeps it
+    std::vector<AcGeMatrix3d> m_stack;  // room for the transforms a block's content nests
     vorn::gi::Recorder m_attributes;
-    vorn::gi::Recorder m_content;  // a block's content as block() draws it
-    vorn::gi::Primitive m_moved;
-    // The points of the outline block last walked: a turned reference mostly follows its block's
-    // first walk, and keeping every block's points costs more than walking one again.
-    std::vector<AcGePoint3d> m_outline;
-    const IdStub* m_outlineStub = nullptr;
 };
 
 }  // namespace vorn::db

@@ -399,3 +399,85 @@ TEST(ManyBlocks, BlockOfArcsTurnedFirstThenShiftedIsTheDrawnBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// The view fitted to a site drawing of another program whose blocks hold every kind of entity a
+// block's content draws (arcs, circles, ellipses, splines, points, texts aligned and not, multi-line
+// texts, attribute definitions constant and not, hatches, polylines with bulges and widths) and nest
+// one another with attributes of their own, each placed shifted, scaled unevenly, mirrored, turned,
+// turned over and tilted, far from the origin. Each reference alone and all together must give the
+// box of what they draw, to the last bit; so again once a block has been made to nest itself.
+TEST(ManyBlocks, DrawnBoxOfEveryKindOfContentInEveryPlacementIsEveryEntityDrawn) {
+    std::wstring path = dbtest::temp_file("content-kinds-box.dxf");
+    dbtest::run("/usr/bin/python3 " VORN_SOURCE_DIR "/platform/arx/db/tests/content_kinds_box.py '" +
+                vorn::win::to_utf8(path) + "'");
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::db::last_file_error();
+    auto expect_each_and_all = [&](const char* what) {
+        SCOPED_TRACE(what);
+        AcDbObjectIdArray ids = model_space_ids(db);
+        ASSERT_EQ(ids.length(), 36);
+        AcGePoint3d min, max;
+        ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
+        ASSERT_NO_FATAL_FAILURE(expect_box_of_each_drawn(ids, min, max));
+        for (int i = 0; i < ids.length(); ++i) {
+            SCOPED_TRACE("reference " + std::to_string(i));
+            AcDbObjectIdArray one;
+            one.append(ids[i]);
+            ASSERT_TRUE(vorn::db::drawn_extents(one, min, max));
+            ASSERT_NO_FATAL_FAILURE(expect_box_of_each_drawn(one, min, max));
+        }
+    };
+    expect_each_and_all("as read");
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> nest(blockNamed(db, L"SESTAVA"), AcDb::kForWrite);
+        ASSERT_EQ(nest.openStatus(), Acad::eOk);
+        auto* self = new AcDbBlockReference({0.5, 2.0, 0}, nest->objectId());
+        ASSERT_EQ(self->setRotation(0.4), Acad::eOk);
+        ASSERT_EQ(nest->appendAcDbEntity(self), Acad::eOk);
+        self->close();
+    }
+    expect_each_and_all("a block nesting itself");
+}
+
+}  // namespace
+
+namespace {
+
+// A module's reference that draws a mark of its own above its block, as a module's class may.
+class MarkedReference : public AcDbBlockReference {
+public:
+    ACRX_DECLARE_MEMBERS(MarkedReference);
+    MarkedReference(const AcGePoint3d& at, AcDbObjectId block) : AcDbBlockReference(at, block) {}
+
+protected:
+    bool subWorldDraw(AcGiWorldDraw* wd) override {
+        AcDbBlockReference::subWorldDraw(wd);
+        AcGePoint3d mark[2] = {position(), position() + AcGeVector3d(0, 50, 0)};
+        wd->geometry().polyline(2, mark);
+        return true;
+    }
+};
+ACRX_NO_CONS_DEFINE_MEMBERS(MarkedReference, AcDbBlockReference)
+
+// The view's fit takes what a module's reference draws, not only what its block holds.
+TEST(ManyBlocks, DrawnBoxOfAModulesReferenceIsWhatItDraws) {
+    MarkedReference::rxInit();
+    AcDbDatabase db;
+    auto* outline = new AcDbPolyline;
+    outline->addVertexAt(0, {0, 0});
+    outline->addVertexAt(1, {0.2, 0});
+    outline->addVertexAt(2, {0.2, 0.1});
+    outline->setClosed(true);
+    AcDbObjectId block = dbtest::make_block(db, L"ZNAČKA", {outline});
+    AcDbObjectIdArray ids;
+    ids.append(dbtest::add(db, new AcDbBlockReference({5432100.0, 1234500.0, 0}, block)));
+    ids.append(dbtest::add(db, new MarkedReference({5432110.0, 1234505.0, 0}, block)));
+    AcGePoint3d min, max;
+    ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
+    EXPECT_EQ(max.y, 1234555.0);
+    ASSERT_NO_FATAL_FAILURE(expect_box_of_each_drawn(ids, min, max));
+}
+
+}  // namespace

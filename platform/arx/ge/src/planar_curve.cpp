@@ -25,14 +25,32 @@ double norm_angle(double a)
 
 // ---- PlaneFrame ----
 
-PlaneFrame PlaneFrame::fromNormal(const AcGeVector3d& normal, double elevation)
+namespace {
+
+PlaneFrame axes_of(const AcGeVector3d& normal)
 {
     PlaneFrame f;
     AcGeVector3d z = normal.isZeroLength() ? AcGeVector3d(0, 0, 1) : normal.normal();
     f.normal = z;
     f.xAxis = z.perpVector().normal();
     f.yAxis = z.crossProduct(f.xAxis).normal();
-    f.origin = AcGePoint3d::kOrigin + z * elevation;
+    return f;
+}
+
+bool is_plus_z(const AcGeVector3d& n)
+{
+    return n.x == 0.0 && !std::signbit(n.x) && n.y == 0.0 && !std::signbit(n.y) && n.z == 1.0;
+}
+
+}  // namespace
+
+PlaneFrame PlaneFrame::fromNormal(const AcGeVector3d& normal, double elevation)
+{
+    // Most planes are the world's: their axes, worked out once, are the very ones worked out each
+    // time (a zero's sign tells in them, so only +0 counts as the world's).
+    static const PlaneFrame kWorld = axes_of(AcGeVector3d(0, 0, 1));
+    PlaneFrame f = is_plus_z(normal) ? kWorld : axes_of(normal);
+    f.origin = AcGePoint3d::kOrigin + f.normal * elevation;
     return f;
 }
 
@@ -50,8 +68,6 @@ AcGePoint2d PlaneFrame::toPlane(const AcGePoint3d& p) const
 }
 
 AcGeVector2d PlaneFrame::toPlane(const AcGeVector3d& v) const { return {v.dotProduct(xAxis), v.dotProduct(yAxis)}; }
-
-AcGePoint3d PlaneFrame::toWorld(const AcGePoint2d& p) const { return origin + xAxis * p.x + yAxis * p.y; }
 
 AcGeVector3d PlaneFrame::toWorld(const AcGeVector2d& v) const { return xAxis * v.x + yAxis * v.y; }
 

@@ -46,23 +46,14 @@ public:
     bool circularArc(const AcGePoint3d& center, double radius, const AcGeVector3d& normal,
                      const AcGeVector3d& startVector, double sweepAngle, AcGiArcType) const override {
         AcGeMatrix3d m = xf();
+        const ArcPlacement a = place_arc(m, m.det() < 0, center, radius, normal.normal(), startVector.normal(), sweepAngle);
         Primitive p;
-        bool full = std::fabs(sweepAngle) >= 2.0 * M_PI - 1e-12;
-        p.kind = full ? Primitive::kCircle : Primitive::kArc;
-        p.center = m * center;
-        AcGeVector3d n = m * normal.normal();
-        AcGeVector3d u = m * startVector.normal();
-        // A mirroring transformation turns the sweep around.
-        double sweep = sweepAngle;
-        if (m.det() < 0) n = -n;
-        p.normal = n.normal();
-        p.startVector = u.normal();
-        p.radius = radius * (m * startVector.normal()).length();
-        if (sweep < 0) {
-            p.startVector = (AcGeMatrix3d::rotation(sweep, p.normal) * p.startVector).normal();
-            sweep = -sweep;
-        }
-        p.sweep = full ? 2.0 * M_PI : sweep;
+        p.kind = a.full ? Primitive::kCircle : Primitive::kArc;
+        p.center = a.center;
+        p.normal = a.normal;
+        p.startVector = a.startVector;
+        p.radius = a.radius;
+        p.sweep = a.sweep;
         p.points.push_back(p.center + p.startVector * p.radius);
         m_r.record(std::move(p));
         return true;
@@ -218,6 +209,31 @@ TextPlacement place_text(const AcGeMatrix3d& m, const AcGePoint3d& position, con
     return t;
 }
 
+ArcPlacement place_arc(const AcGeMatrix3d& m, bool mirrors, const AcGePoint3d& center, double radius,
+                       const AcGeVector3d& unitNormal, const AcGeVector3d& unitStart, double sweepAngle) {
+    ArcPlacement a;
+    a.full = std::fabs(sweepAngle) >= 2.0 * M_PI - 1e-12;
+    a.center = m * center;
+    AcGeVector3d n = m * unitNormal;
+    const AcGeVector3d u = m * unitStart;
+    // A mirroring transformation turns the sweep around.
+    double sweep = sweepAngle;
+    if (mirrors) n = -n;
+    a.normal = n.normal();
+    a.startVector = u.normal();
+    a.radius = radius * u.length();
+    if (sweep < 0) {
+        a.startVector = (AcGeMatrix3d::rotation(sweep, a.normal) * a.startVector).normal();
+        sweep = -sweep;
+    }
+    a.sweep = a.full ? 2.0 * M_PI : sweep;
+    return a;
+}
+
+void add_arc_extents(const ArcPlacement& a, AcGePoint3d& min, AcGePoint3d& max) {
+    add_arc_extents(a.center, a.radius, a.startVector, a.normal.crossProduct(a.startVector), a.sweep, min, max);
+}
+
 void add_text_extents(const TextPlacement& t, std::size_t length, AcGePoint3d& min, AcGePoint3d& max) {
     widen_extents(t.at, min, max);
     AcGeVector3d up = t.normal.crossProduct(t.direction);
@@ -247,11 +263,9 @@ bool add_primitive_extents(const Primitive& p, AcGePoint3d& min, AcGePoint3d& ma
     case Primitive::kRay:
         return false;
     case Primitive::kCircle:
-    case Primitive::kArc: {
-        AcGeVector3d v = p.normal.crossProduct(p.startVector);
-        add_arc_extents(p.center, p.radius, p.startVector, v, p.sweep, min, max);
+    case Primitive::kArc:
+        add_arc_extents(p.center, p.radius, p.startVector, p.normal.crossProduct(p.startVector), p.sweep, min, max);
         return true;
-    }
     case Primitive::kText:
         add_text_extents({p.points[0], p.normal, p.direction, p.height}, p.text.size(), min, max);
         return true;

@@ -17,6 +17,8 @@ class AcDbBlockReference;
 namespace vorn::db {
 // The block transform without the open check (drawing nested references).
 VORN_API AcGeMatrix3d block_transform_of(const AcDbBlockReference* ref);
+// The same with the origin of its block known already (a thread that must not open the block).
+VORN_API AcGeMatrix3d block_transform_of(const AcDbBlockReference* ref, const AcGePoint3d& blockOrigin);
 
 // What few references set otherwise than by default: held apart, so that the hundreds of thousands
 // of references a fill lays carry one pointer for it.
@@ -166,7 +168,9 @@ protected:
 private:
     friend class vorn::db::ObjectAccess;
     friend AcGeMatrix3d vorn::db::block_transform_of(const AcDbBlockReference*);
+    friend AcGeMatrix3d vorn::db::block_transform_of(const AcDbBlockReference*, const AcGePoint3d&);
     AcGeMatrix3d transformOf() const;
+    AcGeMatrix3d transformOf(const AcGePoint3d& blockOrigin) const;
     const vorn::db::ReferenceRarelySet& rarely() const;
     // Made on the first value other than the default.
     vorn::db::ReferenceRarelySet& rarelyForWrite();

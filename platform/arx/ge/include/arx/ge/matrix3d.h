@@ -20,7 +20,16 @@ public:
 
     AcGeMatrix3d operator*(const AcGeMatrix3d& m) const;
     AcGeMatrix3d& operator*=(const AcGeMatrix3d& m) { return *this = *this * m; }
-    AcGePoint3d operator*(const AcGePoint3d& p) const;
+    // Inline: every point drawn goes through it.
+    AcGePoint3d operator*(const AcGePoint3d& p) const {
+        const auto& e = entry;
+        double x = e[0][0] * p.x + e[0][1] * p.y + e[0][2] * p.z + e[0][3];
+        double y = e[1][0] * p.x + e[1][1] * p.y + e[1][2] * p.z + e[1][3];
+        double z = e[2][0] * p.x + e[2][1] * p.y + e[2][2] * p.z + e[2][3];
+        double w = e[3][0] * p.x + e[3][1] * p.y + e[3][2] * p.z + e[3][3];
+        if (w != 1.0 && w != 0.0) return {x / w, y / w, z / w};
+        return {x, y, z};
+    }
     AcGeVector3d operator*(const AcGeVector3d& v) const;
     bool operator==(const AcGeMatrix3d& m) const { return isEqualTo(m); }
     bool operator!=(const AcGeMatrix3d& m) const { return !isEqualTo(m); }

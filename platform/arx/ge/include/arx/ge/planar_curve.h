@@ -37,7 +37,8 @@ struct VORN_API PlaneFrame {
 
     AcGePoint2d toPlane(const AcGePoint3d& p) const;
     AcGeVector2d toPlane(const AcGeVector3d& v) const;
-    AcGePoint3d toWorld(const AcGePoint2d& p) const;
+    // Inline: a polyline's drawing and its box move every vertex through it.
+    AcGePoint3d toWorld(const AcGePoint2d& p) const { return origin + xAxis * p.x + yAxis * p.y; }
     AcGeVector3d toWorld(const AcGeVector2d& v) const;
     // Signed distance of p above the plane.
     double heightOf(const AcGePoint3d& p) const;

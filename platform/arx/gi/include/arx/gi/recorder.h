@@ -148,6 +148,19 @@ VORN_API TextPlacement place_text(const AcGeMatrix3d& m, const AcGePoint3d& posi
 // Widens min and max by a text of `length` characters so placed, as Recorder::extents counts it.
 VORN_API void add_text_extents(const TextPlacement& t, std::size_t length, AcGePoint3d& min, AcGePoint3d& max);
 
+// An arc drawn under m as the recorder keeps it (mirrors: m's determinant is negative), from the unit
+// vectors of its plane and of its start as drawn.
+struct ArcPlacement {
+    AcGePoint3d center;
+    AcGeVector3d normal, startVector;  // both unit
+    double radius = 0.0, sweep = 0.0;
+    bool full = false;
+};
+VORN_API ArcPlacement place_arc(const AcGeMatrix3d& m, bool mirrors, const AcGePoint3d& center, double radius,
+                                const AcGeVector3d& unitNormal, const AcGeVector3d& unitStart, double sweepAngle);
+// Widens min and max by an arc so placed, as Recorder::extents counts it.
+VORN_API void add_arc_extents(const ArcPlacement& a, AcGePoint3d& min, AcGePoint3d& max);
+
 // Bounding box of an arc about centre with the given plane vectors u (start) and v = normal × u.
 VORN_API void add_arc_extents(const AcGePoint3d& center, double radius, const AcGeVector3d& u,
                               const AcGeVector3d& v, double sweep, AcGePoint3d& min, AcGePoint3d& max);

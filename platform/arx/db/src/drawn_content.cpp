@@ -1,0 +1,337 @@
+// A block's content kept as drawn (see drawn_content.h). Each call is kept with the arguments the
+// recorder takes, made unit where the recorder makes them so before it applies its transform; the
+// box is then grown through the recorder's own placing of arcs and texts and its own product of a
+// point by its transform, in the order of the calls, so that every bit is the one drawing gives.
+#include "drawn_content.h"
+#include "reference_extents.h"
+
+#include <arx/db/block_reference.h>
+#include <arx/db/circle.h>
+#include <arx/db/hatch.h>
+#include <arx/db/line.h>
+#include <arx/db/mtext.h>
+#include <arx/db/point.h>
+#include <arx/db/polyline.h>
+#include <arx/db/polyline2d.h>
+#include <arx/db/region.h>
+#include <arx/db/spline.h>
+#include <arx/db/text.h>
+#include <arx/gi/recorder.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cwchar>
+
+namespace vorn::db {
+
+namespace {
+
+// Built-in entities that draw in their own coordinates, whatever transform they are drawn through,
+// and nest none but the block's own transform of a reference. The class must be the very one: a
+// module's subclass may draw otherwise.
+bool draws_alike_anywhere(const AcRxClass* c) {
+    static const std::array<AcRxClass*, 17> classes = {
+        AcDbLine::desc(),     AcDbCircle::desc(),     AcDbArc::desc(),          AcDbPoint::desc(),
+        AcDbPolyline::desc(), AcDb2dPolyline::desc(), AcDb3dPolyline::desc(),   AcDbSpline::desc(),
+        AcDbEllipse::desc(),  AcDbText::desc(),       AcDbAttributeDefinition::desc(),
+        AcDbMText::desc(),    AcDbHatch::desc(),      AcDbSolid::desc(),        AcDbRegion::desc(),
+        AcDbAttribute::desc(), AcDbBlockReference::desc()};
+    return std::find(classes.begin(), classes.end(), c) != classes.end();
+}
+
+class NoTraits : public AcGiDrawableTraits {
+public:
+    void setColor(Adesk::UInt16) override {}
+    Adesk::UInt16 color() const override { return 256; }
+    void setLayer(const AcDbObjectId&) override {}
+    AcDbObjectId layerId() const override { return AcDbObjectId(); }
+    void setLineType(const AcDbObjectId&) override {}
+    AcDbObjectId lineTypeId() const override { return AcDbObjectId(); }
+    void setSelectionMarker(Adesk::LongPtr) override {}
+    void setLineWeight(int) override {}
+    int lineWeight() const override { return -1; }
+    void setLineTypeScale(double) override {}
+    double lineTypeScale() const override { return 1.0; }
+    void setFillType(int f) override { m_fill = f; }
+    int fillType() const override { return m_fill; }
+
+private:
+    int m_fill = 0;
+};
+
+}  // namespace
+
+// The context the content is drawn into: it keeps each call, and draws a polyline of straight
+// segments from its vertices without drawing it.
+class DrawnContent::Capture : public AcGiWorldDraw {
+public:
+    explicit Capture(DrawnContent& kept) : m_geometry(*this), m_kept(kept) {}
+
+    AcGiRegenType regenType() const override { return kAcGiStandardDisplay; }
+    AcGiSubEntityTraits& subEntityTraits() const override { return m_traits; }
+    AcGiGeometry* rawGeometry() const override { return &m_geometry; }
+    bool isDragging() const override { return false; }
+    AcGiWorldGeometry& geometry() const override { return m_geometry; }
+
+    // False where the content must be drawn for each reference.
+    bool kept() const { return !m_refused && m_depth == 0; }
+
+private:
+    class Geometry : public AcGiWorldGeometry {
+    public:
+        explicit Geometry(Capture& c) : m_c(c) {}
+        bool circle(const AcGePoint3d& center, double radius, const AcGeVector3d& normal) const override {
+            return circularArc(center, radius, normal, normal.perpVector(), 2.0 * M_PI, kAcGiArcSimple);
+        }
+        bool circularArc(const AcGePoint3d& center, double radius, const AcGeVector3d& normal,
+                         const AcGeVector3d& startVector, double sweepAngle, AcGiArcType) const override {
+            Shape a;
+            a.at = center;
+            a.size = radius;
+            a.normal = normal.normal();
+            a.direction = startVector.normal();
+            a.sweep = sweepAngle;
+            m_c.shape(Call::kArc, a);
+            return true;
+        }
+        bool polyline(Adesk::UInt32 n, const AcGePoint3d* pts, const AcGeVector3d*, Adesk::LongPtr) const override {
+            return m_c.points(n, pts);
+        }
+        bool polygon(Adesk::UInt32 n, const AcGePoint3d* pts) const override { return m_c.points(n, pts); }
+        bool text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
+                  double height, double, double, const ACHAR* msg) const override {
+            Shape t;
+            t.at = position;
+            t.normal = normal;
+            t.direction = direction;
+            t.size = height;
+            t.length = msg ? std::wcslen(msg) : 0;
+            m_c.shape(Call::kText, t);
+            return true;
+        }
+        bool alignedText(const AcGePoint3d& at, const AcGePoint3d&, const AcGeVector3d& normal,
+                         const AcGeVector3d& direction, double height, double width, double oblique,
+                         const ACHAR* msg, int, int) const override {
+            return text(at, normal, direction, height, width, oblique, msg);
+        }
+        bool faceText(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
+                      double height, double width, double oblique, const ACHAR* msg, int) const override {
+            return text(position, normal, direction, height, width, oblique, msg);
+        }
+        // Xlines and rays have no box.
+        bool xline(const AcGePoint3d&, const AcGePoint3d&) const override { return true; }
+        bool ray(const AcGePoint3d&, const AcGePoint3d&) const override { return true; }
+        bool pushModelTransform(const AcGeMatrix3d& m) override {
+            Call c;
+            c.kind = Call::kPush;
+            c.first = static_cast<std::uint32_t>(m_c.m_kept.m_matrices.size());
+            m_c.m_kept.m_matrices.push_back(m);
+            m_c.m_kept.m_calls.push_back(c);
+            ++m_c.m_depth;
+            return true;
+        }
+        using AcGiGeometry::pushModelTransform;
+        bool popModelTransform() override {
+            // A pop below the content's own pushes would take the reference's transform away.
+            if (m_c.m_depth == 0) {
+                m_c.m_refused = true;
+                return false;
+            }
+            --m_c.m_depth;
+            Call c;
+            c.kind = Call::kPop;
+            m_c.m_kept.m_calls.push_back(c);
+            return true;
+        }
+        // What is drawn where depends on no transform here: one asked for cannot be answered.
+        AcGeMatrix3d getModelToWorldTransform() const override {
+            m_c.m_refused = true;
+            return AcGeMatrix3d::kIdentity;
+        }
+        bool draw(AcGiDrawable* d) const override { return d && m_c.draw(d); }
+
+    private:
+        Capture& m_c;
+    };
+
+    void shape(Call::Kind kind, const Shape& s) {
+        Call c;
+        c.kind = kind;
+        c.first = static_cast<std::uint32_t>(m_kept.m_shapes.size());
+        m_kept.m_shapes.push_back(s);
+        m_kept.m_calls.push_back(c);
+    }
+
+    bool points(Adesk::UInt32 n, const AcGePoint3d* pts) {
+        if (n == 0 || !pts) return false;
+        auto& points = m_kept.m_points;
+        const std::size_t first = points.size();
+        points.insert(points.end(), pts, pts + n);
+        m_kept.pointsFrom(first);
+        return true;
+    }
+
+    bool draw(AcGiDrawable* d) {
+        auto* e = AcDbEntity::cast(d);
+        const AcRxClass* c = e ? e->isA() : nullptr;
+        if (!c || !draws_alike_anywhere(c)) {
+            m_refused = true;
+            return true;
+        }
+        if (c == AcDbPolyline::desc()) {
+            // The vertices the polyline's drawing would pass, without its curve's form.
+            const std::size_t first = m_kept.m_points.size();
+            if (append_drawn_points(static_cast<const AcDbPolyline*>(e), m_kept.m_points)) {
+                m_kept.pointsFrom(first);
+                return true;
+            }
+        }
+        d->worldDraw(this);
+        return true;
+    }
+
+    friend class DrawnContent;
+    mutable Geometry m_geometry;
+    mutable NoTraits m_traits;
+    DrawnContent& m_kept;
+    int m_depth = 0;
+    bool m_refused = false;
+};
+
+DrawnContent::Mark DrawnContent::mark() const {
+    return {m_calls.size(), m_points.size(), m_shapes.size(), m_matrices.size()};
+}
+
+void DrawnContent::drop(const Mark& since) {
+    m_calls.resize(since.calls);
+    m_points.resize(since.points);
+    m_shapes.resize(since.shapes);
+    m_matrices.resize(since.matrices);
+}
+
+bool DrawnContent::close(const Mark& since, Range& range) {
+    if (m_calls.size() > UINT32_MAX || m_points.size() > UINT32_MAX || m_shapes.size() > UINT32_MAX ||
+        m_matrices.size() > UINT32_MAX) {
+        drop(since);
+        return false;
+    }
+    range.first = static_cast<std::uint32_t>(since.calls);
+    range.last = static_cast<std::uint32_t>(m_calls.size());
+    range.pointsOnly = true;
+    for (std::size_t i = since.calls; i < m_calls.size(); ++i)
+        if (m_calls[i].kind != Call::kPoints) range.pointsOnly = false;
+    return true;
+}
+
+void DrawnContent::pointsFrom(std::size_t first) {
+    if (m_points.size() == first) return;
+    Call c;
+    c.first = static_cast<std::uint32_t>(first);
+    c.count = static_cast<std::uint32_t>(m_points.size() - first);
+    m_calls.push_back(c);
+}
+
+bool DrawnContent::keepOutline(const AcDbBlockTableRecord* btr, Range& range) {
+    // The classes first: a block of others is left to the drawing at once, with nothing done twice.
+    for (const AcDbObjectId& id : btr->entityIds()) {
+        const AcDbObject* o = object_of(id);
+        const AcRxClass* c = o ? o->isA() : nullptr;
+        if (c != AcDbPolyline::desc() && c != AcDbLine::desc() && c != AcDbAttributeDefinition::desc()) return false;
+    }
+    const Mark since = mark();
+    for (const AcDbObjectId& id : btr->entityIds()) {
+        auto* e = AcDbEntity::cast(object_of(id));
+        if (!drawn_in_reference(e)) continue;
+        ReadGuard g(e);
+        const AcRxClass* c = e->isA();
+        const std::size_t first = m_points.size();
+        if (c == AcDbLine::desc()) {
+            append_drawn_points(static_cast<const AcDbLine*>(e), m_points);
+        } else if (c != AcDbPolyline::desc() || !append_drawn_points(static_cast<const AcDbPolyline*>(e), m_points)) {
+            drop(since);
+            return false;
+        }
+        pointsFrom(first);
+    }
+    return close(since, range);
+}
+
+bool DrawnContent::keep(const AcDbBlockTableRecord* btr, Range& range) {
+    // Most blocks are outlines, whose points are known without drawing; nothing of them nests, so no
+    // block around them matters.
+    if (keepOutline(btr, range)) return true;
+    const Mark since = mark();
+    Capture capture(*this);
+    draw_referenced_block(nullptr, btr, &capture);
+    if (!capture.kept()) {
+        drop(since);
+        return false;
+    }
+    return close(since, range);
+}
+
+bool DrawnContent::widen(const Range& range, const AcGeMatrix3d& m, std::vector<AcGeMatrix3d>& stack,
+                         AcGePoint3d& min, AcGePoint3d& max) const {
+    using vorn::gi::widen_extents;
+    stack.clear();
+    const AcGeMatrix3d* xf = &m;
+    // Whether the transform mirrors, found once for each (the recorder asks its determinant at
+    // every arc): 0 not yet known.
+    int mirrors = 0;
+    std::vector<int> outerMirrors;
+    bool any = false;
+    for (std::uint32_t i = range.first; i < range.last; ++i) {
+        const Call& c = m_calls[i];
+        switch (c.kind) {
+        case Call::kPoints: {
+            const AcGePoint3d* p = m_points.data() + c.first;
+            if (xf == &AcGeMatrix3d::kIdentity) {
+                // The identity's product of a finite point is the point plus +0 in each coordinate
+                // (1 × x, then zeros of either sign added, the last +0): -0 becomes +0.
+                for (std::uint32_t k = 0; k < c.count; ++k) {
+                    const AcGePoint3d& q = p[k];
+                    if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z))
+                        widen_extents(AcGePoint3d(q.x + 0.0, q.y + 0.0, q.z + 0.0), min, max);
+                    else
+                        widen_extents(*xf * q, min, max);
+                }
+            } else {
+                for (std::uint32_t k = 0; k < c.count; ++k) widen_extents(*xf * p[k], min, max);
+            }
+            any = true;
+            break;
+        }
+        case Call::kArc: {
+            if (mirrors == 0) mirrors = xf->det() < 0 ? 1 : -1;
+            const Shape& a = m_shapes[c.first];
+            vorn::gi::add_arc_extents(
+                vorn::gi::place_arc(*xf, mirrors > 0, a.at, a.size, a.normal, a.direction, a.sweep), min, max);
+            any = true;
+            break;
+        }
+        case Call::kText: {
+            const Shape& t = m_shapes[c.first];
+            vorn::gi::add_text_extents(vorn::gi::place_text(*xf, t.at, t.normal, t.direction, t.size), t.length, min,
+                                       max);
+            any = true;
+            break;
+        }
+        case Call::kPush:
+            stack.push_back(*xf * m_matrices[c.first]);
+            xf = &stack.back();
+            outerMirrors.push_back(mirrors);
+            mirrors = 0;
+            break;
+        case Call::kPop:
+            stack.pop_back();
+            xf = stack.empty() ? &m : &stack.back();
+            mirrors = outerMirrors.back();
+            outerMirrors.pop_back();
+            break;
+        }
+    }
+    return any;
+}
+
+}  // namespace vorn::db

@@ -1,0 +1,72 @@
+// A block's content as a reference draws it, kept once in the block's own coordinates: the calls its
+// entities make of the drawing context. Its box under any reference's transform is then found as the
+// recorder would find it drawing the reference, to the last bit, without drawing again.
+#pragma once
+
+#include "internal.h"
+
+#include <arx/db/block_table.h>
+#include <arx/ge/matrix3d.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vorn::db {
+
+class DrawnContent {
+public:
+    // Where one block's calls lie among all kept.
+    struct Range {
+        std::uint32_t first = 0, last = 0;
+        // Only points, under no transform of its own: their box moves as they do under a transform
+        // that keeps the axes.
+        bool pointsOnly = true;
+    };
+
+    // Keeps what a reference draws of btr (readable), after what was kept before; false, keeping
+    // nothing, where some of it could draw otherwise under another transform (a class that is not
+    // one of those known to draw alike anywhere, a transform asked for or left unbalanced).
+    bool keep(const AcDbBlockTableRecord* btr, Range& range);
+    // Widens min and max by what the range draws where the recorder's transform is m, in the order
+    // the recorder takes it; false where it draws nothing that has a box. stack is the caller's room
+    // for the transforms the range nests (threads widen from one content at once).
+    bool widen(const Range& range, const AcGeMatrix3d& m, std::vector<AcGeMatrix3d>& stack, AcGePoint3d& min,
+               AcGePoint3d& max) const;
+
+private:
+    class Capture;
+    // keep() for a block of lines and polylines of straight segments alone, without drawing them.
+    bool keepOutline(const AcDbBlockTableRecord* btr, Range& range);
+    // How much was kept before a block's content: what it adds is dropped again, or closed into its
+    // range (false, dropped, where the numbers of a range would not hold it).
+    struct Mark {
+        std::size_t calls, points, shapes, matrices;
+    };
+    Mark mark() const;
+    void drop(const Mark& since);
+    bool close(const Mark& since, Range& range);
+    // A call for the points kept from `first` on, if any.
+    void pointsFrom(std::size_t first);
+    struct Call {
+        enum Kind : std::uint8_t { kPoints, kArc, kText, kPush, kPop };
+        Kind kind = kPoints;
+        // kPoints: the run of m_points; kArc, kText: the index of its shape in m_shapes; kPush: the
+        // index of its matrix in m_matrices.
+        std::uint32_t first = 0, count = 0;
+    };
+    // An arc: the centre, unit normal and unit start vector, radius and sweep as drawn; a text: the
+    // position, normal, direction, height, and the number of its characters.
+    struct Shape {
+        AcGePoint3d at;
+        AcGeVector3d normal, direction;
+        double size = 0.0, sweep = 0.0;
+        std::size_t length = 0;
+    };
+    std::vector<Call> m_calls;
+    std::vector<Shape> m_shapes;
+    std::vector<AcGePoint3d> m_points;
+    std::vector<AcGeMatrix3d> m_matrices;
+};
+
+}  // namespace vorn::db
