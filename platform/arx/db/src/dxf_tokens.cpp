@@ -6,6 +6,7 @@
 #include <win/codepage.h>
 #include <win/text.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -59,11 +60,6 @@ std::string_view trim(std::string_view s) {
     return s.substr(a, b - a);
 }
 
-void widen(std::string_view s, std::wstring& out) {
-    out.resize(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<unsigned char>(s[i]);
-}
-
 // Bytes that are not plain text: bytes above 127 and the caret and backslash escapes. Plain text
 // means itself in every code page and in UTF-8.
 constexpr auto kNotPlain = [] {
@@ -73,13 +69,42 @@ constexpr auto kNotPlain = [] {
     return t;
 }();
 
-// Widens plain text in one pass; false, with out unfinished, for text that is not.
+// Widens plain text; false, with out unfinished, for text that is not. The tag's string mostly had
+// a text of this length before (tags are read over the last record of their kind), so that the
+// resize seldom writes. Blocks of 16 and of 8 bytes are checked and widened at once.
 bool widen_plain(std::string_view s, std::wstring& out) {
-    out.resize(s.size());
-    wchar_t* to = out.data();
+    static_assert(sizeof(wchar_t) == 4, "text is widened to 32-bit characters");
+    const std::size_t n = s.size();
+    out.resize(n);
+    wchar_t* const to = out.data();
+    const char* const from = s.data();
+    std::size_t i = 0;
     unsigned char notPlain = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        auto c = static_cast<unsigned char>(s[i]);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), caret = _mm_set1_epi8('^'), backslash = _mm_set1_epi8('\\');
+    // A byte above 127 has its top bit set, as has a byte found equal to an escape.
+    __m128i marks = zero;
+    const auto check = [&](__m128i b) { marks = _mm_or_si128(marks, _mm_or_si128(b, _mm_or_si128(_mm_cmpeq_epi8(b, caret), _mm_cmpeq_epi8(b, backslash)))); };
+    const auto store4 = [&](std::size_t at, __m128i halfWidened) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_unpacklo_epi16(halfWidened, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at + 4), _mm_unpackhi_epi16(halfWidened, zero));
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        check(b);
+        store4(i, _mm_unpacklo_epi8(b, zero));
+        store4(i + 8, _mm_unpackhi_epi8(b, zero));
+    }
+    if (i + 8 <= n) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));
+        check(b);
+        store4(i, _mm_unpacklo_epi8(b, zero));
+        i += 8;
+    }
+    notPlain = _mm_movemask_epi8(marks) != 0;
+#endif
+    for (; i < n; ++i) {
+        auto c = static_cast<unsigned char>(from[i]);
         notPlain |= kNotPlain[c];
         to[i] = c;
     }
@@ -352,8 +377,8 @@ bool DxfTokens::fullNumber(std::string_view v, int ln, int c, double& d) {
 }
 
 void DxfTokens::text(const GroupText& text, std::wstring& out) const {
-    if (text.digits) widen(text.bytes, out);
-    else if (!widen_plain(text.bytes, out)) decodeCoded(text.bytes, out);
+    // Hexadecimal digits are plain text.
+    if (!widen_plain(text.bytes, out)) decodeCoded(text.bytes, out);
 }
 
 // A group whose value does not fit its code: skipped, with the reason.
@@ -425,7 +450,8 @@ bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, in
 
 // Taken once a group: the common kinds here, the rest (and every warning) out of line.
 [[gnu::always_inline]] inline bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupText& text) {
-    // As a new tag, but its string keeps its room.
+    // As a new tag, but its string keeps its room (and, for a group of text, its last text until
+    // the text is decoded over it).
     text.pending = false;
     t.code = code;
     t.line = line;
@@ -433,8 +459,9 @@ bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, in
     t.d[0] = t.d[1] = t.d[2] = 0;
     t.i = 0;
     t.isId = false;
-    t.s.clear();
-    switch (const ValueKind kind = kind_of(code)) {
+    const ValueKind kind = kind_of(code);
+    if (kind != ValueKind::kString && kind != ValueKind::kHandle && kind != ValueKind::kBinary) t.s.clear();
+    switch (kind) {
     case ValueKind::kString:
         text = {value, true, false};
         return true;
@@ -453,8 +480,8 @@ bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, in
 bool DxfTokens::next(Tag& t, GroupText& text) {
     if (m_haveBack) {
         m_haveBack = false;
-        t = std::move(m_back);
-        text.pending = false;
+        takeBack(t);
+        text = m_backText;
         return true;
     }
     for (;;) {
@@ -463,6 +490,41 @@ bool DxfTokens::next(Tag& t, GroupText& text) {
         if (!rawPair(code, value, line)) return false;
         if (take(code, value, line, t, text)) return true;
     }
+}
+
+// The group put back, its text still in the file's bytes if it was put back so.
+void DxfTokens::takeBack(Tag& t) {
+    if (!m_backText.pending) {
+        t = std::move(m_back);
+        return;
+    }
+    t.code = m_back.code;
+    t.line = m_back.line;
+    t.dims = m_back.dims;
+    std::copy(std::begin(m_back.d), std::end(m_back.d), std::begin(t.d));
+    t.i = m_back.i;
+    t.isId = m_back.isId;
+}
+
+void DxfTokens::unread(const Tag& t, const GroupText& text) {
+    if (!text.pending) {
+        unread(t);
+        return;
+    }
+    m_back.code = t.code;
+    m_back.line = t.line;
+    m_back.dims = t.dims;
+    std::copy(std::begin(t.d), std::end(t.d), std::begin(m_back.d));
+    m_back.i = t.i;
+    m_back.isId = t.isId;
+    m_backText = text;
+    m_haveBack = true;
+}
+
+void DxfTokens::decodeBack() {
+    if (!m_haveBack || !m_backText.pending) return;
+    text(m_backText, m_back.s);
+    m_backText.pending = false;
 }
 
 bool DxfTokens::next(Tag& t) {
