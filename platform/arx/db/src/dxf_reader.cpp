@@ -218,6 +218,7 @@ struct Record {
     // Tags of records read before into this one beyond what this one holds: their strings keep
     // their room for a longer record.
     std::vector<Tag> spare;
+    Tag aside;
 
     // Takes the body kept for records of the type, keeping the body of the record read before.
     // The body's tags are all read anew: which one is taken decides only whose room is reused.
@@ -233,17 +234,20 @@ struct Record {
     }
 
     // The tag at n of tags, for a group about to be read into it. A record read over the one before
-    // reads each group into the tag that stood there, which keeps its string's room; only the tags
-    // beyond the shorter of two records go to spare and back.
-    Tag& slot(std::vector<Tag>& tags, std::size_t n) { return n < tags.size() ? tags[n] : grow(tags); }
-    [[gnu::noinline]] Tag& grow(std::vector<Tag>& tags) {
-        if (spare.empty()) {
-            tags.emplace_back();
-        } else {
-            tags.push_back(std::move(spare.back()));
+    // reads each group into the tag that stood there, which keeps its string's room; a group beyond
+    // them is read into the tag kept aside, which joins the tags only when the group stays (the group
+    // that ends the record, read there most often, never does).
+    Tag& slot(std::vector<Tag>& tags, std::size_t n) { return n < tags.size() ? tags[n] : aside; }
+    // The group read into t stays as the last of tags.
+    void keep(std::vector<Tag>& tags, Tag& t) {
+        if (&t == &aside) adoptAside(tags);
+    }
+    [[gnu::noinline]] void adoptAside(std::vector<Tag>& tags) {
+        tags.push_back(std::move(aside));
+        if (!spare.empty()) {
+            aside = std::move(spare.back());
             spare.pop_back();
         }
-        return tags.back();
     }
     // The record holds the first n tags.
     void cut(std::vector<Tag>& tags, std::size_t n) {
@@ -500,9 +504,10 @@ private:
                     continue;
                 }
                 Tag& x = inXdata ? t : r.slot(r.xdata, xdataCount);
-                if (!inXdata) std::swap(x, t);
+                if (&x != &t) std::swap(x, t);
                 inXdata = true;
                 if (text.pending) m_tokens.text(text, x.s);
+                r.keep(r.xdata, x);
                 ++xdataCount;
                 continue;
             }
@@ -537,6 +542,7 @@ private:
                 m_tokens.text(text, t.s);
                 if (t.code == 100) free_marker(t.s);
             }
+            r.keep(r.body, t);
             ++bodyCount;
         }
         r.cut(r.body, bodyCount);
