@@ -2,6 +2,7 @@
 // without the general conversion where one floating-point operation gives the exact answer.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -58,6 +59,27 @@ inline bool exact_decimal(std::string_view s, double& out) {
     v = e < 0 ? v / kTens[-e] : v * kTens[e];
     out = negative ? -v : v;
     return true;
+}
+
+// The whole of s as hexadecimal digits, into v (the last 16 digits of a longer text); false where a
+// byte is no hexadecimal digit.
+inline bool hex_number(std::string_view s, std::uint64_t& v) {
+    static constexpr auto kDigit = [] {
+        std::array<signed char, 256> t{};
+        t.fill(-1);
+        for (int c = 0; c < 10; ++c) t[static_cast<std::size_t>('0' + c)] = static_cast<signed char>(c);
+        for (int c = 0; c < 6; ++c) t[static_cast<std::size_t>('a' + c)] = t[static_cast<std::size_t>('A' + c)] = static_cast<signed char>(10 + c);
+        return t;
+    }();
+    std::uint64_t r = 0;
+    int bad = 0;
+    for (char c : s) {
+        const int d = kDigit[static_cast<unsigned char>(c)];
+        bad |= d;
+        r = (r << 4) | static_cast<std::uint64_t>(d & 15);
+    }
+    v = r;
+    return bad >= 0;
 }
 
 // The whole of s as [-]digits of at most 15 digits (which a double holds exactly, as the integer

@@ -1,6 +1,7 @@
 // Reading a DXF drawing (R12 to R2018): sections, records, owners, sequences, custom objects
 // through their DWG stream, proxies of absent classes, and the repair of missing standard parts.
 #include "carrier_filer.h"
+#include "decimal_text.h"
 #include "dxf_filer.h"
 #include "dxf_io.h"
 #include "dxf_tokens.h"
@@ -260,18 +261,6 @@ struct Record {
 
 std::uint64_t hex(const std::wstring& s) { return AcDbHandle(s.c_str()).value(); }
 
-// The handle that bytes of the file spell, as AcDbHandle reads their text; false where a byte is no
-// hexadecimal digit (the text decoded may still be one, or spell the null handle).
-bool hex_digits(std::string_view bytes, std::uint64_t& v) {
-    v = 0;
-    for (char c : bytes) {
-        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-        if (d < 0) return false;
-        v = (v << 4) | static_cast<std::uint64_t>(d);
-    }
-    return true;
-}
-
 std::wstring_view trimmed_view(std::wstring_view s) {
     std::size_t a = 0, b = s.size();
     while (a < b && s[a] == L' ') ++a;
@@ -480,8 +469,11 @@ private:
         GroupText text;
         // Handles are read from the bytes; a group 5 is a string group, which the text decoded decides.
         auto handle = [&](Tag& t) {
+            if (text.pending && text.digits) return text.handle;
+            // The bytes of a group of text may spell a handle as AcDbHandle reads one; where a byte is no
+            // hexadecimal digit, the text decoded may still be one, or spell the null handle.
             std::uint64_t v = 0;
-            if (text.pending && hex_digits(text.bytes, v)) return v;
+            if (text.pending && hex_number(text.bytes, v)) return v;
             if (text.pending) m_tokens.text(text, t.s);
             text.pending = false;
             return hex(t.s);

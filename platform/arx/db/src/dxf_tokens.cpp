@@ -388,18 +388,20 @@ bool DxfTokens::skipGroup(int line, const std::wstring& why) {
 }
 
 bool DxfTokens::takeHex(ValueKind kind, int code, std::string_view value, int line, GroupText& text) {
-    std::string_view s = trim(value);
-    for (char ch : s)
-        if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'))) {
-            if (kind == ValueKind::kBinary)
-                return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is not hexadecimal");
-            // Some writers name a record (a text style, a linetype) where its handle belongs.
-            return skipGroup(line, L"group " + std::to_wstring(code) + L" holds \"" + vorn::win::from_utf8(s.substr(0, 40)) +
-                                       L"\" where a handle is expected");
-        }
+    // Handles are nearly always written without white space round them.
+    const bool plain = value.empty() || (value.front() != ' ' && value.front() != '\t' && value.back() != ' ' && value.back() != '\t');
+    const std::string_view s = plain ? value : trim(value);
+    std::uint64_t handle = 0;
+    if (!hex_number(s, handle)) {
+        if (kind == ValueKind::kBinary)
+            return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is not hexadecimal");
+        // Some writers name a record (a text style, a linetype) where its handle belongs.
+        return skipGroup(line, L"group " + std::to_wstring(code) + L" holds \"" + vorn::win::from_utf8(s.substr(0, 40)) +
+                                   L"\" where a handle is expected");
+    }
     if (kind == ValueKind::kHandle && s.size() > 16)
         return skipGroup(line, L"the handle of group " + std::to_wstring(code) + L" is too long");
-    text = {s, true, true};
+    text = {s, true, true, handle};
     return true;
 }
 

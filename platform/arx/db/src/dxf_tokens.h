@@ -3,6 +3,7 @@
 
 #include "internal.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -46,6 +47,7 @@ struct GroupText {
     std::string_view bytes;  // a view into the reader's buffer: valid until the next group is read
     bool pending = false;    // the tag's string is still these bytes (false: the tag holds its text)
     bool digits = false;     // hexadecimal digits, already checked: they mean themselves
+    std::uint64_t handle = 0;  // the number the digits spell, for a handle's group
 };
 
 // The lines are read as views into one buffer, refilled from the file as they are taken: a group's
