@@ -464,6 +464,10 @@ private:
         r.reactors.clear();
         r.xdict = 0;
         std::size_t bodyCount = 0, xdataCount = 0;
+        // The body's tags, held here where the loop reads them (the vector changes only as a tag
+        // joins it).
+        Tag* bodyTags = r.body.data();
+        std::size_t bodyRoom = r.body.size();
         bool body = false, inXdata = false;
         std::wstring group;
         GroupText text;
@@ -481,7 +485,7 @@ private:
         for (;;) {
             // A group is read into the next tag of the body or the extended data, and stays there
             // when it belongs there; the groups before the body are read from the file's bytes.
-            Tag& t = inXdata ? r.slot(r.xdata, xdataCount) : r.slot(r.body, bodyCount);
+            Tag& t = inXdata ? r.slot(r.xdata, xdataCount) : bodyCount < bodyRoom ? bodyTags[bodyCount] : r.aside;
             if (!m_tokens.next(t, text)) break;
             if (t.code == 0) {
                 m_tokens.unread(t, text);
@@ -534,7 +538,11 @@ private:
                 m_tokens.text(text, t.s);
                 if (t.code == 100) free_marker(t.s);
             }
-            r.keep(r.body, t);
+            if (&t == &r.aside) {
+                r.adoptAside(r.body);
+                bodyTags = r.body.data();
+                bodyRoom = r.body.size();
+            }
             ++bodyCount;
         }
         r.cut(r.body, bodyCount);

@@ -62,18 +62,17 @@ std::string_view trim(std::string_view s) {
 
 // Bytes that are not plain text: bytes above 127 and the caret and backslash escapes. Plain text
 // means itself in every code page and in UTF-8.
-constexpr unsigned char kAbove127 = 1, kEscape = 2;
 constexpr auto kNotPlain = [] {
     std::array<unsigned char, 256> t{};
-    for (int c = 0x80; c < 256; ++c) t[static_cast<std::size_t>(c)] = kAbove127;
-    t['^'] = t['\\'] = kEscape;
+    for (int c = 0x80; c < 256; ++c) t[static_cast<std::size_t>(c)] = 1;
+    t['^'] = t['\\'] = 1;
     return t;
 }();
 
-// Widens plain text: 0, or for text that is not (out unfinished) kAbove127 and kEscape for what it has. The tag's string mostly had
+// Widens plain text; false, with out unfinished, for text that is not. The tag's string mostly had
 // a text of this length before (tags are read over the last record of their kind), so that the
 // resize seldom writes. Blocks of 16 and of 8 bytes are checked and widened at once.
-unsigned widen_plain(std::string_view s, std::wstring& out) {
+bool widen_plain(std::string_view s, std::wstring& out) {
     static_assert(sizeof(wchar_t) == 4, "text is widened to 32-bit characters");
     const std::size_t n = s.size();
     out.resize(n);
@@ -84,11 +83,8 @@ unsigned widen_plain(std::string_view s, std::wstring& out) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), caret = _mm_set1_epi8('^'), backslash = _mm_set1_epi8('\\');
     // A byte above 127 has its top bit set, as has a byte found equal to an escape.
-    __m128i above = zero, escapes = zero;
-    const auto check = [&](__m128i b) {
-        above = _mm_or_si128(above, b);
-        escapes = _mm_or_si128(escapes, _mm_or_si128(_mm_cmpeq_epi8(b, caret), _mm_cmpeq_epi8(b, backslash)));
-    };
+    __m128i marks = zero;
+    const auto check = [&](__m128i b) { marks = _mm_or_si128(marks, _mm_or_si128(b, _mm_or_si128(_mm_cmpeq_epi8(b, caret), _mm_cmpeq_epi8(b, backslash)))); };
     const auto store4 = [&](std::size_t at, __m128i halfWidened) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_unpacklo_epi16(halfWidened, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at + 4), _mm_unpackhi_epi16(halfWidened, zero));
@@ -105,14 +101,14 @@ unsigned widen_plain(std::string_view s, std::wstring& out) {
         store4(i, _mm_unpacklo_epi8(b, zero));
         i += 8;
     }
-    notPlain = static_cast<unsigned char>((_mm_movemask_epi8(above) ? kAbove127 : 0) | (_mm_movemask_epi8(escapes) ? kEscape : 0));
+    notPlain = _mm_movemask_epi8(marks) != 0;
 #endif
     for (; i < n; ++i) {
         auto c = static_cast<unsigned char>(from[i]);
         notPlain |= kNotPlain[c];
         to[i] = c;
     }
-    return notPlain;
+    return !notPlain;
 }
 
 // The kind of each group code a file may hold (-5 to 1071), looked up once a group; made when the
@@ -315,12 +311,12 @@ bool looks_utf8(std::string_view s) {
 }
 }  // namespace
 
-void DxfTokens::decodeCoded(std::string_view s, bool escapes, std::wstring& r) const {
+void DxfTokens::decodeCoded(std::string_view s, std::wstring& r) const {
     // A file that names no code page and no version is taken as UTF-8 where its text is UTF-8
     // (diagram and GIS exports write it so).
     bool utf8 = m_utf8 || (!m_codePageGiven && looks_utf8(s));
     // UTF-8 gives a caret or a backslash only for its byte: text without them is decoded in place.
-    if (utf8 && !escapes) {
+    if (utf8 && std::none_of(s.begin(), s.end(), [](char c) { return c == '^' || c == '\\'; })) {
         vorn::win::from_utf8(s, r);
         return;
     }
@@ -391,7 +387,7 @@ bool DxfTokens::fullNumber(std::string_view v, int ln, int c, double& d) {
 
 void DxfTokens::text(const GroupText& text, std::wstring& out) const {
     // Hexadecimal digits are plain text.
-    if (const unsigned kinds = widen_plain(text.bytes, out)) decodeCoded(text.bytes, (kinds & kEscape) != 0, out);
+    if (!widen_plain(text.bytes, out)) decodeCoded(text.bytes, out);
 }
 
 // A group whose value does not fit its code: skipped, with the reason.

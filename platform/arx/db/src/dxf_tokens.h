@@ -104,9 +104,8 @@ private:
     bool rawPair(int& code, std::string_view& value, int& line);
     bool quickPair(int& code, std::string_view& value, int& line);
     bool fullPair(int& code, std::string_view& value, int& line);
-    // Text that is not plain: in the file's code page or UTF-8, with its escapes (where the bytes
-    // have a caret or a backslash).
-    void decodeCoded(std::string_view s, bool escapes, std::wstring& out) const;
+    // Text that is not plain: in the file's code page or UTF-8, with its escapes.
+    void decodeCoded(std::string_view s, std::wstring& out) const;
     // The group of that code and value, false (with a warning) when its value cannot be taken.
     bool take(int code, std::string_view value, int line, Tag& t, GroupText& text);
     bool takeHex(ValueKind kind, int code, std::string_view value, int line, GroupText& text);
