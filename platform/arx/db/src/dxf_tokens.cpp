@@ -222,10 +222,16 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
     const char* const end = m_buf.get() + m_len;
     // The zeroed byte after what was read ends both loops at the latest.
     while (*p == ' ') ++p;
-    const char* const digits = p;
-    int v = 0;
-    for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) v = v * 10 + static_cast<int>(d);
-    if (p == digits || p - digits > 4 || v > kHighestCode || p >= end) return false;
+    // One to four digits, taken one after another.
+    const auto digit = [&p](unsigned& d) { return (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; };
+    unsigned d = 0;
+    if (!digit(d)) return false;
+    int v = static_cast<int>(d);
+    for (int more = 0; ++p, digit(d); ++more) {
+        if (more == 3) return false;
+        v = v * 10 + static_cast<int>(d);
+    }
+    if (v > kHighestCode || p >= end) return false;
     // The code line ends right after its digits (a LF file's line may end in CR LF).
     if (*p == '\r' && m_lineEnd == '\n') ++p;
     if (p == end || *p != m_lineEnd) return false;

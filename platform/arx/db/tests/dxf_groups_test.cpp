@@ -348,3 +348,48 @@ TEST(DxfGroups, ATextIsReadWholeWhereverALetterAbove127OrAnEscapeStandsInIt) {
         EXPECT_EQ(n, expected.size()) << d.header;
     }
 }
+
+// A group code is read however a writer pads it: with spaces before it, leading zeros, a space or a
+// carriage return after it, in a file of LF lines and in one of CR LF lines. Each line's start x is
+// written under one form of the code 10.
+TEST(DxfGroups, AGroupCodeIsReadHoweverItIsPadded) {
+    const char* const forms[] = {"10", " 10", "  10", "   10", "        10", "010", "0010", "00010", "000000010", "10 ", " 10\t", "+10"};
+    for (const char* lineEnd : {"\n", "\r\n"}) {
+        std::string file;
+        auto group = [&](const std::string& code, const std::string& value) { file += code + lineEnd + value + lineEnd; };
+        group("0", "SECTION");
+        group("2", "ENTITIES");
+        for (std::size_t k = 0; k < std::size(forms); ++k) {
+            group("  0", "LINE");
+            group("100", "AcDbEntity");
+            group("  8", "0");
+            group("100", "AcDbLine");
+            group(forms[k], std::to_string(k + 1) + ".5");
+            group(" 20", "2");
+            group("30", "0");
+            group(" 11", "7");
+            group(" 21", "8");
+            group(" 31", "0");
+        }
+        group("0", "ENDSEC");
+        group("0", "EOF");
+        std::wstring path = dbtest::temp_file("codes.dxf");
+        std::FILE* f = std::fopen(vorn::win::to_utf8(path).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(file.data(), 1, file.size(), f);
+        std::fclose(f);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk);
+        for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << vorn::win::to_utf8(w);
+        std::size_t n = 0;
+        for (const AcDbObjectId& id : dbtest::modelSpaceEntities(db)) {
+            ASSERT_LT(n, std::size(forms));
+            AcDbObjectPointer<AcDbLine> line(id, AcDb::kForRead);
+            ASSERT_EQ(line.openStatus(), Acad::eOk);
+            EXPECT_EQ(line->startPoint(), AcGePoint3d(static_cast<double>(n) + 1.5, 2, 0)) << '"' << forms[n] << '"';
+            EXPECT_EQ(line->endPoint(), AcGePoint3d(7, 8, 0)) << '"' << forms[n] << '"';
+            ++n;
+        }
+        EXPECT_EQ(n, std::size(forms));
+    }
+}
