@@ -13,9 +13,12 @@ namespace vorn::db {
 // |e| <= 22: m and 10^|e| are then both exact doubles, and one multiplication or division of them is
 // rounded correctly, which is the double every correct conversion gives. False for every other text
 // (more digits, a larger exponent, white space, a sign '+', "inf"): the caller converts it in full.
-inline bool exact_decimal(std::string_view s, double& out) {
-    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// exact_decimal for every text: leading zeros and exponents included.
+inline bool exact_decimal_in_full(std::string_view s, double& out) {
+    const auto& kTens = kExactTens;
     const char* p = s.data();
     const char* const end = p + s.size();
     const bool negative = p != end && *p == '-';
@@ -57,6 +60,30 @@ inline bool exact_decimal(std::string_view s, double& out) {
     if (p != end || m >= (std::uint64_t{1} << 53) || e < -22 || e > 22) return false;
     double v = static_cast<double>(m);
     v = e < 0 ? v / kTens[-e] : v * kTens[e];
+    out = negative ? -v : v;
+    return true;
+}
+
+// Most numbers of a drawing are [-]digits[.digits] of at most 19 digits, leading zeros counted: m
+// cannot overflow, and their value is m / 10^(digits after the point). The others are read in full.
+inline bool exact_decimal(std::string_view s, double& out) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char* const first = p;
+    std::uint64_t m = 0;
+    for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) m = m * 10 + d;
+    std::ptrdiff_t digits = p - first, fraction = 0;
+    if (p != end && *p == '.') {
+        const char* const point = ++p;
+        for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) m = m * 10 + d;
+        fraction = p - point;
+        digits += fraction;
+    }
+    if (p != end || digits == 0 || digits > 19) return exact_decimal_in_full(s, out);
+    if (m >= (std::uint64_t{1} << 53)) return false;
+    const double v = static_cast<double>(m) / kExactTens[fraction];
     out = negative ? -v : v;
     return true;
 }
