@@ -72,7 +72,7 @@ constexpr auto kNotPlain = [] {
 // Widens plain text; false, with out unfinished, for text that is not. The tag's string mostly had
 // a text of this length before (tags are read over the last record of their kind), so that the
 // resize seldom writes. Blocks of 16 and of 8 bytes are checked and widened at once.
-bool widen_plain(std::string_view s, std::wstring& out) {
+[[gnu::always_inline]] inline bool widen_plain(std::string_view s, std::wstring& out) {
     static_assert(sizeof(wchar_t) == 4, "text is widened to 32-bit characters");
     const std::size_t n = s.size();
     out.resize(n);
