@@ -509,6 +509,17 @@ bool DxfTokens::next(Tag& t, GroupText& text) {
     }
 }
 
+namespace {
+// A group of text has no numbers: a group put back with its text in the file's bytes keeps only its
+// code and line.
+void clear_numbers(Tag& t) {
+    t.dims = 0;
+    t.d[0] = t.d[1] = t.d[2] = 0;
+    t.i = 0;
+    t.isId = false;
+}
+}  // namespace
+
 // The group put back, its text still in the file's bytes if it was put back so.
 void DxfTokens::takeBack(Tag& t) {
     if (!m_backText.pending) {
@@ -517,10 +528,7 @@ void DxfTokens::takeBack(Tag& t) {
     }
     t.code = m_back.code;
     t.line = m_back.line;
-    t.dims = m_back.dims;
-    std::copy(std::begin(m_back.d), std::end(m_back.d), std::begin(t.d));
-    t.i = m_back.i;
-    t.isId = m_back.isId;
+    clear_numbers(t);
 }
 
 void DxfTokens::unread(const Tag& t, const GroupText& text) {
@@ -530,16 +538,13 @@ void DxfTokens::unread(const Tag& t, const GroupText& text) {
     }
     m_back.code = t.code;
     m_back.line = t.line;
-    m_back.dims = t.dims;
-    std::copy(std::begin(t.d), std::end(t.d), std::begin(m_back.d));
-    m_back.i = t.i;
-    m_back.isId = t.isId;
     m_backText = text;
     m_haveBack = true;
 }
 
 void DxfTokens::decodeBack() {
     if (!m_haveBack || !m_backText.pending) return;
+    clear_numbers(m_back);
     text(m_backText, m_back.s);
     m_backText.pending = false;
 }
