@@ -250,7 +250,14 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
 
 [[gnu::always_inline]] inline bool DxfTokens::rawPair(int& code, std::string_view& value, int& line) {
     if (!m_havePending && m_anyGroup && quickPair(code, value, line)) return true;
-    return fullPair(code, value, line);
+    // The full reading fills a pair of its own, so that the caller's stay in registers.
+    int slowCode = 0, slowLine = 0;
+    std::string_view slowValue;
+    if (!fullPair(slowCode, slowValue, slowLine)) return false;
+    code = slowCode;
+    value = slowValue;
+    line = slowLine;
+    return true;
 }
 
 bool DxfTokens::fullPair(int& code, std::string_view& value, int& line) {
@@ -494,15 +501,9 @@ bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, in
     }
 }
 
-bool DxfTokens::next(Tag& t, GroupText& text) {
-    if (m_haveBack) {
-        m_haveBack = false;
-        takeBack(t);
-        text = m_backText;
-        return true;
-    }
+bool DxfTokens::nextFromFile(Tag& t, GroupText& text) {
     for (;;) {
-        int code = 0, line = 0;
+        int code, line;
         std::string_view value;
         if (!rawPair(code, value, line)) return false;
         if (take(code, value, line, t, text)) return true;

@@ -63,7 +63,13 @@ public:
     // The same, but a group's text is left in the file's bytes (t.s keeps what it held, as room):
     // text() decodes it, as next(t) would have, as long as no other group has been read since.
     // Numbers are checked and parsed at once, so that the warnings come in the order of the file.
-    bool next(Tag& t, GroupText& text);
+    bool next(Tag& t, GroupText& text) {
+        if (!m_haveBack) return nextFromFile(t, text);
+        m_haveBack = false;
+        takeBack(t);
+        text = m_backText;
+        return true;
+    }
     // The group's text in the code page the file is read in now.
     void text(const GroupText& text, std::wstring& out) const;
     // Puts a group back to be read again.
@@ -97,6 +103,7 @@ private:
     // A group put back with its text undecoded is decoded in the code page it was read in.
     void decodeBack();
     void takeBack(Tag& t);
+    bool nextFromFile(Tag& t, GroupText& text);
     // The next line, valid until another line is read.
     bool readLine(std::string_view& out);
     bool refillAndReadLine(std::string_view& out);
