@@ -532,17 +532,6 @@ void DxfTokens::takeBack(Tag& t) {
     clear_numbers(t);
 }
 
-void DxfTokens::unread(const Tag& t, const GroupText& text) {
-    if (!text.pending) {
-        unread(t);
-        return;
-    }
-    m_back.code = t.code;
-    m_back.line = t.line;
-    m_backText = text;
-    m_haveBack = true;
-}
-
 void DxfTokens::decodeBack() {
     if (!m_haveBack || !m_backText.pending) return;
     clear_numbers(m_back);

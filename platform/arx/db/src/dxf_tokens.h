@@ -85,7 +85,17 @@ public:
     }
     // Puts back a group read by next(t, text). Its text stays in the file's bytes, which no read
     // moves before the group is taken again; next(t) decodes it then, next(t, text) leaves it so.
-    void unread(const Tag& t, const GroupText& text);
+    // A group of text has no numbers: its code and line are all it keeps besides.
+    void unread(const Tag& t, const GroupText& text) {
+        if (!text.pending) {
+            unread(t);
+            return;
+        }
+        m_back.code = t.code;
+        m_back.line = t.line;
+        m_backText = text;
+        m_haveBack = true;
+    }
     int line() const { return m_line; }
     // Strings are read in this code page until the version says the file is in UTF-8.
     void setCodePage(unsigned cp) {
