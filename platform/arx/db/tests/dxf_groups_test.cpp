@@ -297,9 +297,10 @@ TEST(DxfGroups, ARecordWhoseMarkersHaveWhiteSpaceRoundThemReadsAsWithoutIt) {
 }
 
 // A text is read whole whatever its length and wherever in it a letter above 127 or an escape
-// stands (the reader takes plain text many bytes at a time, and decodes the rest): texts of every
-// length up to 40 bytes with one such letter or escape at every place, in a UTF-8 drawing and in one
-// of code page 1250, as the text of a TEXT and as a string of its extended data.
+// stands (the reader takes plain text many bytes at a time, and decodes the rest): texts of up to 57
+// bytes with one such letter or escape at every place of the first 34 and 0 to 17 bytes after it, in
+// a UTF-8 drawing and in one of code page 1250, as the text of a TEXT and as a string of its
+// extended data.
 TEST(DxfGroups, ATextIsReadWholeWhereverALetterAbove127OrAnEscapeStandsInIt) {
     struct Special {
         const char* bytes;
