@@ -454,7 +454,9 @@ private:
     // The groups of one record up to the next group 0 (which is put back), into r: a loop over
     // records reads each into the same one, so that its vectors and strings keep their room.
     void read(const Tag& start, Record& r) {
-        const std::wstring_view type = trimmed_view(start.s);
+        // A record's type is nearly always written without spaces round it.
+        std::wstring_view type = start.s;
+        if (!type.empty() && (type.front() == L' ' || type.back() == L' ')) type = trimmed_view(type);
         r.takeBodyFor(type);
         r.type.assign(type);
         r.line = start.line;
