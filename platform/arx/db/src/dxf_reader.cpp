@@ -474,7 +474,8 @@ private:
         std::wstring group;
         GroupText text;
         // Handles are read from the bytes; a group 5 is a string group, which the text decoded decides.
-        auto handle = [&](Tag& t) {
+        // Inlined where it is asked (a lambda takes the attribute only in this form).
+        auto handle = [&](Tag& t) __attribute__((always_inline)) {
             if (text.pending && text.digits) return text.handle;
             // The bytes of a group of text may spell a handle as AcDbHandle reads one; where a byte is no
             // hexadecimal digit, the text decoded may still be one, or spell the null handle.
