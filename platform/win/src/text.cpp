@@ -4,20 +4,27 @@
 
 namespace vorn::win {
 
-std::wstring from_utf8(std::string_view text) {
-    std::wstring out;
-    out.reserve(text.size());
+void from_utf8(std::string_view text, std::wstring& out) {
+    // Every byte gives at most one character.
+    out.resize(text.size());
+    wchar_t* const first = out.data();
+    wchar_t* to = first;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
         unsigned c = *p;
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || end - p <= extra) {
-            out.push_back(extra < 0 && c < 0x80 ? wchar_t(c) : L'\uFFFD');
+        if (c < 0x80) {
+            *to++ = static_cast<wchar_t>(c);
             ++p;
             continue;
         }
-        unsigned cp = extra == 0 ? c : c & (0x3f >> extra);
+        int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || end - p <= extra) {
+            *to++ = L'\uFFFD';
+            ++p;
+            continue;
+        }
+        unsigned cp = c & (0x3f >> extra);
         bool ok = true;
         for (int i = 1; i <= extra; ++i) {
             if ((p[i] & 0xc0) != 0x80) { ok = false; break; }
@@ -25,13 +32,19 @@ std::wstring from_utf8(std::string_view text) {
         }
         static const unsigned min_for[] = {0, 0x80, 0x800, 0x10000};
         if (!ok || cp < min_for[extra] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) {
-            out.push_back(L'\uFFFD');
+            *to++ = L'\uFFFD';
             ++p;
             continue;
         }
-        out.push_back(static_cast<wchar_t>(cp));
+        *to++ = static_cast<wchar_t>(cp);
         p += extra + 1;
     }
+    out.resize(static_cast<std::size_t>(to - first));
+}
+
+std::wstring from_utf8(std::string_view text) {
+    std::wstring out;
+    from_utf8(text, out);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // Reading a DXF drawing (R12 to R2018): sections, records, owners, sequences, custom objects
 // through their DWG stream, proxies of absent classes, and the repair of missing standard parts.
 #include "carrier_filer.h"
+#include "decimal_text.h"
 #include "dxf_filer.h"
 #include "dxf_io.h"
 #include "dxf_tokens.h"
@@ -225,6 +226,7 @@ struct Record {
     // Tags of records read before into this one beyond what this one holds: their strings keep
     // their room for a longer record.
     std::vector<Tag> spare;
+    Tag aside;
 
     // Takes the body kept for records of the type, keeping the body of the record read before.
     // The body's tags are all read anew: which one is taken decides only whose room is reused.
@@ -240,17 +242,20 @@ struct Record {
     }
 
     // The tag at n of tags, for a group about to be read into it. A record read over the one before
-    // reads each group into the tag that stood there, which keeps its string's room; only the tags
-    // beyond the shorter of two records go to spare and back.
-    Tag& slot(std::vector<Tag>& tags, std::size_t n) { return n < tags.size() ? tags[n] : grow(tags); }
-    [[gnu::noinline]] Tag& grow(std::vector<Tag>& tags) {
-        if (spare.empty()) {
-            tags.emplace_back();
-        } else {
-            tags.push_back(std::move(spare.back()));
+    // reads each group into the tag that stood there, which keeps its string's room; a group beyond
+    // them is read into the tag kept aside, which joins the tags only when the group stays (the group
+    // that ends the record, read there most often, never does).
+    Tag& slot(std::vector<Tag>& tags, std::size_t n) { return n < tags.size() ? tags[n] : aside; }
+    // The group read into t stays as the last of tags.
+    void keep(std::vector<Tag>& tags, Tag& t) {
+        if (&t == &aside) adoptAside(tags);
+    }
+    [[gnu::noinline]] void adoptAside(std::vector<Tag>& tags) {
+        tags.push_back(std::move(aside));
+        if (!spare.empty()) {
+            aside = std::move(spare.back());
             spare.pop_back();
         }
-        return tags.back();
     }
     // The record holds the first n tags.
     void cut(std::vector<Tag>& tags, std::size_t n) {
@@ -499,7 +504,9 @@ private:
     // The groups of one record up to the next group 0 (which is put back), into r: a loop over
     // records reads each into the same one, so that its vectors and strings keep their room.
     void read(const Tag& start, Record& r) {
-        const std::wstring_view type = trimmed_view(start.s);
+        // A record's type is nearly always written without spaces round it.
+        std::wstring_view type = start.s;
+        if (!type.empty() && (type.front() == L' ' || type.back() == L' ')) type = trimmed_view(type);
         r.takeBodyFor(type);
         r.type.assign(type);
         r.line = start.line;
@@ -509,13 +516,21 @@ private:
         r.reactors.clear();
         r.xdict = 0;
         std::size_t bodyCount = 0, xdataCount = 0;
+        // The body's tags, held here where the loop reads them (the vector changes only as a tag
+        // joins it).
+        Tag* bodyTags = r.body.data();
+        std::size_t bodyRoom = r.body.size();
         bool body = false, inXdata = false;
         std::wstring group;
         GroupText text;
         // Handles are read from the bytes; a group 5 is a string group, which the text decoded decides.
-        auto handle = [&](Tag& t) {
+        // Inlined where it is asked (a lambda takes the attribute only in this form).
+        auto handle = [&](Tag& t) __attribute__((always_inline)) {
+            if (text.pending && text.digits) return text.handle;
+            // The bytes of a group of text may spell a handle as AcDbHandle reads one; where a byte is no
+            // hexadecimal digit, the text decoded may still be one, or spell the null handle.
             std::uint64_t v = 0;
-            if (text.pending && hex_digits(text.bytes, v)) return v;
+            if (text.pending && hex_number(text.bytes, v)) return v;
             if (text.pending) m_tokens.text(text, t.s);
             text.pending = false;
             return hex(t.s);
@@ -523,7 +538,7 @@ private:
         for (;;) {
             // A group is read into the next tag of the body or the extended data, and stays there
             // when it belongs there; the groups before the body are read from the file's bytes.
-            Tag& t = inXdata ? r.slot(r.xdata, xdataCount) : r.slot(r.body, bodyCount);
+            Tag& t = inXdata ? r.slot(r.xdata, xdataCount) : bodyCount < bodyRoom ? bodyTags[bodyCount] : r.aside;
             if (!m_tokens.next(t, text)) break;
             if (t.code == 0) {
                 m_tokens.unread(t, text);
@@ -538,9 +553,10 @@ private:
                     continue;
                 }
                 Tag& x = inXdata ? t : r.slot(r.xdata, xdataCount);
-                if (!inXdata) std::swap(x, t);
+                if (&x != &t) std::swap(x, t);
                 inXdata = true;
                 if (text.pending) m_tokens.text(text, x.s);
+                r.keep(r.xdata, x);
                 ++xdataCount;
                 continue;
             }
@@ -574,6 +590,11 @@ private:
             if (text.pending) {
                 m_tokens.text(text, t.s);
                 if (t.code == 100) free_marker(t.s);
+            }
+            if (&t == &r.aside) {
+                r.adoptAside(r.body);
+                bodyTags = r.body.data();
+                bodyRoom = r.body.size();
             }
             ++bodyCount;
         }

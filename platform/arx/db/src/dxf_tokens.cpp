@@ -6,6 +6,7 @@
 #include <win/codepage.h>
 #include <win/text.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -59,11 +60,6 @@ std::string_view trim(std::string_view s) {
     return s.substr(a, b - a);
 }
 
-void widen(std::string_view s, std::wstring& out) {
-    out.resize(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<unsigned char>(s[i]);
-}
-
 // Bytes that are not plain text: bytes above 127 and the caret and backslash escapes. Plain text
 // means itself in every code page and in UTF-8.
 constexpr auto kNotPlain = [] {
@@ -73,13 +69,42 @@ constexpr auto kNotPlain = [] {
     return t;
 }();
 
-// Widens plain text in one pass; false, with out unfinished, for text that is not.
-bool widen_plain(std::string_view s, std::wstring& out) {
-    out.resize(s.size());
-    wchar_t* to = out.data();
+// Widens plain text; false, with out unfinished, for text that is not. The tag's string mostly had
+// a text of this length before (tags are read over the last record of their kind), so that the
+// resize seldom writes. Blocks of 16 and of 8 bytes are checked and widened at once.
+[[gnu::always_inline]] inline bool widen_plain(std::string_view s, std::wstring& out) {
+    static_assert(sizeof(wchar_t) == 4, "text is widened to 32-bit characters");
+    const std::size_t n = s.size();
+    out.resize(n);
+    wchar_t* const to = out.data();
+    const char* const from = s.data();
+    std::size_t i = 0;
     unsigned char notPlain = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        auto c = static_cast<unsigned char>(s[i]);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), caret = _mm_set1_epi8('^'), backslash = _mm_set1_epi8('\\');
+    // A byte above 127 has its top bit set, as has a byte found equal to an escape.
+    __m128i marks = zero;
+    const auto check = [&](__m128i b) { marks = _mm_or_si128(marks, _mm_or_si128(b, _mm_or_si128(_mm_cmpeq_epi8(b, caret), _mm_cmpeq_epi8(b, backslash)))); };
+    const auto store4 = [&](std::size_t at, __m128i halfWidened) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_unpacklo_epi16(halfWidened, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at + 4), _mm_unpackhi_epi16(halfWidened, zero));
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        check(b);
+        store4(i, _mm_unpacklo_epi8(b, zero));
+        store4(i + 8, _mm_unpackhi_epi8(b, zero));
+    }
+    if (i + 8 <= n) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));
+        check(b);
+        store4(i, _mm_unpacklo_epi8(b, zero));
+        i += 8;
+    }
+    notPlain = _mm_movemask_epi8(marks) != 0;
+#endif
+    for (; i < n; ++i) {
+        auto c = static_cast<unsigned char>(from[i]);
         notPlain |= kNotPlain[c];
         to[i] = c;
     }
@@ -197,10 +222,16 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
     const char* const end = m_buf.get() + m_len;
     // The zeroed byte after what was read ends both loops at the latest.
     while (*p == ' ') ++p;
-    const char* const digits = p;
-    int v = 0;
-    for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) v = v * 10 + static_cast<int>(d);
-    if (p == digits || p - digits > 4 || v > kHighestCode || p >= end) return false;
+    // One to four digits, taken one after another.
+    const auto digit = [&p](unsigned& d) { return (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; };
+    unsigned d = 0;
+    if (!digit(d)) return false;
+    int v = static_cast<int>(d);
+    for (int more = 0; ++p, digit(d); ++more) {
+        if (more == 3) return false;
+        v = v * 10 + static_cast<int>(d);
+    }
+    if (v > kHighestCode || p >= end) return false;
     // The code line ends right after its digits (a LF file's line may end in CR LF).
     if (*p == '\r' && m_lineEnd == '\n') ++p;
     if (p == end || *p != m_lineEnd) return false;
@@ -219,7 +250,14 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
 
 [[gnu::always_inline]] inline bool DxfTokens::rawPair(int& code, std::string_view& value, int& line) {
     if (!m_havePending && m_anyGroup && quickPair(code, value, line)) return true;
-    return fullPair(code, value, line);
+    // The full reading fills a pair of its own, so that the caller's stay in registers.
+    int slowCode = 0, slowLine = 0;
+    std::string_view slowValue;
+    if (!fullPair(slowCode, slowValue, slowLine)) return false;
+    code = slowCode;
+    value = slowValue;
+    line = slowLine;
+    return true;
 }
 
 bool DxfTokens::fullPair(int& code, std::string_view& value, int& line) {
@@ -290,7 +328,16 @@ void DxfTokens::decodeCoded(std::string_view s, std::wstring& r) const {
     // A file that names no code page and no version is taken as UTF-8 where its text is UTF-8
     // (diagram and GIS exports write it so).
     bool utf8 = m_utf8 || (!m_codePageGiven && looks_utf8(s));
+    // UTF-8 gives a caret or a backslash only for its byte: text without them is decoded in place.
+    if (utf8 && std::none_of(s.begin(), s.end(), [](char c) { return c == '^' || c == '\\'; })) {
+        vorn::win::from_utf8(s, r);
+        return;
+    }
     std::wstring w = utf8 ? vorn::win::from_utf8(s) : vorn::win::from_code_page(m_codePage, s);
+    if (w.find_first_of(L"\\^") == std::wstring::npos) {
+        r.swap(w);
+        return;
+    }
     // \U+XXXX stands for a character the code page lacks; ^J and friends for control characters.
     r.clear();
     r.reserve(w.size());
@@ -352,8 +399,8 @@ bool DxfTokens::fullNumber(std::string_view v, int ln, int c, double& d) {
 }
 
 void DxfTokens::text(const GroupText& text, std::wstring& out) const {
-    if (text.digits) widen(text.bytes, out);
-    else if (!widen_plain(text.bytes, out)) decodeCoded(text.bytes, out);
+    // Hexadecimal digits are plain text.
+    if (!widen_plain(text.bytes, out)) decodeCoded(text.bytes, out);
 }
 
 // A group whose value does not fit its code: skipped, with the reason.
@@ -363,18 +410,20 @@ bool DxfTokens::skipGroup(int line, const std::wstring& why) {
 }
 
 bool DxfTokens::takeHex(ValueKind kind, int code, std::string_view value, int line, GroupText& text) {
-    std::string_view s = trim(value);
-    for (char ch : s)
-        if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'))) {
-            if (kind == ValueKind::kBinary)
-                return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is not hexadecimal");
-            // Some writers name a record (a text style, a linetype) where its handle belongs.
-            return skipGroup(line, L"group " + std::to_wstring(code) + L" holds \"" + vorn::win::from_utf8(s.substr(0, 40)) +
-                                       L"\" where a handle is expected");
-        }
+    // Handles are nearly always written without white space round them.
+    const bool plain = value.empty() || (value.front() != ' ' && value.front() != '\t' && value.back() != ' ' && value.back() != '\t');
+    const std::string_view s = plain ? value : trim(value);
+    std::uint64_t handle = 0;
+    if (!hex_number(s, handle)) {
+        if (kind == ValueKind::kBinary)
+            return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is not hexadecimal");
+        // Some writers name a record (a text style, a linetype) where its handle belongs.
+        return skipGroup(line, L"group " + std::to_wstring(code) + L" holds \"" + vorn::win::from_utf8(s.substr(0, 40)) +
+                                   L"\" where a handle is expected");
+    }
     if (kind == ValueKind::kHandle && s.size() > 16)
         return skipGroup(line, L"the handle of group " + std::to_wstring(code) + L" is too long");
-    text = {s, true, true};
+    text = {s, true, true, handle};
     return true;
 }
 
@@ -425,7 +474,8 @@ bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, in
 
 // Taken once a group: the common kinds here, the rest (and every warning) out of line.
 [[gnu::always_inline]] inline bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupText& text) {
-    // As a new tag, but its string keeps its room.
+    // As a new tag, but its string keeps its room (and, for a group of text, its last text until
+    // the text is decoded over it).
     text.pending = false;
     t.code = code;
     t.line = line;
@@ -433,8 +483,9 @@ bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, in
     t.d[0] = t.d[1] = t.d[2] = 0;
     t.i = 0;
     t.isId = false;
-    t.s.clear();
-    switch (const ValueKind kind = kind_of(code)) {
+    const ValueKind kind = kind_of(code);
+    if (kind != ValueKind::kString && kind != ValueKind::kHandle && kind != ValueKind::kBinary) t.s.clear();
+    switch (kind) {
     case ValueKind::kString:
         text = {value, true, false};
         return true;
@@ -450,19 +501,42 @@ bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, in
     }
 }
 
-bool DxfTokens::next(Tag& t, GroupText& text) {
-    if (m_haveBack) {
-        m_haveBack = false;
-        t = std::move(m_back);
-        text.pending = false;
-        return true;
-    }
+bool DxfTokens::nextFromFile(Tag& t, GroupText& text) {
     for (;;) {
-        int code = 0, line = 0;
+        int code, line;
         std::string_view value;
         if (!rawPair(code, value, line)) return false;
         if (take(code, value, line, t, text)) return true;
     }
+}
+
+namespace {
+// A group of text has no numbers: a group put back with its text in the file's bytes keeps only its
+// code and line.
+void clear_numbers(Tag& t) {
+    t.dims = 0;
+    t.d[0] = t.d[1] = t.d[2] = 0;
+    t.i = 0;
+    t.isId = false;
+}
+}  // namespace
+
+// The group put back, its text still in the file's bytes if it was put back so.
+void DxfTokens::takeBack(Tag& t) {
+    if (!m_backText.pending) {
+        t = std::move(m_back);
+        return;
+    }
+    t.code = m_back.code;
+    t.line = m_back.line;
+    clear_numbers(t);
+}
+
+void DxfTokens::decodeBack() {
+    if (!m_haveBack || !m_backText.pending) return;
+    clear_numbers(m_back);
+    text(m_backText, m_back.s);
+    m_backText.pending = false;
 }
 
 bool DxfTokens::next(Tag& t) {

@@ -3,6 +3,7 @@
 
 #include "internal.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -46,6 +47,7 @@ struct GroupText {
     std::string_view bytes;  // a view into the reader's buffer: valid until the next group is read
     bool pending = false;    // the tag's string is still these bytes (false: the tag holds its text)
     bool digits = false;     // hexadecimal digits, already checked: they mean themselves
+    std::uint64_t handle = 0;  // the number the digits spell, for a handle's group
 };
 
 // The lines are read as views into one buffer, refilled from the file as they are taken: a group's
@@ -58,39 +60,60 @@ public:
     // fit its code is skipped with a warning; only a file that does not start as DXF is refused.
     // The tag's own string keeps its room from one group to the next.
     bool next(Tag& t);
-    // The same, but a group's text is left in the file's bytes (t.s empty): text() decodes it, as
-    // next(t) would have, as long as no other group has been read since. Numbers are checked and
-    // parsed at once, so that the warnings come in the order of the file.
-    bool next(Tag& t, GroupText& text);
+    // The same, but a group's text is left in the file's bytes (t.s keeps what it held, as room):
+    // text() decodes it, as next(t) would have, as long as no other group has been read since.
+    // Numbers are checked and parsed at once, so that the warnings come in the order of the file.
+    bool next(Tag& t, GroupText& text) {
+        if (!m_haveBack) return nextFromFile(t, text);
+        m_haveBack = false;
+        takeBack(t);
+        text = m_backText;
+        return true;
+    }
     // The group's text in the code page the file is read in now.
     void text(const GroupText& text, std::wstring& out) const;
     // Puts a group back to be read again.
     void unread(const Tag& t) {
         m_back = t;
+        m_backText.pending = false;
         m_haveBack = true;
     }
     void unread(Tag&& t) {
         m_back = std::move(t);
+        m_backText.pending = false;
         m_haveBack = true;
     }
-    // Puts back a group read by next(t, text), its text decoded now while its bytes are still there.
+    // Puts back a group read by next(t, text). Its text stays in the file's bytes, which no read
+    // moves before the group is taken again; next(t) decodes it then, next(t, text) leaves it so.
+    // A group of text has no numbers: its code and line are all it keeps besides.
     void unread(const Tag& t, const GroupText& text) {
-        m_back = t;
-        if (text.pending) this->text(text, m_back.s);
+        if (!text.pending) {
+            unread(t);
+            return;
+        }
+        m_back.code = t.code;
+        m_back.line = t.line;
+        m_backText = text;
         m_haveBack = true;
     }
     int line() const { return m_line; }
     // Strings are read in this code page until the version says the file is in UTF-8.
     void setCodePage(unsigned cp) {
+        decodeBack();
         m_codePage = cp;
         m_codePageGiven = true;
     }
     void setUtf8(bool utf8) {
+        decodeBack();
         m_utf8 = utf8;
         m_codePageGiven = true;
     }
 
 private:
+    // A group put back with its text undecoded is decoded in the code page it was read in.
+    void decodeBack();
+    void takeBack(Tag& t);
+    bool nextFromFile(Tag& t, GroupText& text);
     // The next line, valid until another line is read.
     bool readLine(std::string_view& out);
     bool refillAndReadLine(std::string_view& out);
@@ -116,6 +139,7 @@ private:
     bool m_anyGroup = false;  // a group has been read: the file started as DXF
     bool m_haveBack = false;
     Tag m_back;
+    GroupText m_backText;  // pending: m_back's text is still these bytes
     // A group read after a point's x that is not its y or z: its value is the last line read.
     bool m_havePending = false;
     int m_pendingCode = 0;

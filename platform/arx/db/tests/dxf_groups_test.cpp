@@ -338,3 +338,102 @@ TEST(DxfGroups, SegmentsInAnotherOrderReadAsInTheirOwn) {
     for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << "copy: " << vorn::win::to_utf8(w);
     EXPECT_EQ(listing(again), expected);
 }
+
+// A text is read whole whatever its length and wherever in it a letter above 127 or an escape
+// stands (the reader takes plain text many bytes at a time, and decodes the rest): texts of up to 57
+// bytes with one such letter or escape at every place of the first 34 and 0 to 17 bytes after it, in
+// a UTF-8 drawing and in one of code page 1250, as the text of a TEXT and as a string of its
+// extended data.
+TEST(DxfGroups, ATextIsReadWholeWhereverALetterAbove127OrAnEscapeStandsInIt) {
+    struct Special {
+        const char* bytes;
+        const wchar_t* text;
+    };
+    const Special utf8[] = {{"", L""},          {"\xC4\x8D", L"č"},   {"^J", L"\n"},    {"\\U+0160", L"Š"},
+                            {"^ ", L"^"},       {"\\", L"\\"},        {"\xC4", L"\uFFFD"}, {"\xE2\x80\x93", L"–"}};
+    const Special cp1250[] = {{"", L""}, {"\xE8", L"č"}, {"^J", L"\n"}, {"\\U+0160", L"Š"}, {"\x9A\xE1", L"šá"}};
+    struct Drawing {
+        const char* header;
+        const Special* specials;
+        std::size_t count;
+    } drawings[] = {
+        {"9\n$ACADVER\n1\nAC1021\n", utf8, std::size(utf8)},
+        {"9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1250\n", cp1250, std::size(cp1250)},
+    };
+    for (const Drawing& d : drawings) {
+        std::string file = std::string("0\nSECTION\n2\nHEADER\n") + d.header + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+        std::vector<std::wstring> expected;
+        for (std::size_t k = 0; k < d.count; ++k)
+            for (std::size_t before = 0; before <= 33; ++before)
+                for (std::size_t after : {0, 1, 6, 7, 8, 9, 15, 16, 17}) {
+                    const std::string bytes = std::string(before, 'x') + d.specials[k].bytes + std::string(after, 'y');
+                    file += "0\nTEXT\n100\nAcDbEntity\n8\n0\n100\nAcDbText\n10\n0\n20\n0\n30\n0\n40\n1\n1\n" + bytes +
+                            "\n1001\nVORN\n1000\n" + bytes + "\n";
+                    expected.push_back(std::wstring(before, L'x') + d.specials[k].text + std::wstring(after, L'y'));
+                }
+        file += "0\nENDSEC\n0\nEOF\n";
+        std::wstring path = dbtest::temp_file("texts.dxf");
+        std::FILE* f = std::fopen(vorn::win::to_utf8(path).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(file.data(), 1, file.size(), f);
+        std::fclose(f);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << d.header;
+        for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << vorn::win::to_utf8(w);
+        std::size_t n = 0;
+        for (const AcDbObjectId& id : dbtest::modelSpaceEntities(db)) {
+            ASSERT_LT(n, expected.size());
+            AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForRead);
+            ASSERT_EQ(e.openStatus(), Acad::eOk);
+            const std::wstring& want = expected[n++];
+            EXPECT_EQ(text_of(e.object()), want) << d.header << " text " << n;
+            EXPECT_EQ(xdata_strings(e.object()), std::vector<std::wstring>{want}) << d.header << " extended data " << n;
+        }
+        EXPECT_EQ(n, expected.size()) << d.header;
+    }
+}
+
+// A group code is read however a writer pads it: with spaces before it, leading zeros, a space or a
+// carriage return after it, in a file of LF lines and in one of CR LF lines. Each line's start x is
+// written under one form of the code 10.
+TEST(DxfGroups, AGroupCodeIsReadHoweverItIsPadded) {
+    const char* const forms[] = {"10", " 10", "  10", "   10", "        10", "010", "0010", "00010", "000000010", "10 ", " 10\t", "+10"};
+    for (const char* lineEnd : {"\n", "\r\n"}) {
+        std::string file;
+        auto group = [&](const std::string& code, const std::string& value) { file += code + lineEnd + value + lineEnd; };
+        group("0", "SECTION");
+        group("2", "ENTITIES");
+        for (std::size_t k = 0; k < std::size(forms); ++k) {
+            group("  0", "LINE");
+            group("100", "AcDbEntity");
+            group("  8", "0");
+            group("100", "AcDbLine");
+            group(forms[k], std::to_string(k + 1) + ".5");
+            group(" 20", "2");
+            group("30", "0");
+            group(" 11", "7");
+            group(" 21", "8");
+            group(" 31", "0");
+        }
+        group("0", "ENDSEC");
+        group("0", "EOF");
+        std::wstring path = dbtest::temp_file("codes.dxf");
+        std::FILE* f = std::fopen(vorn::win::to_utf8(path).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(file.data(), 1, file.size(), f);
+        std::fclose(f);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk);
+        for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << vorn::win::to_utf8(w);
+        std::size_t n = 0;
+        for (const AcDbObjectId& id : dbtest::modelSpaceEntities(db)) {
+            ASSERT_LT(n, std::size(forms));
+            AcDbObjectPointer<AcDbLine> line(id, AcDb::kForRead);
+            ASSERT_EQ(line.openStatus(), Acad::eOk);
+            EXPECT_EQ(line->startPoint(), AcGePoint3d(static_cast<double>(n) + 1.5, 2, 0)) << '"' << forms[n] << '"';
+            EXPECT_EQ(line->endPoint(), AcGePoint3d(7, 8, 0)) << '"' << forms[n] << '"';
+            ++n;
+        }
+        EXPECT_EQ(n, std::size(forms));
+    }
+}

@@ -10,6 +10,8 @@ namespace vorn::win {
 
 // Invalid sequences become U+FFFD rather than failing: text from outside must never stop a command.
 VORN_API std::wstring from_utf8(std::string_view text);
+// The same into out, whose room is kept: for a reader that decodes many texts into the same strings.
+VORN_API void from_utf8(std::string_view text, std::wstring& out);
 VORN_API std::string to_utf8(std::wstring_view text);
 
 }  // namespace vorn::win
