@@ -11,6 +11,7 @@
 #include <mutex>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <cwchar>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbObject, AcGiDrawable)
@@ -113,14 +114,18 @@ private:
                 slots.reset();
                 mask = 0;
             } else if (mask + 1 > kFirstSlots && 8 * count < mask + 1) {
-                resize((mask + 1) / 2);
+                try {
+                    resize((mask + 1) / 2);
+                } catch (const std::bad_alloc&) {
+                    // The larger array serves as well.
+                }
             }
             return x;
         }
+        // Throws before anything changes when there is no memory for the new array.
         void resize(std::size_t n) {
-            std::unique_ptr<Slot[]> old = std::move(slots);
+            std::unique_ptr<Slot[]> old = std::exchange(slots, std::make_unique<Slot[]>(n));
             const std::size_t oldSize = old ? mask + 1 : 0;
-            slots = std::make_unique<Slot[]>(n);
             mask = n - 1;
             for (std::size_t k = 0; k < oldSize; ++k) {
                 if (!old[k].object) continue;
