@@ -10,6 +10,7 @@
 #include <arx/db/layout.h>
 #include <arx/db/linetype.h>
 #include <arx/db/open.h>
+#include <arx/db/shared_text.h>
 #include <arx/db/tables.h>
 #include <arx/db/text_style.h>
 #include <arx/db/transaction.h>
@@ -45,6 +46,7 @@ DatabaseImpl::DatabaseImpl(AcDbDatabase* d) : db(d) {}
 
 DatabaseImpl::~DatabaseImpl() {
     ObjectPool::ReleaseBatch batch;
+    SharedText::ReleaseBatch texts;
     // Objects go in reverse order of creation so that owners outlive what they own.
     for (std::size_t i = m_stubs.size(); i-- > 0;) {
         IdStub& s = m_stubs[i];

@@ -157,7 +157,7 @@ static ExtrasTable& extras_table() {
 
 ObjectExtras& ObjectAccess::extras(const AcDbObject* o) { return extras_table().get(o); }
 
-ObjectExtras* ObjectAccess::extrasIfAny(const AcDbObject* o) { return extras_table().find(o); }
+ObjectExtras* ObjectAccess::extrasInTable(const AcDbObject* o) { return extras_table().find(o); }
 
 void ObjectAccess::notifyModified(AcDbObject* o) {
     o->m_flags |= kNotifying;

@@ -63,6 +63,15 @@ public:
     }
     void release(SharedText::Node* node) noexcept {
         std::lock_guard<std::mutex> lock(m_mutex);
+        releaseLocked(node);
+    }
+    void release(SharedText::Node* const* nodes, std::size_t count) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (std::size_t k = 0; k < count; ++k) releaseLocked(nodes[k]);
+    }
+
+private:
+    void releaseLocked(SharedText::Node* node) noexcept {
         if (--node->holders > 0) return;
         std::size_t i = hash_of(std::wstring_view(node->chars, node->length)) & m_mask;
         while (m_slots[i].node != node) i = (i + 1) & m_mask;
@@ -91,7 +100,6 @@ public:
         }
     }
 
-private:
     struct Slot {
         SharedText::Node* node;  // null: free
         std::uint64_t hash;
@@ -122,7 +130,31 @@ TextTable& table() {
     return *t;
 }
 
+thread_local SharedText::ReleaseBatch* t_batch = nullptr;
+
 }  // namespace
+
+SharedText::ReleaseBatch::ReleaseBatch() noexcept : m_outer(t_batch) { t_batch = this; }
+
+SharedText::ReleaseBatch::~ReleaseBatch() {
+    t_batch = m_outer;
+    flush();
+}
+
+void SharedText::ReleaseBatch::add(Node* node) noexcept {
+    if (m_count == kCapacity) flush();
+    m_nodes[m_count++] = node;
+}
+
+void SharedText::ReleaseBatch::flush() noexcept {
+    table().release(m_nodes, m_count);
+    m_count = 0;
+}
+
+void SharedText::release(Node* node) noexcept {
+    if (ReleaseBatch* batch = t_batch) batch->add(node);
+    else table().release(node);
+}
 
 SharedText::SharedText(std::wstring_view s) : m_node(s.empty() ? nullptr : table().acquire(s)) {}
 
@@ -132,14 +164,14 @@ SharedText::SharedText(const SharedText& o) noexcept : m_node(o.m_node) {
 
 SharedText& SharedText::operator=(const SharedText& o) noexcept {
     if (o.m_node) table().addHolder(o.m_node);
-    if (m_node) table().release(m_node);
+    if (m_node) release(m_node);
     m_node = o.m_node;
     return *this;
 }
 
 SharedText& SharedText::operator=(SharedText&& o) noexcept {
     if (this != &o) {
-        if (m_node) table().release(m_node);
+        if (m_node) release(m_node);
         m_node = o.m_node;
         o.m_node = nullptr;
     }
@@ -147,13 +179,13 @@ SharedText& SharedText::operator=(SharedText&& o) noexcept {
 }
 
 SharedText::~SharedText() {
-    if (m_node) table().release(m_node);
+    if (m_node) release(m_node);
 }
 
 void SharedText::assign(std::wstring_view s) {
     // The new text is taken before the old one goes: s may be this text's own characters.
     Node* next = s.empty() ? nullptr : table().acquire(s);
-    if (m_node) table().release(m_node);
+    if (m_node) release(m_node);
     m_node = next;
 }
 

@@ -309,7 +309,9 @@ TEST(SharedText, EveryHolderReadsItsOwnTextWhileThousandsComeAndGo) {
         for (const auto& [a, text] : live) {
             ASSERT_EQ(std::wstring(a->textStringConst()), text) << phase;
             auto [it, first] = charsOf.emplace(text, a->textStringConst());
-            if (!text.empty()) ASSERT_EQ(it->second, a->textStringConst()) << phase << ": \"" << vorn::win::to_utf8(text) << "\" held twice";
+            if (!text.empty()) {
+                ASSERT_EQ(it->second, a->textStringConst()) << phase << ": \"" << vorn::win::to_utf8(text) << "\" held twice";
+            }
         }
     };
     auto run = [&](std::size_t until, unsigned dropPercent, const char* phase) {
@@ -345,4 +347,33 @@ TEST(SharedText, EveryHolderReadsItsOwnTextWhileThousandsComeAndGo) {
     run(30, 90, "shrinking");
     run(2500, 35, "growing again");
     run(0, 100, "emptying");
+}
+
+// A closed drawing lets go of its texts all at once: the texts another drawing still holds stay
+// as they were, at the same place, and are what the next text of those characters takes.
+TEST(SharedText, AClosedDrawingsTextsStayWithTheDrawingThatStillHoldsThem) {
+    auto text_of = [](int k) { return L"Kámen-" + std::to_wstring(k); };
+    AcDbDatabase staying;
+    std::vector<std::pair<AcDbObjectId, const ACHAR*>> held;  // each text of the staying drawing
+    for (int k = 0; k < 600; ++k) {
+        auto* t = new AcDbText(AcGePoint3d(5.4e6 + k, 1.2e6, 0), text_of(2 * k).c_str());
+        held.emplace_back(dbtest::add(staying, t), t->textStringConst());
+    }
+    {
+        // More texts than are let go of under one lock: some shared with the staying drawing, most
+        // its own, each held many times.
+        AcDbDatabase closing;
+        for (int i = 0; i < 5000; ++i) dbtest::add(closing, new AcDbText(AcGePoint3d(5.4e6, 1.2e6 + i, 0), text_of(i % 1500).c_str()));
+    }
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        AcDbText* t = nullptr;
+        ASSERT_EQ(acdbOpenObject(t, held[k].first, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(std::wstring(t->textStringConst()), text_of(2 * static_cast<int>(k)));
+        EXPECT_EQ(t->textStringConst(), held[k].second) << "the text moved";
+        t->close();
+        AcDbText next(AcGePoint3d(0, 0, 0), text_of(2 * static_cast<int>(k)).c_str());
+        EXPECT_EQ(next.textStringConst(), held[k].second) << "a text of the same characters is not shared";
+    }
+    AcDbText other(AcGePoint3d(0, 0, 0), text_of(1499).c_str());
+    EXPECT_EQ(std::wstring(other.textStringConst()), text_of(1499));
 }
