@@ -63,7 +63,8 @@ namespace {
 
 // The stub memory of closed drawings, kept for the next ones as the object pool keeps the objects':
 // a drawing closed and another opened would have its slabs cleared again, page by page (a huge page
-// of 2 MB at once for a drawing of 20,000 objects).
+// of 2 MB at once for a drawing of 20,000 objects). Only a few blocks are kept: a closed fill of a
+// million objects gives all but 4 MB of its 27 MB of stubs back to the system.
 class SpareStubMemory {
 public:
     // A block of that size from closed drawings, or null.
@@ -78,14 +79,19 @@ public:
     void give(void* block, std::size_t bytes) noexcept {
         std::lock_guard<std::mutex> lock(m_mutex);
         std::vector<void*>& list = bytes == StubStore::kChunkBytes ? m_firstChunks : m_slabs;
-        try {
-            list.push_back(block);
-        } catch (const std::bad_alloc&) {
-            std::free(block);
+        if (list.size() < kKept) {
+            try {
+                list.push_back(block);
+                return;
+            } catch (const std::bad_alloc&) {
+            }
         }
+        std::free(block);
     }
 
 private:
+    // Of each size: a few drawings of some tens of thousands of objects open one after another.
+    static constexpr std::size_t kKept = 2;
     std::mutex m_mutex;
     std::vector<void*> m_firstChunks;
     std::vector<void*> m_slabs;
