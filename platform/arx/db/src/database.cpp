@@ -10,6 +10,7 @@
 #include <arx/db/layout.h>
 #include <arx/db/linetype.h>
 #include <arx/db/open.h>
+#include <arx/db/shared_text.h>
 #include <arx/db/tables.h>
 #include <arx/db/text_style.h>
 #include <arx/db/transaction.h>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cstdio>
+#include <mutex>
 #include <new>
 
 #include <sys/mman.h>
@@ -44,6 +46,7 @@ DatabaseImpl::DatabaseImpl(AcDbDatabase* d) : db(d) {}
 
 DatabaseImpl::~DatabaseImpl() {
     ObjectPool::ReleaseBatch batch;
+    SharedText::ReleaseBatch texts;
     // Objects go in reverse order of creation so that owners outlive what they own.
     for (std::size_t i = m_stubs.size(); i-- > 0;) {
         IdStub& s = m_stubs[i];
@@ -56,22 +59,72 @@ DatabaseImpl::~DatabaseImpl() {
     m_stubs.detach();
 }
 
+namespace {
+
+// The stub memory of closed drawings, kept for the next ones as the object pool keeps the objects':
+// a drawing closed and another opened would have its slabs cleared again, page by page (a huge page
+// of 2 MB at once for a drawing of 20,000 objects). Only a few blocks are kept: a closed fill of a
+// million objects gives all but 4 MB of its 27 MB of stubs back to the system.
+class SpareStubMemory {
+public:
+    // A block of that size from closed drawings, or null.
+    void* take(std::size_t bytes) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<void*>& list = bytes == StubStore::kChunkBytes ? m_firstChunks : m_slabs;
+        if (list.empty()) return nullptr;
+        void* block = list.back();
+        list.pop_back();
+        return block;
+    }
+    void give(void* block, std::size_t bytes) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<void*>& list = bytes == StubStore::kChunkBytes ? m_firstChunks : m_slabs;
+        if (list.size() < kKept) {
+            try {
+                list.push_back(block);
+                return;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        std::free(block);
+    }
+
+private:
+    // Of each size: a few drawings of some tens of thousands of objects open one after another.
+    static constexpr std::size_t kKept = 2;
+    std::mutex m_mutex;
+    std::vector<void*> m_firstChunks;
+    std::vector<void*> m_slabs;
+};
+
+// Never destroyed: drawings may still close while the program's statics go.
+SpareStubMemory& spare_stub_memory() {
+    static auto* spare = new SpareStubMemory;
+    return *spare;
+}
+
+}  // namespace
+
 StubStore::~StubStore() {
-    for (void* block : m_blocks) std::free(block);
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) spare_stub_memory().give(m_blocks[i], i == 0 ? kChunkBytes : kSlabBytes);
 }
 
 void* StubStore::chunkMemory() {
     static_assert(kSlabBytes % kChunkBytes == 0, "a slab holds whole chunks");
+    static_assert(kSlabBytes != kChunkBytes, "the spare memory tells a first chunk from a slab by its size");
     if (m_blocks.empty() || m_slabNext == m_slabEnd) {
         const bool first = m_blocks.empty();
         const std::size_t bytes = first ? kChunkBytes : kSlabBytes;
         m_blocks.reserve(m_blocks.size() + 1);
-        void* block = std::aligned_alloc(bytes, bytes);
-        if (!block) throw std::bad_alloc();
+        void* block = spare_stub_memory().take(bytes);
+        if (!block) {
+            block = std::aligned_alloc(bytes, bytes);
+            if (!block) throw std::bad_alloc();
+            // Only advice: without huge pages the slab is ordinary memory.
+            if (!first) (void)madvise(block, bytes, MADV_HUGEPAGE);
+        }
         m_blocks.push_back(block);
         if (first) return block;
-        // Only advice: without huge pages the slab is ordinary memory.
-        (void)madvise(block, bytes, MADV_HUGEPAGE);
         m_slabNext = static_cast<char*>(block);
         m_slabEnd = m_slabNext + bytes;
     }

@@ -121,9 +121,11 @@ void remove_killed_saves(const std::string& path) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (dirent* entry = ::readdir(dir)) {
+        // Only hidden names can be such copies: a folder of many drawings costs no string for each.
+        if (entry->d_name[0] != '.') continue;
         std::string name = entry->d_name;
         std::size_t mark = name.rfind(kMark);
-        if (name.empty() || name[0] != '.' || mark == std::string::npos || mark == 0) continue;
+        if (mark == std::string::npos || mark == 0) continue;
         if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
         std::string rest = name.substr(mark + kMark.size());  // PID-XXXXXX
         std::size_t dash = rest.find('-');

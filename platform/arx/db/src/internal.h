@@ -418,7 +418,10 @@ public:
         o->m_flags = static_cast<std::uint16_t>((o->m_flags & kHasExtras) | (f & ~kHasExtras));
     }
     static ObjectExtras& extras(const AcDbObject* o);
-    static ObjectExtras* extrasIfAny(const AcDbObject* o);
+    // Inline: every walk over a drawing's objects asks, and nearly every object has none.
+    static ObjectExtras* extrasIfAny(const AcDbObject* o) { return hasExtras(o) ? extrasInTable(o) : nullptr; }
+    // The table's look-up behind it, for an object marked as having extras.
+    static ObjectExtras* extrasInTable(const AcDbObject* o);
     static void ownedIds(const AcDbObject* o, AcDbObjectIdArray& ids) { o->ownedIds(ids); }
     // A reference's attributes in the order it draws them (those in the database).
     static const OneOrMore<AcDbObjectId>& attributes(const AcDbBlockReference* r);

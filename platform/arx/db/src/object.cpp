@@ -9,7 +9,9 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <cwchar>
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbObject, AcGiDrawable)
@@ -24,50 +26,125 @@ namespace vorn::db {
 // Objects' extras by object: few objects have any (reactors, extended data, a file's groups that no
 // class models), so the object itself holds no pointer for them, only a mark among its flags that it
 // has some: an object without extras (nearly every one a save meets) is answered without a look-up or
-// a lock. The
-// table is cut into shards by address, each with a lock of its own, so that threads saving a drawing
-// side by side seldom wait for each other over the objects that do have extras.
+// a lock. The table is cut into shards by address, each with a lock of its own, so that threads
+// saving a drawing side by side seldom wait for each other over the objects that do have extras. A
+// shard is one array of object and extras side by side, probed in order from the object's place:
+// a look-up is one cache line, where a node per object cost a bucket's line and the node's, and a
+// drawing read from another program (its block records, attributes) has thousands of such objects.
 class ExtrasTable {
 public:
     ObjectExtras* find(const AcDbObject* o) {
         if (!A::hasExtras(o)) return nullptr;
-        Shard& sh = shard(o);
+        const std::uint64_t h = hash(o);
+        Shard& sh = m_shards[h % kShards];
         std::lock_guard<std::mutex> lock(sh.mutex);
-        auto it = sh.byObject.find(o);
-        return it != sh.byObject.end() ? it->second.get() : nullptr;
+        const Slot* slot = sh.find(o, h);
+        return slot ? slot->extras : nullptr;
     }
     ObjectExtras& get(const AcDbObject* o) {
-        Shard& sh = shard(o);
+        const std::uint64_t h = hash(o);
+        Shard& sh = m_shards[h % kShards];
         std::lock_guard<std::mutex> lock(sh.mutex);
-        auto& slot = sh.byObject[o];
-        if (!slot) {
-            slot = std::make_unique<ObjectExtras>();
-            A::setHasExtras(o, true);
-        }
-        return *slot;
+        if (A::hasExtras(o))
+            if (const Slot* slot = sh.find(o, h)) return *slot->extras;
+        auto made = std::make_unique<ObjectExtras>();
+        sh.insert(o, h, made.get());
+        A::setHasExtras(o, true);
+        return *made.release();
     }
     std::unique_ptr<ObjectExtras> take(const AcDbObject* o) {
         if (!A::hasExtras(o)) return nullptr;
-        Shard& sh = shard(o);
+        const std::uint64_t h = hash(o);
+        Shard& sh = m_shards[h % kShards];
         std::lock_guard<std::mutex> lock(sh.mutex);
         A::setHasExtras(o, false);
-        auto it = sh.byObject.find(o);
-        if (it == sh.byObject.end()) return nullptr;
-        std::unique_ptr<ObjectExtras> x = std::move(it->second);
-        sh.byObject.erase(it);
-        return x;
+        return std::unique_ptr<ObjectExtras>(sh.remove(o, h));
     }
 
 private:
+    struct Slot {
+        const AcDbObject* object;  // null: free
+        ObjectExtras* extras;
+    };
+    // Open addressing with linear probing, at most half full; a removal moves the entries after
+    // it back, so a probe ends at the first free slot.
     struct alignas(64) Shard {
         std::mutex mutex;
-        std::unordered_map<const AcDbObject*, std::unique_ptr<ObjectExtras>> byObject;
+        std::unique_ptr<Slot[]> slots;
+        std::size_t mask = 0;  // the number of slots less one (a power of two less one)
+        std::size_t count = 0;
+
+        std::size_t home(std::uint64_t h) const { return static_cast<std::size_t>(h / kShards) & mask; }
+        const Slot* find(const AcDbObject* o, std::uint64_t h) const {
+            if (!slots) return nullptr;
+            for (std::size_t i = home(h);; i = (i + 1) & mask) {
+                const Slot& s = slots[i];
+                if (s.object == o) return &s;
+                if (!s.object) return nullptr;
+            }
+        }
+        void insert(const AcDbObject* o, std::uint64_t h, ObjectExtras* x) {
+            if (2 * (count + 1) > mask + 1 || !slots) resize(slots ? 2 * (mask + 1) : kFirstSlots);
+            std::size_t i = home(h);
+            while (slots[i].object) i = (i + 1) & mask;
+            slots[i] = Slot{o, x};
+            ++count;
+        }
+        ObjectExtras* remove(const AcDbObject* o, std::uint64_t h) {
+            if (!slots) return nullptr;
+            std::size_t i = home(h);
+            while (slots[i].object != o) {
+                if (!slots[i].object) return nullptr;
+                i = (i + 1) & mask;
+            }
+            ObjectExtras* x = slots[i].extras;
+            // Each entry after the freed slot, up to the next free one, moves into it unless its
+            // own place lies cyclically after the freed slot (a probe from there would not pass it).
+            for (std::size_t j = (i + 1) & mask; slots[j].object; j = (j + 1) & mask) {
+                const std::size_t k = home(hash(slots[j].object));
+                if (((j - k) & mask) >= ((j - i) & mask)) {
+                    slots[i] = slots[j];
+                    i = j;
+                }
+            }
+            slots[i] = Slot{nullptr, nullptr};
+            --count;
+            // A closed drawing's many extras leave no large array behind.
+            if (count == 0) {
+                slots.reset();
+                mask = 0;
+            } else if (mask + 1 > kFirstSlots && 8 * count < mask + 1) {
+                try {
+                    resize((mask + 1) / 2);
+                } catch (const std::bad_alloc&) {
+                    // The larger array serves as well.
+                }
+            }
+            return x;
+        }
+        // Throws before anything changes when there is no memory for the new array.
+        void resize(std::size_t n) {
+            std::unique_ptr<Slot[]> old = std::exchange(slots, std::make_unique<Slot[]>(n));
+            const std::size_t oldSize = old ? mask + 1 : 0;
+            mask = n - 1;
+            for (std::size_t k = 0; k < oldSize; ++k) {
+                if (!old[k].object) continue;
+                std::size_t i = home(hash(old[k].object));
+                while (slots[i].object) i = (i + 1) & mask;
+                slots[i] = old[k];
+            }
+        }
     };
     static constexpr std::size_t kShards = 64;
-    Shard& shard(const AcDbObject* o) {
-        // Objects are at least 8-byte aligned and mostly come from pools of like sizes.
-        auto a = reinterpret_cast<std::uintptr_t>(o);
-        return m_shards[((a >> 4) ^ (a >> 10)) % kShards];
+    static constexpr std::size_t kFirstSlots = 16;
+    // Objects lie at multiples of their sizes from their pools' blocks: the address is mixed so that
+    // its low bits choose the shard and the next ones the place, both evenly.
+    static std::uint64_t hash(const AcDbObject* o) {
+        auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(o));
+        a ^= a >> 33;
+        a *= 0xff51afd7ed558ccdULL;
+        a ^= a >> 33;
+        return a;
     }
     Shard m_shards[kShards];
 };
@@ -80,7 +157,7 @@ static ExtrasTable& extras_table() {
 
 ObjectExtras& ObjectAccess::extras(const AcDbObject* o) { return extras_table().get(o); }
 
-ObjectExtras* ObjectAccess::extrasIfAny(const AcDbObject* o) { return extras_table().find(o); }
+ObjectExtras* ObjectAccess::extrasInTable(const AcDbObject* o) { return extras_table().find(o); }
 
 void ObjectAccess::notifyModified(AcDbObject* o) {
     o->m_flags |= kNotifying;

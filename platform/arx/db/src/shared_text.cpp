@@ -2,10 +2,12 @@
 // holder.
 #include <arx/db/shared_text.h>
 
+#include <cstdint>
 #include <cstring>
+#include <cwchar>
+#include <memory>
 #include <mutex>
 #include <new>
-#include <unordered_map>
 
 namespace vorn::db {
 
@@ -17,28 +19,42 @@ struct SharedText::Node {
 
 namespace {
 
+std::uint64_t hash_of(std::wstring_view s) {
+    std::uint64_t h = 0xcbf29ce484222325ULL ^ s.size();
+    for (wchar_t c : s) h = (h ^ static_cast<std::uint32_t>(c)) * 0x100000001b3ULL;
+    return h ^ (h >> 29);
+}
+
+// The nodes by their characters: one array of node and hash side by side, probed in order from the
+// hash's place (at most half full; a removal moves the entries after it back, so a probe ends at
+// the first free slot). A text's node costs no map node of its own, and a release compares no
+// characters: it finds the node's own address from the node's hash.
 class TextTable {
 public:
     SharedText::Node* acquire(std::wstring_view s) {
+        const std::uint64_t h = hash_of(s);
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_nodes.find(s);
-        if (it != m_nodes.end()) {
-            ++it->second->holders;
-            return it->second;
+        if (m_slots) {
+            for (std::size_t i = h & m_mask; m_slots[i].node; i = (i + 1) & m_mask) {
+                SharedText::Node* n = m_slots[i].node;
+                if (m_slots[i].hash == h && n->length == s.size() &&
+                    std::wmemcmp(n->chars, s.data(), s.size()) == 0) {
+                    ++n->holders;
+                    return n;
+                }
+            }
         }
+        if (!m_slots || 2 * (m_count + 1) > m_mask + 1) resize(m_slots ? 2 * (m_mask + 1) : kFirstSlots);
         void* memory = ::operator new(offsetof(SharedText::Node, chars) + (s.size() + 1) * sizeof(wchar_t));
         auto* node = static_cast<SharedText::Node*>(memory);
         node->holders = 1;
         node->length = s.size();
         std::memcpy(node->chars, s.data(), s.size() * sizeof(wchar_t));
         node->chars[s.size()] = L'\0';
-        try {
-            // The key views the node's own characters, which live as long as the entry.
-            m_nodes.emplace(std::wstring_view(node->chars, node->length), node);
-        } catch (...) {
-            ::operator delete(memory);
-            throw;
-        }
+        std::size_t i = h & m_mask;
+        while (m_slots[i].node) i = (i + 1) & m_mask;
+        m_slots[i] = Slot{node, h};
+        ++m_count;
         return node;
     }
     void addHolder(SharedText::Node* node) {
@@ -47,14 +63,65 @@ public:
     }
     void release(SharedText::Node* node) noexcept {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (--node->holders > 0) return;
-        m_nodes.erase(std::wstring_view(node->chars, node->length));
-        ::operator delete(node);
+        releaseLocked(node);
+    }
+    void release(SharedText::Node* const* nodes, std::size_t count) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (std::size_t k = 0; k < count; ++k) releaseLocked(nodes[k]);
     }
 
 private:
+    void releaseLocked(SharedText::Node* node) noexcept {
+        if (--node->holders > 0) return;
+        std::size_t i = hash_of(std::wstring_view(node->chars, node->length)) & m_mask;
+        while (m_slots[i].node != node) i = (i + 1) & m_mask;
+        // Each entry after the freed slot, up to the next free one, moves into it unless its own
+        // place lies cyclically after the freed slot (a probe from there would not pass it).
+        for (std::size_t j = (i + 1) & m_mask; m_slots[j].node; j = (j + 1) & m_mask) {
+            const std::size_t k = m_slots[j].hash & m_mask;
+            if (((j - k) & m_mask) >= ((j - i) & m_mask)) {
+                m_slots[i] = m_slots[j];
+                i = j;
+            }
+        }
+        m_slots[i] = Slot{nullptr, 0};
+        --m_count;
+        ::operator delete(node);
+        // A closed drawing's many texts leave no large array behind.
+        if (m_count == 0) {
+            m_slots.reset();
+            m_mask = 0;
+        } else if (m_mask + 1 > kFirstSlots && 8 * m_count < m_mask + 1) {
+            try {
+                resize((m_mask + 1) / 2);
+            } catch (const std::bad_alloc&) {
+                // The larger array serves as well.
+            }
+        }
+    }
+
+    struct Slot {
+        SharedText::Node* node;  // null: free
+        std::uint64_t hash;
+    };
+    static constexpr std::size_t kFirstSlots = 64;
+    // Throws before anything changes when there is no memory for the larger array.
+    void resize(std::size_t n) {
+        auto slots = std::make_unique<Slot[]>(n);
+        const std::size_t mask = n - 1;
+        for (std::size_t k = 0; m_slots && k <= m_mask; ++k) {
+            if (!m_slots[k].node) continue;
+            std::size_t i = m_slots[k].hash & mask;
+            while (slots[i].node) i = (i + 1) & mask;
+            slots[i] = m_slots[k];
+        }
+        m_slots = std::move(slots);
+        m_mask = mask;
+    }
     std::mutex m_mutex;
-    std::unordered_map<std::wstring_view, SharedText::Node*> m_nodes;
+    std::unique_ptr<Slot[]> m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_count = 0;
 };
 
 // Never destroyed: objects may still drop their texts while the program's statics go.
@@ -63,7 +130,31 @@ TextTable& table() {
     return *t;
 }
 
+thread_local SharedText::ReleaseBatch* t_batch = nullptr;
+
 }  // namespace
+
+SharedText::ReleaseBatch::ReleaseBatch() noexcept : m_outer(t_batch) { t_batch = this; }
+
+SharedText::ReleaseBatch::~ReleaseBatch() {
+    t_batch = m_outer;
+    flush();
+}
+
+void SharedText::ReleaseBatch::add(Node* node) noexcept {
+    if (m_count == kCapacity) flush();
+    m_nodes[m_count++] = node;
+}
+
+void SharedText::ReleaseBatch::flush() noexcept {
+    table().release(m_nodes, m_count);
+    m_count = 0;
+}
+
+void SharedText::release(Node* node) noexcept {
+    if (ReleaseBatch* batch = t_batch) batch->add(node);
+    else table().release(node);
+}
 
 SharedText::SharedText(std::wstring_view s) : m_node(s.empty() ? nullptr : table().acquire(s)) {}
 
@@ -73,14 +164,14 @@ SharedText::SharedText(const SharedText& o) noexcept : m_node(o.m_node) {
 
 SharedText& SharedText::operator=(const SharedText& o) noexcept {
     if (o.m_node) table().addHolder(o.m_node);
-    if (m_node) table().release(m_node);
+    if (m_node) release(m_node);
     m_node = o.m_node;
     return *this;
 }
 
 SharedText& SharedText::operator=(SharedText&& o) noexcept {
     if (this != &o) {
-        if (m_node) table().release(m_node);
+        if (m_node) release(m_node);
         m_node = o.m_node;
         o.m_node = nullptr;
     }
@@ -88,13 +179,13 @@ SharedText& SharedText::operator=(SharedText&& o) noexcept {
 }
 
 SharedText::~SharedText() {
-    if (m_node) table().release(m_node);
+    if (m_node) release(m_node);
 }
 
 void SharedText::assign(std::wstring_view s) {
     // The new text is taken before the old one goes: s may be this text's own characters.
     Node* next = s.empty() ? nullptr : table().acquire(s);
-    if (m_node) table().release(m_node);
+    if (m_node) release(m_node);
     m_node = next;
 }
 

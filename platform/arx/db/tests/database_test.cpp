@@ -294,3 +294,75 @@ TEST(Database, AClosedDrawingsObjectsMemoryGoesToTheNextDrawingsObjects) {
     for (const void* p : second) fresh += held.count(p) ? 0 : 1;
     EXPECT_EQ(fresh, 0u) << "objects of the next drawing in memory the closed one did not hand back";
 }
+
+// Extended data stays with the object it was given to, however objects come and go around it (the
+// objects' memory is taken again by later ones, at the same addresses): each object answers with
+// its own data, a new object with none, after every step of a seeded run of adds, changes and
+// deletes, down to a few objects and back up.
+TEST(Database, EachObjectKeepsItsOwnExtendedDataWhileOthersComeAndGo) {
+    auto data_of = [](std::int32_t n) {
+        resbuf* xd = acutNewRb(1001);
+        xd->resval.rstring = static_cast<ACHAR*>(malloc(5 * sizeof(ACHAR)));
+        wcscpy(xd->resval.rstring, L"VORN");
+        xd->rbnext = acutNewRb(1071);
+        xd->rbnext->resval.rlong = n;
+        return xd;
+    };
+    // The number an object's data holds, -1 for no data, -2 for data of another shape.
+    auto number_of = [](const AcDbObject* o) -> std::int32_t {
+        resbuf* got = o->xData(L"VORN");
+        if (!got) return -1;
+        const std::int32_t n = got->rbnext && got->rbnext->restype == 1071 ? got->rbnext->resval.rlong : -2;
+        acutRelRb(got);
+        return n;
+    };
+    std::vector<std::pair<AcDbLine*, std::int32_t>> live;  // each object and the number it was given
+    std::uint64_t seed = 0x2545F4914F6CDD1DULL;
+    auto next = [&seed](std::uint64_t bound) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed % bound;
+    };
+    std::int32_t made = 0;
+    auto check_all = [&](const char* phase) {
+        for (const auto& [line, n] : live) ASSERT_EQ(number_of(line), n) << phase << ", object given " << n;
+    };
+    // Adds with data most of the time and deletes at the rate asked, until the count is reached.
+    auto run = [&](std::size_t until, unsigned deletePercent, const char* phase) {
+        for (int step = 0; live.size() != until; ++step) {
+            const bool remove = !live.empty() && (next(100) < deletePercent || live.size() > until);
+            if (remove && live.size() > until / 2) {
+                const std::size_t i = next(live.size());
+                delete live[i].first;
+                live[i] = live.back();
+                live.pop_back();
+            } else if (live.size() < until) {
+                auto* line = new AcDbLine(AcGePoint3d(5.4e6 + made, 1.2e6, 0), AcGePoint3d(5.4e6 + made, 1.2e6 + 1, 0));
+                ASSERT_EQ(number_of(line), -1) << phase << ": a new object came with data";
+                std::int32_t n = -1;
+                if (next(10) < 7) {
+                    n = made;
+                    resbuf* xd = data_of(n);
+                    ASSERT_EQ(line->setXData(xd), Acad::eOk);
+                    acutRelRb(xd);
+                }
+                ++made;
+                live.emplace_back(line, n);
+            } else {
+                // Another number for one that lives.
+                auto& [line, n] = live[next(live.size())];
+                n = made++;
+                resbuf* xd = data_of(n);
+                ASSERT_EQ(line->setXData(xd), Acad::eOk);
+                acutRelRb(xd);
+            }
+            if (step % 997 == 0) check_all(phase);
+        }
+        check_all(phase);
+    };
+    run(6000, 20, "growing");
+    run(40, 90, "shrinking");
+    run(3000, 35, "growing again");
+    run(0, 100, "emptying");
+}

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -282,4 +283,97 @@ TEST(SharedText, ATextPointerHoldsWhileOtherHoldersOfTheSameTextChangeOrGo) {
     EXPECT_STREQ(c->tagConst(), L"SHARED-TAG");
     EXPECT_STREQ(c->textStringConst(), L"V");
     delete c;
+}
+
+// Through a seeded run of texts given, changed and dropped by thousands of attributes (a few texts
+// shared by many, most their own, down to a few and back up), each attribute reads the text it was
+// given, and attributes with the same text share its characters.
+TEST(SharedText, EveryHolderReadsItsOwnTextWhileThousandsComeAndGo) {
+    std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+    auto next = [&seed](std::uint64_t bound) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed % bound;
+    };
+    int made = 0;
+    // One of a few shared texts (Czech and Cyrillic among them) or a text of its own.
+    auto some_text = [&]() -> std::wstring {
+        static const wchar_t* const shared[] = {L"ID", L"Kámen", L"Плитка", L"BO01-00101-04", L"X"};
+        if (next(4) == 0) return shared[next(5)];
+        return L"P-" + std::to_wstring(made++) + std::wstring(next(12), L'č');
+    };
+    std::vector<std::pair<AcDbAttribute*, std::wstring>> live;
+    auto check_all = [&](const char* phase) {
+        std::map<std::wstring, const ACHAR*> charsOf;
+        for (const auto& [a, text] : live) {
+            ASSERT_EQ(std::wstring(a->textStringConst()), text) << phase;
+            auto [it, first] = charsOf.emplace(text, a->textStringConst());
+            if (!text.empty()) {
+                ASSERT_EQ(it->second, a->textStringConst()) << phase << ": \"" << vorn::win::to_utf8(text) << "\" held twice";
+            }
+        }
+    };
+    auto run = [&](std::size_t until, unsigned dropPercent, const char* phase) {
+        for (int step = 0; live.size() != until; ++step) {
+            const bool drop = !live.empty() && (next(100) < dropPercent || live.size() > until);
+            if (drop && live.size() > until / 2) {
+                const std::size_t i = next(live.size());
+                delete live[i].first;
+                live[i] = live.back();
+                live.pop_back();
+            } else if (live.size() < until) {
+                std::wstring text = some_text();
+                live.emplace_back(new AcDbAttribute({5.4e6, 1.2e6, 0}, text.c_str(), L"ID"), text);
+            } else {
+                auto& [a, text] = live[next(live.size())];
+                // Another text, an empty one, or another holder's own characters.
+                const unsigned how = static_cast<unsigned>(next(3));
+                if (how == 2) {
+                    const auto& other = live[next(live.size())];
+                    const std::wstring otherText = other.second;
+                    ASSERT_EQ(a->setTextString(other.first->textStringConst()), Acad::eOk);
+                    text = otherText;
+                } else {
+                    text = how == 0 ? some_text() : std::wstring();
+                    ASSERT_EQ(a->setTextString(text.c_str()), Acad::eOk);
+                }
+            }
+            if (step % 499 == 0) check_all(phase);
+        }
+        check_all(phase);
+    };
+    run(5000, 20, "growing");
+    run(30, 90, "shrinking");
+    run(2500, 35, "growing again");
+    run(0, 100, "emptying");
+}
+
+// A closed drawing lets go of its texts all at once: the texts another drawing still holds stay
+// as they were, at the same place, and are what the next text of those characters takes.
+TEST(SharedText, AClosedDrawingsTextsStayWithTheDrawingThatStillHoldsThem) {
+    auto text_of = [](int k) { return L"Kámen-" + std::to_wstring(k); };
+    AcDbDatabase staying;
+    std::vector<std::pair<AcDbObjectId, const ACHAR*>> held;  // each text of the staying drawing
+    for (int k = 0; k < 600; ++k) {
+        auto* t = new AcDbText(AcGePoint3d(5.4e6 + k, 1.2e6, 0), text_of(2 * k).c_str());
+        held.emplace_back(dbtest::add(staying, t), t->textStringConst());
+    }
+    {
+        // More texts than are let go of under one lock: some shared with the staying drawing, most
+        // its own, each held many times.
+        AcDbDatabase closing;
+        for (int i = 0; i < 5000; ++i) dbtest::add(closing, new AcDbText(AcGePoint3d(5.4e6, 1.2e6 + i, 0), text_of(i % 1500).c_str()));
+    }
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        AcDbText* t = nullptr;
+        ASSERT_EQ(acdbOpenObject(t, held[k].first, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(std::wstring(t->textStringConst()), text_of(2 * static_cast<int>(k)));
+        EXPECT_EQ(t->textStringConst(), held[k].second) << "the text moved";
+        t->close();
+        AcDbText next(AcGePoint3d(0, 0, 0), text_of(2 * static_cast<int>(k)).c_str());
+        EXPECT_EQ(next.textStringConst(), held[k].second) << "a text of the same characters is not shared";
+    }
+    AcDbText other(AcGePoint3d(0, 0, 0), text_of(1499).c_str());
+    EXPECT_EQ(std::wstring(other.textStringConst()), text_of(1499));
 }

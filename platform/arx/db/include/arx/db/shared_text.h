@@ -29,7 +29,28 @@ public:
 
     struct Node;
 
+    // While one lives on a thread, the texts that thread's holders let go are given up together,
+    // under one lock for many, when it goes or its list is full: a drawing's teardown lets go of
+    // two texts for each attribute, and took the table's lock for each.
+    class VORN_API ReleaseBatch {
+    public:
+        ReleaseBatch() noexcept;
+        ~ReleaseBatch();
+        ReleaseBatch(const ReleaseBatch&) = delete;
+        ReleaseBatch& operator=(const ReleaseBatch&) = delete;
+
+    private:
+        friend class SharedText;
+        void add(Node* node) noexcept;
+        void flush() noexcept;
+        static constexpr std::size_t kCapacity = 1024;
+        ReleaseBatch* m_outer;
+        std::size_t m_count = 0;
+        Node* m_nodes[kCapacity];
+    };
+
 private:
+    static void release(Node* node) noexcept;
     Node* m_node = nullptr;  // null for the empty text
 };
 
