@@ -191,8 +191,30 @@ bool write_blocks_drawing(int n, const std::string& file) {
     return db.saveAs(vorn::win::from_utf8(file).c_str()) == Acad::eOk;
 }
 
+// The bench's own drawings lie in a folder of their own, as a designer's do: an open looks through
+// the drawing's folder for what killed saves left, and in a shared /tmp of thousands of files that
+// look, not the reading, would be timed.
+class BenchFolder {
+public:
+    BenchFolder() {
+        char pattern[] = "/tmp/vorn-site-bench-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        m_path = made ? made : "/tmp";
+    }
+    ~BenchFolder() {
+        if (m_path != "/tmp") ::rmdir(m_path.c_str());
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 std::string temp_name(const char* what) {
-    return "/tmp/vorn-site-bench-" + std::to_string(::getpid()) + "-" + what + ".dxf";
+    static const BenchFolder folder;
+    return folder.path() + "/" + what + ".dxf";
 }
 
 // The box of every entity of model space drawn, as the view's fit would find it by drawing all.
