@@ -11,6 +11,7 @@
 #include <arx/db/text_style.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 #include <vector>
 
@@ -197,6 +198,7 @@ struct AcDbSymbolTable::NameIndex {
         AcDbObjectId id;
         std::uint64_t hash = 0;
         int next = -1;
+        bool first = false;  // the first of its chain: a look-up that starts here needs no slot
     };
     // A slot of the open addressing: the first entry of the chain of one hash (-1 when the chain is
     // empty: its records were renamed; the slot stays, so that the probing past it holds).
@@ -207,6 +209,11 @@ struct AcDbSymbolTable::NameIndex {
     };
     int count = 0;
     AcDbObjectId last;  // the record at count - 1 when the index was brought up to date
+    // Where the last look-up ended. References name their blocks mostly in the order the blocks were
+    // made, or the same one again, so the entries there and after it are tried before the slots: the
+    // slots are a hash's random place in memory, a cache miss for every look-up of a large table, while
+    // the entries are read in their order. Relaxed: concurrent readers only ever make it a worse guess.
+    std::atomic<int> lastFound{-1};
     std::vector<Entry> entries;
     std::vector<Chain> chains;  // a power of two long, at most half taken
     std::size_t taken = 0;
@@ -246,12 +253,28 @@ struct AcDbSymbolTable::NameIndex {
         }
     }
 
+    void setFirst(Chain& c, int i) {
+        if (c.first >= 0) entries[c.first].first = false;
+        c.first = i;
+        if (i >= 0) entries[i].first = true;
+    }
+
+    // The first entry of the chain of hash h: a guess at one of the entries the last look-up ended at
+    // or after, else the slot.
+    int firstOf(std::uint64_t h) {
+        const int last = lastFound.load(std::memory_order_relaxed);
+        for (int at = std::max(last, 0); at <= last + 1 && at < count; ++at)
+            if (entries[at].hash == h && entries[at].first) return at;
+        const Chain* c = find(h);
+        return c ? c->first : -1;
+    }
+
     // The entry at place i goes into the chain of its hash, after the records before it.
     void link(int i) {
         Chain& c = chainFor(entries[i].hash);
         if (c.first < 0 || c.first > i) {
             entries[i].next = c.first;
-            c.first = i;
+            setFirst(c, i);
             return;
         }
         int p = c.first;
@@ -302,7 +325,7 @@ void AcDbSymbolTable::recordRenamed(const AcDbSymbolTableRecord* rec, const std:
     }
     // A record not yet among the indexed ones is indexed by the name it has when it is.
     if (at < 0) return;
-    if (prev < 0) from->first = index.entries[at].next;
+    if (prev < 0) index.setFirst(*from, index.entries[at].next);
     else index.entries[prev].next = index.entries[at].next;
     index.entries[at].next = -1;
     index.entries[at].hash = vorn::db::folded_hash(rec->m_name);
@@ -330,9 +353,17 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     if (vorn::db::impl_of(database())) {
         // Only the records of that name's hash, in the order of the records.
         updateNameIndex();
-        if (const NameIndex::Chain* named = m_nameIndex->find(vorn::db::folded_hash(asked)))
-            for (int at = named->first; at >= 0; at = m_nameIndex->entries[at].next)
-                if ((found = take(m_nameIndex->entries[at].id))) break;
+        NameIndex& index = *m_nameIndex;
+        int erasedAt = -1;
+        for (int at = index.firstOf(vorn::db::folded_hash(asked)); at >= 0; at = index.entries[at].next) {
+            const bool hadErased = !erasedMatch.isNull();
+            if ((found = take(index.entries[at].id))) {
+                index.lastFound.store(at, std::memory_order_relaxed);
+                break;
+            }
+            if (!hadErased && !erasedMatch.isNull()) erasedAt = at;
+        }
+        if (!found && erasedAt >= 0) index.lastFound.store(erasedAt, std::memory_order_relaxed);
     } else {
         for (const AcDbObjectId& rid : m_records)
             if ((found = take(rid))) break;

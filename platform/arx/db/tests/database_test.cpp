@@ -5,6 +5,7 @@
 
 #include <cwctype>
 #include <set>
+#include <thread>
 
 TEST(Database, NewDrawingHasTheStandardContent) {
     AcDbDatabase db;
@@ -293,6 +294,61 @@ TEST(Database, AClosedDrawingsObjectsMemoryGoesToTheNextDrawingsObjects) {
     std::size_t fresh = 0;
     for (const void* p : second) fresh += held.count(p) ? 0 : 1;
     EXPECT_EQ(fresh, 0u) << "objects of the next drawing in memory the closed one did not hand back";
+}
+
+// Threads that make and drop objects at the same time (a drawing read on one, a fill built on
+// another) never get the same memory: each object keeps what was put in it, and no two live objects
+// share an address. Objects of two sizes, so that two size classes are taken and given back at once.
+TEST(Database, ObjectsMadeAndDroppedOnSeveralThreadsAtOnceKeepTheirOwnMemory) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 6000;
+    struct Kept {
+        std::vector<AcDbLine*> lines;
+        std::vector<AcDbCircle*> circles;
+        std::string fault;
+    };
+    std::vector<Kept> kept(kThreads);
+    auto work = [&](int t) {
+        Kept& k = kept[t];
+        std::uint32_t seed = 7919u * static_cast<std::uint32_t>(t + 1);
+        auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+        auto value = [t](std::size_t i) { return 5.4e6 + 1000.0 * t + static_cast<double>(i); };
+        for (int r = 0; r < kRounds; ++r) {
+            k.lines.push_back(new AcDbLine(AcGePoint3d(value(k.lines.size()), 1.2e6, t), AcGePoint3d(0, 0, t)));
+            k.circles.push_back(new AcDbCircle(AcGePoint3d(value(k.circles.size()), -1.2e6, t), AcGeVector3d::kZAxis, 1.0 + t));
+            // Drop the newest now and then: its memory goes back while the other threads take theirs.
+            if (next() % 3 == 0) {
+                delete k.lines.back();
+                k.lines.pop_back();
+            }
+            if (next() % 4 == 0) {
+                delete k.circles.back();
+                k.circles.pop_back();
+            }
+        }
+        for (std::size_t i = 0; i < k.lines.size() && k.fault.empty(); ++i)
+            if (k.lines[i]->startPoint() != AcGePoint3d(value(i), 1.2e6, t) || k.lines[i]->endPoint() != AcGePoint3d(0, 0, t))
+                k.fault = "thread " + std::to_string(t) + ": line " + std::to_string(i) + " changed";
+        for (std::size_t i = 0; i < k.circles.size() && k.fault.empty(); ++i)
+            if (k.circles[i]->center() != AcGePoint3d(value(i), -1.2e6, t) || k.circles[i]->radius() != 1.0 + t)
+                k.fault = "thread " + std::to_string(t) + ": circle " + std::to_string(i) + " changed";
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t);
+    for (std::thread& th : threads) th.join();
+    std::set<const void*> addresses;
+    std::size_t live = 0;
+    for (const Kept& k : kept) {
+        EXPECT_EQ(k.fault, "");
+        for (AcDbLine* l : k.lines) addresses.insert(l);
+        for (AcDbCircle* c : k.circles) addresses.insert(c);
+        live += k.lines.size() + k.circles.size();
+    }
+    EXPECT_EQ(addresses.size(), live) << "live objects that share memory";
+    for (Kept& k : kept) {
+        for (AcDbLine* l : k.lines) delete l;
+        for (AcDbCircle* c : k.circles) delete c;
+    }
 }
 
 // Extended data stays with the object it was given to, however objects come and go around it (the
