@@ -337,7 +337,8 @@ void DxfTokens::decodeCoded(std::string_view s, std::wstring& r) const {
     // caret or a backslash needs a copy to resolve them from.
     if (utf8) vorn::win::from_utf8(s, r);
     else vorn::win::from_code_page(m_codePage, s, r);
-    if (r.find_first_of(L"\\^") == std::wstring::npos) return;
+    // One pass over the text (a search for either of a set looks up the set at each character).
+    if (std::none_of(r.begin(), r.end(), [](wchar_t c) { return c == L'^' || c == L'\\'; })) return;
     std::wstring w;
     w.swap(r);
     // \U+XXXX stands for a character the code page lacks; ^J and friends for control characters.
