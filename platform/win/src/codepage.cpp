@@ -181,14 +181,14 @@ bool to_wide(UINT cp, std::string_view in, std::wstring& out, bool strict) {
         out.assign(reinterpret_cast<const wchar_t*>(wide.data()), wide.size() / sizeof(wchar_t));
         return true;
     }
+    if (strict)
+        for (unsigned char b : in)
+            if (!t->defined[b]) return false;
     // One character for each byte: written in place, with no check of room for each.
     const std::size_t base = out.size();
     out.resize(base + in.size());
     wchar_t* to = out.data() + base;
-    for (unsigned char b : in) {
-        if (strict && !t->defined[b]) return false;
-        *to++ = t->to_wide[b];
-    }
+    for (unsigned char b : in) *to++ = t->to_wide[b];
     return true;
 }
 
