@@ -181,11 +181,14 @@ bool to_wide(UINT cp, std::string_view in, std::wstring& out, bool strict) {
         out.assign(reinterpret_cast<const wchar_t*>(wide.data()), wide.size() / sizeof(wchar_t));
         return true;
     }
-    out.reserve(in.size());
-    for (unsigned char b : in) {
-        if (strict && !t->defined[b]) return false;
-        out.push_back(t->to_wide[b]);
-    }
+    if (strict)
+        for (unsigned char b : in)
+            if (!t->defined[b]) return false;
+    // One character for each byte: written in place, with no check of room for each.
+    const std::size_t base = out.size();
+    out.resize(base + in.size());
+    wchar_t* to = out.data() + base;
+    for (unsigned char b : in) *to++ = t->to_wide[b];
     return true;
 }
 
@@ -239,12 +242,17 @@ bool set_ansi_code_page(UINT cp) {
 
 UINT ansi_code_page() { return acp().load(); }
 
-std::wstring from_code_page(UINT cp, std::string_view bytes) {
-    std::wstring out;
+void from_code_page(UINT cp, std::string_view bytes, std::wstring& out) {
+    out.clear();
     if (!to_wide(cp, bytes, out, false)) {
         out.clear();
         for (unsigned char b : bytes) out.push_back(b < 0x80 ? wchar_t(b) : kReplacement);
     }
+}
+
+std::wstring from_code_page(UINT cp, std::string_view bytes) {
+    std::wstring out;
+    from_code_page(cp, bytes, out);
     return out;
 }
 

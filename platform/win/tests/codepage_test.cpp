@@ -79,3 +79,35 @@ TEST(CodePage, Utf16LittleEndianWithSurrogatePairs) {
     EXPECT_EQ(vorn::win::from_utf16le(bytes), std::wstring(L"a") + wchar_t(0x1F600));
     EXPECT_EQ(vorn::win::from_utf16le(std::string("\x3d\xd8", 2)), L"\uFFFD");
 }
+
+TEST(CodePage, DecodingIntoAStringInUseGivesOnlyTheNewText) {
+    struct Case {
+        UINT cp;
+        std::string bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {1250, "\x9e\xe8", L"žč"},
+        {1252, "\xe9\x80", L"é€"},
+        {1251, "\xca\xe0\xec\xe5\xed\xfc", L"Камень"},
+        {CP_UTF8, "\xc5\x99", L"ř"},
+        {1250, "", L""},
+        {1250, std::string(300, 'a') + "\xf8", std::wstring(300, L'a') + L"ř"},
+        // A code page nothing converts: ASCII stays, every other byte becomes U+FFFD.
+        {65000u + 999u, "a\xf8", L"a\xfffd"},
+    };
+    // Held text longer and shorter than each case's, as a reader's string is from text to text.
+    for (const std::wstring& held : {std::wstring(), std::wstring(L"x"), std::wstring(400, L'y')})
+        for (const Case& c : cases) {
+            std::wstring out = held;
+            vorn::win::from_code_page(c.cp, c.bytes, out);
+            EXPECT_EQ(out, c.text) << c.cp << " after " << held.size();
+            EXPECT_EQ(vorn::win::from_code_page(c.cp, c.bytes), c.text) << c.cp;
+        }
+    // A byte the code page leaves undefined is refused when asked to be strict, whatever came before.
+    wchar_t w[8];
+    EXPECT_EQ(MultiByteToWideChar(1250, MB_ERR_INVALID_CHARS, "ab\x81", 3, w, 8), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+    EXPECT_EQ(MultiByteToWideChar(1250, MB_ERR_INVALID_CHARS, "ab\xf8", 3, w, 8), 3);
+    EXPECT_EQ(std::wstring(w, 3), L"abř");
+}

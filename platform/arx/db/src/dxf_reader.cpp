@@ -1560,7 +1560,7 @@ private:
         // New handles continue after the highest one the file uses (its own seed is only advice).
         m_impl->noteHandle(maxHandle);
         breakOwnerLoops(read.nonEntities);
-        dropDanglingGroups(read.keepers);
+        dropDanglingGroups(read);
         for (const auto& ref : m_impl->forwardRefs)
             if (!ref.stub->object || ref.stub->object->isErased())
                 warn(ref.line, L"group " + std::to_wstring(ref.code) + L" names the handle " + AcDbHandleText(ref.stub->handle) +
@@ -1568,7 +1568,10 @@ private:
         m_impl->forwardRefs.clear();
         // What the repair leaves out (a layout of no block) may still be named by groups kept as read;
         // what it adds has handles after every one the file names.
-        if (repair(read)) dropDanglingGroups(withLater(read, &Census::keepers));
+        if (repair(read)) {
+            dropDanglingGroups(read);
+            dropDanglingGroups(census(read.stubs));
+        }
         ownUnownedObjects(withLater(read, &Census::owners));
         make_missing_dimension_blocks(m_db, withLater(read, &Census::keptEntities),
                                       [this](int line, const std::wstring& what) { warn(line, what); });
@@ -1593,6 +1596,9 @@ private:
         std::vector<AcDbBlockTableRecord*> blocks;
         std::vector<AcDbObject*> nonEntities;
         std::vector<AcDbObject*> keepers;  // objects that keep groups as read
+        // Each keeper's groups kept within its segments, as the walk found them (null: none then). An
+        // object's extras stay where they are while it lives, so the passes need not look them up again.
+        std::vector<ObjectExtras*> keptGroups;
         std::vector<AcDbObject*> owners;   // dictionaries and objects of a record kept as read
         std::vector<AcDbKeptEntity*> keptEntities;
     };
@@ -1607,7 +1613,11 @@ private:
             AcDbObject* o = stubs[i].object;
             if (!o || o->isErased()) continue;
             AcDbKeptData* kd = m_keptTypes.of(o);
-            if (kd || keepsGroups(o)) c.keepers.push_back(o);
+            ObjectExtras* groups = keptGroupsOf(o);
+            if (kd || groups) {
+                c.keepers.push_back(o);
+                c.keptGroups.push_back(groups);
+            }
             const bool entity = AcDbEntity::cast(o) != nullptr;
             if (kd || (!entity && AcDbDictionary::cast(o))) c.owners.push_back(o);
             if (entity) {
@@ -1630,10 +1640,12 @@ private:
         return all;
     }
 
-    bool keepsGroups(const AcDbObject* o) const {
-        if (!ObjectAccess::hasExtras(o)) return false;  // most objects: told by a flag, with no look-up
-        const ObjectExtras* groups = ObjectAccess::extrasIfAny(o);
-        return groups && (!groups->kept.empty() || !groups->trailing.empty());
+    bool keepsGroups(const AcDbObject* o) const { return keptGroupsOf(o) != nullptr; }
+    // The extras of an object that keeps groups as read; null for any other.
+    static ObjectExtras* keptGroupsOf(const AcDbObject* o) {
+        if (!ObjectAccess::hasExtras(o)) return nullptr;  // most objects: told by a flag, with no look-up
+        ObjectExtras* groups = ObjectAccess::extrasIfAny(o);
+        return groups && (!groups->kept.empty() || !groups->trailing.empty()) ? groups : nullptr;
     }
 
     // Some writers leave the owner out of the records of a dictionary's entries (and of other owned
@@ -1735,7 +1747,7 @@ private:
 
     // Groups kept as read that name a handle no record of the file has would be written as dangling
     // references: they are dropped.
-    void dropDanglingGroups(const std::vector<AcDbObject*>& keepers) {
+    void dropDanglingGroups(const Census& found) {
         auto dangling = [&](const Tag& t) {
             if (t.isId || group_code_kind(t.code) != ValueKind::kHandle || t.code == 5 || t.code == 105) return false;
             std::uint64_t h = hex(t.s);
@@ -1752,7 +1764,8 @@ private:
                 return true;
             });
         };
-        for (AcDbObject* o : keepers) {
+        for (std::size_t i = 0; i < found.keepers.size(); ++i) {
+            AcDbObject* o = found.keepers[i];
             if (o->isErased()) continue;
             AcDbKeptData* keeper = m_keptTypes.of(o);
             const bool keptRecord = keeper && keeper->keptRecord();
@@ -1765,7 +1778,10 @@ private:
                 return L"a record";
             };
             if (keptRecord) sweep(keeper->keptRecord()->tags, type);
-            if (ObjectExtras* x = ObjectAccess::extrasIfAny(o)) {
+            // A record kept as read may have had extras given since the walk.
+            ObjectExtras* x = found.keptGroups[i];
+            if (!x) x = ObjectAccess::extrasIfAny(o);
+            if (x) {
                 for (auto& k : x->kept) sweep(k.tags, type);
                 for (auto& k : x->trailing) sweep(k.tags, type);
             }

@@ -333,11 +333,14 @@ void DxfTokens::decodeCoded(std::string_view s, std::wstring& r) const {
         vorn::win::from_utf8(s, r);
         return;
     }
-    std::wstring w = utf8 ? vorn::win::from_utf8(s) : vorn::win::from_code_page(m_codePage, s);
-    if (w.find_first_of(L"\\^") == std::wstring::npos) {
-        r.swap(w);
-        return;
-    }
+    // Decoded into the caller's string, whose room serves text after text; only a text with a
+    // caret or a backslash needs a copy to resolve them from.
+    if (utf8) vorn::win::from_utf8(s, r);
+    else vorn::win::from_code_page(m_codePage, s, r);
+    // One pass over the text (a search for either of a set looks up the set at each character).
+    if (std::none_of(r.begin(), r.end(), [](wchar_t c) { return c == L'^' || c == L'\\'; })) return;
+    std::wstring w;
+    w.swap(r);
     // \U+XXXX stands for a character the code page lacks; ^J and friends for control characters.
     r.clear();
     r.reserve(w.size());

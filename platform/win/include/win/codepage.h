@@ -48,6 +48,8 @@ VORN_API UINT ansi_code_page();
 // Lenient conversions for text from outside: a byte the code page lacks becomes U+FFFD on the way in,
 // a character it lacks becomes '?' on the way out.
 VORN_API std::wstring from_code_page(UINT code_page, std::string_view bytes);
+// The same into a caller's string, whose room is used again (a reader decodes text after text).
+VORN_API void from_code_page(UINT code_page, std::string_view bytes, std::wstring& out);
 VORN_API std::string to_code_page(UINT code_page, std::wstring_view text);
 VORN_API std::wstring from_ansi(std::string_view bytes);
 VORN_API std::string to_ansi(std::wstring_view text);
