@@ -356,14 +356,7 @@ TEST(Database, ObjectsMadeAndDroppedOnSeveralThreadsAtOnceKeepTheirOwnMemory) {
 // its own data, a new object with none, after every step of a seeded run of adds, changes and
 // deletes, down to a few objects and back up.
 TEST(Database, EachObjectKeepsItsOwnExtendedDataWhileOthersComeAndGo) {
-    auto data_of = [](std::int32_t n) {
-        resbuf* xd = acutNewRb(1001);
-        xd->resval.rstring = static_cast<ACHAR*>(malloc(5 * sizeof(ACHAR)));
-        wcscpy(xd->resval.rstring, L"VORN");
-        xd->rbnext = acutNewRb(1071);
-        xd->rbnext->resval.rlong = n;
-        return xd;
-    };
+    auto data_of = [](std::int32_t n) { return dbtest::vorn_xdata(1071, n); };
     // The number an object's data holds, -1 for no data, -2 for data of another shape.
     auto number_of = [](const AcDbObject* o) -> std::int32_t {
         resbuf* got = o->xData(L"VORN");

@@ -297,11 +297,7 @@ TEST_F(CustomObjects, UnloadingTheModuleKeepsTheObjectsExtendedDataAndDictionary
     {
         AcDbEntityPointer marker(markerId, AcDb::kForWrite);
         ASSERT_EQ(marker.openStatus(), Acad::eOk);
-        resbuf* xd = acutNewRb(1001);
-        xd->resval.rstring = static_cast<ACHAR*>(malloc(5 * sizeof(ACHAR)));
-        wcscpy(xd->resval.rstring, L"VORN");
-        xd->rbnext = acutNewRb(1070);
-        xd->rbnext->resval.rint = 77;
+        resbuf* xd = dbtest::vorn_xdata(1070, 77);
         ASSERT_EQ(marker->setXData(xd), Acad::eOk);
         acutRelRb(xd);
         ASSERT_EQ(marker->createExtensionDictionary(), Acad::eOk);

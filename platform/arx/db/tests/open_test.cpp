@@ -86,11 +86,7 @@ TEST(Open, HandOverKeepsIdXdataAndExtensionDictionary) {
     AcDbObjectId id = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
     AcDbEntity* old = nullptr;
     ASSERT_EQ(acdbOpenAcDbEntity(old, id, AcDb::kForWrite), Acad::eOk);
-    resbuf* xd = acutNewRb(1001);
-    xd->resval.rstring = static_cast<ACHAR*>(malloc(5 * sizeof(ACHAR)));
-    wcscpy(xd->resval.rstring, L"VORN");
-    xd->rbnext = acutNewRb(1070);
-    xd->rbnext->resval.rint = 42;
+    resbuf* xd = dbtest::vorn_xdata(1070, 42);
     ASSERT_EQ(old->setXData(xd), Acad::eOk);
     acutRelRb(xd);
     ASSERT_EQ(old->createExtensionDictionary(), Acad::eOk);
@@ -116,14 +112,7 @@ TEST(Open, HandOverKeepsIdXdataAndExtensionDictionary) {
 TEST(Open, HandOverKeepsTheNewObjectsOwnXdata) {
     AcDbDatabase db;
     dbtest::add_regapp(db, L"VORN");
-    auto xdata = [](short value) {
-        resbuf* xd = acutNewRb(1001);
-        xd->resval.rstring = static_cast<ACHAR*>(malloc(5 * sizeof(ACHAR)));
-        wcscpy(xd->resval.rstring, L"VORN");
-        xd->rbnext = acutNewRb(1070);
-        xd->rbnext->resval.rint = value;
-        return xd;
-    };
+    auto xdata = [](short value) { return dbtest::vorn_xdata(1070, value); };
     AcDbObjectId id = dbtest::add(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
     AcDbEntity* old = nullptr;
     ASSERT_EQ(acdbOpenAcDbEntity(old, id, AcDb::kForWrite), Acad::eOk);

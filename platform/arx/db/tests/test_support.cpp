@@ -5,12 +5,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
 namespace dbtest {
+
+resbuf* vorn_xdata(int code, std::int32_t value) {
+    resbuf* xd = acutNewRb(1001);
+    xd->resval.rstring = static_cast<ACHAR*>(std::malloc(5 * sizeof(ACHAR)));
+    std::wcscpy(xd->resval.rstring, L"VORN");
+    xd->rbnext = acutNewRb(code);
+    if (code == 1071) xd->rbnext->resval.rlong = value;
+    else xd->rbnext->resval.rint = static_cast<short>(value);
+    return xd;
+}
 
 AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, const std::vector<AcDbEntity*>& ents,
                         const AcGePoint3d& origin) {

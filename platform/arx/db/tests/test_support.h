@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ AcDbObjectId make_block(AcDbDatabase& db, const ACHAR* name, const std::vector<A
                         const AcGePoint3d& origin = AcGePoint3d::kOrigin);
 // Registers the application name for extended data.
 void add_regapp(AcDbDatabase& db, const ACHAR* name);
+// Extended data of the application "VORN" holding one number: group 1070 (a short) or 1071 (a long),
+// as `code` says. The caller releases it with acutRelRb.
+resbuf* vorn_xdata(int code, std::int32_t value);
 
 std::string temp_dir();
 // Runs a shell command and gives what it printed (standard error too).

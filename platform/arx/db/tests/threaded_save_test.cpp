@@ -130,11 +130,7 @@ protected:
         }
         case 6: {
             AcDbEntity* e = open_for_write(dbtest::add(db, new AcDbLine(at, at + AcGeVector3d(3, 9, 0))));
-            resbuf* xd = acutNewRb(1001);
-            xd->resval.rstring = static_cast<ACHAR*>(malloc(5 * sizeof(ACHAR)));
-            wcscpy(xd->resval.rstring, L"VORN");
-            xd->rbnext = acutNewRb(1070);
-            xd->rbnext->resval.rint = static_cast<short>(i);
+            resbuf* xd = dbtest::vorn_xdata(1070, i);
             e->setXData(xd);
             acutRelRb(xd);
             e->close();
