@@ -268,18 +268,6 @@ struct Record {
 
 std::uint64_t hex(const std::wstring& s) { return AcDbHandle(s.c_str()).value(); }
 
-// The handle that bytes of the file spell, as AcDbHandle reads their text; false where a byte is no
-// hexadecimal digit (the text decoded may still be one, or spell the null handle).
-bool hex_digits(std::string_view bytes, std::uint64_t& v) {
-    v = 0;
-    for (char c : bytes) {
-        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-        if (d < 0) return false;
-        v = (v << 4) | static_cast<std::uint64_t>(d);
-    }
-    return true;
-}
-
 // Record kinds are short and asked about for every record: compared in place, letter by letter up to
 // the second's length, which a literal makes known where it is compared (no call to the library).
 [[gnu::always_inline]] inline bool same_kind(std::wstring_view a, std::wstring_view b) {

@@ -443,7 +443,8 @@ TEST(ManyBlocks, DrawnBoxOfEveryKindOfContentInEveryPlacementIsEveryEntityDrawn)
 
 }  // namespace
 
-namespace {
+// Named, not anonymous: a class's defining macro gives it members this test does not call.
+namespace module_reference_test {
 
 // A module's reference that draws a mark of its own above its block, as a module's class may.
 class MarkedReference : public AcDbBlockReference {
@@ -480,4 +481,4 @@ TEST(ManyBlocks, DrawnBoxOfAModulesReferenceIsWhatItDraws) {
     ASSERT_NO_FATAL_FAILURE(expect_box_of_each_drawn(ids, min, max));
 }
 
-}  // namespace
+}  // namespace module_reference_test
