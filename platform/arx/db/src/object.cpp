@@ -1,6 +1,7 @@
 // AcDbObject: identity, the open protocol, notifications, extended data, hand-over and filing.
 #include "internal.h"
 #include "memory_filer.h"
+#include "probed_slots.h"
 
 #include <arx/db/dictionary.h>
 #include <arx/db/open.h>
@@ -48,7 +49,7 @@ public:
         if (A::hasExtras(o))
             if (const Slot* slot = sh.find(o, h)) return *slot->extras;
         auto made = std::make_unique<ObjectExtras>();
-        sh.insert(o, h, made.get());
+        sh.insert(o, made.get());
         A::setHasExtras(o, true);
         return *made.release();
     }
@@ -66,77 +67,39 @@ private:
         const AcDbObject* object;  // null: free
         ObjectExtras* extras;
     };
-    // Open addressing with linear probing, at most half full; a removal moves the entries after
-    // it back, so a probe ends at the first free slot.
-    struct alignas(64) Shard {
-        std::mutex mutex;
-        std::unique_ptr<Slot[]> slots;
-        std::size_t mask = 0;  // the number of slots less one (a power of two less one)
-        std::size_t count = 0;
-
-        std::size_t home(std::uint64_t h) const { return static_cast<std::size_t>(h / kShards) & mask; }
-        const Slot* find(const AcDbObject* o, std::uint64_t h) const {
-            if (!slots) return nullptr;
-            for (std::size_t i = home(h);; i = (i + 1) & mask) {
-                const Slot& s = slots[i];
-                if (s.object == o) return &s;
-                if (!s.object) return nullptr;
-            }
-        }
-        void insert(const AcDbObject* o, std::uint64_t h, ObjectExtras* x) {
-            if (2 * (count + 1) > mask + 1 || !slots) resize(slots ? 2 * (mask + 1) : kFirstSlots);
-            std::size_t i = home(h);
-            while (slots[i].object) i = (i + 1) & mask;
-            slots[i] = Slot{o, x};
-            ++count;
-        }
-        ObjectExtras* remove(const AcDbObject* o, std::uint64_t h) {
-            if (!slots) return nullptr;
-            std::size_t i = home(h);
-            while (slots[i].object != o) {
-                if (!slots[i].object) return nullptr;
-                i = (i + 1) & mask;
-            }
-            ObjectExtras* x = slots[i].extras;
-            // Each entry after the freed slot, up to the next free one, moves into it unless its
-            // own place lies cyclically after the freed slot (a probe from there would not pass it).
-            for (std::size_t j = (i + 1) & mask; slots[j].object; j = (j + 1) & mask) {
-                const std::size_t k = home(hash(slots[j].object));
-                if (((j - k) & mask) >= ((j - i) & mask)) {
-                    slots[i] = slots[j];
-                    i = j;
-                }
-            }
-            slots[i] = Slot{nullptr, nullptr};
-            --count;
-            // A closed drawing's many extras leave no large array behind.
-            if (count == 0) {
-                slots.reset();
-                mask = 0;
-            } else if (mask + 1 > kFirstSlots && 8 * count < mask + 1) {
-                try {
-                    resize((mask + 1) / 2);
-                } catch (const std::bad_alloc&) {
-                    // The larger array serves as well.
-                }
-            }
-            return x;
-        }
-        // Throws before anything changes when there is no memory for the new array.
-        void resize(std::size_t n) {
-            std::unique_ptr<Slot[]> old = std::exchange(slots, std::make_unique<Slot[]>(n));
-            const std::size_t oldSize = old ? mask + 1 : 0;
-            mask = n - 1;
-            for (std::size_t k = 0; k < oldSize; ++k) {
-                if (!old[k].object) continue;
-                std::size_t i = home(hash(old[k].object));
-                while (slots[i].object) i = (i + 1) & mask;
-                slots[i] = old[k];
-            }
-        }
+    struct SlotTraits {
+        static bool taken(const Slot& s) { return s.object; }
+        static std::uint64_t place(const Slot& s) { return hash(s.object) / kShards; }
     };
     static constexpr std::size_t kShards = 64;
     static constexpr std::size_t kFirstSlots = 16;
+    struct alignas(64) Shard {
+        std::mutex mutex;
+        ProbedSlots<Slot, SlotTraits, kFirstSlots> slots;
+
+        // The slot of the object, or where a probe for it ends (a free slot).
+        std::size_t probe(const AcDbObject* o, std::uint64_t h) const {
+            std::size_t i = slots.start(h / kShards);
+            while (slots[i].object && slots[i].object != o) i = slots.next(i);
+            return i;
+        }
+        const Slot* find(const AcDbObject* o, std::uint64_t h) const {
+            if (slots.empty()) return nullptr;
+            const Slot& s = slots[probe(o, h)];
+            return s.object ? &s : nullptr;
+        }
+        void insert(const AcDbObject* o, ObjectExtras* x) {
+            slots.makeRoom();
+            slots.insert(Slot{o, x});
+        }
+        ObjectExtras* remove(const AcDbObject* o, std::uint64_t h) {
+            if (slots.empty()) return nullptr;
+            const std::size_t i = probe(o, h);
+            ObjectExtras* x = slots[i].extras;
+            if (slots[i].object) slots.erase(i);
+            return x;
+        }
+    };
     // Objects lie at multiples of their sizes from their pools' blocks: the address is mixed so that
     // its low bits choose the shard and the next ones the place, both evenly.
     static std::uint64_t hash(const AcDbObject* o) {

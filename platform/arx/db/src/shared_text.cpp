@@ -2,6 +2,8 @@
 // holder.
 #include <arx/db/shared_text.h>
 
+#include "probed_slots.h"
+
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -26,16 +28,15 @@ std::uint64_t hash_of(std::wstring_view s) {
 }
 
 // The nodes by their characters: one array of node and hash side by side, probed in order from the
-// hash's place (at most half full; a removal moves the entries after it back, so a probe ends at
-// the first free slot). A text's node costs no map node of its own, and a release compares no
-// characters: it finds the node's own address from the node's hash.
+// hash's place. A text's node costs no map node of its own, and a release compares no characters:
+// it finds the node's own address from the node's hash.
 class TextTable {
 public:
     SharedText::Node* acquire(std::wstring_view s) {
         const std::uint64_t h = hash_of(s);
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_slots) {
-            for (std::size_t i = h & m_mask; m_slots[i].node; i = (i + 1) & m_mask) {
+        if (!m_slots.empty()) {
+            for (std::size_t i = m_slots.start(h); m_slots[i].node; i = m_slots.next(i)) {
                 SharedText::Node* n = m_slots[i].node;
                 if (m_slots[i].hash == h && n->length == s.size() &&
                     std::wmemcmp(n->chars, s.data(), s.size()) == 0) {
@@ -44,17 +45,14 @@ public:
                 }
             }
         }
-        if (!m_slots || 2 * (m_count + 1) > m_mask + 1) resize(m_slots ? 2 * (m_mask + 1) : kFirstSlots);
+        m_slots.makeRoom();
         void* memory = ::operator new(offsetof(SharedText::Node, chars) + (s.size() + 1) * sizeof(wchar_t));
         auto* node = static_cast<SharedText::Node*>(memory);
         node->holders = 1;
         node->length = s.size();
         std::memcpy(node->chars, s.data(), s.size() * sizeof(wchar_t));
         node->chars[s.size()] = L'\0';
-        std::size_t i = h & m_mask;
-        while (m_slots[i].node) i = (i + 1) & m_mask;
-        m_slots[i] = Slot{node, h};
-        ++m_count;
+        m_slots.insert(Slot{node, h});
         return node;
     }
     void addHolder(SharedText::Node* node) {
@@ -73,55 +71,22 @@ public:
 private:
     void releaseLocked(SharedText::Node* node) noexcept {
         if (--node->holders > 0) return;
-        std::size_t i = hash_of(std::wstring_view(node->chars, node->length)) & m_mask;
-        while (m_slots[i].node != node) i = (i + 1) & m_mask;
-        // Each entry after the freed slot, up to the next free one, moves into it unless its own
-        // place lies cyclically after the freed slot (a probe from there would not pass it).
-        for (std::size_t j = (i + 1) & m_mask; m_slots[j].node; j = (j + 1) & m_mask) {
-            const std::size_t k = m_slots[j].hash & m_mask;
-            if (((j - k) & m_mask) >= ((j - i) & m_mask)) {
-                m_slots[i] = m_slots[j];
-                i = j;
-            }
-        }
-        m_slots[i] = Slot{nullptr, 0};
-        --m_count;
+        std::size_t i = m_slots.start(hash_of(std::wstring_view(node->chars, node->length)));
+        while (m_slots[i].node != node) i = m_slots.next(i);
+        m_slots.erase(i);
         ::operator delete(node);
-        // A closed drawing's many texts leave no large array behind.
-        if (m_count == 0) {
-            m_slots.reset();
-            m_mask = 0;
-        } else if (m_mask + 1 > kFirstSlots && 8 * m_count < m_mask + 1) {
-            try {
-                resize((m_mask + 1) / 2);
-            } catch (const std::bad_alloc&) {
-                // The larger array serves as well.
-            }
-        }
     }
 
     struct Slot {
         SharedText::Node* node;  // null: free
         std::uint64_t hash;
     };
-    static constexpr std::size_t kFirstSlots = 64;
-    // Throws before anything changes when there is no memory for the larger array.
-    void resize(std::size_t n) {
-        auto slots = std::make_unique<Slot[]>(n);
-        const std::size_t mask = n - 1;
-        for (std::size_t k = 0; m_slots && k <= m_mask; ++k) {
-            if (!m_slots[k].node) continue;
-            std::size_t i = m_slots[k].hash & mask;
-            while (slots[i].node) i = (i + 1) & mask;
-            slots[i] = m_slots[k];
-        }
-        m_slots = std::move(slots);
-        m_mask = mask;
-    }
+    struct SlotTraits {
+        static bool taken(const Slot& s) { return s.node; }
+        static std::uint64_t place(const Slot& s) { return s.hash; }
+    };
     std::mutex m_mutex;
-    std::unique_ptr<Slot[]> m_slots;
-    std::size_t m_mask = 0;
-    std::size_t m_count = 0;
+    ProbedSlots<Slot, SlotTraits, 64> m_slots;
 };
 
 // Never destroyed: objects may still drop their texts while the program's statics go.
