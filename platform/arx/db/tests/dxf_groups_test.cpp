@@ -262,6 +262,13 @@ std::string ezdxf_listing(const std::string& path, const char* how = "list") {
                        path + "'");
 }
 
+// Reads the drawing into db: without a warning, and listed as ezdxf listed it.
+void expect_read_as(AcDbDatabase& db, const std::wstring& path, const std::string& expected, const char* what) {
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << what;
+    for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << what << ": " << vorn::win::to_utf8(w);
+    EXPECT_EQ(listing(db), expected) << what;
+}
+
 }  // namespace
 
 // Another program's drawing far from the origin whose subclass markers have spaces, tabs or a
@@ -274,9 +281,7 @@ TEST(DxfGroups, ARecordWhoseMarkersHaveWhiteSpaceRoundThemReadsAsWithoutIt) {
     ASSERT_NE(expected.find(" ATTRIB "), std::string::npos) << expected;
 
     AcDbDatabase db(false, true);
-    ASSERT_EQ(db.readDwgFile(vorn::win::from_utf8(fixture).c_str()), Acad::eOk);
-    for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << vorn::win::to_utf8(w);
-    EXPECT_EQ(listing(db), expected);
+    ASSERT_NO_FATAL_FAILURE(expect_read_as(db, vorn::win::from_utf8(fixture), expected, "the drawing"));
 
     std::wstring copy = dbtest::temp_file("padded-markers-copy.dxf");
     ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
@@ -294,9 +299,7 @@ TEST(DxfGroups, ARecordWhoseMarkersHaveWhiteSpaceRoundThemReadsAsWithoutIt) {
     EXPECT_EQ(ezdxf_listing(vorn::win::to_utf8(copy), "as-written"), expected);
 
     AcDbDatabase again(false, true);
-    ASSERT_EQ(again.readDwgFile(copy.c_str()), Acad::eOk);
-    for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << "copy: " << vorn::win::to_utf8(w);
-    EXPECT_EQ(listing(again), expected);
+    expect_read_as(again, copy, expected, "copy");
 }
 
 // Another program's drawing far from the origin, and a copy of it whose entities hold their subclass
@@ -316,9 +319,7 @@ TEST(DxfGroups, SegmentsInAnotherOrderReadAsInTheirOwn) {
     ASSERT_NE(written.find("\nVornCizi\n"), std::string::npos);
 
     AcDbDatabase db(false, true);
-    ASSERT_EQ(db.readDwgFile(shuffled.c_str()), Acad::eOk);
-    for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << vorn::win::to_utf8(w);
-    EXPECT_EQ(listing(db), expected);
+    ASSERT_NO_FATAL_FAILURE(expect_read_as(db, shuffled, expected, "the drawing"));
 
     std::wstring copy = dbtest::temp_file("segments-copy.dxf");
     ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
@@ -334,9 +335,7 @@ TEST(DxfGroups, SegmentsInAnotherOrderReadAsInTheirOwn) {
     EXPECT_EQ(ezdxf_listing(vorn::win::to_utf8(copy), "as-written"), expected);
 
     AcDbDatabase again(false, true);
-    ASSERT_EQ(again.readDwgFile(copy.c_str()), Acad::eOk);
-    for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << "copy: " << vorn::win::to_utf8(w);
-    EXPECT_EQ(listing(again), expected);
+    expect_read_as(again, copy, expected, "copy");
 }
 
 // A text is read whole whatever its length and wherever in it a letter above 127 or an escape

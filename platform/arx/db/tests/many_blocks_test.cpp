@@ -128,6 +128,13 @@ void expect_box_of_each_drawn(const AcDbObjectIdArray& ids, const AcGePoint3d& m
     }
 }
 
+// The view's fit of ids finds a box, and it is the box of every one of them drawn.
+void expect_fit_is_box_of_each_drawn(const AcDbObjectIdArray& ids) {
+    AcGePoint3d min, max;
+    ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
+    expect_box_of_each_drawn(ids, min, max);
+}
+
 TEST(ManyBlocks, EachReferenceNamesTheBlockTheOtherProgramWrote) {
     std::map<std::string, std::string> written;
     std::wstring path = write_drawing("many-blocks-names.dxf", 1200, written);
@@ -354,9 +361,7 @@ TEST(ManyBlocks, CarriedBoxKeepsTheSignOfEachZero) {
         AcDbObjectIdArray ids;
         ids.append(dbtest::add(db, ref));
         SCOPED_TRACE("case " + std::to_string(n - 1));
-        AcGePoint3d min, max;
-        ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
-        ASSERT_NO_FATAL_FAILURE(expect_box_of_each_drawn(ids, min, max));
+        ASSERT_NO_FATAL_FAILURE(expect_fit_is_box_of_each_drawn(ids));
     }
 }
 
@@ -392,9 +397,7 @@ TEST(ManyBlocks, BlockOfArcsTurnedFirstThenShiftedIsTheDrawnBox) {
         AcDbObjectIdArray first;
         for (int i = 0; i < n; ++i) first.append(ids[i]);
         SCOPED_TRACE(std::to_string(n) + " references");
-        AcGePoint3d min, max;
-        ASSERT_TRUE(vorn::db::drawn_extents(first, min, max));
-        ASSERT_NO_FATAL_FAILURE(expect_box_of_each_drawn(first, min, max));
+        ASSERT_NO_FATAL_FAILURE(expect_fit_is_box_of_each_drawn(first));
     }
 }
 
@@ -418,15 +421,12 @@ TEST(ManyBlocks, DrawnBoxOfEveryKindOfContentInEveryPlacementIsEveryEntityDrawn)
         SCOPED_TRACE(what);
         AcDbObjectIdArray ids = model_space_ids(db);
         ASSERT_EQ(ids.length(), 36);
-        AcGePoint3d min, max;
-        ASSERT_TRUE(vorn::db::drawn_extents(ids, min, max));
-        ASSERT_NO_FATAL_FAILURE(expect_box_of_each_drawn(ids, min, max));
+        ASSERT_NO_FATAL_FAILURE(expect_fit_is_box_of_each_drawn(ids));
         for (int i = 0; i < ids.length(); ++i) {
             SCOPED_TRACE("reference " + std::to_string(i));
             AcDbObjectIdArray one;
             one.append(ids[i]);
-            ASSERT_TRUE(vorn::db::drawn_extents(one, min, max));
-            ASSERT_NO_FATAL_FAILURE(expect_box_of_each_drawn(one, min, max));
+            ASSERT_NO_FATAL_FAILURE(expect_fit_is_box_of_each_drawn(one));
         }
     };
     expect_each_and_all("as read");
