@@ -372,10 +372,7 @@ TEST(DxfGroups, ATextIsReadWholeWhereverALetterAbove127OrAnEscapeStandsInIt) {
                 }
         file += "0\nENDSEC\n0\nEOF\n";
         std::wstring path = dbtest::temp_file("texts.dxf");
-        std::FILE* f = std::fopen(vorn::win::to_utf8(path).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(file.data(), 1, file.size(), f);
-        std::fclose(f);
+        ASSERT_TRUE(dbtest::write_bytes(path, file));
         AcDbDatabase db(false, true);
         ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << d.header;
         for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << vorn::win::to_utf8(w);
@@ -417,10 +414,7 @@ TEST(DxfGroups, AGroupCodeIsReadHoweverItIsPadded) {
         group("0", "ENDSEC");
         group("0", "EOF");
         std::wstring path = dbtest::temp_file("codes.dxf");
-        std::FILE* f = std::fopen(vorn::win::to_utf8(path).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(file.data(), 1, file.size(), f);
-        std::fclose(f);
+        ASSERT_TRUE(dbtest::write_bytes(path, file));
         AcDbDatabase db(false, true);
         ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk);
         for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << vorn::win::to_utf8(w);

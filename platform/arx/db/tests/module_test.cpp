@@ -91,12 +91,7 @@ TEST_F(CustomObjects, WrongClassFlagsInTheFileKeepTheObjectsAlive) {
         char& v = wrong[flag + 4];
         v = v == '1' ? '0' : '1';
     }
-    {
-        std::FILE* f = std::fopen(vorn::win::to_utf8(flipped).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(wrong.data(), 1, wrong.size(), f);
-        std::fclose(f);
-    }
+    ASSERT_TRUE(dbtest::write_bytes(flipped, wrong));
     AcDbDatabase db(false, true);
     ASSERT_EQ(db.readDwgFile(flipped.c_str()), Acad::eOk) << vorn::db::last_file_error();
     {
@@ -140,12 +135,7 @@ TEST_F(CustomObjects, AnEntityWithoutTheCommonMarkerKeepsItsColourAndItsCopyReop
     ASSERT_NE(common, std::string::npos);
     ASSERT_NE(text.find(" 62\n3\n", common), std::string::npos);
     text.erase(common, std::string("100\nAcDbEntity\n").size());
-    {
-        std::FILE* f = std::fopen(vorn::win::to_utf8(file).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    ASSERT_TRUE(dbtest::write_bytes(file, text));
     auto colourOfTheMarker = [](AcDbDatabase& db) {
         AcDbObjectPointer<AcDbBlockTableRecord> ms(dbtest::modelSpace(db), AcDb::kForRead);
         if (ms->entityIds().length() != 1) return -1;
@@ -191,12 +181,7 @@ TEST_F(CustomObjects, AnObjectAmongTheEntitiesIsLeftOutAndTheObjectItRepeatsKeep
     std::size_t entity = text.find("  0\nTESTMARKER\n", text.find("\nENTITIES\n"));
     ASSERT_NE(entity, std::string::npos);
     text.insert(entity, note);
-    {
-        std::FILE* f = std::fopen(vorn::win::to_utf8(file).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    ASSERT_TRUE(dbtest::write_bytes(file, text));
     const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(entity), '\n')) + 1;
     auto theNote = [](AcDbDatabase& db) {
         AcDbDictionary* nod = nullptr;

@@ -76,6 +76,13 @@ std::string slurp(const std::wstring& path) {
     return s.str();
 }
 
+bool write_bytes(const std::wstring& path, const std::string& bytes) {
+    std::ofstream out(vorn::win::to_utf8(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
 std::string sample_drawing(const char* version) {
     static const std::string dir = [] {
         std::string d = temp_dir() + "/samples";

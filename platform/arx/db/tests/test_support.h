@@ -71,5 +71,7 @@ std::wstring temp_file(const char* name);
 std::string sample_drawing(const char* version);
 // The whole file, as bytes.
 std::string slurp(const std::wstring& path);
+// Writes the bytes as the whole file; false when it cannot be written.
+bool write_bytes(const std::wstring& path, const std::string& bytes);
 
 }  // namespace dbtest
