@@ -138,6 +138,9 @@ bool plain_code(std::string_view s, int& code) {
     return true;
 }
 
+// The slot of a code line's first four bytes among the code lines known.
+std::size_t code_line_slot(std::uint32_t opening) { return (opening * 0x9E3779B1u) >> 24; }
+
 // Text of the file as a message shows it: control characters (a stray line end) as escapes.
 std::wstring printable(const std::wstring& s) {
     std::wstring out;
@@ -158,6 +161,8 @@ std::wstring printable(const std::wstring& s) {
 DxfTokens::DxfTokens(std::FILE* file, DxfWarnings& warnings)
     : m_file(file), m_warnings(warnings), m_buf(new char[kCapacity + kRoomAfter]) {
     std::memset(m_buf.get(), 0, kRoomAfter);
+    // No code line opens with a byte above 127.
+    m_codeLines.fill({0xFFFFFFFFu, 0, 0});
 }
 
 // A line that lies whole in the buffer is taken at once, here where each group is read; the rest
@@ -220,22 +225,34 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
 [[gnu::always_inline]] inline bool DxfTokens::quickPair(int& code, std::string_view& value, int& line) {
     const char* p = m_buf.get() + m_pos;
     const char* const end = m_buf.get() + m_len;
-    // The zeroed byte after what was read ends both loops at the latest.
-    while (*p == ' ') ++p;
-    // One to four digits, taken one after another.
-    const auto digit = [&p](unsigned& d) { return (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; };
-    unsigned d = 0;
-    if (!digit(d)) return false;
-    int v = static_cast<int>(d);
-    for (int more = 0; ++p, digit(d); ++more) {
-        if (more == 3) return false;
-        v = v * 10 + static_cast<int>(d);
+    std::uint32_t opening;
+    std::memcpy(&opening, p, 4);
+    CodeLine& known = m_codeLines[code_line_slot(opening)];
+    int v;
+    if (known.opening == opening) {
+        v = known.code;
+        p += known.length;
+    } else {
+        const char* const start = p;
+        // The zeroed byte after what was read ends both loops at the latest.
+        while (*p == ' ') ++p;
+        // One to four digits, taken one after another.
+        const auto digit = [&p](unsigned& d) { return (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; };
+        unsigned d = 0;
+        if (!digit(d)) return false;
+        v = static_cast<int>(d);
+        for (int more = 0; ++p, digit(d); ++more) {
+            if (more == 3) return false;
+            v = v * 10 + static_cast<int>(d);
+        }
+        if (v > kHighestCode || p >= end) return false;
+        // The code line ends right after its digits (a LF file's line may end in CR LF).
+        if (*p == '\r' && m_lineEnd == '\n') ++p;
+        if (p == end || *p != m_lineEnd) return false;
+        ++p;
+        // A code line whose line end lies in its first four bytes is known by them from now on.
+        if (p - start <= 4) known = {opening, static_cast<std::uint16_t>(v), static_cast<std::uint16_t>(p - start)};
     }
-    if (v > kHighestCode || p >= end) return false;
-    // The code line ends right after its digits (a LF file's line may end in CR LF).
-    if (*p == '\r' && m_lineEnd == '\n') ++p;
-    if (p == end || *p != m_lineEnd) return false;
-    ++p;
     const char* nl = find_byte(p, end, m_lineEnd);
     if (!nl) return false;
     std::size_t n = static_cast<std::size_t>(nl - p);

@@ -3,6 +3,7 @@
 
 #include "internal.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -151,6 +152,14 @@ private:
     std::unique_ptr<char[]> m_buf;
     std::size_t m_pos = 0, m_len = 0;  // the unread bytes of the buffer
     bool m_eof = false;
+    // Code lines met, each by its first four bytes, which hold the whole line and its line end: a file
+    // writes a few dozen, over and over, and most groups' codes are found so in one look.
+    struct CodeLine {
+        std::uint32_t opening;
+        std::uint16_t code;
+        std::uint16_t length;  // with the line end
+    };
+    std::array<CodeLine, 256> m_codeLines;
     char m_lineEnd = '\n';      // '\r' for a file whose lines end in a carriage return alone
     bool m_lineEndKnown = false;  // decided on the first chunk
 };

@@ -393,23 +393,33 @@ TEST(DxfGroups, ATextIsReadWholeWhereverALetterAbove127OrAnEscapeStandsInIt) {
 // carriage return after it, in a file of LF lines and in one of CR LF lines. Each line's start x is
 // written under one form of the code 10.
 TEST(DxfGroups, AGroupCodeIsReadHoweverItIsPadded) {
-    const char* const forms[] = {"10", " 10", "  10", "   10", "        10", "010", "0010", "00010", "000000010", "10 ", " 10\t", "+10"};
+    // Each record's groups take the paddings in turn, so that every code meets every padding, and a
+    // code line is met again after others that open with the same bytes (" 10", " 100", "  10 ").
+    const std::pair<const char*, const char*> forms[] = {{"", ""},   {" ", ""},  {"  ", ""},   {"   ", ""}, {"        ", ""},
+                                                         {"0", ""},  {"00", ""}, {"000000", ""}, {"", " "},  {" ", "\t"},
+                                                         {"+", ""}, {"  ", " "}};
     for (const char* lineEnd : {"\n", "\r\n"}) {
         std::string file;
         auto group = [&](const std::string& code, const std::string& value) { file += code + lineEnd + value + lineEnd; };
         group("0", "SECTION");
         group("2", "ENTITIES");
         for (std::size_t k = 0; k < std::size(forms); ++k) {
-            group("  0", "LINE");
-            group("100", "AcDbEntity");
-            group("  8", "0");
-            group("100", "AcDbLine");
-            group(forms[k], std::to_string(k + 1) + ".5");
-            group(" 20", "2");
-            group("30", "0");
-            group(" 11", "7");
-            group(" 21", "8");
-            group(" 31", "0");
+            // The record's g-th group takes the padding k + g.
+            std::size_t g = k;
+            auto padded = [&](const std::string& code, const std::string& value) {
+                const auto& form = forms[g++ % std::size(forms)];
+                group(form.first + code + form.second, value);
+            };
+            padded("0", "LINE");
+            padded("100", "AcDbEntity");
+            padded("8", "0");
+            padded("100", "AcDbLine");
+            padded("10", std::to_string(k + 1) + ".5");
+            padded("20", "2");
+            padded("30", "0");
+            padded("11", "7");
+            padded("21", "8");
+            padded("31", "0");
         }
         group("0", "ENDSEC");
         group("0", "EOF");
@@ -423,8 +433,8 @@ TEST(DxfGroups, AGroupCodeIsReadHoweverItIsPadded) {
             ASSERT_LT(n, std::size(forms));
             AcDbObjectPointer<AcDbLine> line(id, AcDb::kForRead);
             ASSERT_EQ(line.openStatus(), Acad::eOk);
-            EXPECT_EQ(line->startPoint(), AcGePoint3d(static_cast<double>(n) + 1.5, 2, 0)) << '"' << forms[n] << '"';
-            EXPECT_EQ(line->endPoint(), AcGePoint3d(7, 8, 0)) << '"' << forms[n] << '"';
+            EXPECT_EQ(line->startPoint(), AcGePoint3d(static_cast<double>(n) + 1.5, 2, 0)) << "line " << n;
+            EXPECT_EQ(line->endPoint(), AcGePoint3d(7, 8, 0)) << "line " << n;
             ++n;
         }
         EXPECT_EQ(n, std::size(forms));
