@@ -35,21 +35,21 @@ bool is_point_x(int code) {
     return (code >= 10 && code <= 18) || (code >= 110 && code <= 112) || code == 210 || (code >= 1010 && code <= 1013);
 }
 
-// The first byte c from p on, before end; null if there is none. Most lines are shorter than a
-// block, which one comparison covers where a call of memchr costs more than the search.
-[[gnu::always_inline]] inline const char* find_byte(const char* p, const char* end, char c) {
+// The first byte equal to those of wanted (16 alike) from p on, before end; null if there is none.
+// Most lines are shorter than a block, which one comparison covers where a call of memchr costs more
+// than the search. The zeroed room after the bytes read holds none of the bytes searched for (line
+// ends), so that a hit lies before end and a block that starts before end may be read whole.
+[[gnu::always_inline]] inline const char* find_line_end(const char* p, const char* end, const char* wanted16) {
 #if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(c);
+    const __m128i wanted = _mm_load_si128(reinterpret_cast<const __m128i*>(wanted16));
     for (; p < end; p += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)))) {
-            const char* hit = p + __builtin_ctz(hits);
-            return hit < end ? hit : nullptr;
-        }
+        if (const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted))))
+            return p + __builtin_ctz(hits);
     }
     return nullptr;
 #else
-    return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+    return static_cast<const char*>(std::memchr(p, wanted16[0], static_cast<std::size_t>(end - p)));
 #endif
 }
 
@@ -161,6 +161,7 @@ std::wstring printable(const std::wstring& s) {
 DxfTokens::DxfTokens(std::FILE* file, DxfWarnings& warnings)
     : m_file(file), m_warnings(warnings), m_buf(new char[kCapacity + kRoomAfter]) {
     std::memset(m_buf.get(), 0, kRoomAfter);
+    std::memset(m_lineEnds, m_lineEnd, sizeof m_lineEnds);
     // No code line opens with a byte above 127.
     m_codeLines.fill({0xFFFFFFFFu, 0, 0});
 }
@@ -214,7 +215,11 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
         // A file whose first chunk has carriage returns and no line feed ends its lines the old way.
         if (!m_lineEndKnown && m_len > 0) {
             m_lineEndKnown = true;
-            if (!std::memchr(m_buf.get(), '\n', m_len) && std::memchr(m_buf.get(), '\r', m_len)) m_lineEnd = '\r';
+            if (!std::memchr(m_buf.get(), '\n', m_len) && std::memchr(m_buf.get(), '\r', m_len)) {
+                m_lineEnd = '\r';
+                m_strippedCr = -1;
+            }
+            std::memset(m_lineEnds, m_lineEnd, sizeof m_lineEnds);
         }
     }
 }
@@ -253,10 +258,11 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
         // A code line whose line end lies in its first four bytes is known by them from now on.
         if (p - start <= 4) known = {opening, static_cast<std::uint16_t>(v), static_cast<std::uint16_t>(p - start)};
     }
-    const char* nl = find_byte(p, end, m_lineEnd);
+    const char* nl = find_line_end(p, end, m_lineEnds);
     if (!nl) return false;
-    std::size_t n = static_cast<std::size_t>(nl - p);
-    if (m_lineEnd == '\n' && n > 0 && p[n - 1] == '\r') --n;
+    // The byte before the line end is the code line's own where the value is empty: never a CR in a
+    // file of LF line ends.
+    const std::size_t n = static_cast<std::size_t>(nl - p) - (static_cast<unsigned char>(nl[-1]) == m_strippedCr);
     value = std::string_view(p, n);
     m_pos = static_cast<std::size_t>(nl + 1 - m_buf.get());
     code = v;
@@ -266,7 +272,7 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
 }
 
 [[gnu::always_inline]] inline bool DxfTokens::rawPair(int& code, std::string_view& value, int& line) {
-    if (!m_havePending && m_anyGroup && quickPair(code, value, line)) return true;
+    if (m_quick && quickPair(code, value, line)) return true;
     // The full reading fills a pair of its own, so that the caller's stay in registers.
     int slowCode = 0, slowLine = 0;
     std::string_view slowValue;
@@ -280,6 +286,7 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
 bool DxfTokens::fullPair(int& code, std::string_view& value, int& line) {
     if (m_havePending) {
         m_havePending = false;
+        m_quick = true;
         code = m_pendingCode;
         value = m_pendingValue;
         line = m_pendingLine;
@@ -321,6 +328,7 @@ bool DxfTokens::fullPair(int& code, std::string_view& value, int& line) {
         return false;
     }
     m_anyGroup = true;
+    m_quick = true;
     return true;
 }
 
@@ -458,6 +466,7 @@ bool DxfTokens::takePoint(int code, std::string_view value, int line, Tag& t) {
         if (!rawPair(c2, v2, l2)) break;
         if (c2 != code + 10 * k) {
             m_havePending = true;
+            m_quick = false;
             m_pendingCode = c2;
             m_pendingValue = v2;
             m_pendingLine = l2;

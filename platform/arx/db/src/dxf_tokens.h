@@ -143,6 +143,7 @@ private:
     GroupText m_backText;  // pending: m_back's text is still these bytes
     // A group read after a point's x that is not its y or z: its value is the last line read.
     bool m_havePending = false;
+    bool m_quick = false;  // a group has been read and none is pending: quickPair may take the next
     int m_pendingCode = 0;
     std::string_view m_pendingValue;
     int m_pendingLine = 0;
@@ -162,6 +163,8 @@ private:
     std::array<CodeLine, 256> m_codeLines;
     char m_lineEnd = '\n';      // '\r' for a file whose lines end in a carriage return alone
     bool m_lineEndKnown = false;  // decided on the first chunk
+    alignas(16) char m_lineEnds[16];  // m_lineEnd, 16 times, for a search of a block at once
+    int m_strippedCr = '\r';  // the byte taken off before a line end: -1 (none) for CR-only files
 };
 
 }  // namespace vorn::db

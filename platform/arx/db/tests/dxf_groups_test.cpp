@@ -440,3 +440,32 @@ TEST(DxfGroups, AGroupCodeIsReadHoweverItIsPadded) {
         EXPECT_EQ(n, std::size(forms));
     }
 }
+
+// Empty values (a text, strings of extended data) in files of LF, CR LF and CR line ends: each is
+// read as empty, and the groups after it as they are written.
+TEST(DxfGroups, AnEmptyValueIsReadAsEmptyWhateverEndsTheLines) {
+    for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+        std::string file;
+        for (const char* g : {"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "100", "AcDbEntity", "8", "0", "100", "AcDbText",
+                              " 10", "1", " 20", "2", " 30", "0", " 40", "1", "  1", "", "1001", "VORN", "1000", "",
+                              "1000", "a", "1000", "", "0", "LINE", "100", "AcDbEntity", "  8", "", "  8", "0", "100",
+                              "AcDbLine", "10", "3", "20", "4", "30", "0", "11", "5", "21", "6", "31", "0", "0", "ENDSEC",
+                              "0", "EOF"})
+            file = file + g + lineEnd;
+        std::wstring path = dbtest::temp_file("empty-values.dxf");
+        ASSERT_TRUE(dbtest::write_bytes(path, file));
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk);
+        for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << vorn::win::to_utf8(w);
+        const std::vector<AcDbObjectId> ids = dbtest::modelSpaceEntities(db);
+        ASSERT_EQ(ids.size(), 2u);
+        AcDbEntityPointer text(ids[0], AcDb::kForRead);
+        ASSERT_EQ(text.openStatus(), Acad::eOk);
+        EXPECT_EQ(text_of(text.object()), L"");
+        EXPECT_EQ(xdata_strings(text.object()), (std::vector<std::wstring>{L"", L"a", L""}));
+        AcDbObjectPointer<AcDbLine> line(ids[1], AcDb::kForRead);
+        ASSERT_EQ(line.openStatus(), Acad::eOk);
+        EXPECT_EQ(line->startPoint(), AcGePoint3d(3, 4, 0));
+        EXPECT_EQ(line->endPoint(), AcGePoint3d(5, 6, 0));
+    }
+}
