@@ -88,6 +88,9 @@ const char* const kHardReals[] = {
     // Digits past what 64 bits hold, which wrap round to a small number, and long runs of zeros.
     "18446744073709551617", "-18446744073709551617", "1844674407370955161.7", "18446744073709551616.5",
     "36893488147419103233", "0000000000000000000001.5", "0.00000000000000000000015", "1234567890123456789.0",
+    // Nineteen digits a hair above the halfway point between two doubles (the even one below): the
+    // bits past the double's own are those of a tie, and only what follows them says to round up.
+    "98179.87145979499474", "0.9807449846574101682", "7.350619460061273092", "0.8167999677495166311",
 };
 
 // A real of the file's group read as a double: the nearest, as the C library reads the text.
