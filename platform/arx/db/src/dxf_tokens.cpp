@@ -485,6 +485,15 @@ bool DxfTokens::takePoint(int code, std::string_view value, int line, Tag& t) {
     return true;
 }
 
+namespace {
+// A 16-bit or 32-bit group's integer within its range (the other integer groups have none).
+bool in_range(ValueKind kind, std::int64_t i) {
+    if (kind == ValueKind::kInt16) return i >= -32768 && i <= 65535;
+    if (kind == ValueKind::kInt32) return i >= -2147483648LL && i <= 4294967295LL;
+    return true;
+}
+}  // namespace
+
 bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, int line, Tag& t) {
     if (!short_integer(value, t.i) && !short_integer(trim(value), t.i)) {
         double d = 0;
@@ -494,14 +503,12 @@ bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, in
         t.i = static_cast<std::int64_t>(d);
     }
     // 16-bit groups must fit in 16 bits.
-    if (kind == ValueKind::kInt16 && (t.i < -32768 || t.i > 65535))
-        return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is out of range");
-    if (kind == ValueKind::kInt32 && (t.i < -2147483648LL || t.i > 4294967295LL))
-        return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is out of range");
+    if (!in_range(kind, t.i)) return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is out of range");
     return true;
 }
 
-// Taken once a group: the common kinds here, the rest (and every warning) out of line.
+// Taken once a group: the common kinds and forms here, with no call, the rest (and every warning)
+// out of line.
 [[gnu::always_inline]] inline bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupText& text) {
     // As a new tag, but its string keeps its room (and, for a group of text, its last text until
     // the text is decoded over it).
@@ -519,18 +526,36 @@ bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, in
         text = {value, true, false};
         return true;
     case ValueKind::kHandle:
-    case ValueKind::kBinary:
+    case ValueKind::kBinary: {
+        // Handles are nearly always written short and without white space round them (which is no
+        // hexadecimal digit, and leaves the handle to takeHex).
+        std::uint64_t handle = 0;
+        if (value.size() <= 16 && hex_number(value, handle)) {
+            text = {value, true, true, handle};
+            return true;
+        }
         return takeHex(kind, code, value, line, text);
+    }
     case ValueKind::kDouble:
         return number(value, line, code, t.d[0]);
     case ValueKind::kPoint:
         return takePoint(code, value, line, t);
     default:
+        if (short_integer(value, t.i) && in_range(kind, t.i)) return true;
         return takeInteger(kind, code, value, line, t);
     }
 }
 
+// Most groups are read here, in one pass; a group the quick reading leaves, and the groups after
+// one that is skipped, are read by the loop out of line.
 bool DxfTokens::nextFromFile(Tag& t, GroupText& text) {
+    int code, line;
+    std::string_view value;
+    if (m_quick && quickPair(code, value, line) && take(code, value, line, t, text)) return true;
+    return nextFromFileSlowly(t, text);
+}
+
+bool DxfTokens::nextFromFileSlowly(Tag& t, GroupText& text) {
     for (;;) {
         int code, line;
         std::string_view value;

@@ -115,6 +115,7 @@ private:
     void decodeBack();
     void takeBack(Tag& t);
     bool nextFromFile(Tag& t, GroupText& text);
+    [[gnu::noinline]] bool nextFromFileSlowly(Tag& t, GroupText& text);
     // The next line, valid until another line is read.
     bool readLine(std::string_view& out);
     bool refillAndReadLine(std::string_view& out);

@@ -469,3 +469,46 @@ TEST(DxfGroups, AnEmptyValueIsReadAsEmptyWhateverEndsTheLines) {
         EXPECT_EQ(line->endPoint(), AcGePoint3d(5, 6, 0));
     }
 }
+
+// Handles of extended data as writers spell them: cased either way, with white space round them,
+// of sixteen digits; one of seventeen digits and a name where a handle belongs are skipped, each with
+// its warning and line, and the groups round them are kept.
+TEST(DxfGroups, AHandleIsReadHoweverItIsSpelledAndSkippedWhereItIsNoHandle) {
+    const std::pair<const char*, const wchar_t*> handles[] = {
+        {"2a", L"2a"}, {"2B", L"2B"}, {" 2C", L"2C"}, {"2D\t", L"2D"}, {"000000000000002E", L"000000000000002E"},
+        {"0000000000000002F", nullptr}, {"STANDARD", nullptr}, {"FFFFFFFFFFFFFFFF", L"FFFFFFFFFFFFFFFF"},
+    };
+    std::string file = "0\nSECTION\n2\nENTITIES\n0\nLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n1\n20\n2\n30\n0\n11\n3\n"
+                       "21\n4\n31\n0\n1001\nVORN\n";
+    std::vector<std::wstring> expectedWarnings, expectedHandles;
+    int line = 27;  // the line of the first 1005 group
+    std::wstring path = dbtest::temp_file("handles.dxf");
+    for (const auto& [written, read] : handles) {
+        file += std::string("1005\n") + written + "\n1000\nafter\n";
+        if (read) expectedHandles.push_back(read);
+        else if (std::string(written) == "STANDARD")
+            expectedWarnings.push_back(path + L", line " + std::to_wstring(line + 1) + L": group 1005 holds \"STANDARD\" where a handle is expected; the group is skipped");
+        else
+            expectedWarnings.push_back(path + L", line " + std::to_wstring(line + 1) + L": the handle of group 1005 is too long; the group is skipped");
+        line += 4;
+    }
+    file += "0\nENDSEC\n0\nEOF\n";
+    ASSERT_TRUE(dbtest::write_bytes(path, file));
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk);
+    EXPECT_EQ(vorn::db::last_file_warnings(), expectedWarnings);
+    const std::vector<AcDbObjectId> ids = dbtest::modelSpaceEntities(db);
+    ASSERT_EQ(ids.size(), 1u);
+    AcDbEntityPointer e(ids[0], AcDb::kForRead);
+    ASSERT_EQ(e.openStatus(), Acad::eOk);
+    std::vector<std::wstring> gotHandles;
+    std::size_t afters = 0;
+    resbuf* rb = e->xData(L"VORN");
+    for (resbuf* p = rb ? rb->rbnext : nullptr; p; p = p->rbnext) {
+        if (p->restype == 1005) gotHandles.push_back(p->resval.rstring);
+        if (p->restype == 1000 && std::wstring(p->resval.rstring) == L"after") ++afters;
+    }
+    acutRelRb(rb);
+    EXPECT_EQ(gotHandles, expectedHandles);
+    EXPECT_EQ(afters, std::size(handles));
+}
