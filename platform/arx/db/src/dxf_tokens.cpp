@@ -69,14 +69,11 @@ constexpr auto kNotPlain = [] {
     return t;
 }();
 
-// Widens plain text; false, with out unfinished, for text that is not. The tag's string mostly had
-// a text of this length before (tags are read over the last record of their kind), so that the
-// resize seldom writes. Blocks of 16 and of 8 bytes are checked and widened at once.
-[[gnu::always_inline]] inline bool widen_plain(std::string_view s, std::wstring& out) {
+// Widens plain text into to (room for s.size() characters); false, with to unfinished, for text
+// that is not. Blocks of 16 and of 8 bytes are checked and widened at once.
+[[gnu::always_inline]] inline bool widen_plain(std::string_view s, wchar_t* const to) {
     static_assert(sizeof(wchar_t) == 4, "text is widened to 32-bit characters");
     const std::size_t n = s.size();
-    out.resize(n);
-    wchar_t* const to = out.data();
     const char* const from = s.data();
     std::size_t i = 0;
     unsigned char notPlain = 0;
@@ -426,9 +423,19 @@ bool DxfTokens::fullNumber(std::string_view v, int ln, int c, double& d) {
     return true;
 }
 
+// The tag's string mostly had a text of this length or a longer one before (tags are read over the
+// last record of their kind): plain text is then widened over it here, where nothing is called.
+// Hexadecimal digits are plain text.
 void DxfTokens::text(const GroupText& text, std::wstring& out) const {
-    // Hexadecimal digits are plain text.
-    if (!widen_plain(text.bytes, out)) decodeCoded(text.bytes, out);
+    if (text.bytes.size() > out.size()) return textSlowly(text.bytes, out);
+    out.resize(text.bytes.size());
+    if (!widen_plain(text.bytes, out.data())) decodeCoded(text.bytes, out);
+}
+
+// Text longer than the string held.
+void DxfTokens::textSlowly(std::string_view bytes, std::wstring& out) const {
+    out.resize(bytes.size());
+    if (!widen_plain(bytes, out.data())) decodeCoded(bytes, out);
 }
 
 // A group whose value does not fit its code: skipped, with the reason.

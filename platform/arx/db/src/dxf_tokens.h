@@ -125,6 +125,7 @@ private:
     bool fullPair(int& code, std::string_view& value, int& line);
     // Text that is not plain: in the file's code page or UTF-8, with its escapes.
     void decodeCoded(std::string_view s, std::wstring& out) const;
+    [[gnu::noinline]] void textSlowly(std::string_view bytes, std::wstring& out) const;
     // The group of that code and value, false (with a warning) when its value cannot be taken.
     bool take(int code, std::string_view value, int line, Tag& t, GroupText& text);
     bool takeHex(ValueKind kind, int code, std::string_view value, int line, GroupText& text);
