@@ -212,12 +212,12 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
         // A file whose first chunk has carriage returns and no line feed ends its lines the old way.
         if (!m_lineEndKnown && m_len > 0) {
             m_lineEndKnown = true;
-            if (!std::memchr(m_buf.get(), '\n', m_len) && std::memchr(m_buf.get(), '\r', m_len)) {
-                m_lineEnd = '\r';
-                m_strippedCr = -1;
-            }
+            if (!std::memchr(m_buf.get(), '\n', m_len) && std::memchr(m_buf.get(), '\r', m_len)) m_lineEnd = '\r';
             std::memset(m_lineEnds, m_lineEnd, sizeof m_lineEnds);
         }
+        // Most files of LF line ends have no CR at all: one search of the buffer spares the look at
+        // the byte before each line end.
+        m_crBeforeLf = m_lineEnd == '\n' && std::memchr(m_buf.get(), '\r', m_len);
     }
 }
 
@@ -259,7 +259,8 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
     if (!nl) return false;
     // The byte before the line end is the code line's own where the value is empty: never a CR in a
     // file of LF line ends.
-    const std::size_t n = static_cast<std::size_t>(nl - p) - (static_cast<unsigned char>(nl[-1]) == m_strippedCr);
+    std::size_t n = static_cast<std::size_t>(nl - p);
+    if (m_crBeforeLf && nl[-1] == '\r') --n;
     value = std::string_view(p, n);
     m_pos = static_cast<std::size_t>(nl + 1 - m_buf.get());
     code = v;

@@ -166,7 +166,7 @@ private:
     char m_lineEnd = '\n';      // '\r' for a file whose lines end in a carriage return alone
     bool m_lineEndKnown = false;  // decided on the first chunk
     alignas(16) char m_lineEnds[16];  // m_lineEnd, 16 times, for a search of a block at once
-    int m_strippedCr = '\r';  // the byte taken off before a line end: -1 (none) for CR-only files
+    bool m_crBeforeLf = true;  // the buffer has a CR, which may end a line before its LF
 };
 
 }  // namespace vorn::db

@@ -512,3 +512,58 @@ TEST(DxfGroups, AHandleIsReadHoweverItIsSpelledAndSkippedWhereItIsNoHandle) {
     EXPECT_EQ(gotHandles, expectedHandles);
     EXPECT_EQ(afters, std::size(handles));
 }
+
+// A drawing longer than the reader's buffer (2 MiB are read first), whose lines end in LF up to
+// the records and in CR LF from there: wherever the buffer's end cuts a code line, a value line or a
+// CR LF, the records after it read as written.
+TEST(DxfGroups, ALineTheBufferCutsIsReadWhole) {
+    constexpr std::size_t kFirstRead = 2u << 20;
+    std::string records;
+    for (int k = 0; k < 12; ++k) {
+        const std::string n = std::to_string(k);
+        for (const std::string& line : {std::string("  0"), std::string("LINE"), std::string("100"), std::string("AcDbEntity"),
+                                        std::string("  8"), "layer-" + n, std::string("100"), std::string("AcDbLine"),
+                                        std::string(" 10"), n + ".5", std::string(" 20"), std::string("2"), std::string(" 30"),
+                                        std::string("0"), std::string(" 11"), std::string("7"), std::string(" 21"),
+                                        std::string("8"), std::string(" 31"), std::string("0")})
+            records += line + "\r\n";
+    }
+    records += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    const std::string head = "0\nSECTION\n2\nENTITIES\n";
+    // Comments fill the file up to the records, so that the first read ends 72 bytes into them (in
+    // the first point), then a byte less each time, down to its end right before them and a few
+    // bytes after it, where the first read has no CR at all.
+    for (const std::ptrdiff_t offset : {-72, -71, -70, -69, -68, -67, -66, -65, -64, -63, -62, -61, -60, -59, -58, -57, -56, -55,
+                                        -54, -53, -52, -51, -50, -49, -48, -47, -46, -45, -44, -43, -42, -41, -40, -39, -38, -37,
+                                        -36, -35, -34, -33, -32, -31, -30, -29, -28, -27, -26, -25, -24, -23, -22, -21, -20, -19,
+                                        -18, -17, -16, -15, -14, -13, -12, -11, -10, -9,  -8,  -7,  -6,  -5,  -4,  -3,  -2,  -1,
+                                        0,   1,   5}) {
+        const std::size_t start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(kFirstRead) + offset);
+        std::string file = head;
+        for (std::size_t left = start - head.size(); left > 0;) {
+            // "999\n" and a line end round each comment of at most 500,000 bytes; the last takes the rest.
+            const std::size_t text = left - 5 <= 500000 + 10 ? left - 5 : 500000;
+            file += "999\n" + std::string(text, 'c') + "\n";
+            left -= text + 5;
+        }
+        ASSERT_EQ(file.size(), start);
+        file += records;
+        std::wstring path = dbtest::temp_file("cut-lines.dxf");
+        ASSERT_TRUE(dbtest::write_bytes(path, file));
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << offset;
+        for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << offset << ": " << vorn::win::to_utf8(w);
+        std::size_t k = 0;
+        for (const AcDbObjectId& id : dbtest::modelSpaceEntities(db)) {
+            AcDbObjectPointer<AcDbLine> line(id, AcDb::kForRead);
+            ASSERT_EQ(line.openStatus(), Acad::eOk) << offset;
+            EXPECT_EQ(line->startPoint(), AcGePoint3d(static_cast<double>(k) + 0.5, 2, 0)) << offset << ", line " << k;
+            EXPECT_EQ(line->endPoint(), AcGePoint3d(7, 8, 0)) << offset << ", line " << k;
+            ACHAR* layer = line->layer();
+            EXPECT_EQ(std::wstring(layer), L"layer-" + std::to_wstring(k)) << offset << ", line " << k;
+            delete[] layer;
+            ++k;
+        }
+        EXPECT_EQ(k, 12u) << offset;
+    }
+}
