@@ -158,6 +158,7 @@ std::wstring printable(const std::wstring& s) {
 DxfTokens::DxfTokens(std::FILE* file, DxfWarnings& warnings)
     : m_file(file), m_warnings(warnings), m_buf(new char[kCapacity + kRoomAfter]) {
     std::memset(m_buf.get(), 0, kRoomAfter);
+    m_next = m_end = m_buf.get();
     std::memset(m_lineEnds, m_lineEnd, sizeof m_lineEnds);
     // No code line opens with a byte above 127.
     m_codeLines.fill({0xFFFFFFFFu, 0, 0});
@@ -166,8 +167,8 @@ DxfTokens::DxfTokens(std::FILE* file, DxfWarnings& warnings)
 // A line that lies whole in the buffer is taken at once, here where each group is read; the rest
 // (the buffer's end, the file's end) is left to the refill.
 inline bool DxfTokens::readLine(std::string_view& out) {
-    const char* start = m_buf.get() + m_pos;
-    if (const auto* nl = static_cast<const char*>(std::memchr(start, m_lineEnd, m_len - m_pos))) {
+    const char* start = m_next;
+    if (const auto* nl = static_cast<const char*>(std::memchr(start, m_lineEnd, static_cast<std::size_t>(m_end - m_next)))) {
         takeLine(start, nl, out);
         return true;
     }
@@ -177,7 +178,7 @@ inline bool DxfTokens::readLine(std::string_view& out) {
 // The line from start to its end marker, without a CR before a LF; the buffer moves past the marker.
 inline void DxfTokens::takeLine(const char* start, const char* end, std::string_view& out) {
     std::size_t n = static_cast<std::size_t>(end - start);
-    m_pos += n + 1;
+    m_next += n + 1;
     ++m_line;
     if (m_lineEnd == '\n' && n > 0 && start[n - 1] == '\r') --n;
     out = std::string_view(start, n);
@@ -185,8 +186,8 @@ inline void DxfTokens::takeLine(const char* start, const char* end, std::string_
 
 bool DxfTokens::refillAndReadLine(std::string_view& out) {
     for (;;) {
-        const char* start = m_buf.get() + m_pos;
-        std::size_t avail = m_len - m_pos;
+        const char* start = m_next;
+        std::size_t avail = static_cast<std::size_t>(m_end - m_next);
         if (const auto* nl = static_cast<const char*>(std::memchr(start, m_lineEnd, avail))) {
             takeLine(start, nl, out);
             return true;
@@ -196,28 +197,29 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
             // The last line without its line end.
             if (avail == 0) return false;
             out = std::string_view(start, avail);
-            m_pos = m_len;
+            m_next = m_end;
             return true;
         }
         // The unfinished line moves to the front, and the file fills the buffer after it.
-        if (m_pos > 0) {
+        if (m_next != m_buf.get()) {
             std::memmove(m_buf.get(), start, avail);
-            m_pos = 0;
-            m_len = avail;
+            m_next = m_buf.get();
+            m_end = m_buf.get() + avail;
         }
-        std::size_t n = std::fread(m_buf.get() + m_len, 1, kCapacity - m_len, m_file);
+        std::size_t n = std::fread(m_end, 1, kCapacity - static_cast<std::size_t>(m_end - m_buf.get()), m_file);
         if (n == 0) m_eof = true;
-        m_len += n;
-        std::memset(m_buf.get() + m_len, 0, kRoomAfter);
+        m_end += n;
+        std::memset(m_end, 0, kRoomAfter);
+        const std::size_t held = static_cast<std::size_t>(m_end - m_buf.get());
         // A file whose first chunk has carriage returns and no line feed ends its lines the old way.
-        if (!m_lineEndKnown && m_len > 0) {
+        if (!m_lineEndKnown && held > 0) {
             m_lineEndKnown = true;
-            if (!std::memchr(m_buf.get(), '\n', m_len) && std::memchr(m_buf.get(), '\r', m_len)) m_lineEnd = '\r';
+            if (!std::memchr(m_buf.get(), '\n', held) && std::memchr(m_buf.get(), '\r', held)) m_lineEnd = '\r';
             std::memset(m_lineEnds, m_lineEnd, sizeof m_lineEnds);
         }
         // Most files of LF line ends have no CR at all: one search of the buffer spares the look at
         // the byte before each line end.
-        m_crBeforeLf = m_lineEnd == '\n' && std::memchr(m_buf.get(), '\r', m_len);
+        m_crBeforeLf = m_lineEnd == '\n' && std::memchr(m_buf.get(), '\r', held);
     }
 }
 
@@ -225,8 +227,8 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
 // the buffer: they are taken in one pass here. Anything else (a pending group, the first group, a
 // stray line, a line the buffer cuts, the file's end) is left, untouched, to the full reading.
 [[gnu::always_inline]] inline bool DxfTokens::quickPair(int& code, std::string_view& value, int& line) {
-    const char* p = m_buf.get() + m_pos;
-    const char* const end = m_buf.get() + m_len;
+    const char* p = m_next;
+    const char* const end = m_end;
     std::uint32_t opening;
     std::memcpy(&opening, p, 4);
     CodeLine& known = m_codeLines[code_line_slot(opening)];
@@ -262,7 +264,7 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
     std::size_t n = static_cast<std::size_t>(nl - p);
     if (m_crBeforeLf && nl[-1] == '\r') --n;
     value = std::string_view(p, n);
-    m_pos = static_cast<std::size_t>(nl + 1 - m_buf.get());
+    m_next = nl + 1;
     code = v;
     line = m_line + 1;
     m_line += 2;

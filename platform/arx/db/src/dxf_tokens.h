@@ -153,7 +153,8 @@ private:
     bool m_utf8 = false;
     bool m_codePageGiven = false;  // the header named the code page or a version
     std::unique_ptr<char[]> m_buf;
-    std::size_t m_pos = 0, m_len = 0;  // the unread bytes of the buffer
+    const char* m_next = nullptr;  // the unread bytes of the buffer, up to m_end
+    char* m_end = nullptr;
     bool m_eof = false;
     // Code lines met, each by its first four bytes, which hold the whole line and its line end: a file
     // writes a few dozen, over and over, and most groups' codes are found so in one look.
