@@ -517,22 +517,24 @@ bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, in
     return true;
 }
 
-// Taken once a group: the common kinds and forms here, with no call, the rest (and every warning)
-// out of line.
-[[gnu::always_inline]] inline bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupText& text) {
-    // As a new tag, but its string keeps its room (and, for a group of text, its last text until
-    // the text is decoded over it).
-    text.pending = false;
-    t.code = code;
-    t.line = line;
+namespace {
+// The numbers of a tag as a new tag has them: none. A group of text has no numbers, and a group put
+// back with its text in the file's bytes keeps only its code and line.
+void clear_numbers(Tag& t) {
     t.dims = 0;
     t.d[0] = t.d[1] = t.d[2] = 0;
     t.i = 0;
     t.isId = false;
-    const ValueKind kind = kind_of(code);
-    if (kind != ValueKind::kString && kind != ValueKind::kHandle && kind != ValueKind::kBinary) t.s.clear();
+}
+
+// The groups taken with no call: texts, short handles, integers in range. False, with the tag and
+// the text untouched, for any other.
+[[gnu::always_inline]] inline bool take_at_once(ValueKind kind, int code, std::string_view value, int line, Tag& t, GroupText& text) {
     switch (kind) {
     case ValueKind::kString:
+        clear_numbers(t);
+        t.code = code;
+        t.line = line;
         text = {value, true, false};
         return true;
     case ValueKind::kHandle:
@@ -540,28 +542,70 @@ bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, in
         // Handles are nearly always written short and without white space round them (which is no
         // hexadecimal digit, and leaves the handle to takeHex).
         std::uint64_t handle = 0;
-        if (value.size() <= 16 && hex_number(value, handle)) {
-            text = {value, true, true, handle};
-            return true;
-        }
-        return takeHex(kind, code, value, line, text);
+        if (value.size() > 16 || !hex_number(value, handle)) return false;
+        clear_numbers(t);
+        t.code = code;
+        t.line = line;
+        text = {value, true, true, handle};
+        return true;
     }
+    case ValueKind::kDouble:
+    case ValueKind::kPoint:
+        return false;
+    default: {
+        std::int64_t i = 0;
+        if (!short_integer(value, i) || !in_range(kind, i)) return false;
+        clear_numbers(t);
+        t.code = code;
+        t.line = line;
+        t.i = i;
+        t.s.clear();
+        text.pending = false;
+        return true;
+    }
+    }
+}
+}  // namespace
+
+// Taken once a group: the common kinds and forms at once, the rest (and every warning) out of line.
+[[gnu::always_inline]] inline bool DxfTokens::take(int code, std::string_view value, int line, Tag& t, GroupText& text) {
+    const ValueKind kind = kind_of(code);
+    if (take_at_once(kind, code, value, line, t, text)) return true;
+    // As a new tag, but its string keeps its room (and, for a group of text, its last text until
+    // the text is decoded over it).
+    text.pending = false;
+    t.code = code;
+    t.line = line;
+    clear_numbers(t);
+    if (kind != ValueKind::kHandle && kind != ValueKind::kBinary) t.s.clear();
+    switch (kind) {
+    case ValueKind::kHandle:
+    case ValueKind::kBinary:
+        return takeHex(kind, code, value, line, text);
     case ValueKind::kDouble:
         return number(value, line, code, t.d[0]);
     case ValueKind::kPoint:
         return takePoint(code, value, line, t);
     default:
-        if (short_integer(value, t.i) && in_range(kind, t.i)) return true;
         return takeInteger(kind, code, value, line, t);
     }
 }
 
-// Most groups are read here, in one pass; a group the quick reading leaves, and the groups after
-// one that is skipped, are read by the loop out of line.
+// Most groups are read here in one pass that calls nothing: texts, short handles and integers in
+// range. Any other group goes on with its pair to take() out of line, and anything the quick
+// reading leaves to the full reading.
 bool DxfTokens::nextFromFile(Tag& t, GroupText& text) {
     int code, line;
     std::string_view value;
-    if (m_quick && quickPair(code, value, line) && take(code, value, line, t, text)) return true;
+    if (!m_quick || !quickPair(code, value, line)) return nextFromFileSlowly(t, text);
+    if (take_at_once(kind_of(code), code, value, line, t, text)) return true;
+    m_taken = {code, line, value};
+    return takeTaken(t, text);
+}
+
+// The group nextFromFile read and left; the groups after it where it is skipped.
+bool DxfTokens::takeTaken(Tag& t, GroupText& text) {
+    if (take(m_taken.code, m_taken.value, m_taken.line, t, text)) return true;
     return nextFromFileSlowly(t, text);
 }
 
@@ -573,17 +617,6 @@ bool DxfTokens::nextFromFileSlowly(Tag& t, GroupText& text) {
         if (take(code, value, line, t, text)) return true;
     }
 }
-
-namespace {
-// A group of text has no numbers: a group put back with its text in the file's bytes keeps only its
-// code and line.
-void clear_numbers(Tag& t) {
-    t.dims = 0;
-    t.d[0] = t.d[1] = t.d[2] = 0;
-    t.i = 0;
-    t.isId = false;
-}
-}  // namespace
 
 // The group put back, its text still in the file's bytes if it was put back so.
 void DxfTokens::takeBack(Tag& t) {

@@ -116,6 +116,7 @@ private:
     void takeBack(Tag& t);
     bool nextFromFile(Tag& t, GroupText& text);
     [[gnu::noinline]] bool nextFromFileSlowly(Tag& t, GroupText& text);
+    [[gnu::noinline]] bool takeTaken(Tag& t, GroupText& text);
     // The next line, valid until another line is read.
     bool readLine(std::string_view& out);
     bool refillAndReadLine(std::string_view& out);
@@ -143,6 +144,12 @@ private:
     bool m_haveBack = false;
     Tag m_back;
     GroupText m_backText;  // pending: m_back's text is still these bytes
+    // The pair nextFromFile read and handed on to takeTaken.
+    struct Pair {
+        int code = 0;
+        int line = 0;
+        std::string_view value;
+    } m_taken;
     // A group read after a point's x that is not its y or z: its value is the last line read.
     bool m_havePending = false;
     bool m_quick = false;  // a group has been read and none is pending: quickPair may take the next
