@@ -259,8 +259,8 @@ bool DxfTokens::refillAndReadLine(std::string_view& out) {
     }
     const char* nl = find_line_end(p, end, m_lineEnds);
     if (!nl) return false;
-    // The byte before the line end is the code line's own where the value is empty: never a CR in a
-    // file of LF line ends.
+    // A CR before the value's LF is no part of the value (the byte before an empty value's line end is
+    // the code line's LF).
     std::size_t n = static_cast<std::size_t>(nl - p);
     if (m_crBeforeLf && nl[-1] == '\r') --n;
     value = std::string_view(p, n);
@@ -512,7 +512,7 @@ bool DxfTokens::takeInteger(ValueKind kind, int code, std::string_view value, in
             return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is not an integer");
         t.i = static_cast<std::int64_t>(d);
     }
-    // 16-bit groups must fit in 16 bits.
+    // 16-bit and 32-bit groups must fit in their bits.
     if (!in_range(kind, t.i)) return skipGroup(line, L"the value of group " + std::to_wstring(code) + L" is out of range");
     return true;
 }
