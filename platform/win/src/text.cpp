@@ -2,6 +2,13 @@
 #include <win/label.h>
 #include <win/text.h>
 
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorn::win {
 
 void from_utf8(std::string_view text, std::wstring& out) {
@@ -14,6 +21,23 @@ void from_utf8(std::string_view text, std::wstring& out) {
     while (p < end) {
         unsigned c = *p;
         if (c < 0x80) {
+            // A run of plain characters (most of a name with a letter or two above 127) is widened
+            // 8 bytes at a time; there is room, as every byte before them gave at most one character.
+            std::uint64_t block;
+            if (end - p >= 8 && (std::memcpy(&block, p, 8), (block & 0x8080808080808080u) == 0)) {
+#if defined(__SSE2__)
+                static_assert(sizeof(wchar_t) == 4, "text is widened to 32-bit characters");
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i words = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi16(words, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4), _mm_unpackhi_epi16(words, zero));
+#else
+                for (int k = 0; k < 8; ++k) to[k] = static_cast<wchar_t>(p[k]);
+#endif
+                to += 8;
+                p += 8;
+                continue;
+            }
             *to++ = static_cast<wchar_t>(c);
             ++p;
             continue;

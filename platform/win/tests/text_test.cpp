@@ -20,6 +20,23 @@ TEST(Text, DamagedSequencesBecomeReplacementCharacters) {
     EXPECT_EQ(from_utf8("\xc0\x80"), L"\uFFFD\uFFFD");  // overlong NUL
 }
 
+// Runs of plain characters of every length from none to 17 between letters above 127 (as in a
+// name with an accent or two), and damaged sequences right after a run of 8 and at the text's end:
+// each run is read whole, wherever it ends, into a string that held a longer text before.
+TEST(Text, RunsOfPlainCharactersOfEveryLengthAreReadBetweenOtherLetters) {
+    std::wstring held(64, L'x');
+    for (std::size_t run = 0; run <= 17; ++run) {
+        const std::wstring plain = std::wstring(L"Kamen-0123456789ab").substr(0, run);
+        for (const std::wstring& w : {plain, L"á" + plain, plain + L"ž", L"Č" + plain + L"ř" + plain + L"€", L"ď" + plain + L"😀"}) {
+            from_utf8(to_utf8(w), held);
+            EXPECT_EQ(held, w) << to_utf8(w);
+        }
+    }
+    EXPECT_EQ(from_utf8("abcdefgh\xff" "ijklmnop"), L"abcdefgh\uFFFDijklmnop");
+    EXPECT_EQ(from_utf8("abcdefgh\xc4"), L"abcdefgh\uFFFD");
+    EXPECT_EQ(from_utf8("abcdefghi\xc4\x8d"), L"abcdefghič");
+}
+
 // A label's access-key marks are not read; a doubled one is an ampersand.
 TEST(Text, ALabelReadsWithoutItsAccessKeyMarks) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
