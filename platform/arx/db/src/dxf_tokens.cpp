@@ -349,12 +349,31 @@ bool looks_utf8(std::string_view s) {
 }
 }  // namespace
 
+namespace {
+// True where s has a caret or a backslash. Blocks of 16 bytes are compared at once, the last one's
+// bytes past s left out: s lies in the reader's buffer, which has room after every text.
+bool has_escape(std::string_view s) {
+#if defined(__SSE2__)
+    const __m128i caret = _mm_set1_epi8('^'), backslash = _mm_set1_epi8('\\');
+    for (std::size_t i = 0; i < s.size(); i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, caret), _mm_cmpeq_epi8(b, backslash))));
+        if (s.size() - i < 16) hits &= (1u << (s.size() - i)) - 1;
+        if (hits) return true;
+    }
+    return false;
+#else
+    return std::any_of(s.begin(), s.end(), [](char c) { return c == '^' || c == '\\'; });
+#endif
+}
+}  // namespace
+
 void DxfTokens::decodeCoded(std::string_view s, std::wstring& r) const {
     // A file that names no code page and no version is taken as UTF-8 where its text is UTF-8
     // (diagram and GIS exports write it so).
     bool utf8 = m_utf8 || (!m_codePageGiven && looks_utf8(s));
     // UTF-8 gives a caret or a backslash only for its byte: text without them is decoded in place.
-    if (utf8 && std::none_of(s.begin(), s.end(), [](char c) { return c == '^' || c == '\\'; })) {
+    if (utf8 && !has_escape(s)) {
         vorn::win::from_utf8(s, r);
         return;
     }
