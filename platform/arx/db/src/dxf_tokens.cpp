@@ -616,7 +616,15 @@ void clear_numbers(Tag& t) {
 bool DxfTokens::nextFromFile(Tag& t, GroupText& text) {
     int code, line;
     std::string_view value;
-    if (!m_quick || !quickPair(code, value, line)) return nextFromFileSlowly(t, text);
+    if (!m_quick) {
+        // The group read after a point's x that was not its y or z (the next vertex of a polyline).
+        if (!m_havePending) return nextFromFileSlowly(t, text);
+        m_havePending = false;
+        m_quick = true;
+        m_taken = {m_pendingCode, m_pendingLine, m_pendingValue};
+        return takeTaken(t, text);
+    }
+    if (!quickPair(code, value, line)) return nextFromFileSlowly(t, text);
     if (take_at_once(kind_of(code), code, value, line, t, text)) return true;
     m_taken = {code, line, value};
     return takeTaken(t, text);

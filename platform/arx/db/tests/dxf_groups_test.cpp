@@ -567,3 +567,36 @@ TEST(DxfGroups, ALineTheBufferCutsIsReadWhole) {
         EXPECT_EQ(k, 12u) << offset;
     }
 }
+
+// The group read after a point that has no z (a polyline's next vertex, a line's end point) keeps its
+// own line: a fault in it, or in the point it opens, is told at that line.
+TEST(DxfGroups, TheGroupAfterAPointWithoutItsZKeepsItsLine) {
+    const char* const lines[] = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "100", "AcDbEntity", "8", "0", "100", "AcDbLine",
+                                 "10", "1", "20", "2",            // lines 13-16: no z
+                                 "11", "x",                       // lines 17-18: not a number
+                                 "11", "3", "21", "4",            // lines 19-22: no z
+                                 "0", "LINE", "100", "AcDbEntity", "8", "0", "100", "AcDbLine",
+                                 "10", "5", "20", "6",            // lines 31-34: no z
+                                 "11", "7", "31", "0",            // lines 35-38: no y
+                                 "0", "ENDSEC", "0", "EOF"};
+    std::string file;
+    for (const char* l : lines) file += std::string(l) + "\n";
+    std::wstring path = dbtest::temp_file("after-point.dxf");
+    ASSERT_TRUE(dbtest::write_bytes(path, file));
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk);
+    const std::vector<std::wstring> expected = {
+        path + L", line 18: the value \"x\" of group 11 is not a number; the group is skipped",
+        path + L", line 35: the point of group 11 has no y coordinate; y is taken as 0",
+    };
+    EXPECT_EQ(vorn::db::last_file_warnings(), expected);
+    const std::vector<AcDbObjectId> ids = dbtest::modelSpaceEntities(db);
+    ASSERT_EQ(ids.size(), 2u);
+    AcDbObjectPointer<AcDbLine> first(ids[0], AcDb::kForRead), second(ids[1], AcDb::kForRead);
+    ASSERT_EQ(first.openStatus(), Acad::eOk);
+    ASSERT_EQ(second.openStatus(), Acad::eOk);
+    EXPECT_EQ(first->startPoint(), AcGePoint3d(1, 2, 0));
+    EXPECT_EQ(first->endPoint(), AcGePoint3d(3, 4, 0));
+    EXPECT_EQ(second->startPoint(), AcGePoint3d(5, 6, 0));
+    EXPECT_EQ(second->endPoint(), AcGePoint3d(7, 0, 0));
+}
