@@ -256,17 +256,17 @@ void DxfOut::point(int code, const double* v, int dims) {
 TagFiler::TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags) : m_db(db), m_tags(tags) {
     // The groups before the first marker are a segment of their own (an empty one when the record
     // begins with a marker); each marker begins another.
-    const Tag* data = tags->data();
-    const std::size_t n = tags->size();
-    auto isMarker = [&](std::size_t i) { return data[i].code == 100 || data[i].code == 101; };
-    std::size_t i = 0;
-    while (i < n && !isMarker(i)) ++i;
-    m_flat = i == n;
-    addSegment(nullptr, 0, i);
-    while (i < n) {
-        const std::size_t marker = i++;
-        while (i < n && !isMarker(i)) ++i;
-        addSegment(data + marker, marker + 1, i);
+    const Tag* const data = tags->data();
+    const Tag* const last = data + tags->size();
+    auto isMarker = [](const Tag* t) { return static_cast<unsigned>(t->code - 100) < 2u; };
+    const Tag* t = data;
+    while (t != last && !isMarker(t)) ++t;
+    m_flat = t == last;
+    addSegment(nullptr, 0, static_cast<std::size_t>(t - data));
+    while (t != last) {
+        const Tag* marker = t++;
+        while (t != last && !isMarker(t)) ++t;
+        addSegment(marker, static_cast<std::size_t>(marker + 1 - data), static_cast<std::size_t>(t - data));
     }
 }
 

@@ -203,8 +203,21 @@ private:
     Segment* listed() { return m_moreSegments.empty() ? m_fewSegments : m_moreSegments.data(); }
     // A record has a few segments: they are kept in place, and only more of them in a vector.
     void addSegment(const Tag* marker, std::size_t begin, std::size_t end) {
-        if (m_segmentCount < std::size(m_fewSegments)) m_fewSegments[m_segmentCount] = made(marker, begin, end);
-        else addMoreSegment(marker, begin, end);
+        if (m_segmentCount < std::size(m_fewSegments)) {
+            Segment& s = m_fewSegments[m_segmentCount];
+            if (marker) {
+                s.marker = marker->s;
+                s.embedded = marker->code == 101;
+            } else {
+                s.marker = {};
+                s.embedded = false;
+            }
+            s.claimed = false;
+            s.begin = begin;
+            s.end = end;
+        } else {
+            addMoreSegment(marker, begin, end);
+        }
         ++m_segmentCount;
     }
     void addMoreSegment(const Tag* marker, std::size_t begin, std::size_t end);
@@ -212,7 +225,10 @@ private:
         if (!marker) return Segment{{}, false, false, begin, end};
         return Segment{marker->s, marker->code == 101, false, begin, end};
     }
-    Segment m_fewSegments[6];
+    // Made whole as they are listed: not cleared for every record read.
+    union {
+        Segment m_fewSegments[6];
+    };
     std::size_t m_segmentCount = 0;  // in m_fewSegments, or all in m_moreSegments once they are more
     std::vector<Segment> m_moreSegments;
     // The first segment after the unnamed one that may be open: none between is left to claim.
