@@ -233,8 +233,9 @@ Acad::ErrorStatus AcDbText::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 // Reads the text's groups of its first segment; 73 is the caller's (vertical mode or field length).
+// Every group of every text read comes here: the reading of each is laid out in the loop, not called.
 template <class Other>
-static Acad::ErrorStatus read_text_segment(AcDbDxfFiler* f, AcDbText* text, DxfSegment& seg, TextRead& r, Other other) {
+[[gnu::flatten]] static Acad::ErrorStatus read_text_segment(AcDbDxfFiler* f, AcDbText* text, DxfSegment& seg, TextRead& r, Other other) {
     for (const Tag& t : seg) {
         if (other(t)) continue;
         if (!vorn::db::read_text_tag(text, t, f, r.pos, r.align, r.haveAlign)) seg.keep(t);
