@@ -187,6 +187,13 @@ public:
         return claimAny(name, begin, end);
     }
     const std::vector<Tag>& tags() const { return *m_tags; }
+    // True when a record of markers may have groups no class claimed: a segment after the unnamed one
+    // left open, or groups before the first marker.
+    bool maybeUnclaimed() const {
+        if (m_flat) return false;
+        const Segment& first = m_moreSegments.empty() ? m_fewSegments[0] : m_moreSegments[0];
+        return m_open < m_segmentCount || (!first.claimed && first.begin != first.end);
+    }
     // Every segment of the record.
     std::span<Segment> segments() { return {listed(), m_segmentCount}; }
     AcDbObjectId idOf(const Tag& t);

@@ -810,7 +810,7 @@ private:
             RestoreGuard g(o);
             es = readFields(o, cls, builtin, filer, r);
             if (es == Acad::eOk) {
-                storeTrailing(o, filer);
+                if (filer.maybeUnclaimed()) storeTrailing(o, filer);
                 return o;
             }
         }
