@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -429,4 +430,99 @@ TEST(DxfGroups, AGroupCodeIsReadHoweverItIsPadded) {
         }
         EXPECT_EQ(n, std::size(forms));
     }
+}
+
+// Records of more subclass segments than a record mostly has (another program's seven, after the
+// entity's own, before and between them, a text's two segments apart), and an attribute and a
+// sequence end with groups before their first marker: each entity reads its own segments wherever
+// they stand, and its copy keeps every other segment and group, in the order the record held them,
+// and reopens the same.
+TEST(DxfGroups, ARecordOfManySegmentsReadsItsOwnAndKeepsTheOthersInTheirOrder) {
+    const std::string entity = "100\nAcDbEntity\n8\nL1\n";
+    const std::string line = "100\nAcDbLine\n10\n1\n20\n2\n30\n0\n11\n3\n21\n4\n31\n0\n";
+    const std::string text = "100\nAcDbText\n10\n0\n20\n0\n30\n0\n40\n1\n1\nhello\n";
+    const std::string vertical = "100\nAcDbText\n73\n2\n";
+    auto foreign = [](int record, int from, int to) {
+        std::string s;
+        for (int k = from; k < to; ++k)
+            s += "100\nCizi" + std::to_string(k) + "\n1\ncizi-" + std::to_string(record) + "-" + std::to_string(k) + "\n";
+        return s;
+    };
+    struct Case {
+        const char* kind;
+        std::string segments;
+    };
+    const Case cases[] = {
+        {"LINE", entity + line + foreign(0, 0, 7)},
+        {"LINE", foreign(1, 0, 3) + entity + foreign(1, 3, 5) + line + foreign(1, 5, 7)},
+        {"LINE", "999\nbefore the markers\n" + entity + line + foreign(2, 0, 7)},
+        {"TEXT", entity + text + foreign(3, 0, 4) + vertical + foreign(3, 4, 7)},
+        {"TEXT", foreign(4, 0, 2) + entity + foreign(4, 2, 6) + text + vertical},
+        {"INSERT", entity + "100\nAcDbBlockReference\n66\n1\n2\nB1\n10\n0\n20\n0\n30\n0\n"
+                   "0\nATTRIB\n5\n1FE\n330\n105\n1\ncizi-5-a\n300\ncizi-5-b\n" + entity + text +
+                   "100\nAcDbAttribute\n2\nT\n70\n0\n" + foreign(5, 0, 7) +
+                   "0\nSEQEND\n5\n1FF\n330\n105\n1\ncizi-5-c\n" + entity},
+    };
+    std::string file = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nB1\n70\n2\n"
+                       "10\n0\n20\n0\n30\n0\n3\nB1\n1\n\n0\nATTDEF\n5\n21\n" + entity + text +
+                       "100\nAcDbAttributeDefinition\n3\nP\n2\nT\n70\n0\n0\nENDBLK\n5\n22\n100\nAcDbEntity\n8\n0\n"
+                       "100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    unsigned handle = 0x100;
+    for (const Case& c : cases) {
+        char h[16];
+        std::snprintf(h, sizeof h, "%X", handle++);
+        file += std::string("0\n") + c.kind + "\n5\n" + h + "\n" + c.segments;
+    }
+    file += "0\nENDSEC\n0\nEOF\n";
+    auto others = [](const std::string& drawing) {
+        std::vector<std::string> values;
+        for (std::size_t at = drawing.find("\ncizi-"); at != std::string::npos; at = drawing.find("\ncizi-", at + 1))
+            values.push_back(drawing.substr(at + 1, drawing.find('\n', at + 1) - at - 1));
+        return values;
+    };
+    auto expect_read = [&](AcDbDatabase& db, const std::wstring& path, const char* which) {
+        ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << which;
+        for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << which << ": " << vorn::win::to_utf8(w);
+        std::size_t n = 0;
+        for (const AcDbObjectId& id : dbtest::modelSpaceEntities(db)) {
+            ASSERT_LT(n, std::size(cases)) << which;
+            AcDbEntityPointer e(id, AcDb::kForRead);
+            ASSERT_EQ(e.openStatus(), Acad::eOk) << which << " " << n;
+            ACHAR* layer = e->layer();
+            EXPECT_STREQ(layer, L"L1") << which << " " << n;
+            delete[] layer;
+            if (auto* l = AcDbLine::cast(e.object())) {
+                EXPECT_EQ(l->startPoint(), AcGePoint3d(1, 2, 0)) << which << " " << n;
+                EXPECT_EQ(l->endPoint(), AcGePoint3d(3, 4, 0)) << which << " " << n;
+            } else if (auto* t = AcDbText::cast(e.object())) {
+                EXPECT_EQ(text_of(t), L"hello") << which << " " << n;
+                EXPECT_EQ(static_cast<int>(t->verticalMode()), 2) << which << " " << n;
+            } else if (auto* r = AcDbBlockReference::cast(e.object())) {
+                std::vector<std::wstring> texts;
+                std::unique_ptr<AcDbObjectIterator> it(r->attributeIterator());
+                for (; !it->done(); it->step()) {
+                    AcDbObjectPointer<AcDbAttribute> a(it->objectId(), AcDb::kForRead);
+                    if (a.openStatus() == Acad::eOk) texts.push_back(a->textStringConst());
+                }
+                EXPECT_EQ(texts, std::vector<std::wstring>{L"hello"}) << which << " " << n;
+            } else {
+                ADD_FAILURE() << which << ": neither a line nor a text, " << n;
+            }
+            EXPECT_EQ(std::string(cases[n].kind) == "LINE", AcDbLine::cast(e.object()) != nullptr) << which << " " << n;
+            EXPECT_EQ(std::string(cases[n].kind) == "INSERT", AcDbBlockReference::cast(e.object()) != nullptr) << which << " " << n;
+            ++n;
+        }
+        EXPECT_EQ(n, std::size(cases)) << which;
+    };
+
+    const std::wstring path = dbtest::temp_file("many-segments.dxf");
+    ASSERT_TRUE(dbtest::write_bytes(path, file));
+    AcDbDatabase db(false, true);
+    ASSERT_NO_FATAL_FAILURE(expect_read(db, path, "the drawing"));
+    const std::wstring copy = dbtest::temp_file("many-segments-copy.dxf");
+    ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+    EXPECT_EQ(others(dbtest::slurp(copy)), others(file)) << "the other program's segments are not all in the copy, in order";
+    AcDbDatabase again(false, true);
+    expect_read(again, copy, "the copy");
 }
