@@ -439,8 +439,9 @@ Acad::ErrorStatus AcDbBlockReference::dxfInOwn(AcDbDxfFiler* f) {
     // The name is looked up, not kept: it is read where the record holds it.
     static const std::wstring kNoName;
     const std::wstring* name = &kNoName;
-    AcGeScale3d scale = rarely().scale;
-    AcGeVector3d normal = rarely().normal;
+    const vorn::db::ReferenceRarelySet& before = rarely();
+    AcGeScale3d scale = before.scale;
+    AcGeVector3d normal = before.normal;
     for (const Tag& t : seg) {
         switch (t.code) {
         case 66: break;
