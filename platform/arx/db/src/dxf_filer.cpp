@@ -256,17 +256,21 @@ void DxfOut::point(int code, const double* v, int dims) {
 TagFiler::TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags) : m_db(db), m_tags(tags) {
     // The groups before the first marker are a segment of their own (an empty one when the record
     // begins with a marker); each marker begins another.
-    const Tag* const data = tags->data();
-    const Tag* const last = data + tags->size();
-    auto isMarker = [](const Tag* t) { return static_cast<unsigned>(t->code - 100) < 2u; };
-    const Tag* t = data;
-    while (t != last && !isMarker(t)) ++t;
-    m_flat = t == last;
-    addSegment(nullptr, 0, static_cast<std::size_t>(t - data));
-    while (t != last) {
-        const Tag* marker = t++;
-        while (t != last && !isMarker(t)) ++t;
-        addSegment(marker, static_cast<std::size_t>(marker + 1 - data), static_cast<std::size_t>(t - data));
+    // The place is counted beside the pointer: a pointer's distance from the first group is a
+    // division by a group's size.
+    const Tag* t = tags->data();
+    const std::size_t n = tags->size();
+    auto isMarker = [](const Tag* g) { return static_cast<unsigned>(g->code - 100) < 2u; };
+    std::size_t i = 0;
+    while (i != n && !isMarker(t)) ++i, ++t;
+    m_flat = i == n;
+    addSegment(nullptr, 0, i);
+    while (i != n) {
+        const Tag* marker = t;
+        const std::size_t begin = ++i;
+        ++t;
+        while (i != n && !isMarker(t)) ++i, ++t;
+        addSegment(marker, begin, i);
     }
 }
 
