@@ -12,6 +12,7 @@
 #include <cstring>
 #include <emmintrin.h>
 #include <functional>
+#include <new>
 #include <span>
 #include <string>
 #include <typeinfo>
@@ -211,17 +212,7 @@ private:
     // A record has a few segments: they are kept in place, and only more of them in a vector.
     void addSegment(const Tag* marker, std::size_t begin, std::size_t end) {
         if (m_segmentCount < std::size(m_fewSegments)) {
-            Segment& s = m_fewSegments[m_segmentCount];
-            if (marker) {
-                s.marker = marker->s;
-                s.embedded = marker->code == 101;
-            } else {
-                s.marker = {};
-                s.embedded = false;
-            }
-            s.claimed = false;
-            s.begin = begin;
-            s.end = end;
+            ::new (static_cast<void*>(m_fewSegments + m_segmentCount)) Segment(made(marker, begin, end));
         } else {
             addMoreSegment(marker, begin, end);
         }
