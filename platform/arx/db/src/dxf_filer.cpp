@@ -255,9 +255,8 @@ void DxfOut::point(int code, const double* v, int dims) {
 
 TagFiler::TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags) : m_db(db), m_tags(tags) {
     // The groups before the first marker are a segment of their own (an empty one when the record
-    // begins with a marker); each marker begins another.
-    // The place is counted beside the pointer: a pointer's distance from the first group is a
-    // division by a group's size.
+    // begins with a marker); each marker begins another. A group's place is counted beside its
+    // pointer: a pointer's distance from the first group is a division by a group's size.
     const Tag* t = tags->data();
     const std::size_t n = tags->size();
     auto isMarker = [](const Tag* g) { return static_cast<unsigned>(g->code - 100) < 2u; };
