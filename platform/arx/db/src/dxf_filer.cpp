@@ -309,6 +309,24 @@ bool TagFiler::claimAny(std::wstring_view name, std::size_t& begin, std::size_t&
     return false;
 }
 
+void TagFiler::listFirstSegmentFirstAny(std::wstring_view name, bool (*first)(int code)) {
+    Segment* all = listed();
+    auto holdsFirst = [&](const Segment& s) {
+        for (std::size_t i = s.begin; i < s.end; ++i)
+            if (first((*m_tags)[i].code)) return true;
+        return false;
+    };
+    auto nextOpen = [&](std::size_t from) {
+        while (from < m_segmentCount && (all[from].claimed || !all[from].isNamed(name))) ++from;
+        return from;
+    };
+    const std::size_t one = nextOpen(m_open);
+    if (one == m_segmentCount || holdsFirst(all[one])) return;
+    const std::size_t two = nextOpen(one + 1);
+    if (two == m_segmentCount || !holdsFirst(all[two])) return;
+    std::swap(all[one], all[two]);
+}
+
 AcDbObjectId TagFiler::idOf(const Tag& t) {
     if (t.isId) return AcDbObjectId(reinterpret_cast<IdStub*>(t.i));
     if (!m_db) return {};

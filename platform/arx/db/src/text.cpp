@@ -243,8 +243,23 @@ template <class Other>
     return f->filerStatus();
 }
 
+namespace {
+// The codes of the groups read from a text's first segment (those of ObjectAccess::readTextTag).
+bool is_first_segment_code(int code) {
+    switch (code) {
+    case 1: case 7: case 10: case 11: case 39: case 40: case 41: case 50: case 51: case 71: case 72: case 210:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
 Acad::ErrorStatus AcDbText::dxfInOwn(AcDbDxfFiler* f) {
     TextRead r;
+    // A writer may put the segment of the vertical mode before the text's own: it is read as the
+    // second all the same.
+    if (vorn::db::TagFiler* tf = vorn::db::tag_filer(f)) tf->listFirstSegmentFirst(L"AcDbText"sv, is_first_segment_code);
     DxfSegment seg(f, L"AcDbText"sv);
     const bool plain = isA() == AcDbText::desc();
     read_text_segment(f, this, seg, r, [&](const Tag& t) {

@@ -526,3 +526,120 @@ TEST(DxfGroups, ARecordOfManySegmentsReadsItsOwnAndKeepsTheOthersInTheirOrder) {
     AcDbDatabase again(false, true);
     expect_read(again, copy, "the copy");
 }
+
+// A text's two segments with the second (of its vertical mode) written first: in a text (of a
+// vertical mode, of an empty second segment, of the common part or another program's segment between
+// the two), an attribute definition and an attribute (whose second segment is no class's). Each
+// reads as the same record in the usual order (its text, position, height and alignment), and the
+// copies of the two drawings are the same to the byte: nothing kept twice or lost.
+TEST(DxfGroups, ATextWhoseSecondSegmentComesFirstReadsAsInTheUsualOrder) {
+    const std::string entity = "100\nAcDbEntity\n8\nL1\n";
+    const std::string foreign = "100\nCizi\n1\ncizi-1\n";
+    auto own = [](const std::string& text) {
+        return "100\nAcDbText\n10\n3\n20\n4\n30\n0\n40\n2.5\n1\n" + text + "\n72\n1\n11\n3.5\n21\n4.5\n31\n0\n";
+    };
+    struct Case {
+        const char* kind;
+        std::string first, second;   // the text's two segments in the usual order
+        std::string before, between; // the record's groups before them and between them
+        std::string after;           // and after them
+    };
+    const Case cases[] = {
+        {"TEXT", own("vertical"), "100\nAcDbText\n73\n2\n", entity, "", ""},
+        {"TEXT", own("empty second"), "100\nAcDbText\n", entity, "", ""},
+        {"TEXT", own("common part between"), "100\nAcDbText\n73\n3\n", "", entity, ""},
+        {"TEXT", own("another's between"), "100\nAcDbText\n73\n1\n", entity, foreign, ""},
+        {"ATTRIB", own("attribute"), "100\nAcDbText\n73\n2\n", entity, "", "100\nAcDbAttribute\n2\nT\n70\n0\n"},
+    };
+    auto drawing = [&](bool swapped) {
+        std::string file = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+                           "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nB1\n70\n2\n"
+                           "10\n0\n20\n0\n30\n0\n3\nB1\n1\n\n0\nATTDEF\n5\n21\n" + entity +
+                           (swapped ? "100\nAcDbText\n73\n1\n" + own("definition") : own("definition") + "100\nAcDbText\n73\n1\n") +
+                           "100\nAcDbAttributeDefinition\n3\nP\n2\nT\n70\n0\n0\nENDBLK\n5\n22\n100\nAcDbEntity\n8\n0\n"
+                           "100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+        unsigned handle = 0x100;
+        for (const Case& c : cases) {
+            char h[16];
+            std::snprintf(h, sizeof h, "%X", handle++);
+            const bool attribute = std::string(c.kind) == "ATTRIB";
+            if (attribute) {
+                file += std::string("0\nINSERT\n5\n") + h + "\n" + entity + "100\nAcDbBlockReference\n66\n1\n2\nB1\n10\n0\n20\n0\n30\n0\n";
+                std::snprintf(h, sizeof h, "%X", handle++);
+            }
+            file += std::string("0\n") + c.kind + "\n5\n" + h + "\n" + c.before + (swapped ? c.second : c.first) + c.between +
+                    (swapped ? c.first : c.second) + c.after;
+            if (attribute) {
+                std::snprintf(h, sizeof h, "%X", handle++);
+                file += std::string("0\nSEQEND\n5\n") + h + "\n" + entity;
+            }
+        }
+        return file + "0\nENDSEC\n0\nEOF\n";
+    };
+    auto described = [](const AcDbText* t) {
+        AcGePoint3d p = t->position(), a = t->alignmentPoint();
+        std::ostringstream s;
+        s << vorn::win::to_utf8(t->textStringConst()) << " at " << p.x << "," << p.y << "," << p.z << " aligned at " << a.x << ","
+          << a.y << "," << a.z << " height " << t->height() << " modes " << t->horizontalMode() << "," << t->verticalMode();
+        return s.str();
+    };
+    // The texts of the drawing: the definition of its block, then each entity's, an attribute after its reference.
+    auto texts = [&](AcDbDatabase& db) {
+        std::vector<std::string> out;
+        auto add = [&](const AcDbObjectId& id) {
+            AcDbEntityPointer e(id, AcDb::kForRead);
+            if (e.openStatus() != Acad::eOk) {
+                out.push_back("(does not open)");
+                return;
+            }
+            if (auto* t = AcDbText::cast(e.object())) out.push_back(described(t));
+            if (auto* r = AcDbBlockReference::cast(e.object())) {
+                std::unique_ptr<AcDbObjectIterator> it(r->attributeIterator());
+                for (; !it->done(); it->step()) {
+                    AcDbObjectPointer<AcDbAttribute> a(it->objectId(), AcDb::kForRead);
+                    out.push_back(a.openStatus() == Acad::eOk ? described(a.object()) : "(does not open)");
+                }
+            }
+        };
+        AcDbObjectPointer<AcDbBlockTableRecord> block(dbtest::blockNamed(db, L"B1"), AcDb::kForRead);
+        EXPECT_EQ(block.openStatus(), Acad::eOk);
+        AcDbBlockTableRecordIterator* it = nullptr;
+        if (block.openStatus() == Acad::eOk && block->newIterator(it) == Acad::eOk) {
+            for (; !it->done(); it->step()) {
+                AcDbObjectId id;
+                it->getEntityId(id);
+                add(id);
+            }
+            delete it;
+        }
+        for (const AcDbObjectId& id : dbtest::modelSpaceEntities(db)) add(id);
+        return out;
+    };
+
+    std::vector<std::string> read[2], warnings[2];
+    std::string copies[2];
+    for (int swapped = 0; swapped < 2; ++swapped) {
+        const std::wstring path = dbtest::temp_file(swapped ? "second-first.dxf" : "second-after.dxf");
+        ASSERT_TRUE(dbtest::write_bytes(path, drawing(swapped)));
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk);
+        for (const std::wstring& w : vorn::db::last_file_warnings()) warnings[swapped].push_back(vorn::win::to_utf8(w));
+        read[swapped] = texts(db);
+        const std::wstring copy = dbtest::temp_file(swapped ? "second-first-copy.dxf" : "second-after-copy.dxf");
+        ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+        copies[swapped] = dbtest::slurp(copy);
+    }
+    const std::vector<std::string> usual = {
+        "definition at 3,4,0 aligned at 3.5,4.5,0 height 2.5 modes 1,0",
+        "vertical at 3,4,0 aligned at 3.5,4.5,0 height 2.5 modes 1,2",
+        "empty second at 3,4,0 aligned at 3.5,4.5,0 height 2.5 modes 1,0",
+        "common part between at 3,4,0 aligned at 3.5,4.5,0 height 2.5 modes 1,3",
+        "another's between at 3,4,0 aligned at 3.5,4.5,0 height 2.5 modes 1,1",
+        "attribute at 3,4,0 aligned at 3.5,4.5,0 height 2.5 modes 1,0",
+    };
+    EXPECT_EQ(read[0], usual) << "the usual order";
+    EXPECT_EQ(read[1], usual) << "the second segment first";
+    EXPECT_EQ(warnings[1], warnings[0]);
+    EXPECT_TRUE(copies[1] == copies[0]) << "the copies differ";
+    EXPECT_NE(copies[0].find("\ncizi-1\n"), std::string::npos) << "the other program's segment is not in the copy";
+}
