@@ -309,22 +309,25 @@ bool TagFiler::claimAny(std::wstring_view name, std::size_t& begin, std::size_t&
     return false;
 }
 
-void TagFiler::listFirstSegmentFirstAny(std::wstring_view name, bool (*first)(int code)) {
+bool TagFiler::relistAfterLater(std::wstring_view name, std::size_t begin, bool (*first)(int code)) {
+    if (m_flat) return false;
     Segment* all = listed();
     auto holdsFirst = [&](const Segment& s) {
         for (std::size_t i = s.begin; i < s.end; ++i)
             if (first((*m_tags)[i].code)) return true;
         return false;
     };
-    auto nextOpen = [&](std::size_t from) {
-        while (from < m_segmentCount && (all[from].claimed || !all[from].isNamed(name))) ++from;
-        return from;
-    };
-    const std::size_t one = nextOpen(m_open);
-    if (one == m_segmentCount || holdsFirst(all[one])) return;
-    const std::size_t two = nextOpen(one + 1);
-    if (two == m_segmentCount || !holdsFirst(all[two])) return;
+    // Only the unnamed segment begins at the record's first group; each other begins after its marker.
+    std::size_t one = 1;
+    while (one < m_segmentCount && !(all[one].claimed && all[one].begin == begin)) ++one;
+    if (one == m_segmentCount || holdsFirst(all[one])) return false;
+    std::size_t two = one + 1;
+    while (two < m_segmentCount && (all[two].claimed || !all[two].isNamed(name))) ++two;
+    if (two == m_segmentCount || !holdsFirst(all[two])) return false;
+    all[one].claimed = false;
     std::swap(all[one], all[two]);
+    m_open = std::min(m_open, one);
+    return true;
 }
 
 AcDbObjectId TagFiler::idOf(const Tag& t) {

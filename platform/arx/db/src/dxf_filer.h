@@ -187,19 +187,12 @@ public:
         }
         return claimAny(name, begin, end);
     }
-    // A class of two segments of one name whose second a writer may put first: of the first two open
-    // segments of the name, the second is listed in the first's place (and the first in the second's)
-    // when it holds a group of the class's first segment (`first` of its code) and the first holds
-    // none. The claims after it then see the record as it is written in the usual order.
-    [[gnu::always_inline]] void listFirstSegmentFirst(std::wstring_view name, bool (*first)(int code)) {
-        if (m_flat) return;
-        // Nearly always the first open segment is the class's first and begins with one of its groups.
-        if (m_open < m_segmentCount) {
-            const Segment& s = listed()[m_open];
-            if (s.begin != s.end && first((*m_tags)[s.begin].code) && !s.claimed && s.isNamed(name)) return;
-        }
-        listFirstSegmentFirstAny(name, first);
-    }
+    // A class of two segments of one name whose second a writer may put first: when the segment the
+    // class just claimed (its groups from `begin`) holds none of the groups of the class's first
+    // segment (`first` of their codes) and the next open one of the name does, the two change places
+    // in the listing, both open again, so that the claims after see the record in its usual order.
+    // False (nothing changed) otherwise.
+    bool relistAfterLater(std::wstring_view name, std::size_t begin, bool (*first)(int code));
     const std::vector<Tag>& tags() const { return *m_tags; }
     // True when a record of markers may have groups no class claimed: a segment after the unnamed one
     // left open, or groups before the first marker.
@@ -219,7 +212,6 @@ private:
     DxfOut* m_out = nullptr;
     std::vector<Tag>* m_collect = nullptr;
     bool claimAny(std::wstring_view name, std::size_t& begin, std::size_t& end);
-    void listFirstSegmentFirstAny(std::wstring_view name, bool (*first)(int code));
     // The record's segments are listed at once, in one pass over its groups: a record's classes claim
     // nearly every one, and those left are kept with the object.
     Segment* listed() { return m_moreSegments.empty() ? m_fewSegments : m_moreSegments.data(); }

@@ -253,14 +253,23 @@ bool is_first_segment_code(int code) {
         return false;
     }
 }
+
+// True when the text's segment claimed is that of its vertical mode, written before the text's own:
+// the filer now lists the two in their usual order, both open again.
+[[gnu::noinline]] bool relisted_in_order(AcDbDxfFiler* f, const Tag* claimed) {
+    vorn::db::TagFiler* tf = vorn::db::tag_filer(f);
+    const auto begin = static_cast<std::size_t>(claimed - tf->tags().data());
+    return tf->relistAfterLater(L"AcDbText"sv, begin, is_first_segment_code);
+}
 }  // namespace
 
 Acad::ErrorStatus AcDbText::dxfInOwn(AcDbDxfFiler* f) {
     TextRead r;
-    // A writer may put the segment of the vertical mode before the text's own: it is read as the
-    // second all the same.
-    if (vorn::db::TagFiler* tf = vorn::db::tag_filer(f)) tf->listFirstSegmentFirst(L"AcDbText"sv, is_first_segment_code);
     DxfSegment seg(f, L"AcDbText"sv);
+    // A writer may put the segment of the vertical mode before the text's own: the two are read as
+    // in the usual order. Nearly always the segment claimed begins with one of the text's groups.
+    if (!seg.flat() && (seg.begin() == seg.end() || !is_first_segment_code(seg.begin()->code)) && relisted_in_order(f, seg.begin()))
+        seg = DxfSegment(f, L"AcDbText"sv);
     const bool plain = isA() == AcDbText::desc();
     read_text_segment(f, this, seg, r, [&](const Tag& t) {
         if (t.code != 73 || !plain) return false;
