@@ -82,8 +82,9 @@ bool plainly_in_order(const std::vector<Subclass>& own, const std::vector<Tag>& 
     // The common part's marker is compared at its known length, not at each marker's.
     static constexpr std::wstring_view kEntity = L"AcDbEntity";
     for (const Tag& t : body) {
+        // One comparison passes over every group that is no marker (100) or embedded object's (101).
+        if (static_cast<unsigned>(t.code - 100) >= 2u) continue;
         if (t.code == 101) return true;
-        if (t.code != 100) continue;
         std::size_t k = 0;
         if (seen[0] || !same_marker(t.s, kEntity)) {
             k = 1;
