@@ -643,3 +643,68 @@ TEST(DxfGroups, ATextWhoseSecondSegmentComesFirstReadsAsInTheUsualOrder) {
     EXPECT_TRUE(copies[1] == copies[0]) << "the copies differ";
     EXPECT_NE(copies[0].find("\ncizi-1\n"), std::string::npos) << "the other program's segment is not in the copy";
 }
+
+// A reference whose record holds no scale and no normal, one scale factor alone, a normal alone, or
+// both: each reads its own scale and normal, its position taken from the plane of its normal, and the
+// copy reads the same.
+TEST(DxfGroups, AReferenceReadsItsScaleAndNormalWhicheverItHolds) {
+    struct Case {
+        const char* groups;  // after the reference's position, (1, 2, 3) in the plane of its normal
+        AcGeScale3d scale;
+        AcGeVector3d normal;
+        AcGePoint3d position;
+    };
+    const Case cases[] = {
+        {"", AcGeScale3d(1, 1, 1), AcGeVector3d(0, 0, 1), AcGePoint3d(1, 2, 3)},
+        {"41\n2\n", AcGeScale3d(2, 1, 1), AcGeVector3d(0, 0, 1), AcGePoint3d(1, 2, 3)},
+        {"42\n3\n", AcGeScale3d(1, 3, 1), AcGeVector3d(0, 0, 1), AcGePoint3d(1, 2, 3)},
+        {"43\n4\n", AcGeScale3d(1, 1, 4), AcGeVector3d(0, 0, 1), AcGePoint3d(1, 2, 3)},
+        {"210\n0\n220\n0\n230\n-1\n", AcGeScale3d(1, 1, 1), AcGeVector3d(0, 0, -1), AcGePoint3d(-1, 2, -3)},
+        {"41\n2\n43\n4\n210\n0\n220\n0\n230\n-1\n", AcGeScale3d(2, 1, 4), AcGeVector3d(0, 0, -1), AcGePoint3d(-1, 2, -3)},
+    };
+    std::string file = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nB1\n70\n0\n"
+                       "10\n0\n20\n0\n30\n0\n3\nB1\n1\n\n0\nLINE\n5\n21\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n"
+                       "10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n0\nENDBLK\n5\n22\n100\nAcDbEntity\n8\n0\n"
+                       "100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    unsigned handle = 0x100;
+    for (const Case& c : cases) {
+        char h[16];
+        std::snprintf(h, sizeof h, "%X", handle++);
+        file += std::string("0\nINSERT\n5\n") + h + "\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockReference\n2\nB1\n10\n1\n20\n2\n30\n3\n" +
+                c.groups;
+    }
+    file += "0\nENDSEC\n0\nEOF\n";
+    // Reads the drawing and saves its copy.
+    auto expect_read = [&](const std::wstring& path, const char* which, const std::wstring& copy) {
+        AcDbDatabase db(false, true);
+        EXPECT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << which;
+        for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << which << ": " << vorn::win::to_utf8(w);
+        std::size_t n = 0;
+        for (const AcDbObjectId& id : dbtest::modelSpaceEntities(db)) {
+            if (n == std::size(cases)) break;
+            const Case& c = cases[n++];
+            AcDbObjectPointer<AcDbBlockReference> r(id, AcDb::kForRead);
+            if (r.openStatus() != Acad::eOk) {
+                ADD_FAILURE() << which << ": reference " << n << " does not open";
+                continue;
+            }
+            const AcGeScale3d s = r->scaleFactors();
+            EXPECT_TRUE(s.sx == c.scale.sx && s.sy == c.scale.sy && s.sz == c.scale.sz)
+                << which << " " << n << ": scale " << s.sx << " " << s.sy << " " << s.sz;
+            const AcGeVector3d v = r->normal();
+            EXPECT_TRUE(v.x == c.normal.x && v.y == c.normal.y && v.z == c.normal.z)
+                << which << " " << n << ": normal " << v.x << " " << v.y << " " << v.z;
+            const AcGePoint3d p = r->position();
+            EXPECT_TRUE(p.x == c.position.x && p.y == c.position.y && p.z == c.position.z)
+                << which << " " << n << ": position " << p.x << " " << p.y << " " << p.z;
+        }
+        EXPECT_EQ(n, std::size(cases)) << which;
+        return db.saveAs(copy.c_str());
+    };
+    const std::wstring path = dbtest::temp_file("references.dxf");
+    const std::wstring copy = dbtest::temp_file("references-copy.dxf");
+    ASSERT_TRUE(dbtest::write_bytes(path, file));
+    ASSERT_EQ(expect_read(path, "the drawing", copy), Acad::eOk);
+    EXPECT_EQ(expect_read(copy, "the copy", dbtest::temp_file("references-copy-again.dxf")), Acad::eOk);
+}
