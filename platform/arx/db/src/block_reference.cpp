@@ -439,8 +439,10 @@ Acad::ErrorStatus AcDbBlockReference::dxfInOwn(AcDbDxfFiler* f) {
     // The name is looked up, not kept: it is read where the record holds it.
     static const std::wstring kNoName;
     const std::wstring* name = &kNoName;
-    AcGeScale3d scale = rarely().scale;
-    AcGeVector3d normal = rarely().normal;
+    // The scale and normal so far: a reference nearly always comes fresh, without its rarely set fields.
+    const vorn::db::ReferenceRarelySet* before = m_rarely.get();
+    AcGeScale3d scale = before ? before->scale : AcGeScale3d();
+    AcGeVector3d normal = before ? before->normal : AcGeVector3d::kZAxis;
     for (const Tag& t : seg) {
         switch (t.code) {
         case 66: break;
@@ -455,8 +457,12 @@ Acad::ErrorStatus AcDbBlockReference::dxfInOwn(AcDbDxfFiler* f) {
         }
     }
     seg.finish(this);
-    setScaleOf(scale);
-    setNormalOf(normal);
+    // Kept as setScaleOf and then setNormalOf keep them (once one is kept, so is the other), in one look.
+    if (m_rarely || scale.sx != 1 || scale.sy != 1 || scale.sz != 1 || !vorn::db::is_world_z(normal)) {
+        vorn::db::ReferenceRarelySet& kept = rarelyForWrite();
+        kept.scale = scale;
+        kept.normal = normal;
+    }
     if (name->empty()) return Acad::eBadDxfSequence;
     if (scale.sx == 0 || scale.sy == 0 || scale.sz == 0) return Acad::eBadDxfSequence;
     m_pos = vorn::db::from_ocs(normal, p);

@@ -254,14 +254,24 @@ void DxfOut::point(int code, const double* v, int dims) {
 }
 
 TagFiler::TagFiler(AcDbDatabase* db, const std::vector<Tag>* tags) : m_db(db), m_tags(tags) {
-    // The groups before the first marker are a segment of their own, listed at once.
-    const Tag* data = tags->data();
+    // The groups before the first marker are a segment of their own (an empty one when the record
+    // begins with a marker); each marker begins another. A group's place is counted beside its
+    // pointer: a pointer's distance from the first group is a division by a group's size.
+    const Tag* t = tags->data();
     const std::size_t n = tags->size();
-    while (m_next < n && data[m_next].code != 100 && data[m_next].code != 101) ++m_next;
-    m_flat = m_next == n;
-    addSegment(nullptr, 0, m_next);
+    auto isMarker = [](const Tag* g) { return static_cast<unsigned>(g->code - 100) < 2u; };
+    std::size_t i = 0;
+    while (i != n && !isMarker(t)) ++i, ++t;
+    m_flat = i == n;
+    addSegment(nullptr, 0, i);
+    while (i != n) {
+        const Tag* marker = t;
+        const std::size_t begin = ++i;
+        ++t;
+        while (i != n && !isMarker(t)) ++i, ++t;
+        addSegment(marker, begin, i);
+    }
 }
-
 
 void TagFiler::addMoreSegment(const Tag* marker, std::size_t begin, std::size_t end) {
     if (m_moreSegments.empty()) m_moreSegments.assign(m_fewSegments, m_fewSegments + m_segmentCount);
@@ -278,31 +288,46 @@ bool TagFiler::claimAny(std::wstring_view name, std::size_t& begin, std::size_t&
         end = m_tags->size();
         return true;
     }
-    auto take = [&](Segment& s) {
-        s.claimed = true;
-        begin = s.begin;
-        end = s.end;
+    Segment* all = listed();
+    while (m_open < m_segmentCount && all[m_open].claimed) ++m_open;
+    // The first segment, before any marker, has no name: only a claim without a name may take it.
+    if (name.empty() && !all[0].claimed && all[0].isNamed(name)) {
+        all[0].claimed = true;
+        begin = all[0].begin;
+        end = all[0].end;
         return true;
-    };
-    if (m_listedOpen != 0 || name.empty()) {
-        std::span<Segment> all = listed();
-        while (m_firstOpen < all.size() && all[m_firstOpen].claimed) ++m_firstOpen;
-        // The first segment, before any marker, has no name: a named claim starts after it.
-        for (std::size_t k = name.empty() ? m_firstOpen : std::max<std::size_t>(m_firstOpen, 1); k < all.size(); ++k) {
-            Segment& s = all[k];
-            if (!s.claimed && s.isNamed(name)) {
-                if (k > 0) --m_listedOpen;
-                return take(s);
-            }
+    }
+    for (std::size_t k = m_open; k < m_segmentCount; ++k) {
+        Segment& s = all[k];
+        if (!s.claimed && s.isNamed(name)) {
+            s.claimed = true;
+            begin = s.begin;
+            end = s.end;
+            return true;
         }
     }
-    // Segments not listed yet come after every listed one, in their order.
-    while (m_next < m_tags->size()) {
-        Segment& s = listNext();
-        if (s.isNamed(name)) return take(s);
-        ++m_listedOpen;
-    }
     return false;
+}
+
+bool TagFiler::relistAfterLater(std::wstring_view name, std::size_t begin, bool (*first)(int code)) {
+    if (m_flat) return false;
+    Segment* all = listed();
+    auto holdsFirst = [&](const Segment& s) {
+        for (std::size_t i = s.begin; i < s.end; ++i)
+            if (first((*m_tags)[i].code)) return true;
+        return false;
+    };
+    // Only the unnamed segment begins at the record's first group; each other begins after its marker.
+    std::size_t one = 1;
+    while (one < m_segmentCount && !(all[one].claimed && all[one].begin == begin)) ++one;
+    if (one == m_segmentCount || holdsFirst(all[one])) return false;
+    std::size_t two = one + 1;
+    while (two < m_segmentCount && (all[two].claimed || !all[two].isNamed(name))) ++two;
+    if (two == m_segmentCount || !holdsFirst(all[two])) return false;
+    all[one].claimed = false;
+    std::swap(all[one], all[two]);
+    m_open = std::min(m_open, one);
+    return true;
 }
 
 AcDbObjectId TagFiler::idOf(const Tag& t) {

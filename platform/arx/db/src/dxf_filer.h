@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 #include <functional>
+#include <new>
 #include <span>
 #include <string>
 #include <typeinfo>
@@ -73,25 +75,29 @@ private:
 };
 
 // Subclass markers compared: every segment of every record read is asked for by name, and nearly
-// always the first asked is the one. The lengths turn most others away; the rest is compared eight
+// always the first asked is the one. The lengths turn most others away; the rest is compared sixteen
 // bytes at a time in place (markers are short: a call to the library's comparison costs more), the
-// last eight first, since names of one length mostly differ at their ends.
+// differences gathered and looked at once. The length is the second name's: a class's literal, whose
+// length is known where it is named, so that the comparison is laid out there without a loop.
 inline bool same_marker(std::wstring_view a, std::wstring_view b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    if (n < 2) return n == 0 || a[0] == b[0];
+    const std::size_t n = b.size();
+    if (a.size() != n) return false;
     const char* p = reinterpret_cast<const char*>(a.data());
     const char* q = reinterpret_cast<const char*>(b.data());
     const std::size_t bytes = n * sizeof(wchar_t);
-    auto word = [](const char* at) {
-        std::uint64_t w;
-        std::memcpy(&w, at, sizeof w);
-        return w;
-    };
-    if (word(p + bytes - 8) != word(q + bytes - 8)) return false;
-    for (std::size_t i = 0; i + 8 < bytes; i += 8)
-        if (word(p + i) != word(q + i)) return false;
-    return true;
+    if (bytes < 16) {
+        if (n < 2) return n == 0 || a[0] == b[0];
+        auto word = [](const char* at) {
+            std::uint64_t w;
+            std::memcpy(&w, at, sizeof w);
+            return w;
+        };
+        return ((word(p) ^ word(q)) | (word(p + bytes - 8) ^ word(q + bytes - 8))) == 0;
+    }
+    auto block = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    __m128i differ = _mm_xor_si128(block(p + bytes - 16), block(q + bytes - 16));
+    for (std::size_t i = 0; i + 16 < bytes; i += 16) differ = _mm_or_si128(differ, _mm_xor_si128(block(p + i), block(q + i)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
 }
 
 // Another program may write a marker with spaces, tabs or a carriage return round it; it names the
@@ -145,8 +151,7 @@ public:
     Acad::ErrorStatus writeTag(const Tag& t);
     Acad::ErrorStatus writeTag(Tag&& t);
 
-    // Reading by segment. A segment is made whole where it is listed: the filer's room for a few of
-    // them is not cleared for every record read.
+    // Reading by segment.
     struct Segment {
         // The marker's text, seen in the filer's groups (a record is read far more often than its
         // segments are named, so the name is not copied).
@@ -167,26 +172,37 @@ public:
     };
     bool flat() const { return m_flat; }
     // The tags of the first unclaimed segment of that name (all tags of a flat record), now claimed.
-    bool claim(std::wstring_view name, std::size_t& begin, std::size_t& end) {
-        // Nearly always every segment listed is claimed and the next marker is the one named.
-        if (m_tags && m_listedOpen == 0 && m_next < m_tags->size() && !name.empty()) {
-            const Tag& marker = (*m_tags)[m_next];
-            if (marker.code == 100 && same_marker(marker.s, name)) {
-                Segment& s = listNext();
+    [[gnu::always_inline]] bool claim(std::wstring_view name, std::size_t& begin, std::size_t& end) {
+        // Classes claim their segments nearly always in the record's order: the first open one after
+        // the unnamed is the one named.
+        if (m_open < m_segmentCount && !name.empty()) {
+            Segment& s = listed()[m_open];
+            if (!s.claimed && s.isNamed(name)) {
                 s.claimed = true;
                 begin = s.begin;
                 end = s.end;
+                ++m_open;
                 return true;
             }
         }
         return claimAny(name, begin, end);
     }
+    // A class of two segments of one name whose second a writer may put first: when the segment the
+    // class just claimed (its groups from `begin`) holds none of the groups of the class's first
+    // segment (`first` of their codes) and the next open one of the name does, the two change places
+    // in the listing, both open again, so that the claims after see the record in its usual order.
+    // False (nothing changed) otherwise.
+    bool relistAfterLater(std::wstring_view name, std::size_t begin, bool (*first)(int code));
     const std::vector<Tag>& tags() const { return *m_tags; }
-    // Every segment of the record.
-    std::span<Segment> segments() {
-        listRest();
-        return listed();
+    // True when a record of markers may have groups no class claimed: a segment after the unnamed one
+    // left open, or groups before the first marker.
+    bool maybeUnclaimed() const {
+        if (m_flat) return false;
+        const Segment& first = m_moreSegments.empty() ? m_fewSegments[0] : m_moreSegments[0];
+        return m_open < m_segmentCount || (!first.claimed && first.begin != first.end);
     }
+    // Every segment of the record.
+    std::span<Segment> segments() { return {listed(), m_segmentCount}; }
     AcDbObjectId idOf(const Tag& t);
     DxfOut* out() const { return m_out; }
 
@@ -196,51 +212,31 @@ private:
     DxfOut* m_out = nullptr;
     std::vector<Tag>* m_collect = nullptr;
     bool claimAny(std::wstring_view name, std::size_t& begin, std::size_t& end);
-    // Segments are listed as they are claimed: classes claim them nearly always in their order, so
-    // each group is looked at once, by the claim that reaches it, and the rest only when asked for.
-    std::span<Segment> listed() {
-        return m_moreSegments.empty() ? std::span<Segment>(m_fewSegments, m_segmentCount) : std::span<Segment>(m_moreSegments);
-    }
-    // The segment of the marker at m_next, now listed.
-    [[gnu::always_inline]] Segment& listNext() {
-        const Tag* data = m_tags->data();
-        const std::size_t n = m_tags->size();
-        const std::size_t begin = m_next + 1;
-        std::size_t end = begin;
-        while (end < n && data[end].code != 100 && data[end].code != 101) ++end;
-        addSegment(data + m_next, begin, end);
-        m_next = end;
-        return listed().back();
-    }
-    void listRest() {
-        while (m_tags && m_next < m_tags->size()) {
-            listNext();
-            ++m_listedOpen;
-        }
-    }
+    // The record's segments are listed at once, in one pass over its groups: a record's classes claim
+    // nearly every one, and those left are kept with the object.
+    Segment* listed() { return m_moreSegments.empty() ? m_fewSegments : m_moreSegments.data(); }
     // A record has a few segments: they are kept in place, and only more of them in a vector.
     void addSegment(const Tag* marker, std::size_t begin, std::size_t end) {
-        if (m_segmentCount < std::size(m_fewSegments) && m_moreSegments.empty()) {
-            m_fewSegments[m_segmentCount++] = made(marker, begin, end);
-            return;
+        if (m_segmentCount < std::size(m_fewSegments)) {
+            ::new (static_cast<void*>(m_fewSegments + m_segmentCount)) Segment(made(marker, begin, end));
+        } else {
+            addMoreSegment(marker, begin, end);
         }
-        addMoreSegment(marker, begin, end);
+        ++m_segmentCount;
     }
     void addMoreSegment(const Tag* marker, std::size_t begin, std::size_t end);
     static Segment made(const Tag* marker, std::size_t begin, std::size_t end) {
         if (!marker) return Segment{{}, false, false, begin, end};
         return Segment{marker->s, marker->code == 101, false, begin, end};
     }
-    Segment m_fewSegments[4];
-    std::size_t m_segmentCount = 0;
+    // Made whole as they are listed: not cleared for every record read.
+    union {
+        Segment m_fewSegments[6];
+    };
+    std::size_t m_segmentCount = 0;  // in m_fewSegments, or all in m_moreSegments once they are more
     std::vector<Segment> m_moreSegments;
-    // No segment before this one is left to claim (segments are mostly claimed in their order).
-    std::size_t m_firstOpen = 0;
-    // The marker of the first segment not listed yet (the end of the tags once all are).
-    std::size_t m_next = 0;
-    // Listed segments after the first left unclaimed (at least: a caller of segments() may claim
-    // some itself): while there are none, a named claim looks only at the segments not listed yet.
-    std::size_t m_listedOpen = 0;
+    // The first segment after the unnamed one that may be open: none between is left to claim.
+    std::size_t m_open = 1;
     bool m_flat = true;
     std::size_t m_cursor = 0;
     Acad::ErrorStatus m_status = Acad::eOk;
@@ -257,8 +253,9 @@ inline TagFiler* tag_filer(AcDbDxfFiler* f) {
 // The groups of one subclass segment while a class reads them; what it does not take is kept.
 class DxfSegment {
 public:
-    // The name must outlive the segment (a class's literal, whose length is known where it is named).
-    DxfSegment(AcDbDxfFiler* filer, std::wstring_view name) : m_filer(tag_filer(filer)), m_name(name) {
+    // The name must outlive the segment (a class's literal, whose length is known where it is named:
+    // the claim is laid out there, its marker compared without a loop).
+    [[gnu::always_inline]] DxfSegment(AcDbDxfFiler* filer, std::wstring_view name) : m_filer(tag_filer(filer)), m_name(name) {
         if (!m_filer) return;
         m_tags = &m_filer->tags();
         m_found = m_filer->claim(name, m_begin, m_end);

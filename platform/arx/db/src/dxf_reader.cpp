@@ -810,7 +810,7 @@ private:
             RestoreGuard g(o);
             es = readFields(o, cls, builtin, filer, r);
             if (es == Acad::eOk) {
-                storeTrailing(o, filer);
+                if (filer.maybeUnclaimed()) storeTrailing(o, filer);
                 return o;
             }
         }
@@ -916,14 +916,18 @@ private:
     // before the first marker, where that marker is not the common part's, are the common part: the
     // marker is put before them, as the copy writes it.
     void mendCommonGroups(Record& r) {
+        // Asked of every group of every entity's own segment: the codes below 128 (nearly all a record
+        // holds) are told by a mask.
         auto isCommon = [](int code) {
-            switch (code) {
-            case 8: case 6: case 62: case 370: case 48: case 60: case 420: case 430: case 440: case 67: case 410:
-                return true;
-            default:
-                return false;
-            }
+            constexpr std::uint64_t kBelow64 = 1ull << 6 | 1ull << 8 | 1ull << 48 | 1ull << 60 | 1ull << 62;
+            constexpr std::uint64_t k64To127 = 1ull << (67 - 64);
+            const auto c = static_cast<unsigned>(code);
+            if (c < 64) return ((kBelow64 >> c) & 1) != 0;
+            if (c < 128) return ((k64To127 >> (c - 64)) & 1) != 0;
+            return c == 370 || c == 410 || c == 420 || c == 430 || c == 440;
         };
+        // A subclass marker (100) or an embedded object's (101).
+        auto isMarker = [](int code) { return static_cast<unsigned>(code - 100) < 2u; };
         auto& b = r.body;
         std::size_t entity = 0;
         while (entity < b.size() && b[entity].code != 100) ++entity;
@@ -947,11 +951,20 @@ private:
                 if (b[k].code == b[i].code) return false;
             return true;
         };
-        std::size_t i = own + 1;
-        while (i < b.size() && b[i].code != 100 && b[i].code != 101 && !misplaced(i)) ++i;
-        if (i == b.size() || b[i].code == 100 || b[i].code == 101) return;
+        // The first group of the own segment that is misplaced, looked for group by group: a marker
+        // ends the segment with nothing to move.
+        const Tag* const groups = b.data();
+        const Tag* const last = groups + b.size();
+        const Tag* g = groups + own + 1;
+        for (; g != last; ++g) {
+            const int code = g->code;
+            if (isMarker(code)) return;
+            if (isCommon(code) && misplaced(static_cast<std::size_t>(g - groups))) break;
+        }
+        if (g == last) return;
+        std::size_t i = static_cast<std::size_t>(g - groups);
         std::vector<Tag> moved;
-        while (i < b.size() && b[i].code != 100 && b[i].code != 101) {
+        while (i < b.size() && !isMarker(b[i].code)) {
             if (misplaced(i)) {
                 moved.push_back(std::move(b[i]));
                 b.erase(b.begin() + static_cast<std::ptrdiff_t>(i));

@@ -51,8 +51,9 @@ struct KindTable {
     }
     const std::vector<Subclass>* find(std::wstring_view type) const {
         std::size_t n = type.size() <= kLongest ? type.size() : kLongest + 1;
+        // Kinds of one length mostly differ in their first letters (ATTRIB, SEQEND and INSERT).
         for (std::size_t i = from[n]; i < to[n]; ++i)
-            if (same_marker(kinds[i].name, type)) return kinds[i].own;
+            if (kinds[i].name[0] == type[0] && same_marker(type, kinds[i].name)) return kinds[i].own;
         return nullptr;
     }
 };
@@ -78,14 +79,17 @@ bool plainly_in_order(const std::vector<Subclass>& own, const std::vector<Tag>& 
     constexpr std::size_t kMost = 8;
     if (body.front().code != 100 || own.size() + 1 > kMost) return false;
     bool seen[kMost] = {};
-    // Measured once, not at every marker of every record.
+    // The common part's marker is compared at its known length, not at each marker's.
     static constexpr std::wstring_view kEntity = L"AcDbEntity";
-    auto marker = [&](std::size_t k) { return k == 0 ? kEntity : own[k - 1].marker; };
     for (const Tag& t : body) {
+        // One comparison passes over every group that is no marker (100) or embedded object's (101).
+        if (static_cast<unsigned>(t.code - 100) >= 2u) continue;
         if (t.code == 101) return true;
-        if (t.code != 100) continue;
         std::size_t k = 0;
-        while (k <= own.size() && (seen[k] || !same_marker(marker(k), t.s))) ++k;
+        if (seen[0] || !same_marker(t.s, kEntity)) {
+            k = 1;
+            while (k <= own.size() && (seen[k] || !same_marker(t.s, own[k - 1].marker))) ++k;
+        }
         if (k > own.size()) return true;
         seen[k] = true;
     }

@@ -233,8 +233,9 @@ Acad::ErrorStatus AcDbText::dxfOutOwn(AcDbDxfFiler* f) const {
 }
 
 // Reads the text's groups of its first segment; 73 is the caller's (vertical mode or field length).
+// Every group of every text read comes here: the reading of each is laid out in the loop, not called.
 template <class Other>
-static Acad::ErrorStatus read_text_segment(AcDbDxfFiler* f, AcDbText* text, DxfSegment& seg, TextRead& r, Other other) {
+[[gnu::flatten]] static Acad::ErrorStatus read_text_segment(AcDbDxfFiler* f, AcDbText* text, DxfSegment& seg, TextRead& r, Other other) {
     for (const Tag& t : seg) {
         if (other(t)) continue;
         if (!vorn::db::read_text_tag(text, t, f, r.pos, r.align, r.haveAlign)) seg.keep(t);
@@ -242,9 +243,33 @@ static Acad::ErrorStatus read_text_segment(AcDbDxfFiler* f, AcDbText* text, DxfS
     return f->filerStatus();
 }
 
+namespace {
+// The codes of the groups read from a text's first segment (those of ObjectAccess::readTextTag).
+bool is_first_segment_code(int code) {
+    switch (code) {
+    case 1: case 7: case 10: case 11: case 39: case 40: case 41: case 50: case 51: case 71: case 72: case 210:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when the text's segment claimed is that of its vertical mode, written before the text's own:
+// the filer now lists the two in their usual order, both open again.
+[[gnu::noinline]] bool relisted_in_order(AcDbDxfFiler* f, const Tag* claimed) {
+    vorn::db::TagFiler* tf = vorn::db::tag_filer(f);
+    const auto begin = static_cast<std::size_t>(claimed - tf->tags().data());
+    return tf->relistAfterLater(L"AcDbText"sv, begin, is_first_segment_code);
+}
+}  // namespace
+
 Acad::ErrorStatus AcDbText::dxfInOwn(AcDbDxfFiler* f) {
     TextRead r;
     DxfSegment seg(f, L"AcDbText"sv);
+    // A writer may put the segment of the vertical mode before the text's own: the two are read as
+    // in the usual order. Nearly always the segment claimed begins with one of the text's groups.
+    if (!seg.flat() && (seg.begin() == seg.end() || !is_first_segment_code(seg.begin()->code)) && relisted_in_order(f, seg.begin()))
+        seg = DxfSegment(f, L"AcDbText"sv);
     const bool plain = isA() == AcDbText::desc();
     read_text_segment(f, this, seg, r, [&](const Tag& t) {
         if (t.code != 73 || !plain) return false;

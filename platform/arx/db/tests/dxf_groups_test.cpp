@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -599,4 +600,281 @@ TEST(DxfGroups, TheGroupAfterAPointWithoutItsZKeepsItsLine) {
     EXPECT_EQ(first->endPoint(), AcGePoint3d(3, 4, 0));
     EXPECT_EQ(second->startPoint(), AcGePoint3d(5, 6, 0));
     EXPECT_EQ(second->endPoint(), AcGePoint3d(7, 0, 0));
+}
+
+// Records of more subclass segments than a record mostly has (another program's seven, after the
+// entity's own, before and between them, a text's two segments apart), and an attribute and a
+// sequence end with groups before their first marker: each entity reads its own segments wherever
+// they stand, and its copy keeps every other segment and group, in the order the record held them,
+// and reopens the same.
+TEST(DxfGroups, ARecordOfManySegmentsReadsItsOwnAndKeepsTheOthersInTheirOrder) {
+    const std::string entity = "100\nAcDbEntity\n8\nL1\n";
+    const std::string line = "100\nAcDbLine\n10\n1\n20\n2\n30\n0\n11\n3\n21\n4\n31\n0\n";
+    const std::string text = "100\nAcDbText\n10\n0\n20\n0\n30\n0\n40\n1\n1\nhello\n";
+    const std::string vertical = "100\nAcDbText\n73\n2\n";
+    auto foreign = [](int record, int from, int to) {
+        std::string s;
+        for (int k = from; k < to; ++k)
+            s += "100\nCizi" + std::to_string(k) + "\n1\ncizi-" + std::to_string(record) + "-" + std::to_string(k) + "\n";
+        return s;
+    };
+    struct Case {
+        const char* kind;
+        std::string segments;
+    };
+    const Case cases[] = {
+        {"LINE", entity + line + foreign(0, 0, 7)},
+        {"LINE", foreign(1, 0, 3) + entity + foreign(1, 3, 5) + line + foreign(1, 5, 7)},
+        {"LINE", "999\nbefore the markers\n" + entity + line + foreign(2, 0, 7)},
+        {"TEXT", entity + text + foreign(3, 0, 4) + vertical + foreign(3, 4, 7)},
+        {"TEXT", foreign(4, 0, 2) + entity + foreign(4, 2, 6) + text + vertical},
+        {"INSERT", entity + "100\nAcDbBlockReference\n66\n1\n2\nB1\n10\n0\n20\n0\n30\n0\n"
+                   "0\nATTRIB\n5\n1FE\n330\n105\n1\ncizi-5-a\n300\ncizi-5-b\n" + entity + text +
+                   "100\nAcDbAttribute\n2\nT\n70\n0\n" + foreign(5, 0, 7) +
+                   "0\nSEQEND\n5\n1FF\n330\n105\n1\ncizi-5-c\n" + entity},
+    };
+    std::string file = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nB1\n70\n2\n"
+                       "10\n0\n20\n0\n30\n0\n3\nB1\n1\n\n0\nATTDEF\n5\n21\n" + entity + text +
+                       "100\nAcDbAttributeDefinition\n3\nP\n2\nT\n70\n0\n0\nENDBLK\n5\n22\n100\nAcDbEntity\n8\n0\n"
+                       "100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    unsigned handle = 0x100;
+    for (const Case& c : cases) {
+        char h[16];
+        std::snprintf(h, sizeof h, "%X", handle++);
+        file += std::string("0\n") + c.kind + "\n5\n" + h + "\n" + c.segments;
+    }
+    file += "0\nENDSEC\n0\nEOF\n";
+    auto others = [](const std::string& drawing) {
+        std::vector<std::string> values;
+        for (std::size_t at = drawing.find("\ncizi-"); at != std::string::npos; at = drawing.find("\ncizi-", at + 1))
+            values.push_back(drawing.substr(at + 1, drawing.find('\n', at + 1) - at - 1));
+        return values;
+    };
+    auto expect_read = [&](AcDbDatabase& db, const std::wstring& path, const char* which) {
+        ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << which;
+        for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << which << ": " << vorn::win::to_utf8(w);
+        std::size_t n = 0;
+        for (const AcDbObjectId& id : dbtest::modelSpaceEntities(db)) {
+            ASSERT_LT(n, std::size(cases)) << which;
+            AcDbEntityPointer e(id, AcDb::kForRead);
+            ASSERT_EQ(e.openStatus(), Acad::eOk) << which << " " << n;
+            ACHAR* layer = e->layer();
+            EXPECT_STREQ(layer, L"L1") << which << " " << n;
+            delete[] layer;
+            if (auto* l = AcDbLine::cast(e.object())) {
+                EXPECT_EQ(l->startPoint(), AcGePoint3d(1, 2, 0)) << which << " " << n;
+                EXPECT_EQ(l->endPoint(), AcGePoint3d(3, 4, 0)) << which << " " << n;
+            } else if (auto* t = AcDbText::cast(e.object())) {
+                EXPECT_EQ(text_of(t), L"hello") << which << " " << n;
+                EXPECT_EQ(static_cast<int>(t->verticalMode()), 2) << which << " " << n;
+            } else if (auto* r = AcDbBlockReference::cast(e.object())) {
+                std::vector<std::wstring> texts;
+                std::unique_ptr<AcDbObjectIterator> it(r->attributeIterator());
+                for (; !it->done(); it->step()) {
+                    AcDbObjectPointer<AcDbAttribute> a(it->objectId(), AcDb::kForRead);
+                    if (a.openStatus() == Acad::eOk) texts.push_back(a->textStringConst());
+                }
+                EXPECT_EQ(texts, std::vector<std::wstring>{L"hello"}) << which << " " << n;
+            } else {
+                ADD_FAILURE() << which << ": neither a line nor a text, " << n;
+            }
+            EXPECT_EQ(std::string(cases[n].kind) == "LINE", AcDbLine::cast(e.object()) != nullptr) << which << " " << n;
+            EXPECT_EQ(std::string(cases[n].kind) == "INSERT", AcDbBlockReference::cast(e.object()) != nullptr) << which << " " << n;
+            ++n;
+        }
+        EXPECT_EQ(n, std::size(cases)) << which;
+    };
+
+    const std::wstring path = dbtest::temp_file("many-segments.dxf");
+    ASSERT_TRUE(dbtest::write_bytes(path, file));
+    AcDbDatabase db(false, true);
+    ASSERT_NO_FATAL_FAILURE(expect_read(db, path, "the drawing"));
+    const std::wstring copy = dbtest::temp_file("many-segments-copy.dxf");
+    ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+    EXPECT_EQ(others(dbtest::slurp(copy)), others(file)) << "the other program's segments are not all in the copy, in order";
+    AcDbDatabase again(false, true);
+    expect_read(again, copy, "the copy");
+}
+
+// A text's two segments with the second (of its vertical mode) written first: in a text (of a
+// vertical mode, of an empty second segment, of the common part or another program's segment between
+// the two), an attribute definition and an attribute (whose second segment is no class's). Each
+// reads as the same record in the usual order (its text, position, height and alignment), and the
+// copies of the two drawings are the same to the byte: nothing kept twice or lost.
+TEST(DxfGroups, ATextWhoseSecondSegmentComesFirstReadsAsInTheUsualOrder) {
+    const std::string entity = "100\nAcDbEntity\n8\nL1\n";
+    const std::string foreign = "100\nCizi\n1\ncizi-1\n";
+    auto own = [](const std::string& text) {
+        return "100\nAcDbText\n10\n3\n20\n4\n30\n0\n40\n2.5\n1\n" + text + "\n72\n1\n11\n3.5\n21\n4.5\n31\n0\n";
+    };
+    struct Case {
+        const char* kind;
+        std::string first, second;   // the text's two segments in the usual order
+        std::string before, between; // the record's groups before them and between them
+        std::string after;           // and after them
+    };
+    const Case cases[] = {
+        {"TEXT", own("vertical"), "100\nAcDbText\n73\n2\n", entity, "", ""},
+        {"TEXT", own("empty second"), "100\nAcDbText\n", entity, "", ""},
+        {"TEXT", own("common part between"), "100\nAcDbText\n73\n3\n", "", entity, ""},
+        {"TEXT", own("another's between"), "100\nAcDbText\n73\n1\n", entity, foreign, ""},
+        {"ATTRIB", own("attribute"), "100\nAcDbText\n73\n2\n", entity, "", "100\nAcDbAttribute\n2\nT\n70\n0\n"},
+    };
+    auto drawing = [&](bool swapped) {
+        std::string file = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+                           "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nB1\n70\n2\n"
+                           "10\n0\n20\n0\n30\n0\n3\nB1\n1\n\n0\nATTDEF\n5\n21\n" + entity +
+                           (swapped ? "100\nAcDbText\n73\n1\n" + own("definition") : own("definition") + "100\nAcDbText\n73\n1\n") +
+                           "100\nAcDbAttributeDefinition\n3\nP\n2\nT\n70\n0\n0\nENDBLK\n5\n22\n100\nAcDbEntity\n8\n0\n"
+                           "100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+        unsigned handle = 0x100;
+        for (const Case& c : cases) {
+            char h[16];
+            std::snprintf(h, sizeof h, "%X", handle++);
+            const bool attribute = std::string(c.kind) == "ATTRIB";
+            if (attribute) {
+                file += std::string("0\nINSERT\n5\n") + h + "\n" + entity + "100\nAcDbBlockReference\n66\n1\n2\nB1\n10\n0\n20\n0\n30\n0\n";
+                std::snprintf(h, sizeof h, "%X", handle++);
+            }
+            file += std::string("0\n") + c.kind + "\n5\n" + h + "\n" + c.before + (swapped ? c.second : c.first) + c.between +
+                    (swapped ? c.first : c.second) + c.after;
+            if (attribute) {
+                std::snprintf(h, sizeof h, "%X", handle++);
+                file += std::string("0\nSEQEND\n5\n") + h + "\n" + entity;
+            }
+        }
+        return file + "0\nENDSEC\n0\nEOF\n";
+    };
+    auto described = [](const AcDbText* t) {
+        AcGePoint3d p = t->position(), a = t->alignmentPoint();
+        std::ostringstream s;
+        s << vorn::win::to_utf8(t->textStringConst()) << " at " << p.x << "," << p.y << "," << p.z << " aligned at " << a.x << ","
+          << a.y << "," << a.z << " height " << t->height() << " modes " << t->horizontalMode() << "," << t->verticalMode();
+        return s.str();
+    };
+    // The texts of the drawing: the definition of its block, then each entity's, an attribute after its reference.
+    auto texts = [&](AcDbDatabase& db) {
+        std::vector<std::string> out;
+        auto add = [&](const AcDbObjectId& id) {
+            AcDbEntityPointer e(id, AcDb::kForRead);
+            if (e.openStatus() != Acad::eOk) {
+                out.push_back("(does not open)");
+                return;
+            }
+            if (auto* t = AcDbText::cast(e.object())) out.push_back(described(t));
+            if (auto* r = AcDbBlockReference::cast(e.object())) {
+                std::unique_ptr<AcDbObjectIterator> it(r->attributeIterator());
+                for (; !it->done(); it->step()) {
+                    AcDbObjectPointer<AcDbAttribute> a(it->objectId(), AcDb::kForRead);
+                    out.push_back(a.openStatus() == Acad::eOk ? described(a.object()) : "(does not open)");
+                }
+            }
+        };
+        AcDbObjectPointer<AcDbBlockTableRecord> block(dbtest::blockNamed(db, L"B1"), AcDb::kForRead);
+        EXPECT_EQ(block.openStatus(), Acad::eOk);
+        AcDbBlockTableRecordIterator* it = nullptr;
+        if (block.openStatus() == Acad::eOk && block->newIterator(it) == Acad::eOk) {
+            for (; !it->done(); it->step()) {
+                AcDbObjectId id;
+                it->getEntityId(id);
+                add(id);
+            }
+            delete it;
+        }
+        for (const AcDbObjectId& id : dbtest::modelSpaceEntities(db)) add(id);
+        return out;
+    };
+
+    std::vector<std::string> read[2], warnings[2];
+    std::string copies[2];
+    for (int swapped = 0; swapped < 2; ++swapped) {
+        const std::wstring path = dbtest::temp_file(swapped ? "second-first.dxf" : "second-after.dxf");
+        ASSERT_TRUE(dbtest::write_bytes(path, drawing(swapped)));
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk);
+        for (const std::wstring& w : vorn::db::last_file_warnings()) warnings[swapped].push_back(vorn::win::to_utf8(w));
+        read[swapped] = texts(db);
+        const std::wstring copy = dbtest::temp_file(swapped ? "second-first-copy.dxf" : "second-after-copy.dxf");
+        ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+        copies[swapped] = dbtest::slurp(copy);
+    }
+    const std::vector<std::string> usual = {
+        "definition at 3,4,0 aligned at 3.5,4.5,0 height 2.5 modes 1,0",
+        "vertical at 3,4,0 aligned at 3.5,4.5,0 height 2.5 modes 1,2",
+        "empty second at 3,4,0 aligned at 3.5,4.5,0 height 2.5 modes 1,0",
+        "common part between at 3,4,0 aligned at 3.5,4.5,0 height 2.5 modes 1,3",
+        "another's between at 3,4,0 aligned at 3.5,4.5,0 height 2.5 modes 1,1",
+        "attribute at 3,4,0 aligned at 3.5,4.5,0 height 2.5 modes 1,0",
+    };
+    EXPECT_EQ(read[0], usual) << "the usual order";
+    EXPECT_EQ(read[1], usual) << "the second segment first";
+    EXPECT_EQ(warnings[1], warnings[0]);
+    EXPECT_TRUE(copies[1] == copies[0]) << "the copies differ";
+    EXPECT_NE(copies[0].find("\ncizi-1\n"), std::string::npos) << "the other program's segment is not in the copy";
+}
+
+// A reference whose record holds no scale and no normal, one scale factor alone, a normal alone, or
+// both: each reads its own scale and normal, its position taken from the plane of its normal, and the
+// copy reads the same.
+TEST(DxfGroups, AReferenceReadsItsScaleAndNormalWhicheverItHolds) {
+    struct Case {
+        const char* groups;  // after the reference's position, (1, 2, 3) in the plane of its normal
+        AcGeScale3d scale;
+        AcGeVector3d normal;
+        AcGePoint3d position;
+    };
+    const Case cases[] = {
+        {"", AcGeScale3d(1, 1, 1), AcGeVector3d(0, 0, 1), AcGePoint3d(1, 2, 3)},
+        {"41\n2\n", AcGeScale3d(2, 1, 1), AcGeVector3d(0, 0, 1), AcGePoint3d(1, 2, 3)},
+        {"42\n3\n", AcGeScale3d(1, 3, 1), AcGeVector3d(0, 0, 1), AcGePoint3d(1, 2, 3)},
+        {"43\n4\n", AcGeScale3d(1, 1, 4), AcGeVector3d(0, 0, 1), AcGePoint3d(1, 2, 3)},
+        {"210\n0\n220\n0\n230\n-1\n", AcGeScale3d(1, 1, 1), AcGeVector3d(0, 0, -1), AcGePoint3d(-1, 2, -3)},
+        {"41\n2\n43\n4\n210\n0\n220\n0\n230\n-1\n", AcGeScale3d(2, 1, 4), AcGeVector3d(0, 0, -1), AcGePoint3d(-1, 2, -3)},
+    };
+    std::string file = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nB1\n70\n0\n"
+                       "10\n0\n20\n0\n30\n0\n3\nB1\n1\n\n0\nLINE\n5\n21\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n"
+                       "10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n0\nENDBLK\n5\n22\n100\nAcDbEntity\n8\n0\n"
+                       "100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    unsigned handle = 0x100;
+    for (const Case& c : cases) {
+        char h[16];
+        std::snprintf(h, sizeof h, "%X", handle++);
+        file += std::string("0\nINSERT\n5\n") + h + "\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockReference\n2\nB1\n10\n1\n20\n2\n30\n3\n" +
+                c.groups;
+    }
+    file += "0\nENDSEC\n0\nEOF\n";
+    // Reads the drawing and saves its copy.
+    auto expect_read = [&](const std::wstring& path, const char* which, const std::wstring& copy) {
+        AcDbDatabase db(false, true);
+        EXPECT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << which;
+        for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << which << ": " << vorn::win::to_utf8(w);
+        std::size_t n = 0;
+        for (const AcDbObjectId& id : dbtest::modelSpaceEntities(db)) {
+            if (n == std::size(cases)) break;
+            const Case& c = cases[n++];
+            AcDbObjectPointer<AcDbBlockReference> r(id, AcDb::kForRead);
+            if (r.openStatus() != Acad::eOk) {
+                ADD_FAILURE() << which << ": reference " << n << " does not open";
+                continue;
+            }
+            const AcGeScale3d s = r->scaleFactors();
+            EXPECT_TRUE(s.sx == c.scale.sx && s.sy == c.scale.sy && s.sz == c.scale.sz)
+                << which << " " << n << ": scale " << s.sx << " " << s.sy << " " << s.sz;
+            const AcGeVector3d v = r->normal();
+            EXPECT_TRUE(v.x == c.normal.x && v.y == c.normal.y && v.z == c.normal.z)
+                << which << " " << n << ": normal " << v.x << " " << v.y << " " << v.z;
+            const AcGePoint3d p = r->position();
+            EXPECT_TRUE(p.x == c.position.x && p.y == c.position.y && p.z == c.position.z)
+                << which << " " << n << ": position " << p.x << " " << p.y << " " << p.z;
+        }
+        EXPECT_EQ(n, std::size(cases)) << which;
+        return db.saveAs(copy.c_str());
+    };
+    const std::wstring path = dbtest::temp_file("references.dxf");
+    const std::wstring copy = dbtest::temp_file("references-copy.dxf");
+    ASSERT_TRUE(dbtest::write_bytes(path, file));
+    ASSERT_EQ(expect_read(path, "the drawing", copy), Acad::eOk);
+    EXPECT_EQ(expect_read(copy, "the copy", dbtest::temp_file("references-copy-again.dxf")), Acad::eOk);
 }
