@@ -1219,23 +1219,18 @@ private:
                 if (model) { RestoreGuard g(str); str->setName(ACDB_MODEL_SPACE); }
                 if (paper) { RestoreGuard g(str); str->setName(ACDB_PAPER_SPACE); }
             }
-            AcDbObjectId dup;
-            {
-                ReadGuard g(table);
-                table->getAt(str->name(), dup);
-            }
-            if (!dup.isNull()) {
-                // The same name twice: the later record gets a name of its own, so nothing is lost.
-                const std::wstring recName = renamedFrom.empty() ? std::wstring(str->name()) : renamedFrom;
-                for (int n = 1;; ++n) {
-                    std::wstring other = recName + L"$" + std::to_wstring(n);
-                    AcDbObjectId taken;
-                    ReadGuard gt(table);
-                    if (table->getAt(other.c_str(), taken, true) == Acad::eOk) continue;
-                    RestoreGuard gs(str);
-                    str->setName(other.c_str());
-                    break;
-                }
+            // Nearly every record's name is new: it goes into the table as it is looked up.
+            if (ObjectAccess::appendUnlessNamed(table, str).isNull()) continue;
+            // The same name twice: the later record gets a name of its own, so nothing is lost.
+            const std::wstring recName = renamedFrom.empty() ? std::wstring(str->name()) : renamedFrom;
+            for (int n = 1;; ++n) {
+                std::wstring other = recName + L"$" + std::to_wstring(n);
+                AcDbObjectId taken;
+                ReadGuard gt(table);
+                if (table->getAt(other.c_str(), taken, true) == Acad::eOk) continue;
+                RestoreGuard gs(str);
+                str->setName(other.c_str());
+                break;
             }
             ObjectAccess::owner(str) = table->objectId();
             RestoreGuard g(table);

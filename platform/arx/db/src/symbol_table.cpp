@@ -337,43 +337,45 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     id.setNull();
     if (!name) return Acad::eInvalidInput;
     const std::wstring_view asked(name);  // measured once, for the hash and every comparison
+    if (vorn::db::impl_of(database())) {
+        updateNameIndex();
+        return indexedAt(asked, vorn::db::folded_hash(asked), id, getErased);
+    }
     // The first record of that name that is not erased, else (when asked) the first erased one.
     AcDbObjectId erasedMatch;
-    auto take = [&](const AcDbObjectId& rid) {
+    for (const AcDbObjectId& rid : m_records) {
         auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(rid));
-        if (!rec || !vorn::db::same_name(rec->m_name, asked)) return false;
+        if (!rec || !vorn::db::same_name(rec->m_name, asked)) continue;
         if (!rec->isErased()) {
             id = rid;
-            return true;
+            return Acad::eOk;
         }
         if (getErased && erasedMatch.isNull()) erasedMatch = rid;
-        return false;
-    };
-    bool found = false;
-    if (vorn::db::impl_of(database())) {
-        // Only the records of that name's hash, in the order of the records.
-        updateNameIndex();
-        NameIndex& index = *m_nameIndex;
-        int erasedAt = -1;
-        for (int at = index.firstOf(vorn::db::folded_hash(asked)); at >= 0; at = index.entries[at].next) {
-            const bool hadErased = !erasedMatch.isNull();
-            if ((found = take(index.entries[at].id))) {
-                index.lastFound.store(at, std::memory_order_relaxed);
-                break;
-            }
-            if (!hadErased && !erasedMatch.isNull()) erasedAt = at;
+    }
+    if (erasedMatch.isNull()) return Acad::eKeyNotFound;
+    id = erasedMatch;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::indexedAt(std::wstring_view asked, std::uint64_t hash, AcDbObjectId& id, bool getErased) const {
+    // Only the records of that name's hash, in the order of the records: the first of that name that
+    // is not erased, else (when asked) the first erased one.
+    NameIndex& index = *m_nameIndex;
+    int erasedAt = -1;
+    for (int at = index.firstOf(hash); at >= 0; at = index.entries[at].next) {
+        auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(index.entries[at].id));
+        if (!rec || !vorn::db::same_name(rec->m_name, asked)) continue;
+        if (!rec->isErased()) {
+            index.lastFound.store(at, std::memory_order_relaxed);
+            id = index.entries[at].id;
+            return Acad::eOk;
         }
-        if (!found && erasedAt >= 0) index.lastFound.store(erasedAt, std::memory_order_relaxed);
-    } else {
-        for (const AcDbObjectId& rid : m_records)
-            if ((found = take(rid))) break;
+        if (getErased && erasedAt < 0) erasedAt = at;
     }
-    if (found) return Acad::eOk;
-    if (!erasedMatch.isNull()) {
-        id = erasedMatch;
-        return Acad::eOk;
-    }
-    return Acad::eKeyNotFound;
+    if (erasedAt < 0) return Acad::eKeyNotFound;
+    index.lastFound.store(erasedAt, std::memory_order_relaxed);
+    id = index.entries[erasedAt].id;
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode,
@@ -718,4 +720,35 @@ const AcDbObjectIdArray& vorn::db::ObjectAccess::tableRecords(const AcDbSymbolTa
 void vorn::db::ObjectAccess::appendTableRecord(AcDbSymbolTable* t, AcDbObjectId id) {
     t->m_records.append(id);
     if (auto* impl = impl_of(t->database())) ++impl->nameGeneration;
+}
+
+AcDbObjectId vorn::db::ObjectAccess::appendUnlessNamed(AcDbSymbolTable* t, AcDbSymbolTableRecord* rec) {
+    return t->appendUnlessNamed(rec);
+}
+
+AcDbObjectId AcDbSymbolTable::appendUnlessNamed(AcDbSymbolTableRecord* rec) {
+    const std::wstring_view asked(rec->name());  // as a look-up of the record's name asks for it
+    AcDbObjectId taken;
+    vorn::db::DatabaseImpl* impl = vorn::db::impl_of(database());
+    if (!impl) {
+        vorn::db::ReadGuard g(this);
+        if (getAt(rec->name(), taken) == Acad::eOk) return taken;
+        vorn::db::ObjectAccess::owner(rec) = objectId();
+        m_records.append(rec->objectId());
+        return {};
+    }
+    updateNameIndex();
+    const std::uint64_t hash = vorn::db::folded_hash(asked);
+    if (indexedAt(asked, hash, taken, false) == Acad::eOk) return taken;
+    vorn::db::ObjectAccess::owner(rec) = objectId();
+    m_records.append(rec->objectId());
+    ++impl->nameGeneration;
+    // Indexed at once, as the next look-up would index it: by the hash of its whole name, which the
+    // one looked up is but for a name holding a null character.
+    NameIndex& index = *m_nameIndex;
+    index.entries.push_back({rec->objectId(), asked.size() == rec->m_name.size() ? hash : vorn::db::folded_hash(rec->m_name), -1});
+    index.link(index.count);
+    ++index.count;
+    index.last = rec->objectId();
+    return {};
 }
