@@ -430,6 +430,8 @@ public:
     static bool setCurve(AcDbCurve* c, const vorn::ge::PlanarCurve& g);
     static void placePending(AcDbEntity* e) { e->placePending(); }
     static const AcDbObjectIdArray& tableRecords(const AcDbSymbolTable* t);
+    // The record getAt finds for the name (not an erased one), asked without opening the table.
+    static AcDbObjectId recordNamed(const AcDbSymbolTable* t, const ACHAR* name);
     // The reader's way into a table: the record goes last, as add would put it.
     static void appendTableRecord(AcDbSymbolTable* t, AcDbObjectId id);
     // The same for a record just read, unless a record of the table that is not erased has its name

@@ -209,6 +209,9 @@ struct AcDbSymbolTable::NameIndex {
     };
     int count = 0;
     AcDbObjectId last;  // the record at count - 1 when the index was brought up to date
+    // Whether an entry was ever linked under the hash of the empty name: a record that had no name
+    // before (one just read) is in no chain while none was.
+    bool emptyLinked = false;
     // Where the last look-up ended. References name their blocks mostly in the order the blocks were
     // made, or the same one again, so the entries there and after it are tried before the slots: the
     // slots are a hash's random place in memory, a cache miss for every look-up of a large table, while
@@ -259,6 +262,11 @@ struct AcDbSymbolTable::NameIndex {
         if (i >= 0) entries[i].first = true;
     }
 
+    static std::uint64_t emptyNameHash() {
+        static const std::uint64_t h = vorn::db::folded_hash({});
+        return h;
+    }
+
     // The first entry of the chain of hash h: a guess at one of the entries the last look-up ended at
     // or after, else the slot.
     int firstOf(std::uint64_t h) {
@@ -271,6 +279,7 @@ struct AcDbSymbolTable::NameIndex {
 
     // The entry at place i goes into the chain of its hash, after the records before it.
     void link(int i) {
+        if (entries[i].hash == emptyNameHash()) emptyLinked = true;
         Chain& c = chainFor(entries[i].hash);
         if (c.first < 0 || c.first > i) {
             entries[i].next = c.first;
@@ -315,6 +324,7 @@ void AcDbSymbolTable::updateNameIndex() const {
 void AcDbSymbolTable::recordRenamed(const AcDbSymbolTableRecord* rec, const std::wstring& oldName) const {
     if (!m_nameIndex) return;
     NameIndex& index = *m_nameIndex;
+    if (oldName.empty() && !index.emptyLinked) return;
     NameIndex::Chain* from = index.find(vorn::db::folded_hash(oldName));
     if (!from) return;
     const AcDbObjectId id = rec->objectId();
@@ -365,7 +375,7 @@ Acad::ErrorStatus AcDbSymbolTable::indexedAt(std::wstring_view asked, std::uint6
     for (int at = index.firstOf(hash); at >= 0; at = index.entries[at].next) {
         auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(index.entries[at].id));
         if (!rec || !vorn::db::same_name(rec->m_name, asked)) continue;
-        if (!rec->isErased()) {
+        if (!(vorn::db::ObjectAccess::flags(rec) & vorn::db::ObjectAccess::kErased)) {
             index.lastFound.store(at, std::memory_order_relaxed);
             id = index.entries[at].id;
             return Acad::eOk;
@@ -716,6 +726,20 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::recordFieldsIn(AcDbDxfFiler* f) {
 }
 
 const AcDbObjectIdArray& vorn::db::ObjectAccess::tableRecords(const AcDbSymbolTable* t) { return t->m_records; }
+
+AcDbObjectId vorn::db::ObjectAccess::recordNamed(const AcDbSymbolTable* t, const ACHAR* name) {
+    AcDbObjectId id;
+    if (!name) return id;
+    if (!impl_of(t->database())) {
+        ReadGuard g(t);
+        t->getAt(name, id);
+        return id;
+    }
+    const std::wstring_view asked(name);
+    t->updateNameIndex();
+    t->indexedAt(asked, folded_hash(asked), id, false);
+    return id;
+}
 
 void vorn::db::ObjectAccess::appendTableRecord(AcDbSymbolTable* t, AcDbObjectId id) {
     t->m_records.append(id);
