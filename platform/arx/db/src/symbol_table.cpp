@@ -213,9 +213,10 @@ struct AcDbSymbolTable::NameIndex {
     // before (one just read) is in no chain while none was.
     bool emptyLinked = false;
     // Where the last look-up ended. References name their blocks mostly in the order the blocks were
-    // made, or the same one again, so the entries there and after it are tried before the slots: the
-    // slots are a hash's random place in memory, a cache miss for every look-up of a large table, while
-    // the entries are read in their order. Relaxed: concurrent readers only ever make it a worse guess.
+    // made, or the same one again, so the entries after it and there are tried by their records'
+    // names before the name is hashed and the slots are read: the slots are a hash's random place in
+    // memory, a cache miss for every look-up of a large table, while the entries are read in their
+    // order. Relaxed: concurrent readers only ever make it a worse guess.
     std::atomic<int> lastFound{-1};
     std::vector<Entry> entries;
     std::vector<Chain> chains;  // a power of two long, at most half taken
@@ -267,12 +268,8 @@ struct AcDbSymbolTable::NameIndex {
         return h;
     }
 
-    // The first entry of the chain of hash h: a guess at one of the entries the last look-up ended at
-    // or after, else the slot.
+    // The first entry of the chain of hash h.
     int firstOf(std::uint64_t h) {
-        const int last = lastFound.load(std::memory_order_relaxed);
-        for (int at = std::max(last, 0); at <= last + 1 && at < count; ++at)
-            if (entries[at].hash == h && entries[at].first) return at;
         const Chain* c = find(h);
         return c ? c->first : -1;
     }
@@ -349,7 +346,7 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     const std::wstring_view asked(name);  // measured once, for the hash and every comparison
     if (vorn::db::impl_of(database())) {
         updateNameIndex();
-        return indexedAt(asked, vorn::db::folded_hash(asked), id, getErased);
+        return indexedAt(asked, id, getErased);
     }
     // The first record of that name that is not erased, else (when asked) the first erased one.
     AcDbObjectId erasedMatch;
@@ -367,12 +364,34 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbSymbolTable::indexedAt(std::wstring_view asked, AcDbObjectId& id, bool getErased) const {
+    // References name their blocks mostly in the order of the blocks, or the same one again: the
+    // entries after and at the last one found are tried by their names before the name is hashed.
+    // An entry that heads its chain and holds a record of the name is the first record of the name.
+    NameIndex& index = *m_nameIndex;
+    const int last = index.lastFound.load(std::memory_order_relaxed);
+    for (int at : {last + 1, last}) {
+        if (at < 0 || at >= index.count || !index.entries[at].first) continue;
+        auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(index.entries[at].id));
+        if (!rec || !vorn::db::same_name(rec->m_name, asked)) continue;
+        if (vorn::db::ObjectAccess::flags(rec) & vorn::db::ObjectAccess::kErased) return chainAt(at, asked, id, getErased);
+        index.lastFound.store(at, std::memory_order_relaxed);
+        id = index.entries[at].id;
+        return Acad::eOk;
+    }
+    return indexedAt(asked, vorn::db::folded_hash(asked), id, getErased);
+}
+
 Acad::ErrorStatus AcDbSymbolTable::indexedAt(std::wstring_view asked, std::uint64_t hash, AcDbObjectId& id, bool getErased) const {
+    return chainAt(m_nameIndex->firstOf(hash), asked, id, getErased);
+}
+
+Acad::ErrorStatus AcDbSymbolTable::chainAt(int first, std::wstring_view asked, AcDbObjectId& id, bool getErased) const {
     // Only the records of that name's hash, in the order of the records: the first of that name that
     // is not erased, else (when asked) the first erased one.
     NameIndex& index = *m_nameIndex;
     int erasedAt = -1;
-    for (int at = index.firstOf(hash); at >= 0; at = index.entries[at].next) {
+    for (int at = first; at >= 0; at = index.entries[at].next) {
         auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(index.entries[at].id));
         if (!rec || !vorn::db::same_name(rec->m_name, asked)) continue;
         if (!(vorn::db::ObjectAccess::flags(rec) & vorn::db::ObjectAccess::kErased)) {
@@ -737,7 +756,10 @@ AcDbObjectId vorn::db::ObjectAccess::recordNamed(const AcDbSymbolTable* t, const
     }
     const std::wstring_view asked(name);
     t->updateNameIndex();
-    t->indexedAt(asked, folded_hash(asked), id, false);
+    // A file's references name their blocks mostly in the order of the blocks: the entry after the
+    // last one found is tried by its name before the name is hashed. An entry that heads its chain
+    // and holds a record of the name heads the chain of the name's hash.
+    t->indexedAt(asked, id, false);
     return id;
 }
 
