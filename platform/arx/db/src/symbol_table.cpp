@@ -233,6 +233,11 @@ struct AcDbSymbolTable::NameIndex {
 
     Chain& chainFor(std::uint64_t h) {
         if (Chain* c = find(h)) return *c;
+        return newChain(h);
+    }
+
+    // The slot of a hash that has none.
+    Chain& newChain(std::uint64_t h) {
         if ((taken + 1) * 2 > chains.size()) grow();
         const std::size_t mask = chains.size() - 1;
         std::size_t i = h & mask;
@@ -275,9 +280,9 @@ struct AcDbSymbolTable::NameIndex {
     }
 
     // The entry at place i goes into the chain of its hash, after the records before it.
-    void link(int i) {
+    void link(int i) { linkInto(chainFor(entries[i].hash), i); }
+    void linkInto(Chain& c, int i) {
         if (entries[i].hash == emptyNameHash()) emptyLinked = true;
-        Chain& c = chainFor(entries[i].hash);
         if (c.first < 0 || c.first > i) {
             entries[i].next = c.first;
             setFirst(c, i);
@@ -784,17 +789,22 @@ AcDbObjectId AcDbSymbolTable::appendUnlessNamed(AcDbSymbolTableRecord* rec) {
         return {};
     }
     updateNameIndex();
+    NameIndex& index = *m_nameIndex;
     const std::uint64_t hash = vorn::db::folded_hash(asked);
-    if (indexedAt(asked, hash, taken, false) == Acad::eOk) return taken;
+    // The slot of the hash is found once, for the look-up and for the new entry.
+    NameIndex::Chain* chain = index.find(hash);
+    if (chain && chainAt(chain->first, asked, taken, false) == Acad::eOk) return taken;
+    const AcDbObjectId id = rec->objectId();
     vorn::db::ObjectAccess::owner(rec) = objectId();
-    m_records.append(rec->objectId());
+    m_records.append(id);
     ++impl->nameGeneration;
     // Indexed at once, as the next look-up would index it: by the hash of its whole name, which the
     // one looked up is but for a name holding a null character.
-    NameIndex& index = *m_nameIndex;
-    index.entries.push_back({rec->objectId(), asked.size() == rec->m_name.size() ? hash : vorn::db::folded_hash(rec->m_name), -1});
-    index.link(index.count);
+    const bool whole = asked.size() == rec->m_name.size();
+    index.entries.push_back({id, whole ? hash : vorn::db::folded_hash(rec->m_name), -1});
+    if (!whole) index.link(index.count);
+    else index.linkInto(chain ? *chain : index.newChain(hash), index.count);
     ++index.count;
-    index.last = rec->objectId();
+    index.last = id;
     return {};
 }
