@@ -139,19 +139,28 @@ namespace {
     return id;
 }
 
+// The look-up of a name that is not the one kept: through the table while a file is read.
+[[gnu::noinline]] AcDbObjectId looked_up(const DatabaseImpl* impl, AcDbObjectId tableId, const std::wstring& name, FoundSlot slot) {
+    if (!impl->reading || !impl->readNames) return find_in(tableId, name);
+    return find_and_keep(impl, object_of(tableId), tableId, name, impl->readNames->found[slot]);
+}
+
 // Asked for the layer of every entity read (and the style of every text, the block of every
-// reference): the kept record is tried first, without a call when it is the one.
-inline AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId DatabaseImpl::*table, const std::wstring& name, FoundSlot slot) {
+// reference): the kept record is tried first, in place, and the table is asked only when it is not
+// the one.
+[[gnu::always_inline]] inline AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId DatabaseImpl::*table,
+                                                        const std::wstring& name, FoundSlot slot) {
     const DatabaseImpl* impl = impl_of(db);
     const AcDbObjectId tableId = impl->*table;
-    if (!impl->reading || !impl->readNames) return find_in(tableId, name);
-    LastFound& last = impl->readNames->found[slot];
-    AcDbObject* tableObject = object_of(tableId);
-    if (last.table == tableId && last.tableObject == tableObject && tableObject &&
-        last.generation == impl->nameGeneration && last.names(name) && tableObject->isA() == last.tableClass &&
-        last.count == last.records->length())
-        if (const AcDbObject* o = object_of(last.id); o && !(ObjectAccess::flags(o) & ObjectAccess::kErased)) return last.id;
-    return find_and_keep(impl, tableObject, tableId, name, last);
+    if (impl->reading && impl->readNames) {
+        const LastFound& last = impl->readNames->found[slot];
+        const AcDbObject* tableObject = object_of(tableId);
+        if (last.table == tableId && last.tableObject == tableObject && tableObject &&
+            last.generation == impl->nameGeneration && last.names(name) && tableObject->isA() == last.tableClass &&
+            last.count == last.records->length())
+            if (const AcDbObject* o = object_of(last.id); o && !(ObjectAccess::flags(o) & ObjectAccess::kErased)) return last.id;
+    }
+    return looked_up(impl, tableId, name, slot);
 }
 
 }  // namespace
@@ -174,13 +183,26 @@ const std::wstring kLayerZero = L"0", kStandardStyle = L"Standard", kModelSpace 
                    kPaperSpace = ACDB_PAPER_SPACE;
 }  // namespace
 
+namespace {
+// A layer of a name no record has: made, or "0" in place of a name no record can take.
+[[gnu::noinline]] AcDbObjectId layer_made(AcDbDatabase* db, const std::wstring& n, int line) {
+    AcDbObjectId id = make_record<AcDbLayerTableRecord>(db->layerTableId(), n);
+    if (id.isNull() && n != L"0") id = refused_name(db, line, L"layer", n, L"0", layer_for_read);
+    return id;
+}
+
+[[gnu::noinline]] AcDbObjectId style_made(AcDbDatabase* db, const std::wstring& n, int line) {
+    AcDbObjectId id = make_record<AcDbTextStyleTableRecord>(db->textStyleTableId(), n);
+    if (id.isNull() && n != L"Standard") id = refused_name(db, line, L"text style", n, L"Standard", style_for_read);
+    return id;
+}
+}  // namespace
+
 AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name, int line) {
     if (!db) return {};
     const std::wstring& n = name.empty() ? kLayerZero : name;
     AcDbObjectId id = find_for_read(db, &DatabaseImpl::layerTable, n, kLayerFound);
-    if (id.isNull()) id = make_record<AcDbLayerTableRecord>(db->layerTableId(), n);
-    if (id.isNull() && n != L"0") id = refused_name(db, line, L"layer", n, L"0", layer_for_read);
-    return id;
+    return id.isNull() ? layer_made(db, n, line) : id;
 }
 
 AcDbObjectId linetype_for_read(AcDbDatabase* db, const std::wstring& name) {
@@ -194,9 +216,7 @@ AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name, int line
     if (!db) return {};
     const std::wstring& n = name.empty() ? kStandardStyle : name;
     AcDbObjectId id = find_for_read(db, &DatabaseImpl::styleTable, n, kStyleFound);
-    if (id.isNull()) id = make_record<AcDbTextStyleTableRecord>(db->textStyleTableId(), n);
-    if (id.isNull() && n != L"Standard") id = refused_name(db, line, L"text style", n, L"Standard", style_for_read);
-    return id;
+    return id.isNull() ? style_made(db, n, line) : id;
 }
 
 AcDbObjectId block_for_read(AcDbDatabase* db, const std::wstring& name, AcDbObjectId ref) {
