@@ -304,6 +304,13 @@ void AcDbSymbolTable::rebuildNameIndex() const {
 }
 
 void AcDbSymbolTable::updateNameIndex() const {
+    // Asked before every look-up: the index nearly always covers every record already.
+    const int n = m_records.length();
+    if (m_nameIndex && m_nameIndex->count == n && (n == 0 || m_records[n - 1] == m_nameIndex->last)) return;
+    extendNameIndex();
+}
+
+void AcDbSymbolTable::extendNameIndex() const {
     // Records only ever go last (add, the reader); anything else replaces the index.
     int n = m_records.length();
     if (!m_nameIndex || m_nameIndex->count > n ||

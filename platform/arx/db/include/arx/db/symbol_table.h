@@ -91,6 +91,7 @@ private:
     // Makes the name index cover every record: records appended since are added to it, any other
     // change of the records makes it again.
     void updateNameIndex() const;
+    void extendNameIndex() const;
     void rebuildNameIndex() const;
     // A record of the index took another name.
     void recordRenamed(const AcDbSymbolTableRecord* rec, const std::wstring& oldName) const;
