@@ -8,7 +8,10 @@
 #include <arx/db/layout.h>
 #include <arx/db/open.h>
 
+#include <cstdint>
 #include <cwchar>
+#include <string_view>
+#include <vector>
 
 ACRX_CONS_DEFINE_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, 0)
 
@@ -158,17 +161,61 @@ Acad::ErrorStatus AcDbBlockTableRecord::getBlockReferenceIds(AcDbObjectIdArray& 
 
 void AcDbBlockTableRecord::ownedIds(AcDbObjectIdArray& ids) const { ids.append(m_entities); }
 
+namespace {
+// The groups the object keeps as read in that segment (none: null).
+std::vector<Tag>* kept_in(const AcDbObject* o, std::wstring_view segment) {
+    vorn::db::ObjectExtras* x = ObjectAccess::extrasIfAny(o);
+    if (!x) return nullptr;
+    for (auto& k : x->kept)
+        if (k.name == segment) return &k.tags;
+    return nullptr;
+}
+}  // namespace
+
 void AcDbBlockTableRecord::recordFieldsOut(AcDbDxfFiler* f) const {
     f->writeObjectId(340, m_layout);
+    // Where the segment's kept groups follow; a copy may have been given kept groups that hold them.
+    if (!m_hasFlagGroups) return;
+    if (const std::vector<Tag>* kept = kept_in(this, dxfSubclass()); kept && !kept->empty()) return;
+    f->writeInt16(280, m_flagGroups[0]);
+    f->writeInt16(281, m_flagGroups[1]);
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::recordFieldsIn(AcDbDxfFiler* f) {
     DxfSegment seg(f, dxfSubclass());
+    // The groups to keep wait here while they are 280 then 281 (of 16 bits, as the record holds them):
+    // any other joins them to the segment's kept groups, in their order.
+    const Tag* flags[2] = {nullptr, nullptr};
+    std::size_t held = 0;
+    bool kept = false;
+    auto keep = [&](const Tag& t) {
+        if (!kept) {
+            if (held < 2 && t.code == 280 + static_cast<int>(held) && !t.isId && t.i >= INT16_MIN && t.i <= INT16_MAX) {
+                flags[held++] = &t;
+                return;
+            }
+            kept = true;
+            for (std::size_t k = 0; k < held; ++k) seg.keep(*flags[k]);
+        }
+        seg.keep(t);
+    };
     for (const Tag& t : seg) {
         if (readNameOrFlags(t.code, t.s, t.i)) continue;
         if (t.code == 340) m_layout = seg.id(t);
-        else seg.keep(t);
+        else keep(t);
     }
+    if (!kept && held == 2 && !seg.flat()) {
+        // What the segment's kept groups would have become.
+        m_flagGroups[0] = static_cast<Adesk::Int16>(flags[0]->i);
+        m_flagGroups[1] = static_cast<Adesk::Int16>(flags[1]->i);
+        m_hasFlagGroups = true;
+        if (std::vector<Tag>* before = kept_in(this, dxfSubclass())) before->clear();
+        return f->filerStatus();
+    }
+    if (!kept)
+        for (std::size_t k = 0; k < held; ++k) seg.keep(*flags[k]);
+    // Groups kept (a flat record keeps none) take the place of those held before.
+    if (!seg.flat() && (kept || held > 0)) m_hasFlagGroups = false;
     seg.finish(this);
     return f->filerStatus();
 }

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <unordered_map>
@@ -49,11 +50,7 @@ namespace {
 
 AcDbObjectId find_in(AcDbObjectId tableId, const std::wstring& name) {
     auto* t = AcDbSymbolTable::cast(object_of(tableId));
-    if (!t) return {};
-    ReadGuard g(t);
-    AcDbObjectId id;
-    t->getAt(name.c_str(), id);
-    return id;
+    return t ? ObjectAccess::recordNamed(t, name.c_str()) : AcDbObjectId();
 }
 
 template <class R>
@@ -91,17 +88,25 @@ struct LastFound {
     AcDbObjectId table;
     const AcDbSymbolTable* tableObject = nullptr;
     const AcRxClass* tableClass = nullptr;  // the table is known by its object and class, not cast again
+    const AcDbObjectIdArray* records = nullptr;  // the table's, whose length count was
     std::uint64_t generation = 0;
     int count = -1;
     std::size_t length = 0;
     wchar_t name[kRoom] = {};
     AcDbObjectId id;
 
+    // Compared two characters a word: names are short, and mostly the same again.
     bool names(const std::wstring& n) const {
         if (n.size() != length) return false;
-        for (std::size_t i = 0; i < length; ++i)
-            if (n[i] != name[i]) return false;
-        return true;
+        auto word = [](const wchar_t* at) {
+            std::uint64_t w;
+            std::memcpy(&w, at, sizeof w);
+            return w;
+        };
+        std::size_t i = 0;
+        for (; i + 2 <= length; i += 2)
+            if (word(n.data() + i) != word(name + i)) return false;
+        return i == length || n[i] == name[i];
     }
 };
 enum FoundSlot { kLayerFound, kLinetypeFound, kStyleFound, kBlockFound, kFoundSlots };
@@ -118,14 +123,15 @@ namespace {
 [[gnu::noinline]] AcDbObjectId find_and_keep(const DatabaseImpl* impl, AcDbObject* tableObject, AcDbObjectId tableId,
                                              const std::wstring& name, LastFound& last) {
     auto* t = AcDbSymbolTable::cast(tableObject);
-    if (!t) return find_in(tableId, name);
-    AcDbObjectId id = find_in(tableId, name);
+    if (!t) return {};
+    AcDbObjectId id = ObjectAccess::recordNamed(t, name.c_str());
     if (!id.isNull() && name.size() <= LastFound::kRoom) {
         last.table = tableId;
         last.tableObject = t;
         last.tableClass = t->isA();
+        last.records = &ObjectAccess::tableRecords(t);
         last.generation = impl->nameGeneration;
-        last.count = static_cast<int>(ObjectAccess::tableRecords(t).length());
+        last.count = static_cast<int>(last.records->length());
         last.length = name.size();
         std::copy(name.begin(), name.end(), last.name);
         last.id = id;
@@ -133,18 +139,28 @@ namespace {
     return id;
 }
 
+// The look-up of a name that is not the one kept: through the table while a file is read.
+[[gnu::noinline]] AcDbObjectId looked_up(const DatabaseImpl* impl, AcDbObjectId tableId, const std::wstring& name, FoundSlot slot) {
+    if (!impl->reading || !impl->readNames) return find_in(tableId, name);
+    return find_and_keep(impl, object_of(tableId), tableId, name, impl->readNames->found[slot]);
+}
+
 // Asked for the layer of every entity read (and the style of every text, the block of every
-// reference): the kept record is tried first, without a call when it is the one.
-inline AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId tableId, const std::wstring& name, FoundSlot slot) {
+// reference): the kept record is tried first, in place, and the table is asked only when it is not
+// the one.
+[[gnu::always_inline]] inline AcDbObjectId find_for_read(AcDbDatabase* db, AcDbObjectId DatabaseImpl::*table,
+                                                        const std::wstring& name, FoundSlot slot) {
     const DatabaseImpl* impl = impl_of(db);
-    if (!impl || !impl->reading || !impl->readNames) return find_in(tableId, name);
-    LastFound& last = impl->readNames->found[slot];
-    AcDbObject* tableObject = object_of(tableId);
-    if (last.table == tableId && last.tableObject == tableObject && tableObject &&
-        last.generation == impl->nameGeneration && last.names(name) && tableObject->isA() == last.tableClass &&
-        last.count == static_cast<int>(ObjectAccess::tableRecords(last.tableObject).length()))
-        if (const AcDbObject* o = object_of(last.id); o && !(ObjectAccess::flags(o) & ObjectAccess::kErased)) return last.id;
-    return find_and_keep(impl, tableObject, tableId, name, last);
+    const AcDbObjectId tableId = impl->*table;
+    if (impl->reading && impl->readNames) {
+        const LastFound& last = impl->readNames->found[slot];
+        const AcDbObject* tableObject = object_of(tableId);
+        if (last.table == tableId && last.tableObject == tableObject && tableObject &&
+            last.generation == impl->nameGeneration && last.names(name) && tableObject->isA() == last.tableClass &&
+            last.count == last.records->length())
+            if (const AcDbObject* o = object_of(last.id); o && !(ObjectAccess::flags(o) & ObjectAccess::kErased)) return last.id;
+    }
+    return looked_up(impl, tableId, name, slot);
 }
 
 }  // namespace
@@ -161,45 +177,58 @@ AcDbObjectId refused_name(AcDbDatabase* db, int line, const std::wstring& what, 
 }
 }  // namespace
 
-AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name, int line) {
-    if (!db) return {};
-    // Every entity read names its layer: the name is not copied for the look-up.
-    static const std::wstring kZero = L"0";
-    const std::wstring& n = name.empty() ? kZero : name;
-    AcDbObjectId id = find_for_read(db, db->layerTableId(), n, kLayerFound);
-    if (id.isNull()) id = make_record<AcDbLayerTableRecord>(db->layerTableId(), n);
+namespace {
+// The names that stand in for none: made once, so that a look-up of every entity's name copies none.
+const std::wstring kLayerZero = L"0", kStandardStyle = L"Standard", kModelSpace = ACDB_MODEL_SPACE,
+                   kPaperSpace = ACDB_PAPER_SPACE;
+}  // namespace
+
+namespace {
+// A layer of a name no record has: made, or "0" in place of a name no record can take.
+[[gnu::noinline]] AcDbObjectId layer_made(AcDbDatabase* db, const std::wstring& n, int line) {
+    AcDbObjectId id = make_record<AcDbLayerTableRecord>(db->layerTableId(), n);
     if (id.isNull() && n != L"0") id = refused_name(db, line, L"layer", n, L"0", layer_for_read);
     return id;
 }
 
+[[gnu::noinline]] AcDbObjectId style_made(AcDbDatabase* db, const std::wstring& n, int line) {
+    AcDbObjectId id = make_record<AcDbTextStyleTableRecord>(db->textStyleTableId(), n);
+    if (id.isNull() && n != L"Standard") id = refused_name(db, line, L"text style", n, L"Standard", style_for_read);
+    return id;
+}
+}  // namespace
+
+AcDbObjectId layer_for_read(AcDbDatabase* db, const std::wstring& name, int line) {
+    if (!db) return {};
+    const std::wstring& n = name.empty() ? kLayerZero : name;
+    AcDbObjectId id = find_for_read(db, &DatabaseImpl::layerTable, n, kLayerFound);
+    return id.isNull() ? layer_made(db, n, line) : id;
+}
+
 AcDbObjectId linetype_for_read(AcDbDatabase* db, const std::wstring& name) {
     if (!db || name.empty()) return {};
-    AcDbObjectId id = find_for_read(db, db->linetypeTableId(), name, kLinetypeFound);
+    AcDbObjectId id = find_for_read(db, &DatabaseImpl::linetypeTable, name, kLinetypeFound);
     if (id.isNull()) id = make_record<AcDbLinetypeTableRecord>(db->linetypeTableId(), name);
     return id;
 }
 
 AcDbObjectId style_for_read(AcDbDatabase* db, const std::wstring& name, int line) {
     if (!db) return {};
-    static const std::wstring kStandard = L"Standard";
-    const std::wstring& n = name.empty() ? kStandard : name;
-    AcDbObjectId id = find_for_read(db, db->textStyleTableId(), n, kStyleFound);
-    if (id.isNull()) id = make_record<AcDbTextStyleTableRecord>(db->textStyleTableId(), n);
-    if (id.isNull() && n != L"Standard") id = refused_name(db, line, L"text style", n, L"Standard", style_for_read);
-    return id;
+    const std::wstring& n = name.empty() ? kStandardStyle : name;
+    AcDbObjectId id = find_for_read(db, &DatabaseImpl::styleTable, n, kStyleFound);
+    return id.isNull() ? style_made(db, n, line) : id;
 }
 
 AcDbObjectId block_for_read(AcDbDatabase* db, const std::wstring& name, AcDbObjectId ref) {
     if (!db) return {};
     using namespace std::string_view_literals;
-    static const std::wstring kModel = ACDB_MODEL_SPACE, kPaper = ACDB_PAPER_SPACE;
     // Nearly every name is a block's own: the length turns it away before the letters are folded.
     const bool spaceName = name.size() == 12 && name[0] == L'$';
     const std::wstring& n = !spaceName                               ? name
-                            : same_name(name, L"$MODEL_SPACE"sv) ? kModel
-                            : same_name(name, L"$PAPER_SPACE"sv) ? kPaper
+                            : same_name(name, L"$MODEL_SPACE"sv) ? kModelSpace
+                            : same_name(name, L"$PAPER_SPACE"sv) ? kPaperSpace
                                                                  : name;
-    AcDbObjectId id = find_for_read(db, db->blockTableId(), n, kBlockFound);
+    AcDbObjectId id = find_for_read(db, &DatabaseImpl::blockTable, n, kBlockFound);
     if (id.isNull() && impl_of(db)->reading) impl_of(db)->blockFixups.push_back({ref, n});
     return id;
 }
@@ -1232,23 +1261,18 @@ private:
                 if (model) { RestoreGuard g(str); str->setName(ACDB_MODEL_SPACE); }
                 if (paper) { RestoreGuard g(str); str->setName(ACDB_PAPER_SPACE); }
             }
-            AcDbObjectId dup;
-            {
-                ReadGuard g(table);
-                table->getAt(str->name(), dup);
-            }
-            if (!dup.isNull()) {
-                // The same name twice: the later record gets a name of its own, so nothing is lost.
-                const std::wstring recName = renamedFrom.empty() ? std::wstring(str->name()) : renamedFrom;
-                for (int n = 1;; ++n) {
-                    std::wstring other = recName + L"$" + std::to_wstring(n);
-                    AcDbObjectId taken;
-                    ReadGuard gt(table);
-                    if (table->getAt(other.c_str(), taken, true) == Acad::eOk) continue;
-                    RestoreGuard gs(str);
-                    str->setName(other.c_str());
-                    break;
-                }
+            // Nearly every record's name is new: it goes into the table as it is looked up.
+            if (ObjectAccess::appendUnlessNamed(table, str).isNull()) continue;
+            // The same name twice: the later record gets a name of its own, so nothing is lost.
+            const std::wstring recName = renamedFrom.empty() ? std::wstring(str->name()) : renamedFrom;
+            for (int n = 1;; ++n) {
+                std::wstring other = recName + L"$" + std::to_wstring(n);
+                AcDbObjectId taken;
+                ReadGuard gt(table);
+                if (table->getAt(other.c_str(), taken, true) == Acad::eOk) continue;
+                RestoreGuard gs(str);
+                str->setName(other.c_str());
+                break;
             }
             ObjectAccess::owner(str) = table->objectId();
             RestoreGuard g(table);

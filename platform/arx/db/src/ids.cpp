@@ -174,14 +174,41 @@ inline std::uint64_t folded_code(wchar_t c) {
 }
 }  // namespace
 
-std::uint64_t folded_hash(std::wstring_view s) {
-    // FNV-1a over the folded characters, then mixed so that names differing in their last
-    // characters only (PIECE-1, PIECE-2) spread over the low bits a table takes its slot from.
-    std::uint64_t h = 14695981039346656037ull;
-    for (wchar_t c : s) {
-        h ^= folded_code(c);
-        h *= 1099511628211ull;
+static_assert(sizeof(wchar_t) == 4, "two characters of a name are read as one word");
+
+namespace {
+inline std::uint64_t word_at(const wchar_t* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Two characters folded in one word, as folded_code folds each. Two ASCII characters (nearly every
+// pair of a name) fold in the word itself: a small letter is one that adding 0x1F takes to 0x80 or
+// beyond and adding 5 does not (no character below 0x80 carries out of its half).
+inline std::uint64_t two_folded(const wchar_t* p) {
+    const std::uint64_t w = word_at(p);
+    if ((w & 0xFFFFFF80FFFFFF80ull) == 0) {
+        const std::uint64_t small = (w + 0x0000001F0000001Full) & ~(w + 0x0000000500000005ull) & 0x0000008000000080ull;
+        return w - (small >> 2);
     }
+    return folded_code(p[0]) | folded_code(p[1]) << 32;
+}
+}  // namespace
+
+std::uint64_t folded_hash(std::wstring_view s) {
+    // The folded characters two at a time, each word multiplied in and its high half folded down,
+    // then mixed so that names differing in their last characters only (PIECE-1, PIECE-2) spread
+    // over the low bits a table takes its slot from.
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = 14695981039346656037ull;
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        h = (h ^ two_folded(s.data() + i)) * kOdd;
+        h ^= h >> 32;
+    }
+    if (i < n) h = (h ^ folded_code(s[i])) * kOdd;
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
@@ -189,11 +216,15 @@ std::uint64_t folded_hash(std::wstring_view s) {
 }
 
 bool same_name(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    // Names are mostly asked for as they are spelled: equal characters need no folding.
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && folded_code(a[i]) != folded_code(b[i])) return false;
-    return true;
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    // Names are mostly asked for as they are spelled: equal characters, two at a time, need no folding.
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2)
+        if (word_at(a.data() + i) != word_at(b.data() + i) &&
+            (folded_code(a[i]) != folded_code(b[i]) || folded_code(a[i + 1]) != folded_code(b[i + 1])))
+            return false;
+    return i == n || a[i] == b[i] || folded_code(a[i]) == folded_code(b[i]);
 }
 
 void set_last_error(std::wstring text) { last_error_text() = std::move(text); }

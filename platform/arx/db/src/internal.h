@@ -22,6 +22,7 @@ class AcDbText;
 class AcDbBlockTableRecord;
 class AcDbKeptEntity;
 class AcDbSymbolTable;
+class AcDbSymbolTableRecord;
 class AcDbBlockReference;
 namespace vorn::ge {
 class PlanarCurve;
@@ -429,8 +430,13 @@ public:
     static bool setCurve(AcDbCurve* c, const vorn::ge::PlanarCurve& g);
     static void placePending(AcDbEntity* e) { e->placePending(); }
     static const AcDbObjectIdArray& tableRecords(const AcDbSymbolTable* t);
+    // The record getAt finds for the name (not an erased one), asked without opening the table.
+    static AcDbObjectId recordNamed(const AcDbSymbolTable* t, const ACHAR* name);
     // The reader's way into a table: the record goes last, as add would put it.
     static void appendTableRecord(AcDbSymbolTable* t, AcDbObjectId id);
+    // The same for a record just read, unless a record of the table that is not erased has its name
+    // (that one's id, and nothing changes); its owner becomes the table.
+    static AcDbObjectId appendUnlessNamed(AcDbSymbolTable* t, AcDbSymbolTableRecord* rec);
     // While a file is read: an attribute or vertex of the sequence owner, and its end.
     static void appendOwned(AcDbEntity* owner, AcDbObjectId id);
     static void setSeqend(AcDbEntity* owner, AcDbObjectId id);

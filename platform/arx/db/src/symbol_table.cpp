@@ -209,10 +209,14 @@ struct AcDbSymbolTable::NameIndex {
     };
     int count = 0;
     AcDbObjectId last;  // the record at count - 1 when the index was brought up to date
+    // Whether an entry was ever linked under the hash of the empty name: a record that had no name
+    // before (one just read) is in no chain while none was.
+    bool emptyLinked = false;
     // Where the last look-up ended. References name their blocks mostly in the order the blocks were
-    // made, or the same one again, so the entries there and after it are tried before the slots: the
-    // slots are a hash's random place in memory, a cache miss for every look-up of a large table, while
-    // the entries are read in their order. Relaxed: concurrent readers only ever make it a worse guess.
+    // made, or the same one again, so the entries after it and there are tried by their records'
+    // names before the name is hashed and the slots are read: the slots are a hash's random place in
+    // memory, a cache miss for every look-up of a large table, while the entries are read in their
+    // order. Relaxed: concurrent readers only ever make it a worse guess.
     std::atomic<int> lastFound{-1};
     std::vector<Entry> entries;
     std::vector<Chain> chains;  // a power of two long, at most half taken
@@ -229,6 +233,11 @@ struct AcDbSymbolTable::NameIndex {
 
     Chain& chainFor(std::uint64_t h) {
         if (Chain* c = find(h)) return *c;
+        return newChain(h);
+    }
+
+    // The slot of a hash that has none.
+    Chain& newChain(std::uint64_t h) {
         if ((taken + 1) * 2 > chains.size()) grow();
         const std::size_t mask = chains.size() - 1;
         std::size_t i = h & mask;
@@ -259,19 +268,21 @@ struct AcDbSymbolTable::NameIndex {
         if (i >= 0) entries[i].first = true;
     }
 
-    // The first entry of the chain of hash h: a guess at one of the entries the last look-up ended at
-    // or after, else the slot.
+    static std::uint64_t emptyNameHash() {
+        static const std::uint64_t h = vorn::db::folded_hash({});
+        return h;
+    }
+
+    // The first entry of the chain of hash h.
     int firstOf(std::uint64_t h) {
-        const int last = lastFound.load(std::memory_order_relaxed);
-        for (int at = std::max(last, 0); at <= last + 1 && at < count; ++at)
-            if (entries[at].hash == h && entries[at].first) return at;
         const Chain* c = find(h);
         return c ? c->first : -1;
     }
 
     // The entry at place i goes into the chain of its hash, after the records before it.
-    void link(int i) {
-        Chain& c = chainFor(entries[i].hash);
+    void link(int i) { linkInto(chainFor(entries[i].hash), i); }
+    void linkInto(Chain& c, int i) {
+        if (entries[i].hash == emptyNameHash()) emptyLinked = true;
         if (c.first < 0 || c.first > i) {
             entries[i].next = c.first;
             setFirst(c, i);
@@ -293,6 +304,13 @@ void AcDbSymbolTable::rebuildNameIndex() const {
 }
 
 void AcDbSymbolTable::updateNameIndex() const {
+    // Asked before every look-up: the index nearly always covers every record already.
+    const int n = m_records.length();
+    if (m_nameIndex && m_nameIndex->count == n && (n == 0 || m_records[n - 1] == m_nameIndex->last)) return;
+    extendNameIndex();
+}
+
+void AcDbSymbolTable::extendNameIndex() const {
     // Records only ever go last (add, the reader); anything else replaces the index.
     int n = m_records.length();
     if (!m_nameIndex || m_nameIndex->count > n ||
@@ -315,6 +333,7 @@ void AcDbSymbolTable::updateNameIndex() const {
 void AcDbSymbolTable::recordRenamed(const AcDbSymbolTableRecord* rec, const std::wstring& oldName) const {
     if (!m_nameIndex) return;
     NameIndex& index = *m_nameIndex;
+    if (oldName.empty() && !index.emptyLinked) return;
     NameIndex::Chain* from = index.find(vorn::db::folded_hash(oldName));
     if (!from) return;
     const AcDbObjectId id = rec->objectId();
@@ -337,43 +356,67 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
     id.setNull();
     if (!name) return Acad::eInvalidInput;
     const std::wstring_view asked(name);  // measured once, for the hash and every comparison
+    if (vorn::db::impl_of(database())) {
+        updateNameIndex();
+        return indexedAt(asked, id, getErased);
+    }
     // The first record of that name that is not erased, else (when asked) the first erased one.
     AcDbObjectId erasedMatch;
-    auto take = [&](const AcDbObjectId& rid) {
+    for (const AcDbObjectId& rid : m_records) {
         auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(rid));
-        if (!rec || !vorn::db::same_name(rec->m_name, asked)) return false;
+        if (!rec || !vorn::db::same_name(rec->m_name, asked)) continue;
         if (!rec->isErased()) {
             id = rid;
-            return true;
+            return Acad::eOk;
         }
         if (getErased && erasedMatch.isNull()) erasedMatch = rid;
-        return false;
-    };
-    bool found = false;
-    if (vorn::db::impl_of(database())) {
-        // Only the records of that name's hash, in the order of the records.
-        updateNameIndex();
-        NameIndex& index = *m_nameIndex;
-        int erasedAt = -1;
-        for (int at = index.firstOf(vorn::db::folded_hash(asked)); at >= 0; at = index.entries[at].next) {
-            const bool hadErased = !erasedMatch.isNull();
-            if ((found = take(index.entries[at].id))) {
-                index.lastFound.store(at, std::memory_order_relaxed);
-                break;
-            }
-            if (!hadErased && !erasedMatch.isNull()) erasedAt = at;
-        }
-        if (!found && erasedAt >= 0) index.lastFound.store(erasedAt, std::memory_order_relaxed);
-    } else {
-        for (const AcDbObjectId& rid : m_records)
-            if ((found = take(rid))) break;
     }
-    if (found) return Acad::eOk;
-    if (!erasedMatch.isNull()) {
-        id = erasedMatch;
+    if (erasedMatch.isNull()) return Acad::eKeyNotFound;
+    id = erasedMatch;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::indexedAt(std::wstring_view asked, AcDbObjectId& id, bool getErased) const {
+    // References name their blocks mostly in the order of the blocks, or the same one again: the
+    // entries after and at the last one found are tried by their names before the name is hashed.
+    // An entry that heads its chain and holds a record of the name is the first record of the name.
+    NameIndex& index = *m_nameIndex;
+    const int last = index.lastFound.load(std::memory_order_relaxed);
+    for (int at : {last + 1, last}) {
+        if (at < 0 || at >= index.count || !index.entries[at].first) continue;
+        auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(index.entries[at].id));
+        if (!rec || !vorn::db::same_name(rec->m_name, asked)) continue;
+        if (vorn::db::ObjectAccess::flags(rec) & vorn::db::ObjectAccess::kErased) return chainAt(at, asked, id, getErased);
+        index.lastFound.store(at, std::memory_order_relaxed);
+        id = index.entries[at].id;
         return Acad::eOk;
     }
-    return Acad::eKeyNotFound;
+    return indexedAt(asked, vorn::db::folded_hash(asked), id, getErased);
+}
+
+Acad::ErrorStatus AcDbSymbolTable::indexedAt(std::wstring_view asked, std::uint64_t hash, AcDbObjectId& id, bool getErased) const {
+    return chainAt(m_nameIndex->firstOf(hash), asked, id, getErased);
+}
+
+Acad::ErrorStatus AcDbSymbolTable::chainAt(int first, std::wstring_view asked, AcDbObjectId& id, bool getErased) const {
+    // Only the records of that name's hash, in the order of the records: the first of that name that
+    // is not erased, else (when asked) the first erased one.
+    NameIndex& index = *m_nameIndex;
+    int erasedAt = -1;
+    for (int at = first; at >= 0; at = index.entries[at].next) {
+        auto* rec = AcDbSymbolTableRecord::cast(vorn::db::object_of(index.entries[at].id));
+        if (!rec || !vorn::db::same_name(rec->m_name, asked)) continue;
+        if (!(vorn::db::ObjectAccess::flags(rec) & vorn::db::ObjectAccess::kErased)) {
+            index.lastFound.store(at, std::memory_order_relaxed);
+            id = index.entries[at].id;
+            return Acad::eOk;
+        }
+        if (getErased && erasedAt < 0) erasedAt = at;
+    }
+    if (erasedAt < 0) return Acad::eKeyNotFound;
+    index.lastFound.store(erasedAt, std::memory_order_relaxed);
+    id = index.entries[erasedAt].id;
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode,
@@ -715,7 +758,60 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::recordFieldsIn(AcDbDxfFiler* f) {
 
 const AcDbObjectIdArray& vorn::db::ObjectAccess::tableRecords(const AcDbSymbolTable* t) { return t->m_records; }
 
+AcDbObjectId vorn::db::ObjectAccess::recordNamed(const AcDbSymbolTable* t, const ACHAR* name) {
+    AcDbObjectId id;
+    if (!name) return id;
+    if (!impl_of(t->database())) {
+        ReadGuard g(t);
+        t->getAt(name, id);
+        return id;
+    }
+    const std::wstring_view asked(name);
+    t->updateNameIndex();
+    // A file's references name their blocks mostly in the order of the blocks: the entry after the
+    // last one found is tried by its name before the name is hashed. An entry that heads its chain
+    // and holds a record of the name heads the chain of the name's hash.
+    t->indexedAt(asked, id, false);
+    return id;
+}
+
 void vorn::db::ObjectAccess::appendTableRecord(AcDbSymbolTable* t, AcDbObjectId id) {
     t->m_records.append(id);
     if (auto* impl = impl_of(t->database())) ++impl->nameGeneration;
+}
+
+AcDbObjectId vorn::db::ObjectAccess::appendUnlessNamed(AcDbSymbolTable* t, AcDbSymbolTableRecord* rec) {
+    return t->appendUnlessNamed(rec);
+}
+
+AcDbObjectId AcDbSymbolTable::appendUnlessNamed(AcDbSymbolTableRecord* rec) {
+    const std::wstring_view asked(rec->name());  // as a look-up of the record's name asks for it
+    AcDbObjectId taken;
+    vorn::db::DatabaseImpl* impl = vorn::db::impl_of(database());
+    if (!impl) {
+        vorn::db::ReadGuard g(this);
+        if (getAt(rec->name(), taken) == Acad::eOk) return taken;
+        vorn::db::ObjectAccess::owner(rec) = objectId();
+        m_records.append(rec->objectId());
+        return {};
+    }
+    updateNameIndex();
+    NameIndex& index = *m_nameIndex;
+    const std::uint64_t hash = vorn::db::folded_hash(asked);
+    // The slot of the hash is found once, for the look-up and for the new entry.
+    NameIndex::Chain* chain = index.find(hash);
+    if (chain && chainAt(chain->first, asked, taken, false) == Acad::eOk) return taken;
+    const AcDbObjectId id = rec->objectId();
+    vorn::db::ObjectAccess::owner(rec) = objectId();
+    m_records.append(id);
+    ++impl->nameGeneration;
+    // Indexed at once, as the next look-up would index it: by the hash of its whole name, which the
+    // one looked up is but for a name holding a null character.
+    const bool whole = asked.size() == rec->m_name.size();
+    index.entries.push_back({id, whole ? hash : vorn::db::folded_hash(rec->m_name), -1});
+    if (!whole) index.link(index.count);
+    else index.linkInto(chain ? *chain : index.newChain(hash), index.count);
+    ++index.count;
+    index.last = id;
+    return {};
 }

@@ -115,6 +115,13 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
           {2175, L"group 340 of a LINE record names the handle FFFA2, which is not in the drawing; the group is dropped"},
           {2269, L"group 340 of a LINE record names the handle FFFA4, which is not in the drawing; the group is dropped"}},
          {"Kus: LINE@Obrubnik LWPOLYLINE@Obrubnik", "*Model_Space: INSERT@0>Kus INSERT@0>Kus INSERT@0>Kus LINE@Obrubnik LINE@Obrubnik LINE@Obrubnik"}},
+        // Tables whose names come twice, in other capitals and diacritics, and a second block table:
+        // each later record gets the first free name of its own and a "$" and number after it, and every
+        // entity names the first record of the name it spells (the first layer "Zeď", the first "A").
+        {"twice-named.dxf", {{181, L"the table BLOCK_RECORD appears twice; its records join the first"}},
+         {"*Model_Space: INSERT@0>A INSERT@0>A$1 INSERT@0>DLAŽBA$1 INSERT@0>Dlažba INSERT@0>a$2 INSERT@0>dlažba$2 "
+          "LINE@ZEĎ$1 LINE@Zeď LINE@Zeď",
+          "A: LINE@Zeď", "DLAŽBA$1: LINE@Zeď", "a$2: LINE@Zeď", "dlažba$2: LINE@Zeď"}},
         // Subclass markers with spaces, tabs or a carriage return round them name the same subclasses:
         // every entity is read (before, references and attributes were left out as damaged, and lines,
         // polylines and texts kept with their layers, points or vertices lost), and the copy writes them plain.

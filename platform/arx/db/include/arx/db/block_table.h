@@ -74,6 +74,11 @@ private:
     // The handles of the BLOCK and ENDBLK records of the file.
     std::uint64_t m_beginHandle = 0;
     std::uint64_t m_endHandle = 0;
+    // Other programs write 280 and 281 (explodable, scalable) in every block's record. When they are
+    // all the record's own segment keeps of what this class does not model, they are held here
+    // rather than as kept groups, and written where those go while the segment keeps none.
+    Adesk::Int16 m_flagGroups[2] = {0, 0};
+    bool m_hasFlagGroups = false;
 };
 
 class VORN_API AcDbBlockTableRecordIterator {

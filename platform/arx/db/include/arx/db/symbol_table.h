@@ -2,11 +2,13 @@
 // compare without regard to case; the table owns its records.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <arx/db/object.h>
 
 #include <string>
+#include <string_view>
 
 class AcDbSymbolTableRecord;
 class AcDbSymbolTableIterator;
@@ -89,9 +91,18 @@ private:
     // Makes the name index cover every record: records appended since are added to it, any other
     // change of the records makes it again.
     void updateNameIndex() const;
+    void extendNameIndex() const;
     void rebuildNameIndex() const;
     // A record of the index took another name.
     void recordRenamed(const AcDbSymbolTableRecord* rec, const std::wstring& oldName) const;
+    // The index's look-up of a name (the index is up to date), and of a name of that hash.
+    Acad::ErrorStatus indexedAt(std::wstring_view name, AcDbObjectId& recordId, bool getErasedRecord) const;
+    Acad::ErrorStatus indexedAt(std::wstring_view name, std::uint64_t hash, AcDbObjectId& recordId, bool getErasedRecord) const;
+    // The same along the chain whose first entry is at that place.
+    Acad::ErrorStatus chainAt(int first, std::wstring_view name, AcDbObjectId& recordId, bool getErasedRecord) const;
+    // A record read from a file goes last, owned by the table, unless a record that is not erased has
+    // its name: that one's id then, and nothing changes.
+    AcDbObjectId appendUnlessNamed(AcDbSymbolTableRecord* rec);
     AcDbObjectIdArray m_records;
     // The records by folded name, in record order: a drawing may hold thousands of blocks, and every
     // new one is looked up before it is added. It follows renames and appends of records, so reading
