@@ -7,6 +7,7 @@
 
 #include <arx/db/block_table.h>
 #include <arx/ge/matrix3d.h>
+#include <arx/gi/recorder.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,11 +29,15 @@ public:
     // nothing, where some of it could draw otherwise under another transform (a class that is not
     // one of those known to draw alike anywhere, a transform asked for or left unbalanced).
     bool keep(const AcDbBlockTableRecord* btr, Range& range);
-    // Widens min and max by what the range draws where the recorder's transform is m, in the order
-    // the recorder takes it; false where it draws nothing that has a box. stack is the caller's room
-    // for the transforms the range nests (threads widen from one content at once).
-    bool widen(const Range& range, const AcGeMatrix3d& m, std::vector<AcGeMatrix3d>& stack, AcGePoint3d& min,
-               AcGePoint3d& max) const;
+    // The caller's room for what widening a range nests (threads widen from one content at once):
+    // the transforms, and whether each mirrors.
+    struct Room {
+        std::vector<AcGeMatrix3d> stack;
+        std::vector<int> mirrors;
+    };
+    // Widens min and max by what the range draws where the recorder's transform is m, as drawing it
+    // into the recorder after them would; false where it draws nothing that has a box.
+    bool widen(const Range& range, const AcGeMatrix3d& m, Room& room, AcGePoint3d& min, AcGePoint3d& max) const;
 
 private:
     class Capture;
@@ -63,6 +68,21 @@ private:
         double size = 0.0, sweep = 0.0;
         std::size_t length = 0;
     };
+    // A box that holds every arc of a range (finite: it could be found), and the range's box when
+    // the first came.
+    struct ArcsBox {
+        AcGePoint3d min{vorn::gi::kNoExtent, vorn::gi::kNoExtent, vorn::gi::kNoExtent};
+        AcGePoint3d max{-vorn::gi::kNoExtent, -vorn::gi::kNoExtent, -vorn::gi::kNoExtent};
+        AcGePoint3d before, beforeMax;
+        bool any = false, finite = true;
+    };
+    // Widens arcs by a box that holds the arc a as the recorder places it under xf.
+    static void bound(const AcGeMatrix3d& xf, const Shape& a, ArcsBox& arcs);
+    // widen() in the order of the calls; with arcsBounded, each arc only grows arcs, which must then
+    // leave the range's box as it is for that box to be the one drawing gives.
+    template <bool arcsBounded>
+    bool pass(const Range& range, const AcGeMatrix3d& m, Room& room, AcGePoint3d& min, AcGePoint3d& max,
+              ArcsBox& arcs) const;
     std::vector<Call> m_calls;
     std::vector<Shape> m_shapes;
     std::vector<AcGePoint3d> m_points;

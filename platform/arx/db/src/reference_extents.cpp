@@ -80,7 +80,7 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
     b.min.set(kNoExtent, kNoExtent, kNoExtent);
     b.max.set(-kNoExtent, -kNoExtent, -kNoExtent);
     // The box of the points as the recorder moves them through no transform.
-    if (b.content.pointsOnly) b.any = m_content.widen(b.content, AcGeMatrix3d::kIdentity, m_stack, b.min, b.max);
+    if (b.content.pointsOnly) b.any = m_content.widen(b.content, AcGeMatrix3d::kIdentity, m_room, b.min, b.max);
     return b;
 }
 
@@ -187,7 +187,7 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
         // What the recorder's transform is while the reference draws.
         const AcGeMatrix3d drawn = AcGeMatrix3d::kIdentity * (plain ? m : block_transform_of(ref, b->origin));
         const DrawnContent& content = m_drawn ? m_drawn->m_content : m_content;
-        any = content.widen(b->content, drawn, m_stack, min, max);
+        any = content.widen(b->content, drawn, m_room, min, max);
     }
     switch (attributeExtents(ref, min, max)) {
     case Attributes::kLeft: return false;

@@ -76,7 +76,7 @@ private:
     const IdStub* m_lastStub = nullptr;
     std::uint32_t m_last = PointerNumbers::kNone;
     DrawnContent m_content;  // every block's, as block() keeps it
-    std::vector<AcGeMatrix3d> m_stack;  // room for the transforms a block's content nests
+    DrawnContent::Room m_room;  // for what a block's content nests
     vorn::gi::Recorder m_attributes;
 };
 
