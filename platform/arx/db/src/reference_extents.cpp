@@ -59,6 +59,49 @@ AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& s
     return m;
 }
 
+// What the recorder's transform is while a reference draws: the identity's product of the
+// reference's. Where every entry is finite, each of its entries is the reference's, but a zero is +0
+// (every sum has a term +0 × +0 or +0 × 1 besides the entry itself).
+AcGeMatrix3d recorded(AcGeMatrix3d m) {
+    for (const auto& row : m.entry)
+        for (double e : row)
+            if (!std::isfinite(e)) return AcGeMatrix3d::kIdentity * m;
+    for (auto& row : m.entry)
+        for (double& e : row) e += 0.0;
+    return m;
+}
+
+// recorded(T(position) · R(rotation about Z) · S(scale) · T(-origin)) as the products of what the
+// factories make give it, to the bit, for finite factors and products (false otherwise: it must be
+// multiplied out). Where every entry is finite, the sign of a zero changes no other entry of a
+// product (a zero term leaves a sum with another term as it is, and a product by a zero is a zero),
+// and recorded() makes every zero +0: each entry is then the factories' sums of products with their
+// zero terms left out. R has cos, -sin, sin, cos and (1 - cos) + cos on and beside its diagonal,
+// zeros elsewhere; S the scale on its diagonal; the translations add their vectors last.
+bool recorded_turned(const AcGePoint3d& position, double rotation, const AcGeScale3d& scale,
+                     const AcGePoint3d& origin, AcGeMatrix3d& out) {
+    const double c = std::cos(rotation), s = std::sin(rotation), t = 1.0 - c;
+    const double s0 = scale.sx, s1 = scale.sy, s2 = scale.sz;
+    const double u0 = -origin.x, u1 = -origin.y, u2 = -origin.z;
+    const double a00 = c * s0, a01 = -s * s1, a10 = s * s0, a11 = c * s1, a22 = (t + c) * s2;
+    out = AcGeMatrix3d();
+    out.entry[0][0] = a00 + 0.0;
+    out.entry[0][1] = a01 + 0.0;
+    out.entry[1][0] = a10 + 0.0;
+    out.entry[1][1] = a11 + 0.0;
+    out.entry[2][2] = a22 + 0.0;
+    out.entry[0][3] = ((a00 * u0 + a01 * u1) + position.x) + 0.0;
+    out.entry[1][3] = ((a10 * u0 + a11 * u1) + position.y) + 0.0;
+    out.entry[2][3] = (a22 * u2 + position.z) + 0.0;
+    // x - x is 0 for a finite x alone (NaN otherwise), and a sum of them 0 only when each is.
+    const double finite = ((((position.x - position.x) + (position.y - position.y)) + (position.z - position.z)) +
+                           (((s0 - s0) + (s1 - s1)) + (s2 - s2))) +
+                          ((((u0 - u0) + (u1 - u1)) + (u2 - u2)) + (c - c)) +
+                          (((out.entry[0][3] - out.entry[0][3]) + (out.entry[1][3] - out.entry[1][3])) +
+                           ((out.entry[2][3] - out.entry[2][3]) + (a22 - a22)));
+    return finite == 0.0;
+}
+
 }  // namespace
 
 const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
@@ -184,8 +227,12 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
             any = true;
         }
     } else {
-        // What the recorder's transform is while the reference draws.
-        const AcGeMatrix3d drawn = AcGeMatrix3d::kIdentity * (plain ? m : block_transform_of(ref, b->origin));
+        AcGeMatrix3d drawn;
+        if (plain)
+            drawn = recorded(m);
+        else if (!is_world_z(ref->normal()) ||
+                 !recorded_turned(ref->position(), ref->rotation(), ref->scaleFactors(), b->origin, drawn))
+            drawn = AcGeMatrix3d::kIdentity * block_transform_of(ref, b->origin);
         const DrawnContent& content = m_drawn ? m_drawn->m_content : m_content;
         any = content.widen(b->content, drawn, m_room, min, max);
     }
