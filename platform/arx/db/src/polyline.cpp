@@ -310,10 +310,13 @@ bool vorn::db::append_drawn_points(const AcDbPolyline* pl, std::vector<AcGePoint
     }
     if (verts.size() < 2) return true;
     const vorn::ge::PlaneFrame frame = vorn::ge::PlaneFrame::fromNormal(pl->m_normal, pl->m_elevation);
-    // Room made as the vector grows, not for this polyline alone: points of many are appended.
-    if (points.capacity() < points.size() + verts.size())
-        points.reserve(std::max(points.size() + verts.size(), 2 * points.capacity()));
-    for (const AcDbPolyline::Vertex& v : verts) points.push_back(frame.toWorld(v.pt));
+    // Room made as the vector grows, not for this polyline alone: points of many are appended. The
+    // points are written into it, not pushed one by one (each push asks for room again).
+    const std::size_t first = points.size();
+    if (points.capacity() < first + verts.size()) points.reserve(std::max(first + verts.size(), 2 * points.capacity()));
+    points.resize(first + verts.size());
+    AcGePoint3d* out = points.data() + first;
+    for (const AcDbPolyline::Vertex& v : verts) *out++ = frame.toWorld(v.pt);
     return true;
 }
 
