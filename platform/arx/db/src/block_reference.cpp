@@ -23,6 +23,7 @@ constexpr int kMaxNesting = 64;
 // after the drawing was read) draws nothing, rather than its block again and again.
 thread_local const AcDbBlockTableRecord* g_drawing[kMaxNesting];
 thread_local int g_drawDepth = 0;
+thread_local vorn::db::KeptBlocks* g_kept = nullptr;
 
 bool being_drawn(const AcDbBlockTableRecord* b) {
     for (int i = 0; i < g_drawDepth; ++i)
@@ -257,11 +258,13 @@ bool vorn::db::draw_referenced_block(const AcDbBlockReference* ref, const AcDbBl
     g_drawing[g_drawDepth++] = btr;
     vorn::db::ReadGuard g(btr);
     if (ref) wd->geometry().pushModelTransform(vorn::db::block_transform_of(ref));
-    vorn::db::draw_block_entities(btr, wd);
+    if (!ref || !g_kept || !g_kept->take(btr, wd)) vorn::db::draw_block_entities(btr, wd);
     if (ref) wd->geometry().popModelTransform();
     --g_drawDepth;
     return true;
 }
+
+void vorn::db::set_kept_blocks(KeptBlocks* kept) { g_kept = kept; }
 
 bool AcDbBlockReference::subWorldDraw(AcGiWorldDraw* wd) {
     vorn::db::draw_referenced_block(this, AcDbBlockTableRecord::cast(vorn::db::object_of(m_block)), wd);

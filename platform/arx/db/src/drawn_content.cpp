@@ -64,9 +64,9 @@ private:
 
 // The context the content is drawn into: it keeps each call, and draws a polyline of straight
 // segments from its vertices without drawing it.
-class DrawnContent::Capture : public AcGiWorldDraw {
+class DrawnContent::Capture : public AcGiWorldDraw, public KeptBlocks {
 public:
-    explicit Capture(DrawnContent& kept) : m_geometry(*this), m_kept(kept) {}
+    Capture(DrawnContent& kept, const Kept* blocks) : m_geometry(*this), m_kept(kept), m_blocks(blocks) {}
 
     AcGiRegenType regenType() const override { return kAcGiStandardDisplay; }
     AcGiSubEntityTraits& subEntityTraits() const override { return m_traits; }
@@ -76,6 +76,18 @@ public:
 
     // False where the content must be drawn for each reference.
     bool kept() const { return !m_refused && m_depth == 0; }
+
+    // A flat block kept before draws the same here: its calls are taken as they are.
+    bool take(const AcDbBlockTableRecord* btr, AcGiWorldDraw* wd) override {
+        const Range* r = wd == this && m_blocks ? m_blocks->range(btr) : nullptr;
+        if (!r || !r->flat) return false;
+        Call c;
+        c.kind = Call::kBlock;
+        c.first = r->first;
+        c.count = r->last - r->first;
+        m_kept.m_calls.push_back(c);
+        return true;
+    }
 
 private:
     class Geometry : public AcGiWorldGeometry {
@@ -195,6 +207,7 @@ private:
     mutable Geometry m_geometry;
     mutable NoTraits m_traits;
     DrawnContent& m_kept;
+    const Kept* m_blocks;
     int m_depth = 0;
     bool m_refused = false;
 };
@@ -219,8 +232,13 @@ bool DrawnContent::close(const Mark& since, Range& range) {
     range.first = static_cast<std::uint32_t>(since.calls);
     range.last = static_cast<std::uint32_t>(m_calls.size());
     range.pointsOnly = true;
-    for (std::size_t i = since.calls; i < m_calls.size(); ++i)
-        if (m_calls[i].kind != Call::kPoints) range.pointsOnly = false;
+    range.flat = true;
+    for (std::size_t i = since.calls; i < m_calls.size(); ++i) {
+        const Call::Kind k = m_calls[i].kind;
+        if (k != Call::kPoints) range.pointsOnly = false;
+        // A block nested is drawn inside its reference's transform, pushed first.
+        if (k == Call::kPush) range.flat = false;
+    }
     return true;
 }
 
@@ -257,13 +275,15 @@ bool DrawnContent::keepOutline(const AcDbBlockTableRecord* btr, Range& range) {
     return close(since, range);
 }
 
-bool DrawnContent::keep(const AcDbBlockTableRecord* btr, Range& range) {
+bool DrawnContent::keep(const AcDbBlockTableRecord* btr, const Kept* kept, Range& range) {
     // Most blocks are outlines, whose points are known without drawing; nothing of them nests, so no
     // block around them matters.
     if (keepOutline(btr, range)) return true;
     const Mark since = mark();
-    Capture capture(*this);
+    Capture capture(*this, kept);
+    set_kept_blocks(&capture);
     draw_referenced_block(nullptr, btr, &capture);
+    set_kept_blocks(nullptr);
     if (!capture.kept()) {
         drop(since);
         return false;
@@ -316,8 +336,18 @@ bool DrawnContent::pass(const Range& range, const AcGeMatrix3d& m, Room& room, A
     // every arc): 0 not yet known.
     int mirrors = 0;
     bool any = false;
-    for (std::uint32_t i = range.first; i < range.last; ++i) {
-        const Call& c = m_calls[i];
+    std::uint32_t i = range.first, last = range.last;
+    // Where the calls go on after those of a flat block taken in (shapes alone); 0: none.
+    std::uint32_t after = 0, afterLast = 0;
+    for (;;) {
+        if (i == last) {
+            if (afterLast == 0) break;
+            i = after;
+            last = afterLast;
+            afterLast = 0;
+            continue;
+        }
+        const Call& c = m_calls[i++];
         switch (c.kind) {
         case Call::kPoints: {
             const AcGePoint3d* p = m_points.data() + c.first;
@@ -372,6 +402,13 @@ bool DrawnContent::pass(const Range& range, const AcGeMatrix3d& m, Room& room, A
             xf = room.stack.empty() ? &m : &room.stack.back();
             mirrors = room.mirrors.back();
             room.mirrors.pop_back();
+            break;
+        case Call::kBlock:
+            if (c.count == 0) break;
+            after = i;
+            afterLast = last;
+            i = c.first;
+            last = c.first + c.count;
             break;
         }
     }

@@ -118,13 +118,18 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
     if (!btr) return b;
     ReadGuard g(btr);
     b.origin = btr->origin();
-    if (!m_content.keep(btr, b.content)) return b;
+    if (!m_content.keep(btr, this, b.content)) return b;
     b.carried = true;
     b.min.set(kNoExtent, kNoExtent, kNoExtent);
     b.max.set(-kNoExtent, -kNoExtent, -kNoExtent);
     // The box of the points as the recorder moves them through no transform.
     if (b.content.pointsOnly) b.any = m_content.widen(b.content, AcGeMatrix3d::kIdentity, m_room, b.min, b.max);
     return b;
+}
+
+const DrawnContent::Range* ReferenceExtents::range(const AcDbBlockTableRecord* btr) const {
+    const std::uint32_t n = m_numbers.find(ObjectAccess::stub(btr));
+    return n != PointerNumbers::kNone && m_blocks[n].carried ? &m_blocks[n].content : nullptr;
 }
 
 const ReferenceExtents::Block* ReferenceExtents::drawnBlock(const AcDbObjectId& id) {

@@ -27,6 +27,19 @@ bool draw_referenced_block(const AcDbBlockReference* ref, const AcDbBlockTableRe
 // Whether a reference draws this entity of its block (draw_block_entities draws those alone).
 bool drawn_in_reference(const AcDbEntity* e);
 
+// What keeps the content of blocks as they are drawn may take a block's content kept before where a
+// reference nested in the block being kept draws it, in place of drawing its entities again.
+class KeptBlocks {
+public:
+    // Whether wd took btr's content, drawn where wd's transform is now.
+    virtual bool take(const AcDbBlockTableRecord* btr, AcGiWorldDraw* wd) = 0;
+
+protected:
+    ~KeptBlocks() = default;
+};
+// The one this thread's references ask while it keeps a block (null: none).
+void set_kept_blocks(KeptBlocks* kept);
+
 // Appends the points a line, or a polyline of straight segments without width, draws, in the order it
 // draws them and before the recorder moves them through its transform. The entity must be readable.
 // False for a polyline that must be drawn (bands or arcs); it has then appended nothing.
@@ -35,7 +48,7 @@ bool append_drawn_points(const AcDbPolyline* pl, std::vector<AcGePoint3d>& point
 
 // Remembers each block's content for as long as it lives: blocks must not change meanwhile (one
 // save). The reference must be readable.
-class ReferenceExtents {
+class ReferenceExtents : private DrawnContent::Kept {
 public:
     ReferenceExtents() = default;
     // For a thread working beside others: it takes the blocks `drawn` has drawn, draws nothing itself,
@@ -61,6 +74,7 @@ private:
         AcGePoint3d origin, min, max;
     };
     const Block& block(const AcDbObjectId& id);
+    const DrawnContent::Range* range(const AcDbBlockTableRecord* btr) const override;
     // The block kept before, by this or by the drawing one; null for none.
     const Block* drawnBlock(const AcDbObjectId& id);
     // The reference's attributes as its drawing adds them; what a thread beside others cannot do
