@@ -61,23 +61,26 @@ AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& s
 
 // What the recorder's transform is while a reference draws: the identity's product of the
 // reference's. Where every entry is finite, each of its entries is the reference's, but a zero is +0
-// (every sum has a term +0 × +0 or +0 × 1 besides the entry itself).
-AcGeMatrix3d recorded(AcGeMatrix3d m) {
-    for (const auto& row : m.entry)
-        for (double e : row)
-            if (!std::isfinite(e)) return AcGeMatrix3d::kIdentity * m;
-    for (auto& row : m.entry)
-        for (double& e : row) e += 0.0;
+// (every sum has a term +0 × +0 or +0 × 1 besides the entry itself). A plain shift_scale_shift()
+// has no zero other than +0 but in its last column, and no entry that could be other than finite
+// but there.
+AcGeMatrix3d recorded_shift(AcGeMatrix3d m) {
+    for (unsigned r = 0; r < 3; ++r) {
+        const double e = m.entry[r][3];
+        if (e - e != 0.0) return AcGeMatrix3d::kIdentity * m;
+        m.entry[r][3] = e + 0.0;
+    }
     return m;
 }
 
-// recorded(T(position) · R(rotation about Z) · S(scale) · T(-origin)) as the products of what the
-// factories make give it, to the bit, for finite factors and products (false otherwise: it must be
-// multiplied out). Where every entry is finite, the sign of a zero changes no other entry of a
-// product (a zero term leaves a sum with another term as it is, and a product by a zero is a zero),
-// and recorded() makes every zero +0: each entry is then the factories' sums of products with their
-// zero terms left out. R has cos, -sin, sin, cos and (1 - cos) + cos on and beside its diagonal,
-// zeros elsewhere; S the scale on its diagonal; the translations add their vectors last.
+// The identity's product of T(position) · R(rotation about Z) · S(scale) · T(-origin) as the products
+// of what the factories make give it, to the bit, for finite factors and products (false otherwise:
+// it must be multiplied out). Where every entry is finite, the sign of a zero changes no other entry
+// of a product (a zero term leaves a sum with another term as it is, and a product by a zero is a
+// zero), and the identity's product makes every zero +0: each entry is then the factories' sums of
+// products with their zero terms left out. R has cos, -sin, sin, cos and (1 - cos) + cos on and
+// beside its diagonal, zeros elsewhere; S the scale on its diagonal; the translations add their
+// vectors last.
 bool recorded_turned(const AcGePoint3d& position, double rotation, const AcGeScale3d& scale,
                      const AcGePoint3d& origin, AcGeMatrix3d& out) {
     const double c = std::cos(rotation), s = std::sin(rotation), t = 1.0 - c;
@@ -215,14 +218,18 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
     if (ref->isA() != AcDbBlockReference::desc() || ref->visibility() == AcDb::kInvisible) return false;
     const Block* b = drawnBlock(ref->blockTableRecord());
     if (!b || !b->carried) return false;
-    const bool turned = ref->rotation() != 0.0 || !is_world_z(ref->normal());
+    const double rotation = ref->rotation();
+    const bool alongZ = is_world_z(ref->normal());
+    const bool turned = rotation != 0.0 || !alongZ;
+    const AcGePoint3d position = ref->position();
+    const AcGeScale3d scale = ref->scaleFactors();
     AcGePoint3d min(kNoExtent, kNoExtent, kNoExtent), max(-kNoExtent, -kNoExtent, -kNoExtent);
     bool any = false;
     AcGeMatrix3d m;
     bool plain = false;
     // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
     // and leaving its products out changes no bit where the factors are plain.
-    if (!turned) m = shift_scale_shift(ref->position(), ref->scaleFactors(), b->origin, plain);
+    if (!turned) m = shift_scale_shift(position, scale, b->origin, plain);
     // A plain shift and scale keeps the axes: its entries off the diagonal are zeros.
     if (plain && b->content.pointsOnly) {
         // Each moved coordinate follows one coordinate of the box: two corners give them all.
@@ -234,9 +241,8 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
     } else {
         AcGeMatrix3d drawn;
         if (plain)
-            drawn = recorded(m);
-        else if (!is_world_z(ref->normal()) ||
-                 !recorded_turned(ref->position(), ref->rotation(), ref->scaleFactors(), b->origin, drawn))
+            drawn = recorded_shift(m);
+        else if (!alongZ || !recorded_turned(position, rotation, scale, b->origin, drawn))
             drawn = AcGeMatrix3d::kIdentity * block_transform_of(ref, b->origin);
         const DrawnContent& content = m_drawn ? m_drawn->m_content : m_content;
         any = content.widen(b->content, drawn, m_room, min, max);
