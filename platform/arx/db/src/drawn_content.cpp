@@ -301,7 +301,14 @@ bool DrawnContent::keep(const AcDbBlockTableRecord* btr, const Kept* kept, Range
 // leave no box (the arcs are then drawn).
 void DrawnContent::bound(const AcGeMatrix3d& xf, const Shape& a, ArcsBox& arcs) {
     const AcGePoint3d c = xf * a.at;
-    const AcGeVector3d u = xf * a.direction, n = xf * a.normal;
+    // u and n by the sums of AcGeMatrix3d's product of a vector, without a call for each.
+    const auto& e = xf.entry;
+    const AcGeVector3d& d = a.direction;
+    const AcGeVector3d& z = a.normal;
+    const AcGeVector3d u(e[0][0] * d.x + e[0][1] * d.y + e[0][2] * d.z, e[1][0] * d.x + e[1][1] * d.y + e[1][2] * d.z,
+                         e[2][0] * d.x + e[2][1] * d.y + e[2][2] * d.z);
+    const AcGeVector3d n(e[0][0] * z.x + e[0][1] * z.y + e[0][2] * z.z, e[1][0] * z.x + e[1][1] * z.y + e[1][2] * z.z,
+                         e[2][0] * z.x + e[2][1] * z.y + e[2][2] * z.z);
     const double r = std::fabs(a.size), nl = n.length();
     for (unsigned k = 0; k < 3; ++k) {
         const double uk = std::fabs(u[k]), nk = std::fabs(n[k]);
