@@ -7,6 +7,7 @@
 #include <arx/db/block_table.h>
 #include <arx/db/open.h>
 #include <arx/db/polyline2d.h>
+#include <arx/ge/scale3d.h>
 
 // A segment named by a literal view: its length is known where it is named, not counted for each record.
 using std::string_view_literals::operator""sv;
@@ -106,6 +107,14 @@ AcGeMatrix3d AcDbBlockReference::transformOf() const { return transformOf(block_
 
 AcGeMatrix3d AcDbBlockReference::transformOf(const AcGePoint3d& blockOrigin) const {
     const vorn::db::ReferenceRarelySet& r = rarely();
+    if (m_rotation == 0.0 && vorn::db::is_world_z(r.normal)) {
+        // A turn of 0 about Z is the identity to the bit, and the translation's product with it the
+        // translation by the position plus +0 (the last column's sums are zeros, one +0, and p_r).
+        bool plain = false;
+        const AcGePoint3d at(m_pos.x + 0.0, m_pos.y + 0.0, m_pos.z + 0.0);
+        const AcGeMatrix3d m = vorn::db::shift_scale_shift(at, r.scale, blockOrigin, plain);
+        if (plain) return m;
+    }
     AcGeMatrix3d m = AcGeMatrix3d::translation(m_pos.asVector());
     if (!vorn::db::is_world_z(r.normal)) m = m * AcGeMatrix3d::planeToWorld(r.normal);
     m = m * AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis);

@@ -12,6 +12,7 @@
 #include <arx/db/extents.h>
 #include <arx/db/line.h>
 #include <arx/db/polyline.h>
+#include <arx/ge/scale3d.h>
 #include <arx/gi/recorder.h>
 
 #include <vector>
@@ -24,6 +25,42 @@ void draw_block_entities(const AcDbBlockTableRecord* btr, AcGiWorldDraw* wd);
 // popped again (ref null: no transform, for one who moves what is drawn itself); nothing and false for
 // a block missing, nested too deep or drawn around it already.
 bool draw_referenced_block(const AcDbBlockReference* ref, const AcDbBlockTableRecord* btr, AcGiWorldDraw* wd);
+// T(position) · S(scale) · T(-origin), as AcGeMatrix3d's products of what its factories make give it,
+// to the bit, for finite factors and scales other than 0 (anything else is multiplied out). Each
+// entry of a product is a sum, in order, of four products of which most have a factor 1 (the other
+// factor itself) or +0 (a zero of the other's sign, for a finite other):
+// - T(p) · S(s): the diagonal s (a nonzero s plus zeros), off it +0 (every such sum has a term
+//   1 × +0 = +0, and a sum of zeros with a +0 among them is +0); the last column a_r = z + p_r, where
+//   z = (t0 + t1) + t2 sums the scaling's own translations t_i = 0 · (1 - s_i) (the 1 × t_r and the
+//   +0 × t_k are each t_k); the last row (+0, +0, +0, 1).
+// - that · T(u), u = -origin: again the diagonal s and +0 off it; the last column
+//   ((x0 + x1) + x2) + a_r, where x_r = s_r · u_r and x_k = +0 · u_k beside it; the last row as before.
+// plain: the factors were such; otherwise the matrix is the products of the factories' matrices.
+// Inline: the fit asks it for every reference.
+inline AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& scale, const AcGePoint3d& origin,
+                                      bool& plain) {
+    const double p0 = position.x, p1 = position.y, p2 = position.z;
+    const double s0 = scale.sx, s1 = scale.sy, s2 = scale.sz;
+    const double u0 = -origin.x, u1 = -origin.y, u2 = -origin.z;
+    // x - x is 0 for a finite x alone (NaN otherwise), and a sum of them 0 only when each is.
+    const double finite = (((p0 - p0) + (p1 - p1)) + ((p2 - p2) + (s0 - s0))) +
+                          (((s1 - s1) + (s2 - s2)) + ((u0 - u0) + ((u1 - u1) + (u2 - u2))));
+    plain = finite == 0.0 && s0 != 0.0 && s1 != 0.0 && s2 != 0.0;
+    if (!plain)
+        return AcGeMatrix3d::translation(position.asVector()) * AcGeMatrix3d::scaling(scale) *
+               AcGeMatrix3d::translation(-origin.asVector());
+    const double z = (0.0 * (1.0 - s0) + 0.0 * (1.0 - s1)) + 0.0 * (1.0 - s2);
+    const double z0 = 0.0 * u0, z1 = 0.0 * u1, z2 = 0.0 * u2;
+    AcGeMatrix3d m;
+    m.entry[0][0] = s0;
+    m.entry[1][1] = s1;
+    m.entry[2][2] = s2;
+    m.entry[0][3] = ((s0 * u0 + z1) + z2) + (z + p0);
+    m.entry[1][3] = ((z0 + s1 * u1) + z2) + (z + p1);
+    m.entry[2][3] = ((z0 + z1) + s2 * u2) + (z + p2);
+    return m;
+}
+
 // Whether a reference draws this entity of its block (draw_block_entities draws those alone).
 bool drawn_in_reference(const AcDbEntity* e);
 
