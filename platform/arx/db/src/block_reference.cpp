@@ -408,6 +408,13 @@ const vorn::db::OneOrMore<AcDbObjectId>& vorn::db::ObjectAccess::attributes(cons
     return r->m_attributes;
 }
 
+const vorn::db::ReferenceRarelySet& vorn::db::ObjectAccess::placement(const AcDbBlockReference* r,
+                                                                     AcGePoint3d& position, double& rotation) {
+    position = r->m_pos;
+    rotation = r->m_rotation;
+    return r->rarely();
+}
+
 void AcDbBlockReference::ownedIds(AcDbObjectIdArray& ids) const {
     for (const AcDbObjectId& id : m_attributes) ids.append(id);
     if (!m_seqend.id().isNull()) ids.append(m_seqend.id());

@@ -182,11 +182,13 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
     if (ref->isA() != AcDbBlockReference::desc() || ref->visibility() == AcDb::kInvisible) return false;
     const Block* b = drawnBlock(ref->blockTableRecord());
     if (!b || !b->carried) return false;
-    const double rotation = ref->rotation();
-    const bool alongZ = is_world_z(ref->normal());
+    // Read enabled, as blockTableRecord() asked above.
+    AcGePoint3d position;
+    double rotation = 0.0;
+    const ReferenceRarelySet& rarely = ObjectAccess::placement(ref, position, rotation);
+    const AcGeScale3d& scale = rarely.scale;
+    const bool alongZ = is_world_z(rarely.normal);
     const bool turned = rotation != 0.0 || !alongZ;
-    const AcGePoint3d position = ref->position();
-    const AcGeScale3d scale = ref->scaleFactors();
     AcGePoint3d min(kNoExtent, kNoExtent, kNoExtent), max(-kNoExtent, -kNoExtent, -kNoExtent);
     bool any = false;
     AcGeMatrix3d m;
