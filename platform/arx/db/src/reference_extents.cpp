@@ -229,6 +229,12 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
 
 bool drawn_extents(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& max) {
     ReferenceExtents references;
+    // A drawing of thousands of blocks would grow the blocks' table a dozen times.
+    if (AcDbDatabase* db = ids.isEmpty() ? nullptr : ids[0].database())
+        if (auto* table = AcDbBlockTable::cast(object_of(db->blockTableId()))) {
+            ReadGuard g(table);
+            references.reserve(static_cast<std::size_t>(table->recordIds().length()));
+        }
     // What is drawn (turned references, other entities) is wanted only for its box: a list of every
     // primitive with its traits costs more than the drawing itself.
     vorn::gi::Recorder drawn;

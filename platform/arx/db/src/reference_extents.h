@@ -99,6 +99,11 @@ public:
     bool carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es);
     // Keeps the content of every block but the layouts', for threads that take it from here.
     void drawBlocks(const AcDbBlockTable* table);
+    // Room for the blocks of a table of n, kept without growing again.
+    void reserve(std::size_t n) {
+        m_numbers.reserve(n);
+        m_blocks.reserve(n);
+    }
 
 private:
     struct Block {
