@@ -178,6 +178,19 @@ Acad::ErrorStatus ReferenceExtents::of(const AcDbBlockReference* ref, AcDbExtent
 }
 
 bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es) {
+    AcGePoint3d min(kNoExtent, kNoExtent, kNoExtent), max(-kNoExtent, -kNoExtent, -kNoExtent);
+    bool any = false;
+    if (!widen(ref, min, max, any)) return false;
+    if (!any) {
+        es = Acad::eInvalidExtents;
+        return true;
+    }
+    extents.set(min, max);
+    es = Acad::eOk;
+    return true;
+}
+
+bool ReferenceExtents::widen(const AcDbBlockReference* ref, AcGePoint3d& min, AcGePoint3d& max, bool& any) {
     // A module's subclass of a reference may draw otherwise.
     if (ref->isA() != AcDbBlockReference::desc() || ref->visibility() == AcDb::kInvisible) return false;
     const Block* b = drawnBlock(ref->blockTableRecord());
@@ -189,8 +202,7 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
     const AcGeScale3d& scale = rarely.scale;
     const bool alongZ = is_world_z(rarely.normal);
     const bool turned = rotation != 0.0 || !alongZ;
-    AcGePoint3d min(kNoExtent, kNoExtent, kNoExtent), max(-kNoExtent, -kNoExtent, -kNoExtent);
-    bool any = false;
+    any = false;
     AcGeMatrix3d m;
     bool plain = false;
     // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
@@ -218,12 +230,6 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
     case Attributes::kSome: any = true; break;
     case Attributes::kNone: break;
     }
-    if (!any) {
-        es = Acad::eInvalidExtents;
-        return true;
-    }
-    extents.set(min, max);
-    es = Acad::eOk;
     return true;
 }
 
@@ -245,16 +251,18 @@ bool drawn_extents(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& 
     for (const AcDbObjectId& id : ids) {
         AcDbEntity* e = nullptr;
         if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
-        AcDbExtents box;
-        Acad::ErrorStatus es = Acad::eOk;
+        // A reference's box is the first of its points to reach each side: widened by each in turn,
+        // the drawing's box is what widening it by each reference's box gives.
+        // One whose attributes must be drawn after all has widened them by its content: it is drawn
+        // from the box before it.
         auto* ref = AcDbBlockReference::cast(e);
-        if (ref && references.carried(ref, box, es)) {
-            if (es == Acad::eOk) {
-                widen_extents(box.minPoint(), lo, hi);
-                widen_extents(box.maxPoint(), lo, hi);
-                any = true;
-            }
+        const AcGePoint3d lo0 = lo, hi0 = hi;
+        bool boxed = false;
+        if (ref && references.widen(ref, lo, hi, boxed)) {
+            if (boxed) any = true;
         } else {
+            lo = lo0;
+            hi = hi0;
             e->worldDraw(&drawn);
         }
         e->close();

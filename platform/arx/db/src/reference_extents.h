@@ -97,6 +97,9 @@ public:
     // The same where they come from the block's drawn content without drawing the reference (es is
     // then what of() gives); false where it must be drawn.
     bool carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es);
+    // carried() widening min and max by the box in place (any: there is one); false where the
+    // reference must be drawn, min and max then perhaps widened by part of it.
+    bool widen(const AcDbBlockReference* ref, AcGePoint3d& min, AcGePoint3d& max, bool& any);
     // Keeps the content of every block but the layouts', for threads that take it from here.
     void drawBlocks(const AcDbBlockTable* table);
     // Room for the blocks of a table of n, kept without growing again.
