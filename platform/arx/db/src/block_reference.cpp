@@ -7,6 +7,7 @@
 #include <arx/db/block_table.h>
 #include <arx/db/open.h>
 #include <arx/db/polyline2d.h>
+#include <arx/ge/scale3d.h>
 
 // A segment named by a literal view: its length is known where it is named, not counted for each record.
 using std::string_view_literals::operator""sv;
@@ -23,6 +24,7 @@ constexpr int kMaxNesting = 64;
 // after the drawing was read) draws nothing, rather than its block again and again.
 thread_local const AcDbBlockTableRecord* g_drawing[kMaxNesting];
 thread_local int g_drawDepth = 0;
+thread_local vorn::db::KeptBlocks* g_kept = nullptr;
 
 bool being_drawn(const AcDbBlockTableRecord* b) {
     for (int i = 0; i < g_drawDepth; ++i)
@@ -105,6 +107,14 @@ AcGeMatrix3d AcDbBlockReference::transformOf() const { return transformOf(block_
 
 AcGeMatrix3d AcDbBlockReference::transformOf(const AcGePoint3d& blockOrigin) const {
     const vorn::db::ReferenceRarelySet& r = rarely();
+    if (m_rotation == 0.0 && vorn::db::is_world_z(r.normal)) {
+        // A turn of 0 about Z is the identity to the bit, and the translation's product with it the
+        // translation by the position plus +0 (the last column's sums are zeros, one +0, and p_r).
+        bool plain = false;
+        const AcGePoint3d at(m_pos.x + 0.0, m_pos.y + 0.0, m_pos.z + 0.0);
+        const AcGeMatrix3d m = vorn::db::shift_scale_shift(at, r.scale, blockOrigin, plain);
+        if (plain) return m;
+    }
     AcGeMatrix3d m = AcGeMatrix3d::translation(m_pos.asVector());
     if (!vorn::db::is_world_z(r.normal)) m = m * AcGeMatrix3d::planeToWorld(r.normal);
     m = m * AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis);
@@ -257,11 +267,13 @@ bool vorn::db::draw_referenced_block(const AcDbBlockReference* ref, const AcDbBl
     g_drawing[g_drawDepth++] = btr;
     vorn::db::ReadGuard g(btr);
     if (ref) wd->geometry().pushModelTransform(vorn::db::block_transform_of(ref));
-    vorn::db::draw_block_entities(btr, wd);
+    if (!ref || !g_kept || !g_kept->take(btr, wd)) vorn::db::draw_block_entities(btr, wd);
     if (ref) wd->geometry().popModelTransform();
     --g_drawDepth;
     return true;
 }
+
+void vorn::db::set_kept_blocks(KeptBlocks* kept) { g_kept = kept; }
 
 bool AcDbBlockReference::subWorldDraw(AcGiWorldDraw* wd) {
     vorn::db::draw_referenced_block(this, AcDbBlockTableRecord::cast(vorn::db::object_of(m_block)), wd);
@@ -394,6 +406,13 @@ Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing) {
 
 const vorn::db::OneOrMore<AcDbObjectId>& vorn::db::ObjectAccess::attributes(const AcDbBlockReference* r) {
     return r->m_attributes;
+}
+
+const vorn::db::ReferenceRarelySet& vorn::db::ObjectAccess::placement(const AcDbBlockReference* r,
+                                                                     AcGePoint3d& position, double& rotation) {
+    position = r->m_pos;
+    rotation = r->m_rotation;
+    return r->rarely();
 }
 
 void AcDbBlockReference::ownedIds(AcDbObjectIdArray& ids) const {

@@ -64,9 +64,9 @@ private:
 
 // The context the content is drawn into: it keeps each call, and draws a polyline of straight
 // segments from its vertices without drawing it.
-class DrawnContent::Capture : public AcGiWorldDraw {
+class DrawnContent::Capture : public AcGiWorldDraw, public KeptBlocks {
 public:
-    explicit Capture(DrawnContent& kept) : m_geometry(*this), m_kept(kept) {}
+    Capture(DrawnContent& kept, const Kept* blocks) : m_geometry(*this), m_kept(kept), m_blocks(blocks) {}
 
     AcGiRegenType regenType() const override { return kAcGiStandardDisplay; }
     AcGiSubEntityTraits& subEntityTraits() const override { return m_traits; }
@@ -76,6 +76,18 @@ public:
 
     // False where the content must be drawn for each reference.
     bool kept() const { return !m_refused && m_depth == 0; }
+
+    // A flat block kept before draws the same here: its calls are taken as they are.
+    bool take(const AcDbBlockTableRecord* btr, AcGiWorldDraw* wd) override {
+        const Range* r = wd == this && m_blocks ? m_blocks->range(btr) : nullptr;
+        if (!r || !r->flat) return false;
+        Call c;
+        c.kind = Call::kBlock;
+        c.first = r->first;
+        c.count = r->last - r->first;
+        m_kept.m_calls.push_back(c);
+        return true;
+    }
 
 private:
     class Geometry : public AcGiWorldGeometry {
@@ -195,6 +207,7 @@ private:
     mutable Geometry m_geometry;
     mutable NoTraits m_traits;
     DrawnContent& m_kept;
+    const Kept* m_blocks;
     int m_depth = 0;
     bool m_refused = false;
 };
@@ -219,8 +232,13 @@ bool DrawnContent::close(const Mark& since, Range& range) {
     range.first = static_cast<std::uint32_t>(since.calls);
     range.last = static_cast<std::uint32_t>(m_calls.size());
     range.pointsOnly = true;
-    for (std::size_t i = since.calls; i < m_calls.size(); ++i)
-        if (m_calls[i].kind != Call::kPoints) range.pointsOnly = false;
+    range.flat = true;
+    for (std::size_t i = since.calls; i < m_calls.size(); ++i) {
+        const Call::Kind k = m_calls[i].kind;
+        if (k != Call::kPoints) range.pointsOnly = false;
+        // A block nested is drawn inside its reference's transform, pushed first.
+        if (k == Call::kPush) range.flat = false;
+    }
     return true;
 }
 
@@ -257,13 +275,15 @@ bool DrawnContent::keepOutline(const AcDbBlockTableRecord* btr, Range& range) {
     return close(since, range);
 }
 
-bool DrawnContent::keep(const AcDbBlockTableRecord* btr, Range& range) {
+bool DrawnContent::keep(const AcDbBlockTableRecord* btr, const Kept* kept, Range& range) {
     // Most blocks are outlines, whose points are known without drawing; nothing of them nests, so no
     // block around them matters.
     if (keepOutline(btr, range)) return true;
     const Mark since = mark();
-    Capture capture(*this);
+    Capture capture(*this, kept);
+    set_kept_blocks(&capture);
     draw_referenced_block(nullptr, btr, &capture);
+    set_kept_blocks(nullptr);
     if (!capture.kept()) {
         drop(since);
         return false;
@@ -271,18 +291,70 @@ bool DrawnContent::keep(const AcDbBlockTableRecord* btr, Range& range) {
     return close(since, range);
 }
 
-bool DrawnContent::widen(const Range& range, const AcGeMatrix3d& m, std::vector<AcGeMatrix3d>& stack,
-                         AcGePoint3d& min, AcGePoint3d& max) const {
+// The recorder places the arc
+// as c + u'·(R cos t) + v'·(R sin t): c = xf·centre, R = radius·|u|, u' = u/|u| of u = xf·start, and
+// v' = n' × u' of n' = ±n/|n|, n = xf·normal (a vector not longer than the tolerance is left as it is,
+// which only shortens). In a coordinate k, |u'_k cos t + v'_k sin t| <= sqrt(u'_k² + v'_k²), where
+// |R·u'_k| is |radius·u_k| and |R·v'_k| at most |radius| (|n_i u_j| + |n_j u_i|) / |n|, up to
+// roundings the margins hold many times over; a coordinate both of which are 0 is c_k itself. Tiny
+// components, whose products could vanish where the recorder's do not, and anything not finite,
+// leave no box (the arcs are then drawn).
+void DrawnContent::bound(const AcGeMatrix3d& xf, const Shape& a, ArcsBox& arcs) {
+    const AcGePoint3d c = xf * a.at;
+    // u and n by the sums of AcGeMatrix3d's product of a vector, without a call for each.
+    const auto& e = xf.entry;
+    const AcGeVector3d& d = a.direction;
+    const AcGeVector3d& z = a.normal;
+    const AcGeVector3d u(e[0][0] * d.x + e[0][1] * d.y + e[0][2] * d.z, e[1][0] * d.x + e[1][1] * d.y + e[1][2] * d.z,
+                         e[2][0] * d.x + e[2][1] * d.y + e[2][2] * d.z);
+    const AcGeVector3d n(e[0][0] * z.x + e[0][1] * z.y + e[0][2] * z.z, e[1][0] * z.x + e[1][1] * z.y + e[1][2] * z.z,
+                         e[2][0] * z.x + e[2][1] * z.y + e[2][2] * z.z);
+    const double r = std::fabs(a.size), nl = n.length();
+    for (unsigned k = 0; k < 3; ++k) {
+        const double uk = std::fabs(u[k]), nk = std::fabs(n[k]);
+        if ((uk != 0.0 && uk < 1e-150) || (nk != 0.0 && nk < 1e-150)) arcs.finite = false;
+    }
+    const double across[3] = {std::fabs(n.y * u.z) + std::fabs(n.z * u.y), std::fabs(n.z * u.x) + std::fabs(n.x * u.z),
+                              std::fabs(n.x * u.y) + std::fabs(n.y * u.x)};
+    // A backward sweep is drawn from another start, which the bound does not follow.
+    if (!(a.sweep >= 0.0)) arcs.finite = false;
+    for (unsigned k = 0; k < 3; ++k) {
+        const double along = r * std::fabs(u[k]), off = r * across[k] / nl;
+        double reach = 1e-15 * std::fabs(c[k]);
+        if (along != 0.0 || across[k] != 0.0)
+            reach += std::sqrt(along * along + off * off) * (1.0 + 1e-9) + (along + off) * 1e-9 + 1e-300;
+        if (!std::isfinite(c[k] + reach)) arcs.finite = false;
+        arcs.min[k] = std::min(arcs.min[k], c[k] - reach);
+        arcs.max[k] = std::max(arcs.max[k], c[k] + reach);
+    }
+}
+
+// An arc leaves a box as it is when none of its points could change it: each coordinate lies
+// strictly inside the box the rest gives, or inside it where the rest had reached that side before
+// the arc (a point is taken only where it is strictly beyond; of equal ones, the first stays).
+template <bool arcsBounded>
+bool DrawnContent::pass(const Range& range, const AcGeMatrix3d& m, Room& room, AcGePoint3d& min, AcGePoint3d& max,
+                        ArcsBox& arcs) const {
     using vorn::gi::widen_extents;
-    stack.clear();
+    room.stack.clear();
+    room.mirrors.clear();
     const AcGeMatrix3d* xf = &m;
     // Whether the transform mirrors, found once for each (the recorder asks its determinant at
     // every arc): 0 not yet known.
     int mirrors = 0;
-    std::vector<int> outerMirrors;
     bool any = false;
-    for (std::uint32_t i = range.first; i < range.last; ++i) {
-        const Call& c = m_calls[i];
+    std::uint32_t i = range.first, last = range.last;
+    // Where the calls go on after those of a flat block taken in (shapes alone); 0: none.
+    std::uint32_t after = 0, afterLast = 0;
+    for (;;) {
+        if (i == last) {
+            if (afterLast == 0) break;
+            i = after;
+            last = afterLast;
+            afterLast = 0;
+            continue;
+        }
+        const Call& c = m_calls[i++];
         switch (c.kind) {
         case Call::kPoints: {
             const AcGePoint3d* p = m_points.data() + c.first;
@@ -303,10 +375,19 @@ bool DrawnContent::widen(const Range& range, const AcGeMatrix3d& m, std::vector<
             break;
         }
         case Call::kArc: {
-            if (mirrors == 0) mirrors = xf->det() < 0 ? 1 : -1;
             const Shape& a = m_shapes[c.first];
-            vorn::gi::add_arc_extents(
-                vorn::gi::place_arc(*xf, mirrors > 0, a.at, a.size, a.normal, a.direction, a.sweep), min, max);
+            if constexpr (arcsBounded) {
+                if (!arcs.any) {
+                    arcs.before = min;
+                    arcs.beforeMax = max;
+                }
+                arcs.any = true;
+                bound(*xf, a, arcs);
+            } else {
+                if (mirrors == 0) mirrors = xf->det() < 0 ? 1 : -1;
+                vorn::gi::add_arc_extents(
+                    vorn::gi::place_arc(*xf, mirrors > 0, a.at, a.size, a.normal, a.direction, a.sweep), min, max);
+            }
             any = true;
             break;
         }
@@ -318,20 +399,49 @@ bool DrawnContent::widen(const Range& range, const AcGeMatrix3d& m, std::vector<
             break;
         }
         case Call::kPush:
-            stack.push_back(*xf * m_matrices[c.first]);
-            xf = &stack.back();
-            outerMirrors.push_back(mirrors);
+            room.stack.push_back(*xf * m_matrices[c.first]);
+            xf = &room.stack.back();
+            room.mirrors.push_back(mirrors);
             mirrors = 0;
             break;
         case Call::kPop:
-            stack.pop_back();
-            xf = stack.empty() ? &m : &stack.back();
-            mirrors = outerMirrors.back();
-            outerMirrors.pop_back();
+            room.stack.pop_back();
+            xf = room.stack.empty() ? &m : &room.stack.back();
+            mirrors = room.mirrors.back();
+            room.mirrors.pop_back();
+            break;
+        case Call::kBlock:
+            if (c.count == 0) break;
+            after = i;
+            afterLast = last;
+            i = c.first;
+            last = c.first + c.count;
             break;
         }
     }
     return any;
+}
+
+bool DrawnContent::widen(const Range& range, const AcGeMatrix3d& m, Room& room, AcGePoint3d& min,
+                         AcGePoint3d& max) const {
+    if (!range.pointsOnly) {
+        // Most arcs of a piece lie inside its outline: placing each as drawn costs many times more
+        // than the outline.
+        const AcGePoint3d before = min, beforeMax = max;
+        ArcsBox arcs;
+        const bool any = pass<true>(range, m, room, min, max, arcs);
+        bool inside = arcs.finite;
+        for (unsigned k = 0; k < 3; ++k) {
+            const bool low = arcs.min[k] > min[k] || (arcs.min[k] >= min[k] && min[k] == arcs.before[k]);
+            const bool high = arcs.max[k] < max[k] || (arcs.max[k] <= max[k] && max[k] == arcs.beforeMax[k]);
+            if (!low || !high) inside = false;
+        }
+        if (!arcs.any || inside) return any;
+        min = before;
+        max = beforeMax;
+    }
+    ArcsBox unused;
+    return pass<false>(range, m, room, min, max, unused);
 }
 
 }  // namespace vorn::db

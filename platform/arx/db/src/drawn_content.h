@@ -7,6 +7,7 @@
 
 #include <arx/db/block_table.h>
 #include <arx/ge/matrix3d.h>
+#include <arx/gi/recorder.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,17 +23,33 @@ public:
         // Only points, under no transform of its own: their box moves as they do under a transform
         // that keeps the axes.
         bool pointsOnly = true;
+        // No block nested: it draws the same wherever a reference draws it, however deep.
+        bool flat = true;
+    };
+    // The blocks kept before, whose content a block nesting them takes in place of drawing it again.
+    class Kept {
+    public:
+        // The range of btr's content, kept; null for none.
+        virtual const Range* range(const AcDbBlockTableRecord* btr) const = 0;
+
+    protected:
+        ~Kept() = default;
     };
 
-    // Keeps what a reference draws of btr (readable), after what was kept before; false, keeping
-    // nothing, where some of it could draw otherwise under another transform (a class that is not
-    // one of those known to draw alike anywhere, a transform asked for or left unbalanced).
-    bool keep(const AcDbBlockTableRecord* btr, Range& range);
-    // Widens min and max by what the range draws where the recorder's transform is m, in the order
-    // the recorder takes it; false where it draws nothing that has a box. stack is the caller's room
-    // for the transforms the range nests (threads widen from one content at once).
-    bool widen(const Range& range, const AcGeMatrix3d& m, std::vector<AcGeMatrix3d>& stack, AcGePoint3d& min,
-               AcGePoint3d& max) const;
+    // Keeps what a reference draws of btr (readable), after what was kept before, taking the flat
+    // blocks of kept (which may be null) where it nests them; false, keeping nothing, where some of
+    // it could draw otherwise under another transform (a class that is not one of those known to
+    // draw alike anywhere, a transform asked for or left unbalanced).
+    bool keep(const AcDbBlockTableRecord* btr, const Kept* kept, Range& range);
+    // The caller's room for what widening a range nests (threads widen from one content at once):
+    // the transforms, and whether each mirrors.
+    struct Room {
+        std::vector<AcGeMatrix3d> stack;
+        std::vector<int> mirrors;
+    };
+    // Widens min and max by what the range draws where the recorder's transform is m, as drawing it
+    // into the recorder after them would; false where it draws nothing that has a box.
+    bool widen(const Range& range, const AcGeMatrix3d& m, Room& room, AcGePoint3d& min, AcGePoint3d& max) const;
 
 private:
     class Capture;
@@ -49,10 +66,10 @@ private:
     // A call for the points kept from `first` on, if any.
     void pointsFrom(std::size_t first);
     struct Call {
-        enum Kind : std::uint8_t { kPoints, kArc, kText, kPush, kPop };
+        enum Kind : std::uint8_t { kPoints, kArc, kText, kPush, kPop, kBlock };
         Kind kind = kPoints;
         // kPoints: the run of m_points; kArc, kText: the index of its shape in m_shapes; kPush: the
-        // index of its matrix in m_matrices.
+        // index of its matrix in m_matrices; kBlock: the run of calls of a flat block's range.
         std::uint32_t first = 0, count = 0;
     };
     // An arc: the centre, unit normal and unit start vector, radius and sweep as drawn; a text: the
@@ -63,6 +80,22 @@ private:
         double size = 0.0, sweep = 0.0;
         std::size_t length = 0;
     };
+    // A box that holds every arc of a range (finite: it could be found), and the range's box when
+    // the first came.
+    struct ArcsBox {
+        AcGePoint3d min{vorn::gi::kNoExtent, vorn::gi::kNoExtent, vorn::gi::kNoExtent};
+        AcGePoint3d max{-vorn::gi::kNoExtent, -vorn::gi::kNoExtent, -vorn::gi::kNoExtent};
+        AcGePoint3d before, beforeMax;
+        bool any = false, finite = true;
+    };
+    // Widens arcs by a box that holds the arc a as the recorder places it under xf.
+    static void bound(const AcGeMatrix3d& xf, const Shape& a, ArcsBox& arcs);
+    // widen() in the order of the calls; with arcsBounded, each arc only grows arcs, which must then
+    // leave the range's box as it is for that box to be the one drawing gives.
+    template <bool arcsBounded>
+    bool pass(const Range& range, const AcGeMatrix3d& m, Room& room, AcGePoint3d& min, AcGePoint3d& max,
+              ArcsBox& arcs) const;
+
     std::vector<Call> m_calls;
     std::vector<Shape> m_shapes;
     std::vector<AcGePoint3d> m_points;

@@ -387,6 +387,7 @@ inline void references_moved(const AcDbDatabase* db) {
 // Privileged access to objects for the database's own machinery.
 template <class T>
 class OneOrMore;
+struct ReferenceRarelySet;
 
 class ObjectAccess {
 public:
@@ -426,6 +427,9 @@ public:
     static void ownedIds(const AcDbObject* o, AcDbObjectIdArray& ids) { o->ownedIds(ids); }
     // A reference's attributes in the order it draws them (those in the database).
     static const OneOrMore<AcDbObjectId>& attributes(const AcDbBlockReference* r);
+    // A reference's position and turn, and the scale and normal it rarely sets, as its transform
+    // takes them (the reference readable).
+    static const ReferenceRarelySet& placement(const AcDbBlockReference* r, AcGePoint3d& position, double& rotation);
     static void translateIds(AcDbObject* o, AcDbIdMapping& m) { o->translateIds(m); }
     static bool setCurve(AcDbCurve* c, const vorn::ge::PlanarCurve& g);
     static void placePending(AcDbEntity* e) { e->placePending(); }

@@ -23,6 +23,10 @@ public:
         }
         return s.number;
     }
+    // Room for n keys in all without growing again.
+    void reserve(std::size_t n) {
+        while ((n + 1) * 2 > m_slots.size()) grow();
+    }
     // kNone for a key never asked for.
     std::uint32_t find(const void* key) const {
         if (m_slots.empty()) return kNone;

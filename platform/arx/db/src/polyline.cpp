@@ -9,6 +9,8 @@
 #include <arx/db/polyline.h>
 #include <arx/ge/planar_curve.h>
 
+#include <iterator>
+
 // A segment named by a literal view: its length is known where it is named, not counted for each record.
 using std::string_view_literals::operator""sv;
 
@@ -310,10 +312,33 @@ bool vorn::db::append_drawn_points(const AcDbPolyline* pl, std::vector<AcGePoint
     }
     if (verts.size() < 2) return true;
     const vorn::ge::PlaneFrame frame = vorn::ge::PlaneFrame::fromNormal(pl->m_normal, pl->m_elevation);
-    // Room made as the vector grows, not for this polyline alone: points of many are appended.
+    // Room made as the vector grows, not for this polyline alone: points of many are appended. The
+    // points are made in it at once, not pushed one by one (each push asks for room again).
     if (points.capacity() < points.size() + verts.size())
         points.reserve(std::max(points.size() + verts.size(), 2 * points.capacity()));
-    for (const AcDbPolyline::Vertex& v : verts) points.push_back(frame.toWorld(v.pt));
+    // Each vertex moved into the plane's frame as it is read.
+    struct Moved {
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = AcGePoint3d;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const AcGePoint3d*;
+        using reference = AcGePoint3d;
+        const vorn::ge::PlaneFrame* frame;
+        const AcDbPolyline::Vertex* v;
+        AcGePoint3d operator*() const { return frame->toWorld(v->pt); }
+        Moved& operator++() {
+            ++v;
+            return *this;
+        }
+        Moved operator++(int) {
+            Moved was = *this;
+            ++v;
+            return was;
+        }
+        bool operator==(const Moved& o) const { return v == o.v; }
+        bool operator!=(const Moved& o) const { return v != o.v; }
+    };
+    points.insert(points.end(), Moved{&frame, verts.data()}, Moved{&frame, verts.data() + verts.size()});
     return true;
 }
 

@@ -23,40 +23,50 @@ namespace {
 using vorn::gi::kNoExtent;
 using vorn::gi::widen_extents;
 
-// T(position) · S(scale) · T(-origin), as AcGeMatrix3d's products of what its factories make give it,
-// to the bit, for finite factors and scales other than 0 (anything else is multiplied out). Each
-// entry of a product is a sum, in order, of four products of which most have a factor 1 (the other
-// factor itself) or +0 (a zero of the other's sign, for a finite other):
-// - T(p) · S(s): the diagonal s (a nonzero s plus zeros), off it +0 (every such sum has a term
-//   1 × +0 = +0, and a sum of zeros with a +0 among them is +0); the last column a_r = z + p_r, where
-//   z = (t0 + t1) + t2 sums the scaling's own translations t_i = 0 · (1 - s_i) (the 1 × t_r and the
-//   +0 × t_k are each t_k); the last row (+0, +0, +0, 1).
-// - that · T(u), u = -origin: again the diagonal s and +0 off it; the last column
-//   ((x0 + x1) + x2) + a_r, where x_r = s_r · u_r and x_k = +0 · u_k beside it; the last row as before.
-// plain: the factors were such; otherwise the matrix is the products of the factories' matrices,
-// without the rotation's (which is not the same where an entry is not finite).
-AcGeMatrix3d shift_scale_shift(const AcGePoint3d& position, const AcGeScale3d& scale, const AcGePoint3d& origin,
-                               bool& plain) {
-    const double p0 = position.x, p1 = position.y, p2 = position.z;
+// What the recorder's transform is while a reference draws: the identity's product of the
+// reference's. Where every entry is finite, each of its entries is the reference's, but a zero is +0
+// (every sum has a term +0 × +0 or +0 × 1 besides the entry itself). A plain shift_scale_shift()
+// has no zero other than +0 but in its last column, and no entry that could be other than finite
+// but there.
+AcGeMatrix3d recorded_shift(AcGeMatrix3d m) {
+    for (unsigned r = 0; r < 3; ++r) {
+        const double e = m.entry[r][3];
+        if (e - e != 0.0) return AcGeMatrix3d::kIdentity * m;
+        m.entry[r][3] = e + 0.0;
+    }
+    return m;
+}
+
+// The identity's product of T(position) · R(rotation about Z) · S(scale) · T(-origin) as the products
+// of what the factories make give it, to the bit, for finite factors and products (false otherwise:
+// it must be multiplied out). Where every entry is finite, the sign of a zero changes no other entry
+// of a product (a zero term leaves a sum with another term as it is, and a product by a zero is a
+// zero), and the identity's product makes every zero +0: each entry is then the factories' sums of
+// products with their zero terms left out. R has cos, -sin, sin, cos and (1 - cos) + cos on and
+// beside its diagonal, zeros elsewhere; S the scale on its diagonal; the translations add their
+// vectors last.
+bool recorded_turned(const AcGePoint3d& position, double rotation, const AcGeScale3d& scale,
+                     const AcGePoint3d& origin, AcGeMatrix3d& out) {
+    const double c = std::cos(rotation), s = std::sin(rotation), t = 1.0 - c;
     const double s0 = scale.sx, s1 = scale.sy, s2 = scale.sz;
     const double u0 = -origin.x, u1 = -origin.y, u2 = -origin.z;
+    const double a00 = c * s0, a01 = -s * s1, a10 = s * s0, a11 = c * s1, a22 = (t + c) * s2;
+    out = AcGeMatrix3d();
+    out.entry[0][0] = a00 + 0.0;
+    out.entry[0][1] = a01 + 0.0;
+    out.entry[1][0] = a10 + 0.0;
+    out.entry[1][1] = a11 + 0.0;
+    out.entry[2][2] = a22 + 0.0;
+    out.entry[0][3] = ((a00 * u0 + a01 * u1) + position.x) + 0.0;
+    out.entry[1][3] = ((a10 * u0 + a11 * u1) + position.y) + 0.0;
+    out.entry[2][3] = (a22 * u2 + position.z) + 0.0;
     // x - x is 0 for a finite x alone (NaN otherwise), and a sum of them 0 only when each is.
-    const double finite = (((p0 - p0) + (p1 - p1)) + ((p2 - p2) + (s0 - s0))) +
-                          (((s1 - s1) + (s2 - s2)) + ((u0 - u0) + ((u1 - u1) + (u2 - u2))));
-    plain = finite == 0.0 && s0 != 0.0 && s1 != 0.0 && s2 != 0.0;
-    if (!plain)
-        return AcGeMatrix3d::translation(position.asVector()) * AcGeMatrix3d::scaling(scale) *
-               AcGeMatrix3d::translation(-origin.asVector());
-    const double z = (0.0 * (1.0 - s0) + 0.0 * (1.0 - s1)) + 0.0 * (1.0 - s2);
-    const double z0 = 0.0 * u0, z1 = 0.0 * u1, z2 = 0.0 * u2;
-    AcGeMatrix3d m;
-    m.entry[0][0] = s0;
-    m.entry[1][1] = s1;
-    m.entry[2][2] = s2;
-    m.entry[0][3] = ((s0 * u0 + z1) + z2) + (z + p0);
-    m.entry[1][3] = ((z0 + s1 * u1) + z2) + (z + p1);
-    m.entry[2][3] = ((z0 + z1) + s2 * u2) + (z + p2);
-    return m;
+    const double finite = ((((position.x - position.x) + (position.y - position.y)) + (position.z - position.z)) +
+                           (((s0 - s0) + (s1 - s1)) + (s2 - s2))) +
+                          ((((u0 - u0) + (u1 - u1)) + (u2 - u2)) + (c - c)) +
+                          (((out.entry[0][3] - out.entry[0][3]) + (out.entry[1][3] - out.entry[1][3])) +
+                           ((out.entry[2][3] - out.entry[2][3]) + (a22 - a22)));
+    return finite == 0.0;
 }
 
 }  // namespace
@@ -75,13 +85,18 @@ const ReferenceExtents::Block& ReferenceExtents::block(const AcDbObjectId& id) {
     if (!btr) return b;
     ReadGuard g(btr);
     b.origin = btr->origin();
-    if (!m_content.keep(btr, b.content)) return b;
+    if (!m_content.keep(btr, this, b.content)) return b;
     b.carried = true;
     b.min.set(kNoExtent, kNoExtent, kNoExtent);
     b.max.set(-kNoExtent, -kNoExtent, -kNoExtent);
     // The box of the points as the recorder moves them through no transform.
-    if (b.content.pointsOnly) b.any = m_content.widen(b.content, AcGeMatrix3d::kIdentity, m_stack, b.min, b.max);
+    if (b.content.pointsOnly) b.any = m_content.widen(b.content, AcGeMatrix3d::kIdentity, m_room, b.min, b.max);
     return b;
+}
+
+const DrawnContent::Range* ReferenceExtents::range(const AcDbBlockTableRecord* btr) const {
+    const std::uint32_t n = m_numbers.find(ObjectAccess::stub(btr));
+    return n != PointerNumbers::kNone && m_blocks[n].carried ? &m_blocks[n].content : nullptr;
 }
 
 const ReferenceExtents::Block* ReferenceExtents::drawnBlock(const AcDbObjectId& id) {
@@ -163,37 +178,9 @@ Acad::ErrorStatus ReferenceExtents::of(const AcDbBlockReference* ref, AcDbExtent
 }
 
 bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& extents, Acad::ErrorStatus& es) {
-    // A module's subclass of a reference may draw otherwise.
-    if (ref->isA() != AcDbBlockReference::desc() || ref->visibility() == AcDb::kInvisible) return false;
-    const Block* b = drawnBlock(ref->blockTableRecord());
-    if (!b || !b->carried) return false;
-    const bool turned = ref->rotation() != 0.0 || !is_world_z(ref->normal());
     AcGePoint3d min(kNoExtent, kNoExtent, kNoExtent), max(-kNoExtent, -kNoExtent, -kNoExtent);
     bool any = false;
-    AcGeMatrix3d m;
-    bool plain = false;
-    // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
-    // and leaving its products out changes no bit where the factors are plain.
-    if (!turned) m = shift_scale_shift(ref->position(), ref->scaleFactors(), b->origin, plain);
-    // A plain shift and scale keeps the axes: its entries off the diagonal are zeros.
-    if (plain && b->content.pointsOnly) {
-        // Each moved coordinate follows one coordinate of the box: two corners give them all.
-        if (b->any) {
-            widen_extents(m * b->min, min, max);
-            widen_extents(m * b->max, min, max);
-            any = true;
-        }
-    } else {
-        // What the recorder's transform is while the reference draws.
-        const AcGeMatrix3d drawn = AcGeMatrix3d::kIdentity * (plain ? m : block_transform_of(ref, b->origin));
-        const DrawnContent& content = m_drawn ? m_drawn->m_content : m_content;
-        any = content.widen(b->content, drawn, m_stack, min, max);
-    }
-    switch (attributeExtents(ref, min, max)) {
-    case Attributes::kLeft: return false;
-    case Attributes::kSome: any = true; break;
-    case Attributes::kNone: break;
-    }
+    if (!widen(ref, min, max, any)) return false;
     if (!any) {
         es = Acad::eInvalidExtents;
         return true;
@@ -203,8 +190,57 @@ bool ReferenceExtents::carried(const AcDbBlockReference* ref, AcDbExtents& exten
     return true;
 }
 
+bool ReferenceExtents::widen(const AcDbBlockReference* ref, AcGePoint3d& min, AcGePoint3d& max, bool& any) {
+    // A module's subclass of a reference may draw otherwise.
+    if (ref->isA() != AcDbBlockReference::desc() || ref->visibility() == AcDb::kInvisible) return false;
+    const Block* b = drawnBlock(ref->blockTableRecord());
+    if (!b || !b->carried) return false;
+    // Read enabled, as blockTableRecord() asked above.
+    AcGePoint3d position;
+    double rotation = 0.0;
+    const ReferenceRarelySet& rarely = ObjectAccess::placement(ref, position, rotation);
+    const AcGeScale3d& scale = rarely.scale;
+    const bool alongZ = is_world_z(rarely.normal);
+    const bool turned = rotation != 0.0 || !alongZ;
+    any = false;
+    AcGeMatrix3d m;
+    bool plain = false;
+    // blockTransform() without a rotation about Z: its rotation matrix is then exactly the identity,
+    // and leaving its products out changes no bit where the factors are plain.
+    if (!turned) m = shift_scale_shift(position, scale, b->origin, plain);
+    // A plain shift and scale keeps the axes: its entries off the diagonal are zeros.
+    if (plain && b->content.pointsOnly) {
+        // Each moved coordinate follows one coordinate of the box: two corners give them all.
+        if (b->any) {
+            widen_extents(m * b->min, min, max);
+            widen_extents(m * b->max, min, max);
+            any = true;
+        }
+    } else {
+        AcGeMatrix3d drawn;
+        if (plain)
+            drawn = recorded_shift(m);
+        else if (!alongZ || !recorded_turned(position, rotation, scale, b->origin, drawn))
+            drawn = AcGeMatrix3d::kIdentity * block_transform_of(ref, b->origin);
+        const DrawnContent& content = m_drawn ? m_drawn->m_content : m_content;
+        any = content.widen(b->content, drawn, m_room, min, max);
+    }
+    switch (attributeExtents(ref, min, max)) {
+    case Attributes::kLeft: return false;
+    case Attributes::kSome: any = true; break;
+    case Attributes::kNone: break;
+    }
+    return true;
+}
+
 bool drawn_extents(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& max) {
     ReferenceExtents references;
+    // A drawing of thousands of blocks would grow the blocks' table a dozen times.
+    if (AcDbDatabase* db = ids.isEmpty() ? nullptr : ids[0].database())
+        if (auto* table = AcDbBlockTable::cast(object_of(db->blockTableId()))) {
+            ReadGuard g(table);
+            references.reserve(static_cast<std::size_t>(table->recordIds().length()));
+        }
     // What is drawn (turned references, other entities) is wanted only for its box: a list of every
     // primitive with its traits costs more than the drawing itself.
     vorn::gi::Recorder drawn;
@@ -215,16 +251,18 @@ bool drawn_extents(const AcDbObjectIdArray& ids, AcGePoint3d& min, AcGePoint3d& 
     for (const AcDbObjectId& id : ids) {
         AcDbEntity* e = nullptr;
         if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
-        AcDbExtents box;
-        Acad::ErrorStatus es = Acad::eOk;
+        // A reference's box is the first of its points to reach each side: widened by each in turn,
+        // the drawing's box is what widening it by each reference's box gives.
+        // One whose attributes must be drawn after all has widened them by its content: it is drawn
+        // from the box before it.
         auto* ref = AcDbBlockReference::cast(e);
-        if (ref && references.carried(ref, box, es)) {
-            if (es == Acad::eOk) {
-                widen_extents(box.minPoint(), lo, hi);
-                widen_extents(box.maxPoint(), lo, hi);
-                any = true;
-            }
+        const AcGePoint3d lo0 = lo, hi0 = hi;
+        bool boxed = false;
+        if (ref && references.widen(ref, lo, hi, boxed)) {
+            if (boxed) any = true;
         } else {
+            lo = lo0;
+            hi = hi0;
             e->worldDraw(&drawn);
         }
         e->close();

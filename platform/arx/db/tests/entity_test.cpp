@@ -561,6 +561,55 @@ TEST(Entity, SideDrawingIsInsertedAsANamedBlockWithItsNestedBlocks) {
     EXPECT_EQ(db.insert(blockId, L"from_side", &side), Acad::eDuplicateRecordName);
 }
 
+// A reference's transform is the products of the factories' translation, turn, scaling and
+// translation back from its block's origin, to the bit (the sign of a zero too), where zeros of both
+// signs meet: at -0.0 and far away, not turned, scaled above and below 1, unevenly and mirrored, the
+// origin at +0, -0 and off it; and where it is not one of those (turned, in another plane).
+TEST(Entity, ReferenceTransformIsTheFactoriesProductToTheBit) {
+    struct Case {
+        AcGePoint3d position;
+        AcGeScale3d scale;
+        AcGePoint3d origin;
+        double rotation = 0.0;
+        AcGeVector3d normal = AcGeVector3d::kZAxis;
+    };
+    const double nz = -0.0;
+    const Case cases[] = {
+        {{nz, nz, nz}, {2, 2, 2}, {0, 0, 0}},
+        {{nz, nz, nz}, {2, 3, 1.5}, {nz, nz, nz}},
+        {{nz, 0, nz}, {0.5, 2, 3}, {0, nz, 0}},
+        {{0, 0, 0}, {1, 1, 1}, {0, 0, 0}},
+        {{nz, nz, nz}, {-1, 1, 1}, {0, 0, 0}},
+        {{nz, nz, nz}, {1, -1, -1}, {0.05, nz, 0}},
+        {{5432100.25, 1234500.5, nz}, {1.5, 0.75, 1}, {0.05, -0.02, 0}},
+        {{-3, 0, nz}, {1e-3, 1e3, 1}, {nz, nz, 0}},
+        {{5432100.25, 1234500.5, 0}, {1, 1, 1}, {0.1, 0, 0}, 0.7},
+        {{nz, nz, nz}, {2, 2, 2}, {0, 0, 0}, 0.0, {0, 0.6, 0.8}},
+    };
+    AcDbDatabase db;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::wstring name = L"DÍL-" + std::to_wstring(n++);
+        AcDbObjectId block = dbtest::make_block(db, name.c_str(), {new AcDbLine({0, 0, 0}, {1, 0, 0})}, c.origin);
+        auto* ref = new AcDbBlockReference(c.position, block);
+        ASSERT_EQ(ref->setScaleFactors(c.scale), Acad::eOk);
+        ASSERT_EQ(ref->setRotation(c.rotation), Acad::eOk);
+        ASSERT_EQ(ref->setNormal(c.normal), Acad::eOk);
+        const AcGeMatrix3d got = ref->blockTransform();
+        AcGeMatrix3d want = AcGeMatrix3d::translation(c.position.asVector());
+        if (c.normal != AcGeVector3d::kZAxis) want = want * AcGeMatrix3d::planeToWorld(ref->normal());
+        want = want * AcGeMatrix3d::rotation(c.rotation, AcGeVector3d::kZAxis) * AcGeMatrix3d::scaling(c.scale) *
+               AcGeMatrix3d::translation(-c.origin.asVector());
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(std::signbit(got.entry[r][k]), std::signbit(want.entry[r][k]))
+                    << "case " << n - 1 << " entry " << r << k;
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(got.entry[r][k], want.entry[r][k]) << "case " << n - 1;
+        dbtest::add(db, ref);
+    }
+}
+
 TEST(Entity, TransformOfAReferenceMovesItsAttributes) {
     AcDbDatabase db;
     AcDbObjectId piece = make_block(db, L"PIECE", {new AcDbLine({0, 0, 0}, {1, 0, 0})});

@@ -369,6 +369,63 @@ TEST(ManyBlocks, CarriedBoxKeepsTheSignOfEachZero) {
 
 namespace {
 
+// A reference's box found from its block's content without drawing it, where the block holds an arc
+// as well as its outline (its transform is then applied to the content, not to the content's box)
+// and zeros of both signs meet: lines from -0.0 in front of the outline, placed at -0.0 and far
+// away, turned about Z by right angles and others or not at all, scaled above 1 (whose scaling holds
+// zeros of -0.0), unevenly or mirrored, the block's origin at +0 or -0; the arc inside the outline,
+// or (turned by other angles, scaled unevenly) reaching past it. Each must be the box of the
+// reference drawn, to the bit.
+TEST(ManyBlocks, BoxOfABlockWithArcsKeepsTheSignOfEachZero) {
+    struct Case {
+        AcGePoint3d position;
+        double rotation;
+        AcGeScale3d scale;
+        AcGePoint3d origin;
+    };
+    const double nz = -0.0;
+    const Case cases[] = {
+        {{nz, nz, nz}, 0.0, {2, 2, 2}, {0, 0, 0}},
+        {{nz, nz, nz}, 0.0, {1, 1, 1}, {nz, nz, nz}},
+        {{nz, 0, nz}, 0.0, {0.5, 2, 3}, {0, nz, 0}},
+        {{nz, nz, nz}, M_PI / 2, {1, 1, 1}, {0, 0, 0}},
+        {{nz, nz, nz}, M_PI, {2, 2, 2}, {0, 0, 0}},
+        {{0, nz, nz}, 3 * M_PI / 2, {1, -1, 2}, {nz, 0, 0}},
+        {{nz, nz, nz}, 0.7, {1.5, 0.75, 1}, {0, 0, 0}},
+        {{0, 0, 0}, -2.0, {-1, 1, 1}, {nz, 0, nz}},
+        {{nz, nz, 0}, 4.0, {3, 0.25, 1}, {0, 0, 0}},
+        {{nz, nz, nz}, 4.0, {-1, 1, 1}, {0, 0, 0}},
+        {{nz, nz, nz}, 4.0, {-1, -1, 1}, {0, 0, 0}},
+        {{5432100.25, 1234500.5, nz}, 1.2, {1.5, 0.75, 1}, {0.05, -0.02, 0}},
+    };
+    AcDbDatabase db;
+    int n = 0;
+    for (const Case& c : cases) {
+        auto* across = new AcDbLine({nz, nz, nz}, {0.4, nz, nz});
+        auto* up = new AcDbLine({nz, 0.3, 0.5}, {nz, nz, nz});
+        auto* outline = new AcDbPolyline;
+        outline->addVertexAt(0, {0, 0});
+        outline->addVertexAt(1, {0.4, 0});
+        outline->addVertexAt(2, {0.4, 0.3});
+        outline->addVertexAt(3, {0, 0.3});
+        outline->setClosed(true);
+        auto* arc = new AcDbArc({0.2, 0.15, 0}, 0.1, 0.3, 2.9);
+        const std::wstring name = L"OBLOUK-" + std::to_wstring(n++);
+        AcDbObjectId block = dbtest::make_block(db, name.c_str(), {across, up, outline, arc}, c.origin);
+        auto* ref = new AcDbBlockReference(c.position, block);
+        ASSERT_EQ(ref->setScaleFactors(c.scale), Acad::eOk);
+        ASSERT_EQ(ref->setRotation(c.rotation), Acad::eOk);
+        AcDbObjectIdArray ids;
+        ids.append(dbtest::add(db, ref));
+        SCOPED_TRACE("case " + std::to_string(n - 1));
+        ASSERT_NO_FATAL_FAILURE(expect_fit_is_box_of_each_drawn(ids));
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // A block of an arc and a line, first referenced turned (drawn), then shifted and scaled (carried
 // from the block's content drawn once): the turned reference must not leave the block's content
 // undrawn for the ones after it. Far from the origin, as a site lies.
