@@ -503,13 +503,6 @@ private:
         r.haveOwner = false;
         r.reactors.clear();
         r.xdict = 0;
-        std::size_t bodyCount = 0, xdataCount = 0;
-        // The body's tags, held here where the loop reads them (the vector changes only as a tag
-        // joins it).
-        Tag* bodyTags = r.body.data();
-        std::size_t bodyRoom = r.body.size();
-        bool body = false, inXdata = false;
-        std::wstring group;
         GroupText text;
         // Handles are read from the bytes; a group 5 is a string group, which the text decoded decides.
         // Inlined where it is asked (a lambda takes the attribute only in this form).
@@ -523,69 +516,108 @@ private:
             text.pending = false;
             return hex(t.s);
         };
+        // The groups that steer the reading (handle, owner, the brackets of reactors and of the
+        // extension dictionary) come before the body: they are read into the body's first tag, which
+        // the first group of the body then takes over. A bracket is told by its name once.
+        enum class Bracket { kNone, kReactors, kXdictionary, kOther };
+        Bracket bracket = Bracket::kNone;
+        Tag& first = r.slot(r.body, 0);
         for (;;) {
-            // A group is read into the next tag of the body or the extended data, and stays there
-            // when it belongs there; the groups before the body are read from the file's bytes.
-            Tag& t = inXdata ? r.slot(r.xdata, xdataCount) : bodyCount < bodyRoom ? bodyTags[bodyCount] : r.aside;
-            if (!m_tokens.next(t, text)) break;
-            if (t.code == 0) {
-                m_tokens.unread(t, text);
-                r.cut(r.body, bodyCount);
-                r.cut(r.xdata, xdataCount);
-                return;
-            }
-            if (t.code == 999) continue;
-            if (inXdata || t.code == 1001) {
-                if (t.code < 1000) {
-                    warn(t.line, L"group " + std::to_wstring(t.code) + L" inside extended data; the group is skipped");
-                    continue;
-                }
-                Tag& x = inXdata ? t : r.slot(r.xdata, xdataCount);
-                if (&x != &t) std::swap(x, t);
-                inXdata = true;
-                if (text.pending) m_tokens.text(text, x.s);
-                r.keep(r.xdata, x);
-                ++xdataCount;
+            if (!m_tokens.next(first, text)) return truncated(r, 0, 0);
+            const int code = first.code;
+            if (code == 0) return ended(r, first, text, 0, 0);
+            if (code == 999) continue;
+            if (code == 1001) return readXdata(r, first, text, 0);
+            if ((code == 5 || code == 105) && r.handle == 0) {
+                r.handle = handle(first);
+                if (r.handle == 0) warn(first.line, L"a record with the null handle; it gets a handle of its own");
                 continue;
             }
-            if (!body) {
-                if ((t.code == 5 || t.code == 105) && r.handle == 0) {
-                    r.handle = handle(t);
-                    if (r.handle == 0) warn(t.line, L"a record with the null handle; it gets a handle of its own");
-                    continue;
-                }
-                if (t.code == 102) {
-                    if (text.pending) m_tokens.text(text, t.s);
-                    group = trimmed(t.s);
-                    if (group == L"}") group.clear();
-                    continue;
-                }
-                if (!group.empty()) {
-                    if (group == L"{ACAD_REACTORS" && t.code == 330) r.reactors.push_back(handle(t));
-                    else if (group == L"{ACAD_XDICTIONARY" && t.code == 360) r.xdict = handle(t);
-                    continue;
-                }
-                if (t.code == 330 && !r.haveOwner) {
-                    r.owner = handle(t);
-                    r.haveOwner = true;
-                    continue;
-                }
-                body = true;
+            if (code == 102) {
+                if (text.pending) m_tokens.text(text, first.s);
+                using namespace std::string_view_literals;
+                const std::wstring_view name = trimmed_view(first.s);
+                bracket = name.empty() || name == L"}"sv              ? Bracket::kNone
+                          : name == L"{ACAD_REACTORS"sv               ? Bracket::kReactors
+                          : name == L"{ACAD_XDICTIONARY"sv            ? Bracket::kXdictionary
+                                                                      : Bracket::kOther;
+                continue;
             }
-            // Every reading of the record (the repairs, the classes' claims, the kept segments and
-            // the copy) tells its segments apart by the plain marker. A string group is always still
-            // to be decoded here: only the groups of other kinds are asked about no further.
+            if (bracket != Bracket::kNone) {
+                if (bracket == Bracket::kReactors && code == 330) r.reactors.push_back(handle(first));
+                else if (bracket == Bracket::kXdictionary && code == 360) r.xdict = handle(first);
+                continue;
+            }
+            if (code == 330 && !r.haveOwner) {
+                r.owner = handle(first);
+                r.haveOwner = true;
+                continue;
+            }
+            break;
+        }
+        // The body: each group is read into the next tag, or beyond them into the tag kept aside. Every
+        // reading of the record (the repairs, the classes' claims, the kept segments and the copy) tells
+        // its segments apart by the plain marker. A string group is always still to be decoded here:
+        // only the groups of other kinds are asked about no further.
+        Tag* bodyTags = r.body.data();
+        std::size_t bodyRoom = r.body.size(), bodyCount = 0;
+        for (Tag* t = &first;;) {
             if (text.pending) {
-                m_tokens.text(text, t.s);
-                if (t.code == 100) free_marker(t.s);
+                m_tokens.text(text, t->s);
+                if (t->code == 100) free_marker(t->s);
             }
-            if (&t == &r.aside) {
+            if (bodyCount >= bodyRoom) {
                 r.adoptAside(r.body);
                 bodyTags = r.body.data();
                 bodyRoom = r.body.size();
             }
             ++bodyCount;
+            // The next group that stays in the body; 0, 999 and the extended data's codes (and any
+            // negative code) are asked about in one comparison.
+            for (;;) {
+                t = bodyCount < bodyRoom ? bodyTags + bodyCount : &r.aside;
+                if (!m_tokens.next(*t, text)) return truncated(r, bodyCount, 0);
+                if (static_cast<unsigned>(t->code) - 1u < 998u) break;
+                if (t->code == 0) return ended(r, *t, text, bodyCount, 0);
+                if (t->code == 999) continue;
+                if (t->code == 1001) return readXdata(r, *t, text, bodyCount);
+                break;
+            }
         }
+    }
+
+    // The extended data from its first group t (a 1001) on, after the body's bodyCount tags.
+    void readXdata(Record& r, Tag& t, GroupText& text, std::size_t bodyCount) {
+        std::size_t xdataCount = 0;
+        Tag& x = r.slot(r.xdata, xdataCount);
+        if (&x != &t) std::swap(x, t);
+        for (Tag* g = &x;;) {
+            if (text.pending) m_tokens.text(text, g->s);
+            r.keep(r.xdata, *g);
+            ++xdataCount;
+            for (;;) {
+                g = &r.slot(r.xdata, xdataCount);
+                if (!m_tokens.next(*g, text)) return truncated(r, bodyCount, xdataCount);
+                if (g->code == 0) return ended(r, *g, text, bodyCount, xdataCount);
+                if (g->code == 999) continue;
+                if (g->code < 1000) {
+                    warn(g->line, L"group " + std::to_wstring(g->code) + L" inside extended data; the group is skipped");
+                    continue;
+                }
+                break;
+            }
+        }
+    }
+
+    // The record ends at the group 0 t, which is put back.
+    void ended(Record& r, const Tag& t, const GroupText& text, std::size_t bodyCount, std::size_t xdataCount) {
+        m_tokens.unread(t, text);
+        r.cut(r.body, bodyCount);
+        r.cut(r.xdata, xdataCount);
+    }
+
+    // The file ends inside the record.
+    void truncated(Record& r, std::size_t bodyCount, std::size_t xdataCount) {
         r.cut(r.body, bodyCount);
         r.cut(r.xdata, xdataCount);
         warn(m_tokens.line(), L"the file ends inside a " + r.type + L" record (it is truncated)");
