@@ -206,8 +206,19 @@ AcDbObjectId block_for_read(AcDbDatabase* db, const std::wstring& name, AcDbObje
 
 namespace {
 
+// What the loop over entities settled about a kind of record from its name, kept with the kind in
+// the Record: a record of a kind read lately asks nothing of its name again.
+struct KindNotes {
+    unsigned generation = 0;  // the reader's generation of kinds they were settled in (0: none)
+    bool structure = false;   // a record of the file's own frame
+    bool notAnEntity = false;
+    unsigned char entityKind = 0;
+    AcDbObject* (*make)() = nullptr;  // the maker of a kind of this system's own classes
+};
+
 struct Record {
     std::wstring type;
+    KindNotes notes;  // of the type, as far as settled
     int line = 0;
     std::uint64_t handle = 0;
     std::uint64_t owner = 0;
@@ -222,6 +233,7 @@ struct Record {
     // its tags fit without tags going to spare and back.
     std::array<std::vector<Tag>, 3> bodiesBefore;
     std::array<std::wstring, 3> typesBefore;
+    std::array<KindNotes, 3> notesBefore;
     std::size_t nextBefore = 0;  // the body given up when the kind is none of them
     // Tags of records read before into this one beyond what this one holds: their strings keep
     // their room for a longer record.
@@ -233,12 +245,15 @@ struct Record {
     void takeBodyFor(std::wstring_view type) {
         std::size_t k = 0;
         while (k < bodiesBefore.size() && typesBefore[k] != type) ++k;
-        if (k == bodiesBefore.size()) {
+        const bool known = k < bodiesBefore.size();
+        if (!known) {
             k = nextBefore;
             nextBefore = (nextBefore + 1) % bodiesBefore.size();
         }
         body.swap(bodiesBefore[k]);
         typesBefore[k].swap(this->type);
+        std::swap(notes, notesBefore[k]);
+        if (!known) notes = KindNotes{};
     }
 
     // The tag at n of tags, for a group about to be read into it. A record read over the one before
@@ -779,6 +794,7 @@ private:
             m_classes[c.dxfName] = c;
             m_notAnEntity.clear();
             m_recentNotAnEntity.clear();
+            ++m_kindGeneration;
         }
     }
 
@@ -1026,56 +1042,61 @@ private:
 
     using Make = AcDbObject* (*)();  // a maker of one kind of object
 
-    // A new object of a kind made by a class of its own (null for another kind). Asked of every
-    // record: the first letter tells most kinds apart before a few names are compared.
-    static AcDbObject* make_builtin(std::wstring_view t) {
+    template <class T>
+    static AcDbObject* make_one() {
+        return new T;
+    }
+
+    // The maker of a kind made by a class of its own (null for another kind): the first letter tells
+    // most kinds apart before a few names are compared.
+    static Make builtin_maker(std::wstring_view t) {
         using namespace std::string_view_literals;
         if (t.empty()) return nullptr;
         switch (t.front()) {
         case L'A':
-            if (same_kind(t, L"ATTRIB"sv)) return new AcDbAttribute;
-            if (same_kind(t, L"ATTDEF"sv)) return new AcDbAttributeDefinition;
-            if (same_kind(t, L"ARC"sv)) return new AcDbArc;
+            if (same_kind(t, L"ATTRIB"sv)) return &make_one<AcDbAttribute>;
+            if (same_kind(t, L"ATTDEF"sv)) return &make_one<AcDbAttributeDefinition>;
+            if (same_kind(t, L"ARC"sv)) return &make_one<AcDbArc>;
             break;
         case L'C':
-            if (same_kind(t, L"CIRCLE"sv)) return new AcDbCircle;
+            if (same_kind(t, L"CIRCLE"sv)) return &make_one<AcDbCircle>;
             break;
         case L'D':
-            if (same_kind(t, L"DICTIONARY"sv)) return new AcDbDictionary;
+            if (same_kind(t, L"DICTIONARY"sv)) return &make_one<AcDbDictionary>;
             break;
         case L'E':
-            if (same_kind(t, L"ELLIPSE"sv)) return new AcDbEllipse;
+            if (same_kind(t, L"ELLIPSE"sv)) return &make_one<AcDbEllipse>;
             break;
         case L'H':
-            if (same_kind(t, L"HATCH"sv)) return new AcDbHatch;
+            if (same_kind(t, L"HATCH"sv)) return &make_one<AcDbHatch>;
             break;
         case L'I':
-            if (same_kind(t, L"INSERT"sv)) return new AcDbBlockReference;
+            if (same_kind(t, L"INSERT"sv)) return &make_one<AcDbBlockReference>;
             break;
         case L'L':
-            if (same_kind(t, L"LINE"sv)) return new AcDbLine;
-            if (same_kind(t, L"LWPOLYLINE"sv)) return new AcDbPolyline;
-            if (same_kind(t, L"LAYOUT"sv)) return new AcDbLayout;
+            if (same_kind(t, L"LINE"sv)) return &make_one<AcDbLine>;
+            if (same_kind(t, L"LWPOLYLINE"sv)) return &make_one<AcDbPolyline>;
+            if (same_kind(t, L"LAYOUT"sv)) return &make_one<AcDbLayout>;
             break;
         case L'M':
-            if (same_kind(t, L"MTEXT"sv)) return new AcDbMText;
+            if (same_kind(t, L"MTEXT"sv)) return &make_one<AcDbMText>;
             break;
         case L'P':
-            if (same_kind(t, L"POINT"sv)) return new AcDbPoint;
+            if (same_kind(t, L"POINT"sv)) return &make_one<AcDbPoint>;
             break;
         case L'R':
-            if (same_kind(t, L"REGION"sv)) return new AcDbRegion;
+            if (same_kind(t, L"REGION"sv)) return &make_one<AcDbRegion>;
             break;
         case L'S':
-            if (same_kind(t, L"SEQEND"sv)) return new AcDbSequenceEnd;
-            if (same_kind(t, L"SPLINE"sv)) return new AcDbSpline;
-            if (same_kind(t, L"SOLID"sv)) return new AcDbSolid;
+            if (same_kind(t, L"SEQEND"sv)) return &make_one<AcDbSequenceEnd>;
+            if (same_kind(t, L"SPLINE"sv)) return &make_one<AcDbSpline>;
+            if (same_kind(t, L"SOLID"sv)) return &make_one<AcDbSolid>;
             break;
         case L'T':
-            if (same_kind(t, L"TEXT"sv)) return new AcDbText;
+            if (same_kind(t, L"TEXT"sv)) return &make_one<AcDbText>;
             break;
         case L'X':
-            if (same_kind(t, L"XRECORD"sv)) return new AcDbXrecord;
+            if (same_kind(t, L"XRECORD"sv)) return &make_one<AcDbXrecord>;
             break;
         default:
             break;
@@ -1083,11 +1104,12 @@ private:
         return nullptr;
     }
 
-    // A new object for a record of this kind (null for a kind that is not an object).
-    AcDbObject* create(const Record& r, bool entitySection, const ClassEntry*& custom) {
+    // A new object for a record of this kind (null for a kind that is not an object); `builtin` is the
+    // kind's maker where a class of this system makes it.
+    AcDbObject* create(const Record& r, Make builtin, bool entitySection, const ClassEntry*& custom) {
         using namespace std::string_view_literals;
         custom = nullptr;
-        if (AcDbObject* made = make_builtin(r.type)) return made;
+        if (builtin) return builtin();
         if (same_kind(r.type, L"POLYLINE"sv)) {
             std::int64_t flags = 0;
             for (const Tag& t : r.body)
@@ -1119,9 +1141,9 @@ private:
 
     // The object of the record, filled; `plain` tells whether it is of a built-in kind (made by a class
     // of this system, neither kept as read nor a custom class) and keeps no groups as read.
-    AcDbObject* object(const Record& r, bool entitySection, bool& plain) {
+    AcDbObject* object(const Record& r, Make builtin, bool entitySection, bool& plain) {
         const ClassEntry* custom = nullptr;
-        AcDbObject* o = create(r, entitySection, custom);
+        AcDbObject* o = create(r, builtin, entitySection, custom);
         place(o, r);
         plain = false;
         if (m_keptTypes.of(o)) return fillKept(o, r, custom) ? o : nullptr;
@@ -1420,15 +1442,17 @@ private:
                 return;
             }
             read(t, r);
-            if (is_structure(r.type)) {
+            if (r.notes.generation != m_kindGeneration) settleKind(r);
+            const KindNotes& notes = r.notes;
+            if (notes.structure) {
                 warn(r.line, L"the " + r.type + L" record is out of place; it is left out");
                 continue;
             }
-            if (notAnEntity(r.type)) {
+            if (notes.notAnEntity) {
                 warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
                 continue;
             }
-            const EntityKind kind = entity_kind(v);
+            const auto kind = static_cast<EntityKind>(notes.entityKind);
             const bool child = kind == EntityKind::kChild;
             if (child && !m_sequenceOwner) {
                 if (!m_droppedSequence) warn(r.line, L"the " + r.type + L" record outside a sequence is left out");
@@ -1440,7 +1464,7 @@ private:
                 warn(r.line, L"the " + r.type + L" record has groups outside their subclass markers; each is read by its code");
             mendCommonGroups(r);
             bool plain = false;
-            AcDbObject* o = object(r, true, plain);
+            AcDbObject* o = object(r, notes.make, true, plain);
             if (!o) {
                 m_droppedSequence = true;  // its attributes or vertices go with it
                 continue;
@@ -1479,6 +1503,16 @@ private:
             if (kind == EntityKind::kPolyline || (kind == EntityKind::kInsert && follows)) m_sequenceOwner = e;
         }
         endSequence(m_tokens.line());
+    }
+
+    // What the loop over entities asks of the record's kind, settled from its name.
+    void settleKind(Record& r) {
+        KindNotes& k = r.notes;
+        k.generation = m_kindGeneration;
+        k.structure = is_structure(r.type);
+        k.notAnEntity = !k.structure && notAnEntity(r.type);
+        k.entityKind = static_cast<unsigned char>(entity_kind(r.type));
+        k.make = builtin_maker(r.type);
     }
 
     // The first letter turns most kinds away before any comparison of the whole name.
@@ -1544,7 +1578,7 @@ private:
                 continue;
             }
             bool plain = false;
-            AcDbObject* o = object(r, false, plain);
+            AcDbObject* o = object(r, builtin_maker(r.type), false, plain);
             if (!o) continue;
             if (v == L"LAYOUT") m_layoutLines.add(ObjectAccess::stub(o), r.line);
             m_objectLines.add(ObjectAccess::stub(o), r.line);
@@ -1925,6 +1959,7 @@ private:
     std::map<std::wstring, ClassEntry> m_classes;
     std::unordered_map<std::wstring, bool> m_notAnEntity;  // by record kind, from the kinds and m_classes
     RecentKinds<bool> m_recentNotAnEntity;                  // the last few of m_notAnEntity
+    unsigned m_kindGeneration = 1;  // the classes' state that records' KindNotes were settled in
     AcDbEntity* m_sequenceOwner = nullptr;
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
