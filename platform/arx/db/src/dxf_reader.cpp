@@ -1146,7 +1146,8 @@ private:
         AcDbObject* o = create(r, builtin, entitySection, custom);
         place(o, r);
         plain = false;
-        if (m_keptTypes.of(o)) return fillKept(o, r, custom) ? o : nullptr;
+        // An object of this system's own classes never keeps its record as read.
+        if (!builtin && m_keptTypes.of(o)) return fillKept(o, r, custom) ? o : nullptr;
         AcDbObject* filled = fill(o, r, custom);
         plain = filled == o && !custom && !keepsGroups(o);
         return filled;
