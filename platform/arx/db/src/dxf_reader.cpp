@@ -1163,6 +1163,14 @@ private:
         m_readMarks[seq] = kind == EntityKind::kInsert ? kReadPlain : kReadPlain | kReadNoReference;
     }
 
+    // The block may hold a reference: the reference-cycle pass walks only such blocks.
+    void noteReferenceHolder(AcDbBlockTableRecord* b) {
+        const std::uint32_t seq = ObjectAccess::stub(b)->seq;
+        if (seq == IdStub::kNoSeq) return;
+        if (seq >= m_readMarks.size()) m_readMarks.resize(std::max<std::size_t>(seq + 1, 2 * m_readMarks.size()));
+        m_readMarks[seq] |= kReadHoldsReference;
+    }
+
     void tables() {
         Tag t;
         while (nextRecordStart(t)) {
@@ -1501,6 +1509,7 @@ private:
             }
             ObjectAccess::owner(e) = owner->objectId();
             block_entities(owner).append(e->objectId());
+            if (!plain || kind == EntityKind::kInsert) noteReferenceHolder(owner);
             if (kind == EntityKind::kPolyline || (kind == EntityKind::kInsert && follows)) m_sequenceOwner = e;
         }
         endSequence(m_tokens.line());
