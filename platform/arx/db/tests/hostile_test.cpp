@@ -56,6 +56,11 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
          {{35, L"a reference to the block \"A\" inside that block itself makes a cycle; the reference is left out"},
           {47, L"a reference to the block \"A\" inside that block itself makes a cycle; the reference is left out"}},
          {"A: LINE@0", "*Model_Space: INSERT@0>A"}},
+        // A reference of the entities section that names a block of plain entities as its owner puts that
+        // block in itself.
+        {"owned-by-its-block.dxf",
+         {{147, L"a reference to the block \"A\" inside that block itself makes a cycle; the reference is left out"}},
+         {"A: LINE@0", "*Model_Space: INSERT@0>A"}},
         // Two blocks that hold each other: the reference that closes the cycle goes.
         {"mutual.dxf",
          {{81, L"a reference to the block \"A\" inside the block \"B\", which \"A\" holds, makes a cycle; the reference is left out"}},
