@@ -240,9 +240,10 @@ struct Record {
     std::vector<Tag> spare;
     Tag aside;
 
-    // Takes the body kept for records of the type, keeping the body of the record read before.
+    // Takes the body kept for records of the type, keeping the body of the record read before; true
+    // when one was kept, and the record's type is then the type already.
     // The body's tags are all read anew: which one is taken decides only whose room is reused.
-    void takeBodyFor(std::wstring_view type) {
+    bool takeBodyFor(std::wstring_view type) {
         std::size_t k = 0;
         while (k < bodiesBefore.size() && typesBefore[k] != type) ++k;
         const bool known = k < bodiesBefore.size();
@@ -254,6 +255,7 @@ struct Record {
         typesBefore[k].swap(this->type);
         std::swap(notes, notesBefore[k]);
         if (!known) notes = KindNotes{};
+        return known;
     }
 
     // The tag at n of tags, for a group about to be read into it. A record read over the one before
@@ -510,8 +512,7 @@ private:
         // A record's type is nearly always written without spaces round it.
         std::wstring_view type = start.s;
         if (!type.empty() && (type.front() == L' ' || type.back() == L' ')) type = trimmed_view(type);
-        r.takeBodyFor(type);
-        r.type.assign(type);
+        if (!r.takeBodyFor(type)) r.type.assign(type);
         r.line = start.line;
         r.handle = 0;
         r.owner = 0;
