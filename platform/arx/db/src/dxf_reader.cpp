@@ -1417,7 +1417,18 @@ private:
         return b && !b->isErased() && b->name() && find_in(m_impl->blockTable, b->name()) == b->objectId();
     }
 
+    // A block's entities join its list when the block ends, in one step: most blocks are small, and
+    // the list grown by each entity took a new room for every second one.
     void entities(AcDbBlockTableRecord* block) {
+        readEntities(block);
+        if (!block || m_blockEntities.empty()) return;
+        AcDbObjectIdArray& ids = block_entities(block);
+        ids.setPhysicalLength(ids.length() + static_cast<int>(m_blockEntities.size()));
+        for (const AcDbObjectId& id : m_blockEntities) ids.append(id);
+        m_blockEntities.clear();
+    }
+
+    void readEntities(AcDbBlockTableRecord* block) {
         // The record's kind is compared with names of known length for every record read.
         using namespace std::string_view_literals;
         ensureTables();
@@ -1509,7 +1520,8 @@ private:
                 if (owner == ms && paper) owner = ps;
             }
             ObjectAccess::owner(e) = owner->objectId();
-            block_entities(owner).append(e->objectId());
+            if (owner == block) m_blockEntities.push_back(e->objectId());
+            else block_entities(owner).append(e->objectId());
             if (!plain || kind == EntityKind::kInsert) noteReferenceHolder(owner);
             if (kind == EntityKind::kPolyline || (kind == EntityKind::kInsert && follows)) m_sequenceOwner = e;
         }
@@ -1979,6 +1991,7 @@ private:
     // The entities of every block and of the drawing are read into this one record, so that a drawing
     // of thousands of small blocks does not make its groups' room anew for each block.
     Record m_entityRecord;
+    std::vector<AcDbObjectId> m_blockEntities;  // the entities of the block being read, in their order
     bool m_tablesEnsured = false;
     KeptTypes m_keptTypes;
     BuiltinClasses m_builtinClasses;
