@@ -245,7 +245,8 @@ struct Record {
     // The body's tags are all read anew: which one is taken decides only whose room is reused.
     bool takeBodyFor(std::wstring_view type) {
         std::size_t k = 0;
-        while (k < bodiesBefore.size() && typesBefore[k] != type) ++k;
+        // Types are short: compared in place, eight bytes at a time, as markers are.
+        while (k < bodiesBefore.size() && !same_marker(typesBefore[k], type)) ++k;
         const bool known = k < bodiesBefore.size();
         if (!known) {
             k = nextBefore;
