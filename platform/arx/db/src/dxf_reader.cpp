@@ -820,7 +820,7 @@ private:
         if (r.haveOwner && r.owner && r.owner == h)
             warn(r.line, L"the " + r.type + L" record names itself as its owner; it is read as one without an owner");
         else if (r.haveOwner && r.owner)
-            ObjectAccess::owner(o) = AcDbObjectId(m_impl->stubFor(r.owner, true));
+            ObjectAccess::owner(o) = AcDbObjectId(ownerStub(r.owner));
         if (!r.reactors.empty() || r.xdict) {
             auto& x = ObjectAccess::extras(o);
             for (auto h2 : r.reactors)
@@ -837,6 +837,18 @@ private:
             }
             ObjectAccess::extras(o).xdata = head;
         }
+    }
+
+    // The stub of an owner's handle. Records come in runs of one owner (a block's entities, a
+    // reference's attributes and its sequence's end), and a handle's stub, once there, stays the
+    // handle's while the file is read (only a handle from the range of the provisional ones could be
+    // given another).
+    IdStub* ownerStub(std::uint64_t h) {
+        if (h != m_lastOwner) {
+            m_lastOwnerStub = m_impl->stubFor(h, true);
+            m_lastOwner = h < (std::uint64_t(1) << 62) ? h : 0;
+        }
+        return m_lastOwnerStub;
     }
 
     static std::wstring AcDbHandleText(std::uint64_t h) {
@@ -1988,6 +2000,8 @@ private:
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
     unsigned m_records = 0;          // records begun, for the looks for the user's break
+    std::uint64_t m_lastOwner = 0;   // the handle ownerStub looked up last (0: none), and its stub
+    IdStub* m_lastOwnerStub = nullptr;
     ObjectLines m_refLines, m_layoutLines, m_objectLines;  // the lines of references, layouts and objects
     // The entities of every block and of the drawing are read into this one record, so that a drawing
     // of thousands of small blocks does not make its groups' room anew for each block.
