@@ -978,14 +978,18 @@ private:
     // before the first marker, where that marker is not the common part's, are the common part: the
     // marker is put before them, as the copy writes it.
     void mendCommonGroups(Record& r) {
-        auto isCommon = [](int code) {
-            switch (code) {
-            case 8: case 6: case 62: case 370: case 48: case 60: case 420: case 430: case 440: case 67: case 410:
-                return true;
-            default:
-                return false;
-            }
+        // Each code's part in the mending, told by one look: a common code, a marker, any other.
+        constexpr unsigned char kOther = 0, kCommon = 1, kMarker = 2;
+        static constexpr auto kRoles = [] {
+            std::array<unsigned char, 441> t{};
+            for (int code : {8, 6, 62, 370, 48, 60, 420, 430, 440, 67, 410}) t[static_cast<std::size_t>(code)] = kCommon;
+            t[100] = t[101] = kMarker;
+            return t;
+        }();
+        auto role = [](int code) {
+            return static_cast<unsigned>(code) < kRoles.size() ? kRoles[static_cast<std::size_t>(code)] : kOther;
         };
+        auto isCommon = [&](int code) { return role(code) == kCommon; };
         auto& b = r.body;
         std::size_t entity = 0;
         while (entity < b.size() && b[entity].code != 100) ++entity;
@@ -1009,9 +1013,16 @@ private:
                 if (b[k].code == b[i].code) return false;
             return true;
         };
+        // The kind's segment, up to the next marker, with one look at each group's code.
+        const std::size_t n = b.size();
         std::size_t i = own + 1;
-        while (i < b.size() && b[i].code != 100 && b[i].code != 101 && !misplaced(i)) ++i;
-        if (i == b.size() || b[i].code == 100 || b[i].code == 101) return;
+        for (; i < n; ++i) {
+            const unsigned char what = role(b[i].code);
+            if (what == kOther) continue;
+            if (what == kMarker) return;
+            if (misplaced(i)) break;
+        }
+        if (i == n) return;
         std::vector<Tag> moved;
         while (i < b.size() && b[i].code != 100 && b[i].code != 101) {
             if (misplaced(i)) {
