@@ -539,8 +539,21 @@ private:
         enum class Bracket { kNone, kReactors, kXdictionary, kOther };
         Bracket bracket = Bracket::kNone;
         Tag& first = r.slot(r.body, 0);
-        for (;;) {
+        if (!m_tokens.next(first, text)) return truncated(r, 0, 0);
+        // Nearly every record begins with its handle and its owner: those are taken before the loop
+        // that asks each group what it is, as that loop would take them.
+        if (first.code == 5) {
+            r.handle = handle(first);
+            if (r.handle == 0) warn(first.line, L"a record with the null handle; it gets a handle of its own");
             if (!m_tokens.next(first, text)) return truncated(r, 0, 0);
+            if (first.code == 330) {
+                r.owner = handle(first);
+                r.haveOwner = true;
+                if (!m_tokens.next(first, text)) return truncated(r, 0, 0);
+            }
+        }
+        for (bool more = true;; more = m_tokens.next(first, text)) {
+            if (!more) return truncated(r, 0, 0);
             const int code = first.code;
             if (code == 0) return ended(r, first, text, 0, 0);
             if (code == 999) continue;

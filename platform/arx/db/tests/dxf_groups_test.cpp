@@ -431,10 +431,10 @@ TEST(DxfGroups, AGroupCodeIsReadHoweverItIsPadded) {
     }
 }
 
-// The groups before a record's body (comments, the handle, the reactors, another application's bracket,
-// the extension dictionary, the owner) are each read for what they are, and extended data keeps its
-// own groups where a group of another kind stands in it, where it starts the record and where the file
-// ends inside it.
+// The groups before a record's body (comments, the handle, the null handle, the reactors, another
+// application's bracket, the extension dictionary, the owner) are each read for what they are, and
+// extended data keeps its own groups where a group of another kind stands in it, where it starts the
+// record and where the file ends inside it.
 TEST(DxfGroups, TheGroupsBeforeTheBodyAndTheExtendedDataReadAsTheyStand) {
     const std::string file =
         "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
@@ -446,8 +446,9 @@ TEST(DxfGroups, TheGroupsBeforeTheBodyAndTheExtendedDataReadAsTheyStand) {
         "0\nLINE\n1001\nVORN\n5\n2B\n1000\nonly\n"                                       // lines 71-78
         "0\nLINE\n5\n2C\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
         "0\nLINE\n5\n2D\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+        "0\nLINE\n5\n0\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"  // 124-147
         "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n"
-        "0\nDICTIONARY\n5\n3A\n330\n2A\n100\nAcDbDictionary\n1001\nVORN\n1000\ncut\n";  // ends on line 140
+        "0\nDICTIONARY\n5\n3A\n330\n2A\n100\nAcDbDictionary\n1001\nVORN\n1000\ncut\n";  // ends on line 164
     const std::wstring path = dbtest::temp_file("steering-groups.dxf");
     ASSERT_TRUE(dbtest::write_bytes(path, file));
     AcDbDatabase db(false, true);
@@ -455,8 +456,9 @@ TEST(DxfGroups, TheGroupsBeforeTheBodyAndTheExtendedDataReadAsTheyStand) {
     const std::vector<std::wstring> warnings = {
         path + L", line 65: group 70 inside extended data; the group is skipped",
         path + L", line 75: group 5 inside extended data; the group is skipped",
-        path + L", line 140: the file ends inside a DICTIONARY record (it is truncated)",
-        path + L", line 140: the file ends before its EOF record (it is truncated); what was read is kept",
+        path + L", line 125: a record with the null handle; it gets a handle of its own",
+        path + L", line 164: the file ends inside a DICTIONARY record (it is truncated)",
+        path + L", line 164: the file ends before its EOF record (it is truncated); what was read is kept",
     };
     EXPECT_EQ(vorn::db::last_file_warnings(), warnings);
     auto id_of = [&](unsigned handle) {
@@ -475,8 +477,10 @@ TEST(DxfGroups, TheGroupsBeforeTheBodyAndTheExtendedDataReadAsTheyStand) {
     }
     // The line whose extended data comes first has a handle of its own and its one string.
     const std::vector<AcDbObjectId> entities = dbtest::modelSpaceEntities(db);
-    ASSERT_EQ(entities.size(), 4u);
+    ASSERT_EQ(entities.size(), 5u);
     EXPECT_NE(entities[1].handle().value(), AcDbHandle(0x2B).value());
+    // The line of the null handle has one of its own.
+    EXPECT_NE(entities[4].handle().value(), 0u);
     {
         AcDbEntityPointer e(entities[1], AcDb::kForRead);
         ASSERT_EQ(e.openStatus(), Acad::eOk);
