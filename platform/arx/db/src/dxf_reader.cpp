@@ -1476,7 +1476,11 @@ private:
         while (nextRecordStart(t)) {
             // Valid while t holds the record's start.
             std::wstring_view v = trimmed_view(t.s);
-            if (block && same_kind(v, L"ENDBLK"sv)) {
+            // The ends of a block or a section (ENDBLK, ENDSEC, EOF, BLOCK, SECTION) are told by their
+            // first letters before their names are compared.
+            const wchar_t first = v.empty() ? L'\0' : v.front();
+            const bool mayEnd = first == L'E' || first == L'B' || first == L'S';
+            if (mayEnd && block && same_kind(v, L"ENDBLK"sv)) {
                 read(t, r);
                 if (r.handle && !m_impl->stubFor(r.handle, false)) {
                     block_end_handle(block) = r.handle;
@@ -1486,8 +1490,8 @@ private:
                 return;
             }
             // Asked of every record: the section's end is told by its name before it is asked for.
-            if (same_kind(v, L"ENDSEC"sv) || (block && same_kind(v, L"BLOCK"sv)) ||
-                (ends_section(v) && lostEnd(t, block ? L"a block" : L"the entities section"))) {
+            if (mayEnd && (same_kind(v, L"ENDSEC"sv) || (block && same_kind(v, L"BLOCK"sv)) ||
+                           (ends_section(v) && lostEnd(t, block ? L"a block" : L"the entities section")))) {
                 if (same_kind(v, L"ENDSEC"sv) && block) {
                     warn(t.line, L"a block without its ENDBLK; it ends here");
                     m_tokens.unread(t);
