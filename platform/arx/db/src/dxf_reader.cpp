@@ -214,6 +214,9 @@ struct KindNotes {
     bool notAnEntity = false;
     unsigned char entityKind = 0;
     AcDbObject* (*make)() = nullptr;  // the maker of a kind of this system's own classes
+    // A class the kind's records were made of that is an entity: an object of it is an entity without
+    // the walk up the classes that asking takes.
+    const AcRxClass* entityClass = nullptr;
 };
 
 struct Record {
@@ -1532,7 +1535,9 @@ private:
                 continue;
             }
             if (kind == EntityKind::kInsert) m_refLines.add(ObjectAccess::stub(o), r.line);
-            auto* e = AcDbEntity::cast(o);
+            const AcRxClass* made = o->isA();
+            AcDbEntity* e = made && made == notes.entityClass ? static_cast<AcDbEntity*>(o) : AcDbEntity::cast(o);
+            if (e) r.notes.entityClass = made;
             if (!e) {
                 warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
                 drop(o);
@@ -1577,6 +1582,7 @@ private:
         k.notAnEntity = !k.structure && notAnEntity(r.type);
         k.entityKind = static_cast<unsigned char>(entity_kind(r.type));
         k.make = builtin_maker(r.type);
+        k.entityClass = nullptr;
     }
 
     // The first letter turns most kinds away before any comparison of the whole name.
