@@ -217,6 +217,9 @@ struct KindNotes {
     // A class the kind's records were made of that is an entity: an object of it is an entity without
     // the walk up the classes that asking takes.
     const AcRxClass* entityClass = nullptr;
+    // A class the kind's records in a sequence were made of, and what it is there (ChildRole bits).
+    const AcRxClass* childClass = nullptr;
+    unsigned char childRoles = 0;
 };
 
 struct Record {
@@ -1545,7 +1548,7 @@ private:
             }
             if (plain) notePlainEntity(e, kind);
             if (child) {
-                adopt(e, r);
+                adopt(e, r, made);
                 continue;
             }
             // Whether it lies in paper space (67) and whether attributes follow (66), in one look; inside a
@@ -1569,7 +1572,10 @@ private:
             if (owner == block) m_blockEntities.push_back(e->objectId());
             else block_entities(owner).append(e->objectId());
             if (!plain || kind == EntityKind::kInsert) noteReferenceHolder(owner);
-            if (kind == EntityKind::kPolyline || (kind == EntityKind::kInsert && follows)) m_sequenceOwner = e;
+            if (kind == EntityKind::kPolyline || (kind == EntityKind::kInsert && follows)) {
+                m_sequenceOwner = e;
+                m_sequenceOwnerReference = AcDbBlockReference::cast(e);
+            }
         }
         endSequence(m_tokens.line());
     }
@@ -1583,6 +1589,7 @@ private:
         k.entityKind = static_cast<unsigned char>(entity_kind(r.type));
         k.make = builtin_maker(r.type);
         k.entityClass = nullptr;
+        k.childClass = nullptr;
     }
 
     // The first letter turns most kinds away before any comparison of the whole name.
@@ -1607,16 +1614,30 @@ private:
         m_sequenceOwner = nullptr;
     }
 
-    void adopt(AcDbEntity* e, const Record& r) {
+    // What an entity in a sequence is there, as bits: a sequence's end, an attribute, a vertex.
+    enum ChildRole : unsigned char { kSequenceEnd = 1, kAttribute = 2, kVertex = 4 };
+    static unsigned char child_roles(const AcDbEntity* e) {
+        return static_cast<unsigned char>((AcDbSequenceEnd::cast(e) ? kSequenceEnd : 0) | (AcDbAttribute::cast(e) ? kAttribute : 0) |
+                                          (AcDbVertex::cast(e) ? kVertex : 0));
+    }
+
+    // `made` is the entity's class: the roles of a class are asked of the classes once a kind.
+    void adopt(AcDbEntity* e, Record& r, const AcRxClass* made) {
+        KindNotes& k = r.notes;
+        if (!made || made != k.childClass) {
+            k.childRoles = child_roles(e);
+            k.childClass = made;
+        }
+        const unsigned char roles = k.childRoles;
         AcDbEntity* owner = m_sequenceOwner;
         ObjectAccess::owner(e) = owner->objectId();
-        if (AcDbSequenceEnd::cast(e)) {
+        if (roles & kSequenceEnd) {
             m_sequenceOwner = nullptr;
             setSeqend(owner, e->objectId());
             return;
         }
-        if (auto* ref = AcDbBlockReference::cast(owner)) {
-            if (!AcDbAttribute::cast(e)) {
+        if (auto* ref = m_sequenceOwnerReference) {
+            if (!(roles & kAttribute)) {
                 warn(r.line, L"the " + r.type + L" record inside a block reference's attributes is left out");
                 drop(e);
                 return;
@@ -1624,7 +1645,7 @@ private:
             appendOwned(ref, e->objectId());
             return;
         }
-        if (!AcDbVertex::cast(e)) {
+        if (!(roles & kVertex)) {
             warn(r.line, L"the " + r.type + L" record inside a polyline's vertices is left out");
             drop(e);
             return;
@@ -2031,6 +2052,7 @@ private:
     RecentKinds<bool> m_recentNotAnEntity;                  // the last few of m_notAnEntity
     unsigned m_kindGeneration = 1;  // the classes' state that records' KindNotes were settled in
     AcDbEntity* m_sequenceOwner = nullptr;
+    AcDbBlockReference* m_sequenceOwnerReference = nullptr;  // the owner as a block reference, or null
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
     unsigned m_records = 0;          // records begun, for the looks for the user's break

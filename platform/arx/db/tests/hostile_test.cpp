@@ -61,6 +61,12 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
         {"owned-by-its-block.dxf",
          {{147, L"a reference to the block \"A\" inside that block itself makes a cycle; the reference is left out"}},
          {"A: LINE@0", "*Model_Space: INSERT@0>A"}},
+        // A vertex among a reference's attributes and an attribute among a polyline's vertices: each
+        // stranger goes, and its sequence keeps the rest.
+        {"strangers-in-sequences.dxf",
+         {{59, L"the VERTEX record inside a block reference's attributes is left out"},
+          {105, L"the ATTRIB record inside a polyline's vertices is left out"}},
+         {"A: LINE@0", "*Model_Space: INSERT@0>A POLYLINE@0"}},
         // Two blocks that hold each other: the reference that closes the cycle goes.
         {"mutual.dxf",
          {{81, L"a reference to the block \"A\" inside the block \"B\", which \"A\" holds, makes a cycle; the reference is left out"}},
