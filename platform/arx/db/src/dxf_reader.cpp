@@ -1728,8 +1728,15 @@ private:
         if (h.clayer.isNull()) h.clayer = find_in(m_impl->layerTable, L"0");
         if (h.celtype.isNull()) h.celtype = find_in(m_impl->linetypeTable, L"ByLayer");
         if (h.textstyle.isNull()) h.textstyle = find_in(m_impl->styleTable, L"Standard");
-        for (IdStub& s : m_impl->stubs())
-            if (s.object) ObjectAccess::flags(s.object) &= static_cast<std::uint16_t>(~(ObjectAccess::kModified | ObjectAccess::kWriter));
+        // A plain entity read is never opened nor changed but through guards that leave its flags as
+        // they were: it is passed over by its mark, without a look at it (most of a drawing's objects,
+        // spread over its memory).
+        StubStore& stubs = m_impl->stubs();
+        for (std::size_t i = 0; i < stubs.size(); ++i) {
+            if (i < m_readMarks.size() && (m_readMarks[i] & kReadPlain)) continue;
+            if (AcDbObject* o = stubs[i].object)
+                ObjectAccess::flags(o) &= static_cast<std::uint16_t>(~(ObjectAccess::kModified | ObjectAccess::kWriter));
+        }
     }
 
     // What the passes after the file look at, found by one walk of every object: the objects of a
