@@ -1698,12 +1698,8 @@ private:
         const Census read = census(0);
         break_reference_cycles(m_db, read.blocks, m_readMarks, [this](IdStub* s) { return m_refLines.of(s); },
                                [this](int line, const std::wstring& what) { warn(line, what); });
-        // Handles named but never defined are dangling references: they become null ids.
-        std::uint64_t maxHandle = 0;
-        for (IdStub& s : m_impl->stubs())
-            if (s.object && s.handle > maxHandle && s.handle < (std::uint64_t(1) << 62)) maxHandle = s.handle;
-        // New handles continue after the highest one the file uses (its own seed is only advice).
-        m_impl->noteHandle(maxHandle);
+        // New handles continue after the highest one the file uses (its own seed is only advice): the
+        // seed went past each handle as its stub was made.
         breakOwnerLoops(read.nonEntities);
         dropDanglingGroups(read);
         for (const auto& ref : m_impl->forwardRefs)
