@@ -1696,7 +1696,7 @@ private:
         }
         m_impl->blockFixups.clear();
         const Census read = census(0);
-        break_reference_cycles(m_db, read.blocks, m_readMarks, [this](IdStub* s) { return m_refLines.of(s); },
+        break_reference_cycles(m_db, read.referenceHolders, m_readMarks, [this](IdStub* s) { return m_refLines.of(s); },
                                [this](int line, const std::wstring& what) { warn(line, what); });
         // New handles continue after the highest one the file uses (its own seed is only advice): the
         // seed went past each handle as its stub was made.
@@ -1742,6 +1742,9 @@ private:
     struct Census {
         std::size_t stubs = 0;  // the stubs walked; the objects made after are found by a census of their own
         std::vector<AcDbBlockTableRecord*> blocks;
+        // The blocks of which the read does not know that they hold no reference: the others are
+        // not looked at again by the pass over references' cycles.
+        std::vector<AcDbBlockTableRecord*> referenceHolders;
         std::vector<AcDbObject*> nonEntities;
         std::vector<AcDbObject*> keepers;  // objects that keep groups as read
         // Each keeper's groups kept within its segments, as the walk found them (null: none then). An
@@ -1774,7 +1777,10 @@ private:
                 continue;
             }
             c.nonEntities.push_back(o);
-            if (auto* b = AcDbBlockTableRecord::cast(o)) c.blocks.push_back(b);
+            if (auto* b = AcDbBlockTableRecord::cast(o)) {
+                c.blocks.push_back(b);
+                if (i >= m_readMarks.size() || (m_readMarks[i] & kReadHoldsReference)) c.referenceHolders.push_back(b);
+            }
         }
         return c;
     }

@@ -35,12 +35,9 @@ void break_reference_cycles(AcDbDatabase* db, const std::vector<AcDbBlockTableRe
         }
     roots.insert(roots.end(), blocks.begin(), blocks.end());
     // A block the reader put no entity in that may be a reference holds none: it closes no cycle and
-    // is not walked (most of a drawing's blocks, each looked at only through its record). One the
-    // marks do not reach is walked.
-    auto holdsNoReference = [&](const AcDbBlockTableRecord* b) {
-        const std::uint32_t seq = ObjectAccess::stub(b)->seq;
-        return seq < marks.size() && !(marks[seq] & kReadHoldsReference);
-    };
+    // is not walked, nor looked at when a reference names it (most of a drawing's blocks), told by its
+    // stub's mark. One the marks do not reach is walked.
+    auto holdsNoReference = [&](const IdStub* s) { return s->seq < marks.size() && !(marks[s->seq] & kReadHoldsReference); };
     StubMarks state(impl_of(db));
     // A frame holds its block's mark, so that closing the block looks nothing up.
     struct Frame {
@@ -53,9 +50,8 @@ void break_reference_cycles(AcDbDatabase* db, const std::vector<AcDbBlockTableRe
     // kept at hand.
     const AcDbBlockTableRecord* lastTarget = nullptr;
     unsigned char* lastState = nullptr;
-    bool lastHoldsNone = false;
     for (AcDbBlockTableRecord* root : roots) {
-        if (holdsNoReference(root)) continue;
+        if (holdsNoReference(ObjectAccess::stub(root))) continue;
         unsigned char& rootState = state[ObjectAccess::stub(root)];
         if (rootState) continue;
         rootState = kOpen;
@@ -79,14 +75,13 @@ void break_reference_cycles(AcDbDatabase* db, const std::vector<AcDbBlockTableRe
                 ReadGuard g(ref);
                 named = ref->blockTableRecord();
             }
+            if (const IdStub* s = named.stub(); s && holdsNoReference(s)) continue;
             auto* target = AcDbBlockTableRecord::cast(object_of(named));
             if (!target || target->isErased()) continue;
             if (target != lastTarget) {
                 lastTarget = target;
-                lastHoldsNone = holdsNoReference(target);
-                lastState = lastHoldsNone ? nullptr : &state[ObjectAccess::stub(target)];
+                lastState = &state[ObjectAccess::stub(target)];
             }
-            if (lastHoldsNone) continue;
             unsigned char& v = *lastState;
             if (v == kOpen) {
                 const std::wstring inside(block_name(f.block)), target_name(block_name(target));
