@@ -1750,6 +1750,7 @@ private:
         // Each keeper's groups kept within its segments, as the walk found them (null: none then). An
         // object's extras stay where they are while it lives, so the passes need not look them up again.
         std::vector<ObjectExtras*> keptGroups;
+        std::vector<AcDbKeptData*> keptData;  // each keeper as an object kept as read (null: not one)
         std::vector<AcDbObject*> owners;   // dictionaries and objects of a record kept as read
         std::vector<AcDbKeptEntity*> keptEntities;
     };
@@ -1768,6 +1769,7 @@ private:
             if (kd || groups) {
                 c.keepers.push_back(o);
                 c.keptGroups.push_back(groups);
+                c.keptData.push_back(kd);
             }
             const bool entity = AcDbEntity::cast(o) != nullptr;
             if (kd || (!entity && AcDbDictionary::cast(o))) c.owners.push_back(o);
@@ -1918,11 +1920,21 @@ private:
                 return true;
             });
         };
+        auto anyDangling = [&](const std::vector<Tag>& tags) { return std::any_of(tags.begin(), tags.end(), dangling); };
         for (std::size_t i = 0; i < found.keepers.size(); ++i) {
             AcDbObject* o = found.keepers[i];
-            if (o->isErased()) continue;
-            AcDbKeptData* keeper = m_keptTypes.of(o);
+            AcDbKeptData* keeper = found.keptData[i];
             const bool keptRecord = keeper && keeper->keptRecord();
+            // A record kept as read may have had extras given since the walk.
+            ObjectExtras* x = found.keptGroups[i];
+            if (!x && keeper) x = ObjectAccess::extrasIfAny(o);
+            // A keeper with no group to drop (nearly every one) is passed over by its groups alone,
+            // without a look at the object.
+            bool drops = keptRecord && anyDangling(keeper->keptRecord()->tags);
+            if (x && !drops)
+                drops = std::any_of(x->kept.begin(), x->kept.end(), [&](const KeptSegment& k) { return anyDangling(k.tags); }) ||
+                        std::any_of(x->trailing.begin(), x->trailing.end(), [&](const KeptSegment& k) { return anyDangling(k.tags); });
+            if (!drops || o->isErased()) continue;
             auto type = [&]() -> std::wstring {
                 if (keptRecord) return L"a " + keeper->keptRecord()->dxfName + L" record";
                 const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
@@ -1932,9 +1944,6 @@ private:
                 return L"a record";
             };
             if (keptRecord) sweep(keeper->keptRecord()->tags, type);
-            // A record kept as read may have had extras given since the walk.
-            ObjectExtras* x = found.keptGroups[i];
-            if (!x) x = ObjectAccess::extrasIfAny(o);
             if (x) {
                 for (auto& k : x->kept) sweep(k.tags, type);
                 for (auto& k : x->trailing) sweep(k.tags, type);

@@ -126,6 +126,12 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
           {2175, L"group 340 of a LINE record names the handle FFFA2, which is not in the drawing; the group is dropped"},
           {2269, L"group 340 of a LINE record names the handle FFFA4, which is not in the drawing; the group is dropped"}},
          {"Kus: LINE@Obrubnik LWPOLYLINE@Obrubnik", "*Model_Space: INSERT@0>Kus INSERT@0>Kus INSERT@0>Kus LINE@Obrubnik LINE@Obrubnik LINE@Obrubnik"}},
+        // Lines with a subclass segment of their own after the line's, which nobody claims and which is
+        // kept whole, holding a group 340: naming a handle no record has, the group goes with a warning;
+        // naming the layer, it stays.
+        {"trailing-handles.dxf",
+         {{2051, L"group 340 of a LINE record names the handle FFFB0, which is not in the drawing; the group is dropped"}},
+         {"*Model_Space: LINE@0 LINE@0"}},
         // Subclass markers with spaces, tabs or a carriage return round them name the same subclasses:
         // every entity is read (before, references and attributes were left out as damaged, and lines,
         // polylines and texts kept with their layers, points or vertices lost), and the copy writes them plain.
