@@ -1840,22 +1840,25 @@ private:
     void breakOwnerLoops(const std::vector<AcDbObject*>& nonEntities) {
         // Entities are owned by the blocks and references the read put them in: only the other
         // objects are looked at.
+        // One look at each object finds whether its owner is there and what a dictionary holds: the
+        // objects (thousands of block records) lie spread over the drawing's memory.
         std::vector<AcDbObject*> objects;
-        for (AcDbObject* o : nonEntities)
-            if (!o->isErased()) objects.push_back(o);
-        for (AcDbObject* o : objects) {
-            if (o->ownerId().isNull()) continue;
-            AcDbObject* owner = object_of(o->ownerId());
-            if (owner && !owner->isErased()) continue;
-            warn(m_objectLines.of(ObjectAccess::stub(o)), L"the owner of the " + record_type(o) + L" record (handle " +
-                                           AcDbHandleText(o->ownerId().stub()->handle) +
-                                           L") is not in the drawing; it is read as one without an owner");
-            ObjectAccess::owner(o) = AcDbObjectId();
-        }
         std::unordered_map<const IdStub*, AcDbObject*> heldBy;
-        for (AcDbObject* o : objects)
+        for (AcDbObject* o : nonEntities) {
+            if (o->isErased()) continue;
+            objects.push_back(o);
+            if (AcDbObjectId ownerId = o->ownerId(); !ownerId.isNull()) {
+                AcDbObject* owner = object_of(ownerId);
+                if (!owner || owner->isErased()) {
+                    warn(m_objectLines.of(ObjectAccess::stub(o)), L"the owner of the " + record_type(o) + L" record (handle " +
+                                                   AcDbHandleText(ownerId.stub()->handle) +
+                                                   L") is not in the drawing; it is read as one without an owner");
+                    ObjectAccess::owner(o) = AcDbObjectId();
+                }
+            }
             if (auto* d = AcDbDictionary::cast(o))
                 for (const auto& e : d->entries()) heldBy.emplace(e.id.stub(), d);
+        }
         auto ownerOf = [](AcDbObject* o) -> AcDbObject* {
             AcDbObject* owner = object_of(o->ownerId());
             return owner && !owner->isErased() ? owner : nullptr;
