@@ -235,8 +235,25 @@ AcDbObjectId block_for_read(AcDbDatabase* db, const std::wstring& name, AcDbObje
 
 namespace {
 
+// What the loop over entities settled about a kind of record from its name, kept with the kind in
+// the Record: a record of a kind read lately asks nothing of its name again.
+struct KindNotes {
+    unsigned generation = 0;  // the reader's generation of kinds they were settled in (0: none)
+    bool structure = false;   // a record of the file's own frame
+    bool notAnEntity = false;
+    unsigned char entityKind = 0;
+    AcDbObject* (*make)() = nullptr;  // the maker of a kind of this system's own classes
+    // A class the kind's records were made of that is an entity: an object of it is an entity without
+    // the walk up the classes that asking takes.
+    const AcRxClass* entityClass = nullptr;
+    // A class the kind's records in a sequence were made of, and what it is there (ChildRole bits).
+    const AcRxClass* childClass = nullptr;
+    unsigned char childRoles = 0;
+};
+
 struct Record {
     std::wstring type;
+    KindNotes notes;  // of the type, as far as settled
     int line = 0;
     std::uint64_t handle = 0;
     std::uint64_t owner = 0;
@@ -251,23 +268,30 @@ struct Record {
     // its tags fit without tags going to spare and back.
     std::array<std::vector<Tag>, 3> bodiesBefore;
     std::array<std::wstring, 3> typesBefore;
+    std::array<KindNotes, 3> notesBefore;
     std::size_t nextBefore = 0;  // the body given up when the kind is none of them
     // Tags of records read before into this one beyond what this one holds: their strings keep
     // their room for a longer record.
     std::vector<Tag> spare;
     Tag aside;
 
-    // Takes the body kept for records of the type, keeping the body of the record read before.
+    // Takes the body kept for records of the type, keeping the body of the record read before; true
+    // when one was kept, and the record's type is then the type already.
     // The body's tags are all read anew: which one is taken decides only whose room is reused.
-    void takeBodyFor(std::wstring_view type) {
+    bool takeBodyFor(std::wstring_view type) {
         std::size_t k = 0;
-        while (k < bodiesBefore.size() && typesBefore[k] != type) ++k;
-        if (k == bodiesBefore.size()) {
+        // Types are short: compared in place, eight bytes at a time, as markers are.
+        while (k < bodiesBefore.size() && !same_marker(typesBefore[k], type)) ++k;
+        const bool known = k < bodiesBefore.size();
+        if (!known) {
             k = nextBefore;
             nextBefore = (nextBefore + 1) % bodiesBefore.size();
         }
         body.swap(bodiesBefore[k]);
         typesBefore[k].swap(this->type);
+        std::swap(notes, notesBefore[k]);
+        if (!known) notes = KindNotes{};
+        return known;
     }
 
     // The tag at n of tags, for a group about to be read into it. A record read over the one before
@@ -524,21 +548,13 @@ private:
         // A record's type is nearly always written without spaces round it.
         std::wstring_view type = start.s;
         if (!type.empty() && (type.front() == L' ' || type.back() == L' ')) type = trimmed_view(type);
-        r.takeBodyFor(type);
-        r.type.assign(type);
+        if (!r.takeBodyFor(type)) r.type.assign(type);
         r.line = start.line;
         r.handle = 0;
         r.owner = 0;
         r.haveOwner = false;
         r.reactors.clear();
         r.xdict = 0;
-        std::size_t bodyCount = 0, xdataCount = 0;
-        // The body's tags, held here where the loop reads them (the vector changes only as a tag
-        // joins it).
-        Tag* bodyTags = r.body.data();
-        std::size_t bodyRoom = r.body.size();
-        bool body = false, inXdata = false;
-        std::wstring group;
         GroupText text;
         // Handles are read from the bytes; a group 5 is a string group, which the text decoded decides.
         // Inlined where it is asked (a lambda takes the attribute only in this form).
@@ -552,69 +568,121 @@ private:
             text.pending = false;
             return hex(t.s);
         };
-        for (;;) {
-            // A group is read into the next tag of the body or the extended data, and stays there
-            // when it belongs there; the groups before the body are read from the file's bytes.
-            Tag& t = inXdata ? r.slot(r.xdata, xdataCount) : bodyCount < bodyRoom ? bodyTags[bodyCount] : r.aside;
-            if (!m_tokens.next(t, text)) break;
-            if (t.code == 0) {
-                m_tokens.unread(t, text);
-                r.cut(r.body, bodyCount);
-                r.cut(r.xdata, xdataCount);
-                return;
+        // The groups that steer the reading (handle, owner, the brackets of reactors and of the
+        // extension dictionary) come before the body: they are read into the body's first tag, which
+        // the first group of the body then takes over. A bracket is told by its name once.
+        enum class Bracket { kNone, kReactors, kXdictionary, kOther };
+        Bracket bracket = Bracket::kNone;
+        Tag& first = r.slot(r.body, 0);
+        if (!m_tokens.next(first, text)) return truncated(r, 0, 0);
+        // Nearly every record begins with its handle and its owner: those are taken before the loop
+        // that asks each group what it is, as that loop would take them.
+        if (first.code == 5) {
+            r.handle = handle(first);
+            if (r.handle == 0) warn(first.line, L"a record with the null handle; it gets a handle of its own");
+            if (!m_tokens.next(first, text)) return truncated(r, 0, 0);
+            if (first.code == 330) {
+                r.owner = handle(first);
+                r.haveOwner = true;
+                if (!m_tokens.next(first, text)) return truncated(r, 0, 0);
             }
-            if (t.code == 999) continue;
-            if (inXdata || t.code == 1001) {
-                if (t.code < 1000) {
-                    warn(t.line, L"group " + std::to_wstring(t.code) + L" inside extended data; the group is skipped");
-                    continue;
-                }
-                Tag& x = inXdata ? t : r.slot(r.xdata, xdataCount);
-                if (&x != &t) std::swap(x, t);
-                inXdata = true;
-                if (text.pending) m_tokens.text(text, x.s);
-                r.keep(r.xdata, x);
-                ++xdataCount;
+        }
+        for (bool more = true;; more = m_tokens.next(first, text)) {
+            if (!more) return truncated(r, 0, 0);
+            const int code = first.code;
+            if (code == 0) return ended(r, first, text, 0, 0);
+            if (code == 999) continue;
+            if (code == 1001) return readXdata(r, first, text, 0);
+            if ((code == 5 || code == 105) && r.handle == 0) {
+                r.handle = handle(first);
+                if (r.handle == 0) warn(first.line, L"a record with the null handle; it gets a handle of its own");
                 continue;
             }
-            if (!body) {
-                if ((t.code == 5 || t.code == 105) && r.handle == 0) {
-                    r.handle = handle(t);
-                    if (r.handle == 0) warn(t.line, L"a record with the null handle; it gets a handle of its own");
-                    continue;
-                }
-                if (t.code == 102) {
-                    if (text.pending) m_tokens.text(text, t.s);
-                    group = trimmed(t.s);
-                    if (group == L"}") group.clear();
-                    continue;
-                }
-                if (!group.empty()) {
-                    if (group == L"{ACAD_REACTORS" && t.code == 330) r.reactors.push_back(handle(t));
-                    else if (group == L"{ACAD_XDICTIONARY" && t.code == 360) r.xdict = handle(t);
-                    continue;
-                }
-                if (t.code == 330 && !r.haveOwner) {
-                    r.owner = handle(t);
-                    r.haveOwner = true;
-                    continue;
-                }
-                body = true;
+            if (code == 102) {
+                if (text.pending) m_tokens.text(text, first.s);
+                using namespace std::string_view_literals;
+                const std::wstring_view name = trimmed_view(first.s);
+                bracket = name.empty() || name == L"}"sv              ? Bracket::kNone
+                          : name == L"{ACAD_REACTORS"sv               ? Bracket::kReactors
+                          : name == L"{ACAD_XDICTIONARY"sv            ? Bracket::kXdictionary
+                                                                      : Bracket::kOther;
+                continue;
             }
-            // Every reading of the record (the repairs, the classes' claims, the kept segments and
-            // the copy) tells its segments apart by the plain marker. A string group is always still
-            // to be decoded here: only the groups of other kinds are asked about no further.
+            if (bracket != Bracket::kNone) {
+                if (bracket == Bracket::kReactors && code == 330) r.reactors.push_back(handle(first));
+                else if (bracket == Bracket::kXdictionary && code == 360) r.xdict = handle(first);
+                continue;
+            }
+            if (code == 330 && !r.haveOwner) {
+                r.owner = handle(first);
+                r.haveOwner = true;
+                continue;
+            }
+            break;
+        }
+        // The body: each group is read into the next tag, or beyond them into the tag kept aside. Every
+        // reading of the record (the repairs, the classes' claims, the kept segments and the copy) tells
+        // its segments apart by the plain marker. A string group is always still to be decoded here:
+        // only the groups of other kinds are asked about no further.
+        Tag* bodyTags = r.body.data();
+        std::size_t bodyRoom = r.body.size(), bodyCount = 0;
+        for (Tag* t = &first;;) {
             if (text.pending) {
-                m_tokens.text(text, t.s);
-                if (t.code == 100) free_marker(t.s);
+                m_tokens.text(text, t->s);
+                if (t->code == 100) free_marker(t->s);
             }
-            if (&t == &r.aside) {
+            if (bodyCount >= bodyRoom) {
                 r.adoptAside(r.body);
                 bodyTags = r.body.data();
                 bodyRoom = r.body.size();
             }
             ++bodyCount;
+            // The next group that stays in the body; 0, 999 and the extended data's codes (and any
+            // negative code) are asked about in one comparison.
+            for (;;) {
+                t = bodyCount < bodyRoom ? bodyTags + bodyCount : &r.aside;
+                if (!m_tokens.next(*t, text)) return truncated(r, bodyCount, 0);
+                if (static_cast<unsigned>(t->code) - 1u < 998u) break;
+                if (t->code == 0) return ended(r, *t, text, bodyCount, 0);
+                if (t->code == 999) continue;
+                if (t->code == 1001) return readXdata(r, *t, text, bodyCount);
+                break;
+            }
         }
+    }
+
+    // The extended data from its first group t (a 1001) on, after the body's bodyCount tags.
+    void readXdata(Record& r, Tag& t, GroupText& text, std::size_t bodyCount) {
+        std::size_t xdataCount = 0;
+        Tag& x = r.slot(r.xdata, xdataCount);
+        if (&x != &t) std::swap(x, t);
+        for (Tag* g = &x;;) {
+            if (text.pending) m_tokens.text(text, g->s);
+            r.keep(r.xdata, *g);
+            ++xdataCount;
+            for (;;) {
+                g = &r.slot(r.xdata, xdataCount);
+                if (!m_tokens.next(*g, text)) return truncated(r, bodyCount, xdataCount);
+                if (g->code == 0) return ended(r, *g, text, bodyCount, xdataCount);
+                if (g->code == 999) continue;
+                if (g->code < 1000) {
+                    warn(g->line, L"group " + std::to_wstring(g->code) + L" inside extended data; the group is skipped");
+                    continue;
+                }
+                break;
+            }
+        }
+    }
+
+    // The record ends at the group 0 t, which is put back.
+    void ended(Record& r, const Tag& t, const GroupText& text, std::size_t bodyCount, std::size_t xdataCount) {
+        m_tokens.unread(t, text);
+        r.cut(r.body, bodyCount);
+        r.cut(r.xdata, xdataCount);
+    }
+
+    // The file ends inside the record.
+    void truncated(Record& r, std::size_t bodyCount, std::size_t xdataCount) {
         r.cut(r.body, bodyCount);
         r.cut(r.xdata, xdataCount);
         warn(m_tokens.line(), L"the file ends inside a " + r.type + L" record (it is truncated)");
@@ -776,6 +844,7 @@ private:
             m_classes[c.dxfName] = c;
             m_notAnEntity.clear();
             m_recentNotAnEntity.clear();
+            ++m_kindGeneration;
         }
     }
 
@@ -799,7 +868,7 @@ private:
         if (r.haveOwner && r.owner && r.owner == h)
             warn(r.line, L"the " + r.type + L" record names itself as its owner; it is read as one without an owner");
         else if (r.haveOwner && r.owner)
-            ObjectAccess::owner(o) = AcDbObjectId(m_impl->stubFor(r.owner, true));
+            ObjectAccess::owner(o) = AcDbObjectId(ownerStub(r.owner));
         if (!r.reactors.empty() || r.xdict) {
             auto& x = ObjectAccess::extras(o);
             for (auto h2 : r.reactors)
@@ -816,6 +885,18 @@ private:
             }
             ObjectAccess::extras(o).xdata = head;
         }
+    }
+
+    // The stub of an owner's handle. Records come in runs of one owner (a block's entities, a
+    // reference's attributes and its sequence's end), and a handle's stub, once there, stays the
+    // handle's while the file is read (only a handle from the range of the provisional ones could be
+    // given another).
+    IdStub* ownerStub(std::uint64_t h) {
+        if (h != m_lastOwner) {
+            m_lastOwnerStub = m_impl->stubFor(h, true);
+            m_lastOwner = h < (std::uint64_t(1) << 62) ? h : 0;
+        }
+        return m_lastOwnerStub;
     }
 
     static std::wstring AcDbHandleText(std::uint64_t h) {
@@ -945,18 +1026,19 @@ private:
     // before the first marker, where that marker is not the common part's, are the common part: the
     // marker is put before them, as the copy writes it.
     void mendCommonGroups(Record& r) {
-        // Asked of every group of every entity's own segment: the codes below 128 (nearly all a record
-        // holds) are told by a mask.
-        auto isCommon = [](int code) {
-            constexpr std::uint64_t kBelow64 = 1ull << 6 | 1ull << 8 | 1ull << 48 | 1ull << 60 | 1ull << 62;
-            constexpr std::uint64_t k64To127 = 1ull << (67 - 64);
-            const auto c = static_cast<unsigned>(code);
-            if (c < 64) return ((kBelow64 >> c) & 1) != 0;
-            if (c < 128) return ((k64To127 >> (c - 64)) & 1) != 0;
-            return c == 370 || c == 410 || c == 420 || c == 430 || c == 440;
+        // Each code's part in the mending, told by one look: a common code, a marker, any other.
+        constexpr unsigned char kOther = 0, kCommon = 1, kMarker = 2;
+        static constexpr auto kRoles = [] {
+            std::array<unsigned char, 441> t{};
+            for (int code : {8, 6, 62, 370, 48, 60, 420, 430, 440, 67, 410}) t[static_cast<std::size_t>(code)] = kCommon;
+            t[100] = t[101] = kMarker;
+            return t;
+        }();
+        auto role = [](int code) {
+            return static_cast<unsigned>(code) < kRoles.size() ? kRoles[static_cast<std::size_t>(code)] : kOther;
         };
-        // A subclass marker (100) or an embedded object's (101).
-        auto isMarker = [](int code) { return static_cast<unsigned>(code - 100) < 2u; };
+        auto isCommon = [&](int code) { return role(code) == kCommon; };
+        auto isMarker = [&](int code) { return role(code) == kMarker; };
         auto& b = r.body;
         std::size_t entity = 0;
         while (entity < b.size() && b[entity].code != 100) ++entity;
@@ -980,18 +1062,16 @@ private:
                 if (b[k].code == b[i].code) return false;
             return true;
         };
-        // The first group of the own segment that is misplaced, looked for group by group: a marker
-        // ends the segment with nothing to move.
-        const Tag* const groups = b.data();
-        const Tag* const last = groups + b.size();
-        const Tag* g = groups + own + 1;
-        for (; g != last; ++g) {
-            const int code = g->code;
-            if (isMarker(code)) return;
-            if (isCommon(code) && misplaced(static_cast<std::size_t>(g - groups))) break;
+        // The kind's segment, up to the next marker, with one look at each group's code.
+        const std::size_t n = b.size();
+        std::size_t i = own + 1;
+        for (; i < n; ++i) {
+            const unsigned char what = role(b[i].code);
+            if (what == kOther) continue;
+            if (what == kMarker) return;
+            if (misplaced(i)) break;
         }
-        if (g == last) return;
-        std::size_t i = static_cast<std::size_t>(g - groups);
+        if (i == n) return;
         std::vector<Tag> moved;
         while (i < b.size() && !isMarker(b[i].code)) {
             if (misplaced(i)) {
@@ -1036,56 +1116,61 @@ private:
 
     using Make = AcDbObject* (*)();  // a maker of one kind of object
 
-    // A new object of a kind made by a class of its own (null for another kind). Asked of every
-    // record: the first letter tells most kinds apart before a few names are compared.
-    static AcDbObject* make_builtin(std::wstring_view t) {
+    template <class T>
+    static AcDbObject* make_one() {
+        return new T;
+    }
+
+    // The maker of a kind made by a class of its own (null for another kind): the first letter tells
+    // most kinds apart before a few names are compared.
+    static Make builtin_maker(std::wstring_view t) {
         using namespace std::string_view_literals;
         if (t.empty()) return nullptr;
         switch (t.front()) {
         case L'A':
-            if (same_kind(t, L"ATTRIB"sv)) return new AcDbAttribute;
-            if (same_kind(t, L"ATTDEF"sv)) return new AcDbAttributeDefinition;
-            if (same_kind(t, L"ARC"sv)) return new AcDbArc;
+            if (same_kind(t, L"ATTRIB"sv)) return &make_one<AcDbAttribute>;
+            if (same_kind(t, L"ATTDEF"sv)) return &make_one<AcDbAttributeDefinition>;
+            if (same_kind(t, L"ARC"sv)) return &make_one<AcDbArc>;
             break;
         case L'C':
-            if (same_kind(t, L"CIRCLE"sv)) return new AcDbCircle;
+            if (same_kind(t, L"CIRCLE"sv)) return &make_one<AcDbCircle>;
             break;
         case L'D':
-            if (same_kind(t, L"DICTIONARY"sv)) return new AcDbDictionary;
+            if (same_kind(t, L"DICTIONARY"sv)) return &make_one<AcDbDictionary>;
             break;
         case L'E':
-            if (same_kind(t, L"ELLIPSE"sv)) return new AcDbEllipse;
+            if (same_kind(t, L"ELLIPSE"sv)) return &make_one<AcDbEllipse>;
             break;
         case L'H':
-            if (same_kind(t, L"HATCH"sv)) return new AcDbHatch;
+            if (same_kind(t, L"HATCH"sv)) return &make_one<AcDbHatch>;
             break;
         case L'I':
-            if (same_kind(t, L"INSERT"sv)) return new AcDbBlockReference;
+            if (same_kind(t, L"INSERT"sv)) return &make_one<AcDbBlockReference>;
             break;
         case L'L':
-            if (same_kind(t, L"LINE"sv)) return new AcDbLine;
-            if (same_kind(t, L"LWPOLYLINE"sv)) return new AcDbPolyline;
-            if (same_kind(t, L"LAYOUT"sv)) return new AcDbLayout;
+            if (same_kind(t, L"LINE"sv)) return &make_one<AcDbLine>;
+            if (same_kind(t, L"LWPOLYLINE"sv)) return &make_one<AcDbPolyline>;
+            if (same_kind(t, L"LAYOUT"sv)) return &make_one<AcDbLayout>;
             break;
         case L'M':
-            if (same_kind(t, L"MTEXT"sv)) return new AcDbMText;
+            if (same_kind(t, L"MTEXT"sv)) return &make_one<AcDbMText>;
             break;
         case L'P':
-            if (same_kind(t, L"POINT"sv)) return new AcDbPoint;
+            if (same_kind(t, L"POINT"sv)) return &make_one<AcDbPoint>;
             break;
         case L'R':
-            if (same_kind(t, L"REGION"sv)) return new AcDbRegion;
+            if (same_kind(t, L"REGION"sv)) return &make_one<AcDbRegion>;
             break;
         case L'S':
-            if (same_kind(t, L"SEQEND"sv)) return new AcDbSequenceEnd;
-            if (same_kind(t, L"SPLINE"sv)) return new AcDbSpline;
-            if (same_kind(t, L"SOLID"sv)) return new AcDbSolid;
+            if (same_kind(t, L"SEQEND"sv)) return &make_one<AcDbSequenceEnd>;
+            if (same_kind(t, L"SPLINE"sv)) return &make_one<AcDbSpline>;
+            if (same_kind(t, L"SOLID"sv)) return &make_one<AcDbSolid>;
             break;
         case L'T':
-            if (same_kind(t, L"TEXT"sv)) return new AcDbText;
+            if (same_kind(t, L"TEXT"sv)) return &make_one<AcDbText>;
             break;
         case L'X':
-            if (same_kind(t, L"XRECORD"sv)) return new AcDbXrecord;
+            if (same_kind(t, L"XRECORD"sv)) return &make_one<AcDbXrecord>;
             break;
         default:
             break;
@@ -1093,11 +1178,12 @@ private:
         return nullptr;
     }
 
-    // A new object for a record of this kind (null for a kind that is not an object).
-    AcDbObject* create(const Record& r, bool entitySection, const ClassEntry*& custom) {
+    // A new object for a record of this kind (null for a kind that is not an object); `builtin` is the
+    // kind's maker where a class of this system makes it.
+    AcDbObject* create(const Record& r, Make builtin, bool entitySection, const ClassEntry*& custom) {
         using namespace std::string_view_literals;
         custom = nullptr;
-        if (AcDbObject* made = make_builtin(r.type)) return made;
+        if (builtin) return builtin();
         if (same_kind(r.type, L"POLYLINE"sv)) {
             std::int64_t flags = 0;
             for (const Tag& t : r.body)
@@ -1129,12 +1215,13 @@ private:
 
     // The object of the record, filled; `plain` tells whether it is of a built-in kind (made by a class
     // of this system, neither kept as read nor a custom class) and keeps no groups as read.
-    AcDbObject* object(const Record& r, bool entitySection, bool& plain) {
+    AcDbObject* object(const Record& r, Make builtin, bool entitySection, bool& plain) {
         const ClassEntry* custom = nullptr;
-        AcDbObject* o = create(r, entitySection, custom);
+        AcDbObject* o = create(r, builtin, entitySection, custom);
         place(o, r);
         plain = false;
-        if (m_keptTypes.of(o)) return fillKept(o, r, custom) ? o : nullptr;
+        // An object of this system's own classes never keeps its record as read.
+        if (!builtin && m_keptTypes.of(o)) return fillKept(o, r, custom) ? o : nullptr;
         AcDbObject* filled = fill(o, r, custom);
         plain = filled == o && !custom && !keepsGroups(o);
         return filled;
@@ -1148,6 +1235,14 @@ private:
         if (seq == IdStub::kNoSeq) return;
         if (seq >= m_readMarks.size()) m_readMarks.resize(std::max<std::size_t>(seq + 1, 2 * m_readMarks.size()));
         m_readMarks[seq] = kind == EntityKind::kInsert ? kReadPlain : kReadPlain | kReadNoReference;
+    }
+
+    // The block may hold a reference: the reference-cycle pass walks only such blocks.
+    void noteReferenceHolder(AcDbBlockTableRecord* b) {
+        const std::uint32_t seq = ObjectAccess::stub(b)->seq;
+        if (seq == IdStub::kNoSeq) return;
+        if (seq >= m_readMarks.size()) m_readMarks.resize(std::max<std::size_t>(seq + 1, 2 * m_readMarks.size()));
+        m_readMarks[seq] |= kReadHoldsReference;
     }
 
     void tables() {
@@ -1390,7 +1485,18 @@ private:
         return b && !b->isErased() && b->name() && find_in(m_impl->blockTable, b->name()) == b->objectId();
     }
 
+    // A block's entities join its list when the block ends, in one step: most blocks are small, and
+    // the list grown by each entity took a new room for every second one.
     void entities(AcDbBlockTableRecord* block) {
+        readEntities(block);
+        if (!block || m_blockEntities.empty()) return;
+        AcDbObjectIdArray& ids = block_entities(block);
+        ids.setPhysicalLength(ids.length() + static_cast<int>(m_blockEntities.size()));
+        for (const AcDbObjectId& id : m_blockEntities) ids.append(id);
+        m_blockEntities.clear();
+    }
+
+    void readEntities(AcDbBlockTableRecord* block) {
         // The record's kind is compared with names of known length for every record read.
         using namespace std::string_view_literals;
         ensureTables();
@@ -1401,7 +1507,11 @@ private:
         while (nextRecordStart(t)) {
             // Valid while t holds the record's start.
             std::wstring_view v = trimmed_view(t.s);
-            if (block && same_kind(v, L"ENDBLK"sv)) {
+            // The ends of a block or a section (ENDBLK, ENDSEC, EOF, BLOCK, SECTION) are told by their
+            // first letters before their names are compared.
+            const wchar_t first = v.empty() ? L'\0' : v.front();
+            const bool mayEnd = first == L'E' || first == L'B' || first == L'S';
+            if (mayEnd && block && same_kind(v, L"ENDBLK"sv)) {
                 read(t, r);
                 if (r.handle && !m_impl->stubFor(r.handle, false)) {
                     block_end_handle(block) = r.handle;
@@ -1411,8 +1521,8 @@ private:
                 return;
             }
             // Asked of every record: the section's end is told by its name before it is asked for.
-            if (same_kind(v, L"ENDSEC"sv) || (block && same_kind(v, L"BLOCK"sv)) ||
-                (ends_section(v) && lostEnd(t, block ? L"a block" : L"the entities section"))) {
+            if (mayEnd && (same_kind(v, L"ENDSEC"sv) || (block && same_kind(v, L"BLOCK"sv)) ||
+                           (ends_section(v) && lostEnd(t, block ? L"a block" : L"the entities section")))) {
                 if (same_kind(v, L"ENDSEC"sv) && block) {
                     warn(t.line, L"a block without its ENDBLK; it ends here");
                     m_tokens.unread(t);
@@ -1425,15 +1535,17 @@ private:
                 return;
             }
             read(t, r);
-            if (is_structure(r.type)) {
+            if (r.notes.generation != m_kindGeneration) settleKind(r);
+            const KindNotes& notes = r.notes;
+            if (notes.structure) {
                 warn(r.line, L"the " + r.type + L" record is out of place; it is left out");
                 continue;
             }
-            if (notAnEntity(r.type)) {
+            if (notes.notAnEntity) {
                 warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
                 continue;
             }
-            const EntityKind kind = entity_kind(v);
+            const auto kind = static_cast<EntityKind>(notes.entityKind);
             const bool child = kind == EntityKind::kChild;
             if (child && !m_sequenceOwner) {
                 if (!m_droppedSequence) warn(r.line, L"the " + r.type + L" record outside a sequence is left out");
@@ -1445,13 +1557,15 @@ private:
                 warn(r.line, L"the " + r.type + L" record has groups outside their subclass markers; each is read by its code");
             mendCommonGroups(r);
             bool plain = false;
-            AcDbObject* o = object(r, true, plain);
+            AcDbObject* o = object(r, notes.make, true, plain);
             if (!o) {
                 m_droppedSequence = true;  // its attributes or vertices go with it
                 continue;
             }
             if (kind == EntityKind::kInsert) m_refLines.add(ObjectAccess::stub(o), r.line);
-            auto* e = AcDbEntity::cast(o);
+            const AcRxClass* made = o->isA();
+            AcDbEntity* e = made && made == notes.entityClass ? static_cast<AcDbEntity*>(o) : AcDbEntity::cast(o);
+            if (e) r.notes.entityClass = made;
             if (!e) {
                 warn(r.line, L"the " + r.type + L" record is not an entity; it is left out");
                 drop(o);
@@ -1459,7 +1573,7 @@ private:
             }
             if (plain) notePlainEntity(e, kind);
             if (child) {
-                adopt(e, r);
+                adopt(e, r, made);
                 continue;
             }
             // Whether it lies in paper space (67) and whether attributes follow (66), in one look; inside a
@@ -1480,10 +1594,27 @@ private:
                 if (owner == ms && paper) owner = ps;
             }
             ObjectAccess::owner(e) = owner->objectId();
-            block_entities(owner).append(e->objectId());
-            if (kind == EntityKind::kPolyline || (kind == EntityKind::kInsert && follows)) m_sequenceOwner = e;
+            if (owner == block) m_blockEntities.push_back(e->objectId());
+            else block_entities(owner).append(e->objectId());
+            if (!plain || kind == EntityKind::kInsert) noteReferenceHolder(owner);
+            if (kind == EntityKind::kPolyline || (kind == EntityKind::kInsert && follows)) {
+                m_sequenceOwner = e;
+                m_sequenceOwnerReference = AcDbBlockReference::cast(e);
+            }
         }
         endSequence(m_tokens.line());
+    }
+
+    // What the loop over entities asks of the record's kind, settled from its name.
+    void settleKind(Record& r) {
+        KindNotes& k = r.notes;
+        k.generation = m_kindGeneration;
+        k.structure = is_structure(r.type);
+        k.notAnEntity = !k.structure && notAnEntity(r.type);
+        k.entityKind = static_cast<unsigned char>(entity_kind(r.type));
+        k.make = builtin_maker(r.type);
+        k.entityClass = nullptr;
+        k.childClass = nullptr;
     }
 
     // The first letter turns most kinds away before any comparison of the whole name.
@@ -1508,16 +1639,30 @@ private:
         m_sequenceOwner = nullptr;
     }
 
-    void adopt(AcDbEntity* e, const Record& r) {
+    // What an entity in a sequence is there, as bits: a sequence's end, an attribute, a vertex.
+    enum ChildRole : unsigned char { kSequenceEnd = 1, kAttribute = 2, kVertex = 4 };
+    static unsigned char child_roles(const AcDbEntity* e) {
+        return static_cast<unsigned char>((AcDbSequenceEnd::cast(e) ? kSequenceEnd : 0) | (AcDbAttribute::cast(e) ? kAttribute : 0) |
+                                          (AcDbVertex::cast(e) ? kVertex : 0));
+    }
+
+    // `made` is the entity's class: the roles of a class are asked of the classes once a kind.
+    void adopt(AcDbEntity* e, Record& r, const AcRxClass* made) {
+        KindNotes& k = r.notes;
+        if (!made || made != k.childClass) {
+            k.childRoles = child_roles(e);
+            k.childClass = made;
+        }
+        const unsigned char roles = k.childRoles;
         AcDbEntity* owner = m_sequenceOwner;
         ObjectAccess::owner(e) = owner->objectId();
-        if (AcDbSequenceEnd::cast(e)) {
+        if (roles & kSequenceEnd) {
             m_sequenceOwner = nullptr;
             setSeqend(owner, e->objectId());
             return;
         }
-        if (auto* ref = AcDbBlockReference::cast(owner)) {
-            if (!AcDbAttribute::cast(e)) {
+        if (auto* ref = m_sequenceOwnerReference) {
+            if (!(roles & kAttribute)) {
                 warn(r.line, L"the " + r.type + L" record inside a block reference's attributes is left out");
                 drop(e);
                 return;
@@ -1525,7 +1670,7 @@ private:
             appendOwned(ref, e->objectId());
             return;
         }
-        if (!AcDbVertex::cast(e)) {
+        if (!(roles & kVertex)) {
             warn(r.line, L"the " + r.type + L" record inside a polyline's vertices is left out");
             drop(e);
             return;
@@ -1549,7 +1694,7 @@ private:
                 continue;
             }
             bool plain = false;
-            AcDbObject* o = object(r, false, plain);
+            AcDbObject* o = object(r, builtin_maker(r.type), false, plain);
             if (!o) continue;
             if (v == L"LAYOUT") m_layoutLines.add(ObjectAccess::stub(o), r.line);
             m_objectLines.add(ObjectAccess::stub(o), r.line);
@@ -1576,14 +1721,10 @@ private:
         }
         m_impl->blockFixups.clear();
         const Census read = census(0);
-        break_reference_cycles(m_db, read.blocks, m_readMarks, [this](IdStub* s) { return m_refLines.of(s); },
+        break_reference_cycles(m_db, read.referenceHolders, m_readMarks, [this](IdStub* s) { return m_refLines.of(s); },
                                [this](int line, const std::wstring& what) { warn(line, what); });
-        // Handles named but never defined are dangling references: they become null ids.
-        std::uint64_t maxHandle = 0;
-        for (IdStub& s : m_impl->stubs())
-            if (s.object && s.handle > maxHandle && s.handle < (std::uint64_t(1) << 62)) maxHandle = s.handle;
-        // New handles continue after the highest one the file uses (its own seed is only advice).
-        m_impl->noteHandle(maxHandle);
+        // New handles continue after the highest one the file uses (its own seed is only advice): the
+        // seed went past each handle as its stub was made.
         breakOwnerLoops(read.nonEntities);
         dropDanglingGroups(read);
         for (const auto& ref : m_impl->forwardRefs)
@@ -1608,8 +1749,15 @@ private:
         if (h.clayer.isNull()) h.clayer = find_in(m_impl->layerTable, L"0");
         if (h.celtype.isNull()) h.celtype = find_in(m_impl->linetypeTable, L"ByLayer");
         if (h.textstyle.isNull()) h.textstyle = find_in(m_impl->styleTable, L"Standard");
-        for (IdStub& s : m_impl->stubs())
-            if (s.object) ObjectAccess::flags(s.object) &= static_cast<std::uint16_t>(~(ObjectAccess::kModified | ObjectAccess::kWriter));
+        // A plain entity read is never opened nor changed but through guards that leave its flags as
+        // they were: it is passed over by its mark, without a look at it (most of a drawing's objects,
+        // spread over its memory).
+        StubStore& stubs = m_impl->stubs();
+        for (std::size_t i = 0; i < stubs.size(); ++i) {
+            if (i < m_readMarks.size() && (m_readMarks[i] & kReadPlain)) continue;
+            if (AcDbObject* o = stubs[i].object)
+                ObjectAccess::flags(o) &= static_cast<std::uint16_t>(~(ObjectAccess::kModified | ObjectAccess::kWriter));
+        }
     }
 
     // What the passes after the file look at, found by one walk of every object: the objects of a
@@ -1619,11 +1767,15 @@ private:
     struct Census {
         std::size_t stubs = 0;  // the stubs walked; the objects made after are found by a census of their own
         std::vector<AcDbBlockTableRecord*> blocks;
+        // The blocks of which the read does not know that they hold no reference: the others are
+        // not looked at again by the pass over references' cycles.
+        std::vector<AcDbBlockTableRecord*> referenceHolders;
         std::vector<AcDbObject*> nonEntities;
         std::vector<AcDbObject*> keepers;  // objects that keep groups as read
         // Each keeper's groups kept within its segments, as the walk found them (null: none then). An
         // object's extras stay where they are while it lives, so the passes need not look them up again.
         std::vector<ObjectExtras*> keptGroups;
+        std::vector<AcDbKeptData*> keptData;  // each keeper as an object kept as read (null: not one)
         std::vector<AcDbObject*> owners;   // dictionaries and objects of a record kept as read
         std::vector<AcDbKeptEntity*> keptEntities;
     };
@@ -1642,6 +1794,7 @@ private:
             if (kd || groups) {
                 c.keepers.push_back(o);
                 c.keptGroups.push_back(groups);
+                c.keptData.push_back(kd);
             }
             const bool entity = AcDbEntity::cast(o) != nullptr;
             if (kd || (!entity && AcDbDictionary::cast(o))) c.owners.push_back(o);
@@ -1651,7 +1804,10 @@ private:
                 continue;
             }
             c.nonEntities.push_back(o);
-            if (auto* b = AcDbBlockTableRecord::cast(o)) c.blocks.push_back(b);
+            if (auto* b = AcDbBlockTableRecord::cast(o)) {
+                c.blocks.push_back(b);
+                if (i >= m_readMarks.size() || (m_readMarks[i] & kReadHoldsReference)) c.referenceHolders.push_back(b);
+            }
         }
         return c;
     }
@@ -1709,22 +1865,25 @@ private:
     void breakOwnerLoops(const std::vector<AcDbObject*>& nonEntities) {
         // Entities are owned by the blocks and references the read put them in: only the other
         // objects are looked at.
+        // One look at each object finds whether its owner is there and what a dictionary holds: the
+        // objects (thousands of block records) lie spread over the drawing's memory.
         std::vector<AcDbObject*> objects;
-        for (AcDbObject* o : nonEntities)
-            if (!o->isErased()) objects.push_back(o);
-        for (AcDbObject* o : objects) {
-            if (o->ownerId().isNull()) continue;
-            AcDbObject* owner = object_of(o->ownerId());
-            if (owner && !owner->isErased()) continue;
-            warn(m_objectLines.of(ObjectAccess::stub(o)), L"the owner of the " + record_type(o) + L" record (handle " +
-                                           AcDbHandleText(o->ownerId().stub()->handle) +
-                                           L") is not in the drawing; it is read as one without an owner");
-            ObjectAccess::owner(o) = AcDbObjectId();
-        }
         std::unordered_map<const IdStub*, AcDbObject*> heldBy;
-        for (AcDbObject* o : objects)
+        for (AcDbObject* o : nonEntities) {
+            if (o->isErased()) continue;
+            objects.push_back(o);
+            if (AcDbObjectId ownerId = o->ownerId(); !ownerId.isNull()) {
+                AcDbObject* owner = object_of(ownerId);
+                if (!owner || owner->isErased()) {
+                    warn(m_objectLines.of(ObjectAccess::stub(o)), L"the owner of the " + record_type(o) + L" record (handle " +
+                                                   AcDbHandleText(ownerId.stub()->handle) +
+                                                   L") is not in the drawing; it is read as one without an owner");
+                    ObjectAccess::owner(o) = AcDbObjectId();
+                }
+            }
             if (auto* d = AcDbDictionary::cast(o))
                 for (const auto& e : d->entries()) heldBy.emplace(e.id.stub(), d);
+        }
         auto ownerOf = [](AcDbObject* o) -> AcDbObject* {
             AcDbObject* owner = object_of(o->ownerId());
             return owner && !owner->isErased() ? owner : nullptr;
@@ -1789,11 +1948,21 @@ private:
                 return true;
             });
         };
+        auto anyDangling = [&](const std::vector<Tag>& tags) { return std::any_of(tags.begin(), tags.end(), dangling); };
         for (std::size_t i = 0; i < found.keepers.size(); ++i) {
             AcDbObject* o = found.keepers[i];
-            if (o->isErased()) continue;
-            AcDbKeptData* keeper = m_keptTypes.of(o);
+            AcDbKeptData* keeper = found.keptData[i];
             const bool keptRecord = keeper && keeper->keptRecord();
+            // A record kept as read may have had extras given since the walk.
+            ObjectExtras* x = found.keptGroups[i];
+            if (!x && keeper) x = ObjectAccess::extrasIfAny(o);
+            // A keeper with no group to drop (nearly every one) is passed over by its groups alone,
+            // without a look at the object.
+            bool drops = keptRecord && anyDangling(keeper->keptRecord()->tags);
+            if (x && !drops)
+                drops = std::any_of(x->kept.begin(), x->kept.end(), [&](const KeptSegment& k) { return anyDangling(k.tags); }) ||
+                        std::any_of(x->trailing.begin(), x->trailing.end(), [&](const KeptSegment& k) { return anyDangling(k.tags); });
+            if (!drops || o->isErased()) continue;
             auto type = [&]() -> std::wstring {
                 if (keptRecord) return L"a " + keeper->keptRecord()->dxfName + L" record";
                 const ACHAR* dxfName = o->isA() ? o->isA()->dxfName() : nullptr;
@@ -1803,9 +1972,6 @@ private:
                 return L"a record";
             };
             if (keptRecord) sweep(keeper->keptRecord()->tags, type);
-            // A record kept as read may have had extras given since the walk.
-            ObjectExtras* x = found.keptGroups[i];
-            if (!x) x = ObjectAccess::extrasIfAny(o);
             if (x) {
                 for (auto& k : x->kept) sweep(k.tags, type);
                 for (auto& k : x->trailing) sweep(k.tags, type);
@@ -1930,14 +2096,19 @@ private:
     std::map<std::wstring, ClassEntry> m_classes;
     std::unordered_map<std::wstring, bool> m_notAnEntity;  // by record kind, from the kinds and m_classes
     RecentKinds<bool> m_recentNotAnEntity;                  // the last few of m_notAnEntity
+    unsigned m_kindGeneration = 1;  // the classes' state that records' KindNotes were settled in
     AcDbEntity* m_sequenceOwner = nullptr;
+    AcDbBlockReference* m_sequenceOwnerReference = nullptr;  // the owner as a block reference, or null
     bool m_droppedSequence = false;  // the last entity was left out: its sequence goes with it
     bool m_stray = false;            // inside a run of groups out of place
     unsigned m_records = 0;          // records begun, for the looks for the user's break
+    std::uint64_t m_lastOwner = 0;   // the handle ownerStub looked up last (0: none), and its stub
+    IdStub* m_lastOwnerStub = nullptr;
     ObjectLines m_refLines, m_layoutLines, m_objectLines;  // the lines of references, layouts and objects
     // The entities of every block and of the drawing are read into this one record, so that a drawing
     // of thousands of small blocks does not make its groups' room anew for each block.
     Record m_entityRecord;
+    std::vector<AcDbObjectId> m_blockEntities;  // the entities of the block being read, in their order
     bool m_tablesEnsured = false;
     KeptTypes m_keptTypes;
     BuiltinClasses m_builtinClasses;

@@ -573,11 +573,14 @@ void make_missing_dimension_blocks(AcDbDatabase* db, const std::vector<AcDbKeptE
                                    const std::function<void(int line, const std::wstring& what)>& warn);
 // What the reader of a file knows of the entities it read, by their stubs' places (IdStub::seq), so that
 // the passes after the file need not look at them: one in no list of those passes (a plain entity of
-// a built-in kind), one that is no block reference.
-enum ReadMark : unsigned char { kReadPlain = 1, kReadNoReference = 2 };
+// a built-in kind), one that is no block reference; and of the blocks it filled, one given an entity
+// that may be a block reference (the reader is the only one to put entities in blocks before the
+// passes).
+enum ReadMark : unsigned char { kReadPlain = 1, kReadNoReference = 2, kReadHoldsReference = 4 };
 // Leaves out each block reference that closes a cycle of blocks holding each other, with a warning at
-// its line (read_cycles.cpp). `blocks` holds every block record of the drawing, in the order of their
-// stubs; `marks` what the reader knows of the entities.
+// its line (read_cycles.cpp). `blocks` holds every block record of the drawing that the marks do not
+// tell holds no reference (those close no cycle), in the order of their stubs; `marks` what the reader
+// knows of the entities and the blocks.
 void break_reference_cycles(AcDbDatabase* db, const std::vector<AcDbBlockTableRecord*>& blocks,
                             const std::vector<unsigned char>& marks, const std::function<int(IdStub*)>& lineOf,
                             const std::function<void(int line, const std::wstring& what)>& warn);

@@ -34,6 +34,10 @@ void break_reference_cycles(AcDbDatabase* db, const std::vector<AcDbBlockTableRe
             (space ? roots : blocks).push_back(b);
         }
     roots.insert(roots.end(), blocks.begin(), blocks.end());
+    // A block the reader put no entity in that may be a reference holds none: it closes no cycle and
+    // is not walked, nor looked at when a reference names it (most of a drawing's blocks), told by its
+    // stub's mark. One the marks do not reach is walked.
+    auto holdsNoReference = [&](const IdStub* s) { return s->seq < marks.size() && !(marks[s->seq] & kReadHoldsReference); };
     StubMarks state(impl_of(db));
     // A frame holds its block's mark, so that closing the block looks nothing up.
     struct Frame {
@@ -47,6 +51,7 @@ void break_reference_cycles(AcDbDatabase* db, const std::vector<AcDbBlockTableRe
     const AcDbBlockTableRecord* lastTarget = nullptr;
     unsigned char* lastState = nullptr;
     for (AcDbBlockTableRecord* root : roots) {
+        if (holdsNoReference(ObjectAccess::stub(root))) continue;
         unsigned char& rootState = state[ObjectAccess::stub(root)];
         if (rootState) continue;
         rootState = kOpen;
@@ -70,6 +75,7 @@ void break_reference_cycles(AcDbDatabase* db, const std::vector<AcDbBlockTableRe
                 ReadGuard g(ref);
                 named = ref->blockTableRecord();
             }
+            if (const IdStub* s = named.stub(); s && holdsNoReference(s)) continue;
             auto* target = AcDbBlockTableRecord::cast(object_of(named));
             if (!target || target->isErased()) continue;
             if (target != lastTarget) {

@@ -878,3 +878,68 @@ TEST(DxfGroups, AReferenceReadsItsScaleAndNormalWhicheverItHolds) {
     ASSERT_EQ(expect_read(path, "the drawing", copy), Acad::eOk);
     EXPECT_EQ(expect_read(copy, "the copy", dbtest::temp_file("references-copy-again.dxf")), Acad::eOk);
 }
+
+// The groups before a record's body (comments, the handle, the null handle, the reactors, another
+// application's bracket, the extension dictionary, the owner) are each read for what they are, and
+// extended data keeps its own groups where a group of another kind stands in it, where it starts the
+// record and where the file ends inside it.
+TEST(DxfGroups, TheGroupsBeforeTheBodyAndTheExtendedDataReadAsTheyStand) {
+    const std::string file =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n999\nbefore the handle\n5\n2A\n102\n{ACAD_REACTORS\n330\n2C\n102\n}\n"
+        "102\n {FOREIGN \n330\n2D\n360\n2C\n102\n}\n102\n{ACAD_XDICTIONARY\n360\n3A\n102\n}\n330\n1F\n"
+        "100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n1\n20\n2\n30\n0\n11\n3\n21\n4\n31\n0\n"
+        "1001\nVORN\n1000\nfirst\n70\n5\n999\ninside the extended data\n1000\nsecond\n"  // lines 61-70
+        "0\nLINE\n1001\nVORN\n5\n2B\n1000\nonly\n"                                       // lines 71-78
+        "0\nLINE\n5\n2C\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+        "0\nLINE\n5\n2D\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+        "0\nLINE\n5\n0\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"  // 124-147
+        "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n"
+        "0\nDICTIONARY\n5\n3A\n330\n2A\n100\nAcDbDictionary\n1001\nVORN\n1000\ncut\n";  // ends on line 164
+    const std::wstring path = dbtest::temp_file("steering-groups.dxf");
+    ASSERT_TRUE(dbtest::write_bytes(path, file));
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::win::to_utf8(vorn::db::last_file_error());
+    const std::vector<std::wstring> warnings = {
+        path + L", line 65: group 70 inside extended data; the group is skipped",
+        path + L", line 75: group 5 inside extended data; the group is skipped",
+        path + L", line 125: a record with the null handle; it gets a handle of its own",
+        path + L", line 164: the file ends inside a DICTIONARY record (it is truncated)",
+        path + L", line 164: the file ends before its EOF record (it is truncated); what was read is kept",
+    };
+    EXPECT_EQ(vorn::db::last_file_warnings(), warnings);
+    auto id_of = [&](unsigned handle) {
+        AcDbObjectId id;
+        EXPECT_EQ(db.getAcDbObjectId(id, false, AcDbHandle(handle)), Acad::eOk) << handle;
+        return id;
+    };
+    const AcDbObjectId line = id_of(0x2A), reactor = id_of(0x2C), foreign = id_of(0x2D), dictionary = id_of(0x3A);
+    {
+        AcDbEntityPointer e(line, AcDb::kForRead);
+        ASSERT_EQ(e.openStatus(), Acad::eOk);
+        EXPECT_TRUE(e->hasPersistentReactor(reactor));
+        EXPECT_FALSE(e->hasPersistentReactor(foreign));
+        EXPECT_EQ(e->extensionDictionary(), dictionary);
+        EXPECT_EQ(xdata_strings(e.object()), (std::vector<std::wstring>{L"first", L"second"}));
+    }
+    // The line whose extended data comes first has a handle of its own and its one string.
+    const std::vector<AcDbObjectId> entities = dbtest::modelSpaceEntities(db);
+    ASSERT_EQ(entities.size(), 5u);
+    EXPECT_NE(entities[1].handle().value(), AcDbHandle(0x2B).value());
+    // The line of the null handle has one of its own.
+    EXPECT_NE(entities[4].handle().value(), 0u);
+    {
+        AcDbEntityPointer e(entities[1], AcDb::kForRead);
+        ASSERT_EQ(e.openStatus(), Acad::eOk);
+        EXPECT_EQ(xdata_strings(e.object()), std::vector<std::wstring>{L"only"});
+    }
+    AcDbObjectPointer<AcDbObject> d(dictionary, AcDb::kForRead);
+    ASSERT_EQ(d.openStatus(), Acad::eOk);
+    resbuf* rb = d->xData(L"VORN");
+    ASSERT_NE(rb, nullptr);
+    ASSERT_NE(rb->rbnext, nullptr);
+    EXPECT_EQ(rb->rbnext->restype, 1000);
+    EXPECT_STREQ(rb->rbnext->resval.rstring, L"cut");
+    acutRelRb(rb);
+}

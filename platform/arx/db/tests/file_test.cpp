@@ -212,6 +212,31 @@ TEST(File, ForeignFixturesOpenAndTheirCopiesPassTheAuditor) {
     }
 }
 
+// A drawing just read is no one's change: no object of it is left open or marked modified (which
+// would refuse the opens for read, or tell the reactors of a change when it is next closed), whether
+// the reader made it of a record, changed it in its repairs, or added it.
+TEST(File, NoObjectOfADrawingReadIsLeftOpenOrModified) {
+    std::vector<std::string> drawings = {dbtest::sample_drawing("R12"), dbtest::sample_drawing("R2018")};
+    {
+        AcDbDatabase db;
+        build(db);
+        drawings.push_back(vorn::win::to_utf8(dbtest::temp_file("read-unmodified.dxf")));
+        ASSERT_EQ(db.saveAs(vorn::win::from_utf8(drawings.back()).c_str()), Acad::eOk);
+    }
+    for (const std::string& file : drawings) {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(vorn::win::from_utf8(file).c_str()), Acad::eOk) << file;
+        for (std::uint64_t h = 1; h < db.handseed().value(); ++h) {
+            AcDbObjectId id;
+            if (db.getAcDbObjectId(id, false, AcDbHandle(h)) != Acad::eOk || id.isNull()) continue;
+            AcDbObject* o = nullptr;
+            ASSERT_EQ(acdbOpenObject(o, id, AcDb::kForRead, true), Acad::eOk) << file << ": handle " << h;
+            EXPECT_FALSE(o->isModified()) << file << ": handle " << h;
+            o->close();
+        }
+    }
+}
+
 TEST(File, DwgNameFallsBackToDxfAndMissingFilesAreNotFound) {
     std::wstring dxf = dbtest::temp_file("piece.dxf");
     {

@@ -56,6 +56,17 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
          {{35, L"a reference to the block \"A\" inside that block itself makes a cycle; the reference is left out"},
           {47, L"a reference to the block \"A\" inside that block itself makes a cycle; the reference is left out"}},
          {"A: LINE@0", "*Model_Space: INSERT@0>A"}},
+        // A reference of the entities section that names a block of plain entities as its owner puts that
+        // block in itself.
+        {"owned-by-its-block.dxf",
+         {{147, L"a reference to the block \"A\" inside that block itself makes a cycle; the reference is left out"}},
+         {"A: LINE@0", "*Model_Space: INSERT@0>A"}},
+        // A vertex among a reference's attributes and an attribute among a polyline's vertices: each
+        // stranger goes, and its sequence keeps the rest.
+        {"strangers-in-sequences.dxf",
+         {{59, L"the VERTEX record inside a block reference's attributes is left out"},
+          {105, L"the ATTRIB record inside a polyline's vertices is left out"}},
+         {"A: LINE@0", "*Model_Space: INSERT@0>A POLYLINE@0"}},
         // Two blocks that hold each other: the reference that closes the cycle goes.
         {"mutual.dxf",
          {{81, L"a reference to the block \"A\" inside the block \"B\", which \"A\" holds, makes a cycle; the reference is left out"}},
@@ -122,6 +133,12 @@ TEST(Hostile, EachDrawingOpensWithItsFaultsNamedAndItsCopyReopensClean) {
          {"*Model_Space: INSERT@0>A INSERT@0>A$1 INSERT@0>DLAŽBA$1 INSERT@0>Dlažba INSERT@0>a$2 INSERT@0>dlažba$2 "
           "LINE@ZEĎ$1 LINE@Zeď LINE@Zeď",
           "A: LINE@Zeď", "DLAŽBA$1: LINE@Zeď", "a$2: LINE@Zeď", "dlažba$2: LINE@Zeď"}},
+        // Lines with a subclass segment of their own after the line's, which nobody claims and which is
+        // kept whole, holding a group 340: naming a handle no record has, the group goes with a warning;
+        // naming the layer, it stays.
+        {"trailing-handles.dxf",
+         {{2051, L"group 340 of a LINE record names the handle FFFB0, which is not in the drawing; the group is dropped"}},
+         {"*Model_Space: LINE@0 LINE@0"}},
         // Subclass markers with spaces, tabs or a carriage return round them name the same subclasses:
         // every entity is read (before, references and attributes were left out as damaged, and lines,
         // polylines and texts kept with their layers, points or vertices lost), and the copy writes them plain.
