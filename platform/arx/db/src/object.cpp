@@ -1,5 +1,6 @@
 // AcDbObject: identity, the open protocol, notifications, extended data, hand-over and filing.
 #include "internal.h"
+#include "light_lock.h"
 #include "memory_filer.h"
 #include "probed_slots.h"
 
@@ -38,14 +39,14 @@ public:
         if (!A::hasExtras(o)) return nullptr;
         const std::uint64_t h = hash(o);
         Shard& sh = m_shards[h % kShards];
-        std::lock_guard<std::mutex> lock(sh.mutex);
+        std::lock_guard<LightLock> lock(sh.lock);
         const Slot* slot = sh.find(o, h);
         return slot ? slot->extras : nullptr;
     }
     ObjectExtras& get(const AcDbObject* o) {
         const std::uint64_t h = hash(o);
         Shard& sh = m_shards[h % kShards];
-        std::lock_guard<std::mutex> lock(sh.mutex);
+        std::lock_guard<LightLock> lock(sh.lock);
         if (A::hasExtras(o))
             if (const Slot* slot = sh.find(o, h)) return *slot->extras;
         auto made = std::make_unique<ObjectExtras>();
@@ -57,7 +58,7 @@ public:
         if (!A::hasExtras(o)) return nullptr;
         const std::uint64_t h = hash(o);
         Shard& sh = m_shards[h % kShards];
-        std::lock_guard<std::mutex> lock(sh.mutex);
+        std::lock_guard<LightLock> lock(sh.lock);
         A::setHasExtras(o, false);
         return std::unique_ptr<ObjectExtras>(sh.remove(o, h));
     }
@@ -74,7 +75,7 @@ private:
     static constexpr std::size_t kShards = 64;
     static constexpr std::size_t kFirstSlots = 16;
     struct alignas(64) Shard {
-        std::mutex mutex;
+        LightLock lock;
         ProbedSlots<Slot, SlotTraits, kFirstSlots> slots;
 
         // The slot of the object, or where a probe for it ends (a free slot).

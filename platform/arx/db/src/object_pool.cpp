@@ -1,17 +1,17 @@
 // The pool of database objects' memory: size classes carved from large blocks, with free lists.
 #include "object_pool.h"
 
+#include "light_lock.h"
+
 #include <arx/db/object.h>
 
 #include <sys/mman.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
 
 namespace vorn::db {
@@ -56,27 +56,6 @@ char* new_block(std::size_t bytes) {
     return static_cast<char*>(::operator new(bytes));
 }
 
-// The pool's lock: held for a few loads and stores (and, rarely, a new block), taken for every object a
-// drawing's open makes. A mutex's release is an atomic exchange and a call; this one's is a plain store.
-// A thread that finds it held yields after a short spin rather than burning a preempted holder's time.
-class PoolLock {
-public:
-    void lock() noexcept {
-        while (m_held.exchange(true, std::memory_order_acquire)) {
-            for (int spins = 0; m_held.load(std::memory_order_relaxed); ++spins) {
-                if (spins >= 64) std::this_thread::yield();
-#if defined(__x86_64__) || defined(__i386__)
-                else __builtin_ia32_pause();
-#endif
-            }
-        }
-    }
-    void unlock() noexcept { m_held.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> m_held{false};
-};
-
 struct FreeSlot {
     FreeSlot* next;
 };
@@ -93,7 +72,7 @@ public:
     void* allocate(std::size_t size) {
         const std::size_t c = (size + kGrain - 1) / kGrain - 1;
         const std::size_t bytes = (c + 1) * kGrain;
-        std::lock_guard<PoolLock> lock(m_lock);
+        std::lock_guard<LightLock> lock(m_lock);
         SizeClass& sc = m_classes[c];
         if (FreeSlot* slot = sc.free) {
             sc.free = slot->next;
@@ -113,7 +92,7 @@ public:
     }
     void deallocate(void* p, std::size_t size) noexcept {
         const std::size_t c = (size + kGrain - 1) / kGrain - 1;
-        std::lock_guard<PoolLock> lock(m_lock);
+        std::lock_guard<LightLock> lock(m_lock);
         auto* slot = static_cast<FreeSlot*>(p);
         slot->next = m_classes[c].free;
         m_classes[c].free = slot;
@@ -121,7 +100,7 @@ public:
     // Puts the lists of released slots, each linked through its slots' first word, in front of the
     // free lists.
     void take(ObjectPool::ReleaseBatch::List* lists) noexcept {
-        std::lock_guard<PoolLock> lock(m_lock);
+        std::lock_guard<LightLock> lock(m_lock);
         for (std::size_t c = 0; c < kClasses; ++c) {
             if (!lists[c].first) continue;
             static_cast<FreeSlot*>(lists[c].last)->next = m_classes[c].free;
@@ -130,7 +109,7 @@ public:
     }
     // The size class of a pooled address, or -1 for one the heap gave.
     long classOf(const void* p) {
-        std::lock_guard<PoolLock> lock(m_lock);
+        std::lock_guard<LightLock> lock(m_lock);
         auto at = reinterpret_cast<std::uintptr_t>(p);
         auto it = m_blocks.upper_bound(at);
         if (it == m_blocks.begin()) return -1;
@@ -139,7 +118,8 @@ public:
     }
 
 private:
-    PoolLock m_lock;
+    // Taken for every object a drawing's open makes.
+    LightLock m_lock;
     SizeClass m_classes[kClasses];
     std::map<std::uintptr_t, Block> m_blocks;  // by the block's start
 };

@@ -2,6 +2,7 @@
 // holder.
 #include <arx/db/shared_text.h>
 
+#include "light_lock.h"
 #include "probed_slots.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ class TextTable {
 public:
     SharedText::Node* acquire(std::wstring_view s) {
         const std::uint64_t h = hash_of(s);
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<LightLock> lock(m_lock);
         if (!m_slots.empty()) {
             for (std::size_t i = m_slots.start(h); m_slots[i].node; i = m_slots.next(i)) {
                 SharedText::Node* n = m_slots[i].node;
@@ -56,15 +57,15 @@ public:
         return node;
     }
     void addHolder(SharedText::Node* node) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<LightLock> lock(m_lock);
         ++node->holders;
     }
     void release(SharedText::Node* node) noexcept {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<LightLock> lock(m_lock);
         releaseLocked(node);
     }
     void release(SharedText::Node* const* nodes, std::size_t count) noexcept {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<LightLock> lock(m_lock);
         for (std::size_t k = 0; k < count; ++k) releaseLocked(nodes[k]);
     }
 
@@ -85,7 +86,7 @@ private:
         static bool taken(const Slot& s) { return s.node; }
         static std::uint64_t place(const Slot& s) { return s.hash; }
     };
-    std::mutex m_mutex;
+    LightLock m_lock;
     ProbedSlots<Slot, SlotTraits, 64> m_slots;
 };
 
