@@ -3,8 +3,10 @@
 #include <arx/db/shared_text.h>
 
 #include "light_lock.h"
+#include "object_pool.h"
 #include "probed_slots.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -28,6 +30,10 @@ std::uint64_t hash_of(std::wstring_view s) {
     return h ^ (h >> 29);
 }
 
+// A node of a text of that length. Nodes come from the objects' pool: a fill's thousands of distinct
+// ids cost no heap header each and take the memory the last drawing's nodes left.
+std::size_t node_bytes(std::size_t length) { return offsetof(SharedText::Node, chars) + (length + 1) * sizeof(wchar_t); }
+
 // The nodes by their characters: one array of node and hash side by side, probed in order from the
 // hash's place. A text's node costs no map node of its own, and a release compares no characters:
 // it finds the node's own address from the node's hash.
@@ -47,7 +53,7 @@ public:
             }
         }
         m_slots.makeRoom();
-        void* memory = ::operator new(offsetof(SharedText::Node, chars) + (s.size() + 1) * sizeof(wchar_t));
+        void* memory = ObjectPool::allocate(node_bytes(s.size()));
         auto* node = static_cast<SharedText::Node*>(memory);
         node->holders = 1;
         node->length = s.size();
@@ -75,7 +81,7 @@ private:
         std::size_t i = m_slots.start(hash_of(std::wstring_view(node->chars, node->length)));
         while (m_slots[i].node != node) i = m_slots.next(i);
         m_slots.erase(i);
-        ::operator delete(node);
+        ObjectPool::deallocate(node, node_bytes(node->length));
     }
 
     struct Slot {
