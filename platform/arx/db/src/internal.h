@@ -5,6 +5,8 @@
 #include <arx/db/database.h>
 #include <arx/db/entity.h>
 
+#include "object_pool.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -59,18 +61,22 @@ struct Tag {
     static Tag str(int code, std::wstring v) { Tag t; t.code = code; t.s = std::move(v); return t; }
 };
 
-// Groups kept from a file that the object's class does not model, per subclass segment.
+// Groups kept from a file that the object's class does not model, per subclass segment. A drawing
+// from another program keeps some with thousands of its objects (block records, attributes): the
+// segments' names and their lists come from the objects' pool, as the objects do.
 struct KeptSegment {
-    std::wstring name;  // the subclass marker ("" before the first marker), or "101:<name>"
+    using Name = std::basic_string<wchar_t, std::char_traits<wchar_t>, PoolAllocator<wchar_t>>;
+    Name name;  // the subclass marker ("" before the first marker), or "101:<name>"
     std::vector<Tag> tags;
 };
+using KeptSegments = std::vector<KeptSegment, PoolAllocator<KeptSegment>>;
 
 struct ObjectExtras {
     std::vector<AcDbObjectReactor*> reactors;
     std::vector<AcDbObjectId> persistent;
     AcDbObjectId extDict;
     resbuf* xdata = nullptr;
-    std::vector<KeptSegment> kept;       // unknown groups within modelled segments
+    KeptSegments kept;                   // unknown groups within modelled segments
     std::vector<KeptSegment> trailing;   // whole segments nobody claimed, written after the class's own
     ~ObjectExtras();
     bool empty() const { return reactors.empty() && persistent.empty() && extDict.isNull() && !xdata && kept.empty() && trailing.empty(); }
