@@ -33,27 +33,28 @@ constexpr bool kPooled = true;
 
 constexpr std::size_t kGrain = ObjectPool::kGrain;
 constexpr std::size_t kClasses = ObjectPool::kLargest / kGrain;
-// A class's first block is small, so that a small drawing touches little; a class in bulk use takes
-// blocks of the size of a huge page, which the system is asked to back with one: a fill of a million
-// objects then takes a few hundred page faults instead of a hundred thousand.
+// A class's first block is small, so that a drawing's twenty classes of a few hundred objects each
+// take little; a class in bulk use takes blocks of the size of a huge page, which the system is asked
+// to back with one: a fill of a million objects then takes a few hundred page faults instead of a
+// hundred thousand. The first blocks are cut eight from one such block, so that a fresh process's
+// first drawing takes a few huge pages for them, not a page fault for every 4 KB its objects reach
+// (nearly a thousand for a drawing of 4,000 blocks from another program).
 constexpr std::size_t kFirstBlockBytes = std::size_t(256) << 10;
 constexpr std::size_t kBulkBlockBytes = std::size_t(2) << 20;
+static_assert(kBulkBlockBytes % kFirstBlockBytes == 0);
 
 struct Block {
     std::size_t sizeClass;
     std::size_t bytes;
 };
 
-char* new_block(std::size_t bytes) {
-    if (bytes == kBulkBlockBytes) {
-        if (void* p = std::aligned_alloc(kBulkBlockBytes, kBulkBlockBytes)) {
-            // Only advice: without huge pages the block is an ordinary one.
-            (void)madvise(p, kBulkBlockBytes, MADV_HUGEPAGE);
-            return static_cast<char*>(p);
-        }
-        throw std::bad_alloc();
+char* new_bulk_block() {
+    if (void* p = std::aligned_alloc(kBulkBlockBytes, kBulkBlockBytes)) {
+        // Only advice: without huge pages the block is an ordinary one.
+        (void)madvise(p, kBulkBlockBytes, MADV_HUGEPAGE);
+        return static_cast<char*>(p);
     }
-    return static_cast<char*>(::operator new(bytes));
+    throw std::bad_alloc();
 }
 
 struct FreeSlot {
@@ -80,7 +81,7 @@ public:
         }
         if (static_cast<std::size_t>(sc.end - sc.next) < bytes) {
             const std::size_t blockBytes = sc.blocks == 0 ? kFirstBlockBytes : kBulkBlockBytes;
-            char* block = new_block(blockBytes);
+            char* block = sc.blocks == 0 ? firstBlock() : new_bulk_block();
             m_blocks.emplace(reinterpret_cast<std::uintptr_t>(block), Block{c, blockBytes});
             ++sc.blocks;
             sc.next = block;
@@ -118,8 +119,20 @@ public:
     }
 
 private:
+    char* firstBlock() {
+        if (m_firstNext == m_firstEnd) {
+            m_firstNext = new_bulk_block();
+            m_firstEnd = m_firstNext + kBulkBlockBytes;
+        }
+        char* block = m_firstNext;
+        m_firstNext += kFirstBlockBytes;
+        return block;
+    }
+
     // Taken for every object a drawing's open makes.
     LightLock m_lock;
+    char* m_firstNext = nullptr;  // the first blocks not yet given to a class
+    char* m_firstEnd = nullptr;
     SizeClass m_classes[kClasses];
     std::map<std::uintptr_t, Block> m_blocks;  // by the block's start
 };
