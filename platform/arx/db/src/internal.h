@@ -201,9 +201,13 @@ public:
     StubStore& operator=(const StubStore&) = delete;
 
     IdStub& push_back(const IdStub& stub) {
-        if (m_size % kChunk == 0) addChunk();
+        if (m_usedInLast == kChunk) {
+            addChunk();
+            m_usedInLast = 0;
+        }
         // Each place is made as it is taken: a chunk's pages are touched only as far as it is used.
-        IdStub* at = new (&m_chunks.back()[m_size % kChunk]) IdStub(stub);
+        IdStub* at = new (&m_chunks.back()[m_usedInLast]) IdStub(stub);
+        ++m_usedInLast;
         ++m_size;
         return *at;
     }
@@ -218,14 +222,20 @@ public:
     // Every stub's database becomes null: the objects are gone.
     void detach();
 
+    // Walks the stubs chunk by chunk: a walk of every stub (the passes after a read, a save, a
+    // teardown) divides no place by the chunk's length.
     template <class Store, class Stub>
     class Iterator {
     public:
-        Iterator(Store* store, std::size_t i) : m_store(store), m_i(i) {}
-        Stub& operator*() const { return (*m_store)[m_i]; }
-        Stub* operator->() const { return &(*m_store)[m_i]; }
+        Iterator(Store* store, std::size_t i) : m_store(store), m_i(i), m_chunk(i / kChunk), m_at(i % kChunk) {}
+        Stub& operator*() const { return m_store->m_chunks[m_chunk][m_at]; }
+        Stub* operator->() const { return &m_store->m_chunks[m_chunk][m_at]; }
         Iterator& operator++() {
             ++m_i;
+            if (++m_at == kChunk) {
+                m_at = 0;
+                ++m_chunk;
+            }
             return *this;
         }
         bool operator==(const Iterator& o) const { return m_i == o.m_i; }
@@ -234,6 +244,7 @@ public:
     private:
         Store* m_store;
         std::size_t m_i;
+        std::size_t m_chunk, m_at;  // m_i's chunk and place in it
     };
     using iterator = Iterator<StubStore, IdStub>;
     using const_iterator = Iterator<const StubStore, const IdStub>;
@@ -252,6 +263,7 @@ private:
     char* m_slabNext = nullptr;     // the slab's part not yet given to a chunk
     char* m_slabEnd = nullptr;
     std::size_t m_size = 0;
+    std::size_t m_usedInLast = kChunk;  // the places taken in the newest chunk (none yet: a full one)
 };
 
 inline AcDbDatabase* database_of(const IdStub* stub) { return stub ? StubStore::databaseOf(stub) : nullptr; }
