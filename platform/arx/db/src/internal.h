@@ -558,7 +558,17 @@ std::uint64_t folded_hash(std::wstring_view s);
 
 void set_last_error(std::wstring text);
 void build_default_drawing(AcDbDatabase* db);
-void note_class(DatabaseImpl* impl, const AcDbObject* o);
+// Keeps the class entry of a module's class for the day the module goes (module_release.cpp), for a
+// class not among the last few noted.
+void note_new_class(DatabaseImpl* impl, AcRxClass* c, const AcDbObject* o);
+// Notes the class of an object the database takes: a drawing's open takes thousands of objects of a
+// few classes by turns, which the check of the last few answers where it is made.
+inline void note_class(DatabaseImpl* impl, const AcDbObject* o) {
+    AcRxClass* c = o->isA();
+    for (AcRxClass* last : impl->lastClasses)
+        if (c == last) return;
+    note_new_class(impl, c, o);
+}
 // Classes of this library file their DXF; a module's classes file their DWG stream into the DXF.
 bool is_builtin_class(const AcRxClass* c);
 // True for an entity of the paper-space block (DXF group 67).
