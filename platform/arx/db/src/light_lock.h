@@ -12,18 +12,23 @@ namespace vorn::db {
 class LightLock {
 public:
     void lock() noexcept {
-        while (m_held.exchange(true, std::memory_order_acquire)) {
+        if (m_held.exchange(true, std::memory_order_acquire)) wait();
+    }
+    void unlock() noexcept { m_held.store(false, std::memory_order_release); }
+
+private:
+    // Apart from the taking, which then keeps to a register or two where it is inlined.
+    [[gnu::noinline]] void wait() noexcept {
+        do {
             for (int spins = 0; m_held.load(std::memory_order_relaxed); ++spins) {
                 if (spins >= 64) std::this_thread::yield();
 #if defined(__x86_64__) || defined(__i386__)
                 else __builtin_ia32_pause();
 #endif
             }
-        }
+        } while (m_held.exchange(true, std::memory_order_acquire));
     }
-    void unlock() noexcept { m_held.store(false, std::memory_order_release); }
 
-private:
     std::atomic<bool> m_held{false};
 };
 

@@ -79,14 +79,7 @@ public:
             sc.free = slot->next;
             return slot;
         }
-        if (static_cast<std::size_t>(sc.end - sc.next) < bytes) {
-            const std::size_t blockBytes = sc.blocks == 0 ? kFirstBlockBytes : kBulkBlockBytes;
-            char* block = sc.blocks == 0 ? firstBlock() : new_bulk_block();
-            m_blocks.emplace(reinterpret_cast<std::uintptr_t>(block), Block{c, blockBytes});
-            ++sc.blocks;
-            sc.next = block;
-            sc.end = block + blockBytes / bytes * bytes;
-        }
+        if (static_cast<std::size_t>(sc.end - sc.next) < bytes) addBlock(sc, c, bytes);
         void* p = sc.next;
         sc.next += bytes;
         return p;
@@ -119,6 +112,16 @@ public:
     }
 
 private:
+    // Apart from the taking of a slot, which then keeps to a few registers: an open takes one for
+    // every object it makes, and a new block once in thousands.
+    [[gnu::noinline]] void addBlock(SizeClass& sc, std::size_t c, std::size_t bytes) {
+        const std::size_t blockBytes = sc.blocks == 0 ? kFirstBlockBytes : kBulkBlockBytes;
+        char* block = sc.blocks == 0 ? firstBlock() : new_bulk_block();
+        m_blocks.emplace(reinterpret_cast<std::uintptr_t>(block), Block{c, blockBytes});
+        ++sc.blocks;
+        sc.next = block;
+        sc.end = block + blockBytes / bytes * bytes;
+    }
     char* firstBlock() {
         if (m_firstNext == m_firstEnd) {
             m_firstNext = new_bulk_block();
@@ -138,7 +141,7 @@ private:
 };
 
 // Never destroyed: objects may still be dropped while the program's statics go.
-Pool& pool() {
+inline Pool& pool() {
     static Pool* p = new Pool;
     return *p;
 }
