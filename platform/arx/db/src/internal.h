@@ -45,15 +45,17 @@ struct IdStub {
     static constexpr std::uint32_t kNoSeq = 0xFFFFFFFFu;
 };
 
-// One DXF group as read or to be written.
+// One DXF group as read or to be written. Its code and the flag that tells its value's kind lie in
+// its first 16 bytes, on one cache line: the walk after a read over the thousands of groups kept with
+// a drawing's objects reads only those, which lay on two lines while the flag came last.
 struct Tag {
     int code = 0;
     int dims = 0;  // points: 2 or 3 coordinates in d
+    int line = 0;  // the line of the group code in the file (0: not from a file)
+    bool isId = false;  // i holds an id's stub (groups that never left memory)
     double d[3] = {0, 0, 0};
     std::int64_t i = 0;
     std::wstring s;
-    int line = 0;  // the line of the group code in the file (0: not from a file)
-    bool isId = false;  // i holds an id's stub (groups that never left memory)
     bool isString() const;
     double x() const { return d[0]; }
     AcGePoint3d point() const { return {d[0], d[1], d[2]}; }
