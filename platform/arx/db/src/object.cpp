@@ -85,9 +85,11 @@ private:
     };
     static constexpr std::size_t kShards = 64;
     static constexpr std::size_t kFirstSlots = 16;
+    // What a shard keeps when a drawing closes (16 KiB, a megabyte for all of them at most).
+    static constexpr std::size_t kKeptSlots = 1024;
     struct alignas(64) Shard {
         LightLock lock;
-        ProbedSlots<Slot, SlotTraits, kFirstSlots> slots;
+        ProbedSlots<Slot, SlotTraits, kFirstSlots, kKeptSlots> slots;
 
         // The slot of the object, or where a probe for it ends (a free slot).
         std::size_t probe(const AcDbObject* o, std::uint64_t h) const {

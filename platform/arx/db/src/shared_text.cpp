@@ -93,7 +93,9 @@ private:
         static std::uint64_t place(const Slot& s) { return s.hash; }
     };
     LightLock m_lock;
-    ProbedSlots<Slot, SlotTraits, 64> m_slots;
+    // What the table keeps when a drawing closes: 256 KiB at most.
+    static constexpr std::size_t kKeptSlots = 16384;
+    ProbedSlots<Slot, SlotTraits, 64, kKeptSlots> m_slots;
 };
 
 // Never destroyed: objects may still drop their texts while the program's statics go.
