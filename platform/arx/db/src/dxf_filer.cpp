@@ -568,7 +568,7 @@ void DxfSegment::store(AcDbObject* obj) {
             k.tags = std::move(m_kept);
             return;
         }
-    kept.push_back(KeptSegment{std::wstring(m_name), std::move(m_kept)});
+    kept.push_back(KeptSegment{KeptSegment::Name(m_name), std::move(m_kept)});
 }
 
 void write_kept(AcDbDxfFiler* filer, const AcDbObject* obj, const ACHAR* segment) {

@@ -5,6 +5,8 @@
 #include <arx/db/database.h>
 #include <arx/db/entity.h>
 
+#include "object_pool.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -44,15 +46,17 @@ struct IdStub {
     static constexpr std::uint32_t kNoSeq = 0xFFFFFFFFu;
 };
 
-// One DXF group as read or to be written.
+// One DXF group as read or to be written. Its code and the flag that tells its value's kind lie in
+// its first 16 bytes, on one cache line: the walk after a read over the thousands of groups kept with
+// a drawing's objects reads only those, which lay on two lines while the flag came last.
 struct Tag {
     int code = 0;
     int dims = 0;  // points: 2 or 3 coordinates in d
+    int line = 0;  // the line of the group code in the file (0: not from a file)
+    bool isId = false;  // i holds an id's stub (groups that never left memory)
     double d[3] = {0, 0, 0};
     std::int64_t i = 0;
     std::wstring s;
-    int line = 0;  // the line of the group code in the file (0: not from a file)
-    bool isId = false;  // i holds an id's stub (groups that never left memory)
     bool isString() const;
     double x() const { return d[0]; }
     AcGePoint3d point() const { return {d[0], d[1], d[2]}; }
@@ -60,18 +64,22 @@ struct Tag {
     static Tag str(int code, std::wstring v) { Tag t; t.code = code; t.s = std::move(v); return t; }
 };
 
-// Groups kept from a file that the object's class does not model, per subclass segment.
+// Groups kept from a file that the object's class does not model, per subclass segment. A drawing
+// from another program keeps some with thousands of its objects (block records, attributes): the
+// segments' names and their lists come from the objects' pool, as the objects do.
 struct KeptSegment {
-    std::wstring name;  // the subclass marker ("" before the first marker), or "101:<name>"
+    using Name = std::basic_string<wchar_t, std::char_traits<wchar_t>, PoolAllocator<wchar_t>>;
+    Name name;  // the subclass marker ("" before the first marker), or "101:<name>"
     std::vector<Tag> tags;
 };
+using KeptSegments = std::vector<KeptSegment, PoolAllocator<KeptSegment>>;
 
 struct ObjectExtras {
     std::vector<AcDbObjectReactor*> reactors;
     std::vector<AcDbObjectId> persistent;
     AcDbObjectId extDict;
     resbuf* xdata = nullptr;
-    std::vector<KeptSegment> kept;       // unknown groups within modelled segments
+    KeptSegments kept;                   // unknown groups within modelled segments
     std::vector<KeptSegment> trailing;   // whole segments nobody claimed, written after the class's own
     ~ObjectExtras();
     bool empty() const { return reactors.empty() && persistent.empty() && extDict.isNull() && !xdata && kept.empty() && trailing.empty(); }
@@ -196,9 +204,13 @@ public:
     StubStore& operator=(const StubStore&) = delete;
 
     IdStub& push_back(const IdStub& stub) {
-        if (m_size % kChunk == 0) addChunk();
+        if (m_usedInLast == kChunk) {
+            addChunk();
+            m_usedInLast = 0;
+        }
         // Each place is made as it is taken: a chunk's pages are touched only as far as it is used.
-        IdStub* at = new (&m_chunks.back()[m_size % kChunk]) IdStub(stub);
+        IdStub* at = new (&m_chunks.back()[m_usedInLast]) IdStub(stub);
+        ++m_usedInLast;
         ++m_size;
         return *at;
     }
@@ -213,14 +225,20 @@ public:
     // Every stub's database becomes null: the objects are gone.
     void detach();
 
+    // Walks the stubs chunk by chunk: a walk of every stub (the passes after a read, a save, a
+    // teardown) divides no place by the chunk's length.
     template <class Store, class Stub>
     class Iterator {
     public:
-        Iterator(Store* store, std::size_t i) : m_store(store), m_i(i) {}
-        Stub& operator*() const { return (*m_store)[m_i]; }
-        Stub* operator->() const { return &(*m_store)[m_i]; }
+        Iterator(Store* store, std::size_t i) : m_store(store), m_i(i), m_chunk(i / kChunk), m_at(i % kChunk) {}
+        Stub& operator*() const { return m_store->m_chunks[m_chunk][m_at]; }
+        Stub* operator->() const { return &m_store->m_chunks[m_chunk][m_at]; }
         Iterator& operator++() {
             ++m_i;
+            if (++m_at == kChunk) {
+                m_at = 0;
+                ++m_chunk;
+            }
             return *this;
         }
         bool operator==(const Iterator& o) const { return m_i == o.m_i; }
@@ -229,6 +247,7 @@ public:
     private:
         Store* m_store;
         std::size_t m_i;
+        std::size_t m_chunk, m_at;  // m_i's chunk and place in it
     };
     using iterator = Iterator<StubStore, IdStub>;
     using const_iterator = Iterator<const StubStore, const IdStub>;
@@ -247,6 +266,7 @@ private:
     char* m_slabNext = nullptr;     // the slab's part not yet given to a chunk
     char* m_slabEnd = nullptr;
     std::size_t m_size = 0;
+    std::size_t m_usedInLast = kChunk;  // the places taken in the newest chunk (none yet: a full one)
 };
 
 inline AcDbDatabase* database_of(const IdStub* stub) { return stub ? StubStore::databaseOf(stub) : nullptr; }
@@ -550,7 +570,17 @@ std::uint64_t folded_hash(std::wstring_view s);
 
 void set_last_error(std::wstring text);
 void build_default_drawing(AcDbDatabase* db);
-void note_class(DatabaseImpl* impl, const AcDbObject* o);
+// Keeps the class entry of a module's class for the day the module goes (module_release.cpp), for a
+// class not among the last few noted.
+void note_new_class(DatabaseImpl* impl, AcRxClass* c, const AcDbObject* o);
+// Notes the class of an object the database takes: a drawing's open takes thousands of objects of a
+// few classes by turns, which the check of the last few answers where it is made.
+inline void note_class(DatabaseImpl* impl, const AcDbObject* o) {
+    AcRxClass* c = o->isA();
+    for (AcRxClass* last : impl->lastClasses)
+        if (c == last) return;
+    note_new_class(impl, c, o);
+}
 // Classes of this library file their DXF; a module's classes file their DWG stream into the DXF.
 bool is_builtin_class(const AcRxClass* c);
 // True for an entity of the paper-space block (DXF group 67).

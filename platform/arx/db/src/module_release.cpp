@@ -177,10 +177,7 @@ struct Hook {
 
 }  // namespace
 
-void note_class(DatabaseImpl* impl, const AcDbObject* o) {
-    AcRxClass* c = o->isA();
-    for (AcRxClass* last : impl->lastClasses)
-        if (c == last) return;
+void note_new_class(DatabaseImpl* impl, AcRxClass* c, const AcDbObject* o) {
     impl->lastClasses[impl->nextLastClass] = c;
     impl->nextLastClass = (impl->nextLastClass + 1) % impl->lastClasses.size();
     if (!c || is_builtin_class(c) || impl->classCache.count(c)) return;

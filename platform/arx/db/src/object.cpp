@@ -1,6 +1,8 @@
 // AcDbObject: identity, the open protocol, notifications, extended data, hand-over and filing.
 #include "internal.h"
+#include "light_lock.h"
 #include "memory_filer.h"
+#include "object_pool.h"
 #include "probed_slots.h"
 
 #include <arx/db/dictionary.h>
@@ -34,32 +36,42 @@ namespace vorn::db {
 // drawing read from another program (its block records, attributes) has thousands of such objects.
 class ExtrasTable {
 public:
+    // Extras come from the objects' pool: no heap header each, and a drawing's thousands of them
+    // take the memory the last drawing's left.
+    struct PooledDelete {
+        void operator()(ObjectExtras* x) const noexcept {
+            x->~ObjectExtras();
+            ObjectPool::deallocate(x, sizeof(ObjectExtras));
+        }
+    };
+    using OwnedExtras = std::unique_ptr<ObjectExtras, PooledDelete>;
+
     ObjectExtras* find(const AcDbObject* o) {
         if (!A::hasExtras(o)) return nullptr;
         const std::uint64_t h = hash(o);
         Shard& sh = m_shards[h % kShards];
-        std::lock_guard<std::mutex> lock(sh.mutex);
+        std::lock_guard<LightLock> lock(sh.lock);
         const Slot* slot = sh.find(o, h);
         return slot ? slot->extras : nullptr;
     }
     ObjectExtras& get(const AcDbObject* o) {
         const std::uint64_t h = hash(o);
         Shard& sh = m_shards[h % kShards];
-        std::lock_guard<std::mutex> lock(sh.mutex);
+        std::lock_guard<LightLock> lock(sh.lock);
         if (A::hasExtras(o))
             if (const Slot* slot = sh.find(o, h)) return *slot->extras;
-        auto made = std::make_unique<ObjectExtras>();
+        OwnedExtras made(new (ObjectPool::allocate(sizeof(ObjectExtras))) ObjectExtras);
         sh.insert(o, made.get());
         A::setHasExtras(o, true);
         return *made.release();
     }
-    std::unique_ptr<ObjectExtras> take(const AcDbObject* o) {
+    OwnedExtras take(const AcDbObject* o) {
         if (!A::hasExtras(o)) return nullptr;
         const std::uint64_t h = hash(o);
         Shard& sh = m_shards[h % kShards];
-        std::lock_guard<std::mutex> lock(sh.mutex);
+        std::lock_guard<LightLock> lock(sh.lock);
         A::setHasExtras(o, false);
-        return std::unique_ptr<ObjectExtras>(sh.remove(o, h));
+        return OwnedExtras(sh.remove(o, h));
     }
 
 private:
@@ -73,9 +85,11 @@ private:
     };
     static constexpr std::size_t kShards = 64;
     static constexpr std::size_t kFirstSlots = 16;
+    // What a shard keeps when a drawing closes (16 KiB, a megabyte for all of them at most).
+    static constexpr std::size_t kKeptSlots = 1024;
     struct alignas(64) Shard {
-        std::mutex mutex;
-        ProbedSlots<Slot, SlotTraits, kFirstSlots> slots;
+        LightLock lock;
+        ProbedSlots<Slot, SlotTraits, kFirstSlots, kKeptSlots> slots;
 
         // The slot of the object, or where a probe for it ends (a free slot).
         std::size_t probe(const AcDbObject* o, std::uint64_t h) const {

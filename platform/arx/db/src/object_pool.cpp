@@ -1,17 +1,17 @@
 // The pool of database objects' memory: size classes carved from large blocks, with free lists.
 #include "object_pool.h"
 
+#include "light_lock.h"
+
 #include <arx/db/object.h>
 
 #include <sys/mman.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
 
 namespace vorn::db {
@@ -33,49 +33,29 @@ constexpr bool kPooled = true;
 
 constexpr std::size_t kGrain = ObjectPool::kGrain;
 constexpr std::size_t kClasses = ObjectPool::kLargest / kGrain;
-// A class's first block is small, so that a small drawing touches little; a class in bulk use takes
-// blocks of the size of a huge page, which the system is asked to back with one: a fill of a million
-// objects then takes a few hundred page faults instead of a hundred thousand.
+// A class's first block is small, so that a drawing's twenty classes of a few hundred objects each
+// take little; a class in bulk use takes blocks of the size of a huge page, which the system is asked
+// to back with one: a fill of a million objects then takes a few hundred page faults instead of a
+// hundred thousand. The first blocks are cut eight from one such block, so that a fresh process's
+// first drawing takes a few huge pages for them, not a page fault for every 4 KB its objects reach
+// (nearly a thousand for a drawing of 4,000 blocks from another program).
 constexpr std::size_t kFirstBlockBytes = std::size_t(256) << 10;
 constexpr std::size_t kBulkBlockBytes = std::size_t(2) << 20;
+static_assert(kBulkBlockBytes % kFirstBlockBytes == 0);
 
 struct Block {
     std::size_t sizeClass;
     std::size_t bytes;
 };
 
-char* new_block(std::size_t bytes) {
-    if (bytes == kBulkBlockBytes) {
-        if (void* p = std::aligned_alloc(kBulkBlockBytes, kBulkBlockBytes)) {
-            // Only advice: without huge pages the block is an ordinary one.
-            (void)madvise(p, kBulkBlockBytes, MADV_HUGEPAGE);
-            return static_cast<char*>(p);
-        }
-        throw std::bad_alloc();
+char* new_bulk_block() {
+    if (void* p = std::aligned_alloc(kBulkBlockBytes, kBulkBlockBytes)) {
+        // Only advice: without huge pages the block is an ordinary one.
+        (void)madvise(p, kBulkBlockBytes, MADV_HUGEPAGE);
+        return static_cast<char*>(p);
     }
-    return static_cast<char*>(::operator new(bytes));
+    throw std::bad_alloc();
 }
-
-// The pool's lock: held for a few loads and stores (and, rarely, a new block), taken for every object a
-// drawing's open makes. A mutex's release is an atomic exchange and a call; this one's is a plain store.
-// A thread that finds it held yields after a short spin rather than burning a preempted holder's time.
-class PoolLock {
-public:
-    void lock() noexcept {
-        while (m_held.exchange(true, std::memory_order_acquire)) {
-            for (int spins = 0; m_held.load(std::memory_order_relaxed); ++spins) {
-                if (spins >= 64) std::this_thread::yield();
-#if defined(__x86_64__) || defined(__i386__)
-                else __builtin_ia32_pause();
-#endif
-            }
-        }
-    }
-    void unlock() noexcept { m_held.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> m_held{false};
-};
 
 struct FreeSlot {
     FreeSlot* next;
@@ -93,27 +73,20 @@ public:
     void* allocate(std::size_t size) {
         const std::size_t c = (size + kGrain - 1) / kGrain - 1;
         const std::size_t bytes = (c + 1) * kGrain;
-        std::lock_guard<PoolLock> lock(m_lock);
+        std::lock_guard<LightLock> lock(m_lock);
         SizeClass& sc = m_classes[c];
         if (FreeSlot* slot = sc.free) {
             sc.free = slot->next;
             return slot;
         }
-        if (static_cast<std::size_t>(sc.end - sc.next) < bytes) {
-            const std::size_t blockBytes = sc.blocks == 0 ? kFirstBlockBytes : kBulkBlockBytes;
-            char* block = new_block(blockBytes);
-            m_blocks.emplace(reinterpret_cast<std::uintptr_t>(block), Block{c, blockBytes});
-            ++sc.blocks;
-            sc.next = block;
-            sc.end = block + blockBytes / bytes * bytes;
-        }
+        if (static_cast<std::size_t>(sc.end - sc.next) < bytes) addBlock(sc, c, bytes);
         void* p = sc.next;
         sc.next += bytes;
         return p;
     }
     void deallocate(void* p, std::size_t size) noexcept {
         const std::size_t c = (size + kGrain - 1) / kGrain - 1;
-        std::lock_guard<PoolLock> lock(m_lock);
+        std::lock_guard<LightLock> lock(m_lock);
         auto* slot = static_cast<FreeSlot*>(p);
         slot->next = m_classes[c].free;
         m_classes[c].free = slot;
@@ -121,7 +94,7 @@ public:
     // Puts the lists of released slots, each linked through its slots' first word, in front of the
     // free lists.
     void take(ObjectPool::ReleaseBatch::List* lists) noexcept {
-        std::lock_guard<PoolLock> lock(m_lock);
+        std::lock_guard<LightLock> lock(m_lock);
         for (std::size_t c = 0; c < kClasses; ++c) {
             if (!lists[c].first) continue;
             static_cast<FreeSlot*>(lists[c].last)->next = m_classes[c].free;
@@ -130,7 +103,7 @@ public:
     }
     // The size class of a pooled address, or -1 for one the heap gave.
     long classOf(const void* p) {
-        std::lock_guard<PoolLock> lock(m_lock);
+        std::lock_guard<LightLock> lock(m_lock);
         auto at = reinterpret_cast<std::uintptr_t>(p);
         auto it = m_blocks.upper_bound(at);
         if (it == m_blocks.begin()) return -1;
@@ -139,13 +112,36 @@ public:
     }
 
 private:
-    PoolLock m_lock;
+    // Apart from the taking of a slot, which then keeps to a few registers: an open takes one for
+    // every object it makes, and a new block once in thousands.
+    [[gnu::noinline]] void addBlock(SizeClass& sc, std::size_t c, std::size_t bytes) {
+        const std::size_t blockBytes = sc.blocks == 0 ? kFirstBlockBytes : kBulkBlockBytes;
+        char* block = sc.blocks == 0 ? firstBlock() : new_bulk_block();
+        m_blocks.emplace(reinterpret_cast<std::uintptr_t>(block), Block{c, blockBytes});
+        ++sc.blocks;
+        sc.next = block;
+        sc.end = block + blockBytes / bytes * bytes;
+    }
+    char* firstBlock() {
+        if (m_firstNext == m_firstEnd) {
+            m_firstNext = new_bulk_block();
+            m_firstEnd = m_firstNext + kBulkBlockBytes;
+        }
+        char* block = m_firstNext;
+        m_firstNext += kFirstBlockBytes;
+        return block;
+    }
+
+    // Taken for every object a drawing's open makes.
+    LightLock m_lock;
+    char* m_firstNext = nullptr;  // the first blocks not yet given to a class
+    char* m_firstEnd = nullptr;
     SizeClass m_classes[kClasses];
     std::map<std::uintptr_t, Block> m_blocks;  // by the block's start
 };
 
 // Never destroyed: objects may still be dropped while the program's statics go.
-Pool& pool() {
+inline Pool& pool() {
     static Pool* p = new Pool;
     return *p;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace vorn::db {
 
@@ -43,6 +44,24 @@ public:
         ReleaseBatch* m_outer;
         List m_lists[kLargest / kGrain];  // one per size class
     };
+};
+
+// The pool's memory for the small containers that many objects hold (the names and lists of the
+// groups that a drawing from another program keeps with thousands of its objects), in the form the
+// standard containers take.
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() noexcept = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(ObjectPool::allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { ObjectPool::deallocate(p, n * sizeof(T)); }
+    friend bool operator==(const PoolAllocator&, const PoolAllocator&) noexcept { return true; }
+    friend bool operator!=(const PoolAllocator&, const PoolAllocator&) noexcept { return false; }
 };
 
 }  // namespace vorn::db

@@ -1,8 +1,10 @@
 // One array of slots probed in order from a key's place (linear probing, at most half full), for the
 // database's tables of thousands of small entries that a node each would cost more than the entry:
 // objects' extras, shared texts. A removal moves the entries after it back, so that a probe ends at
-// the first free slot; an emptied table, or one at an eighth of its slots, gives its array back, so
-// that a closed drawing's many entries leave no large array behind.
+// the first free slot. A table at an eighth of its slots halves its array, down to kKeptSlots, and
+// an emptied one keeps an array of that size: the next drawing's open fills the slots the last one's
+// close freed, where it made each larger array anew (zeroed, every entry placed again) from the
+// first; a closed drawing's many entries still leave no larger array behind.
 //
 // Slot is a plain struct whose value-initialised form is free. Traits tells a taken slot
 // (`taken(slot)`) and the place a slot's entry is probed from (`place(slot)`, any number: the table
@@ -18,8 +20,10 @@
 
 namespace vorn::db {
 
-template <class Slot, class Traits, std::size_t kFirstSlots>
+template <class Slot, class Traits, std::size_t kFirstSlots, std::size_t kKeptSlots>
 class ProbedSlots {
+    static_assert(kKeptSlots >= kFirstSlots && (kKeptSlots & (kKeptSlots - 1)) == 0, "a kept array is one the table grows to");
+
 public:
     bool empty() const { return !m_slots; }
     std::size_t start(std::uint64_t place) const { return static_cast<std::size_t>(place) & m_mask; }
@@ -52,10 +56,10 @@ public:
         }
         m_slots[i] = Slot{};
         --m_count;
-        if (m_count == 0) {
+        if (m_count == 0 && m_mask + 1 > kKeptSlots) {
             m_slots.reset();
             m_mask = 0;
-        } else if (m_mask + 1 > kFirstSlots && 8 * m_count < m_mask + 1) {
+        } else if (m_mask + 1 > kKeptSlots && 8 * m_count < m_mask + 1) {
             try {
                 resize((m_mask + 1) / 2);
             } catch (const std::bad_alloc&) {

@@ -2,8 +2,11 @@
 // holder.
 #include <arx/db/shared_text.h>
 
+#include "light_lock.h"
+#include "object_pool.h"
 #include "probed_slots.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -27,6 +30,10 @@ std::uint64_t hash_of(std::wstring_view s) {
     return h ^ (h >> 29);
 }
 
+// A node of a text of that length. Nodes come from the objects' pool: a fill's thousands of distinct
+// ids cost no heap header each and take the memory the last drawing's nodes left.
+std::size_t node_bytes(std::size_t length) { return offsetof(SharedText::Node, chars) + (length + 1) * sizeof(wchar_t); }
+
 // The nodes by their characters: one array of node and hash side by side, probed in order from the
 // hash's place. A text's node costs no map node of its own, and a release compares no characters:
 // it finds the node's own address from the node's hash.
@@ -34,7 +41,7 @@ class TextTable {
 public:
     SharedText::Node* acquire(std::wstring_view s) {
         const std::uint64_t h = hash_of(s);
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<LightLock> lock(m_lock);
         if (!m_slots.empty()) {
             for (std::size_t i = m_slots.start(h); m_slots[i].node; i = m_slots.next(i)) {
                 SharedText::Node* n = m_slots[i].node;
@@ -46,7 +53,7 @@ public:
             }
         }
         m_slots.makeRoom();
-        void* memory = ::operator new(offsetof(SharedText::Node, chars) + (s.size() + 1) * sizeof(wchar_t));
+        void* memory = ObjectPool::allocate(node_bytes(s.size()));
         auto* node = static_cast<SharedText::Node*>(memory);
         node->holders = 1;
         node->length = s.size();
@@ -56,15 +63,15 @@ public:
         return node;
     }
     void addHolder(SharedText::Node* node) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<LightLock> lock(m_lock);
         ++node->holders;
     }
     void release(SharedText::Node* node) noexcept {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<LightLock> lock(m_lock);
         releaseLocked(node);
     }
     void release(SharedText::Node* const* nodes, std::size_t count) noexcept {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<LightLock> lock(m_lock);
         for (std::size_t k = 0; k < count; ++k) releaseLocked(nodes[k]);
     }
 
@@ -74,7 +81,7 @@ private:
         std::size_t i = m_slots.start(hash_of(std::wstring_view(node->chars, node->length)));
         while (m_slots[i].node != node) i = m_slots.next(i);
         m_slots.erase(i);
-        ::operator delete(node);
+        ObjectPool::deallocate(node, node_bytes(node->length));
     }
 
     struct Slot {
@@ -85,8 +92,10 @@ private:
         static bool taken(const Slot& s) { return s.node; }
         static std::uint64_t place(const Slot& s) { return s.hash; }
     };
-    std::mutex m_mutex;
-    ProbedSlots<Slot, SlotTraits, 64> m_slots;
+    LightLock m_lock;
+    // What the table keeps when a drawing closes: 256 KiB at most.
+    static constexpr std::size_t kKeptSlots = 16384;
+    ProbedSlots<Slot, SlotTraits, 64, kKeptSlots> m_slots;
 };
 
 // Never destroyed: objects may still drop their texts while the program's statics go.

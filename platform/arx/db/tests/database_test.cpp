@@ -415,3 +415,21 @@ TEST(Database, EachObjectKeepsItsOwnExtendedDataWhileOthersComeAndGo) {
     run(3000, 35, "growing again");
     run(0, 100, "emptying");
 }
+
+// A fill's pieces are many more objects than one chunk of stubs holds (5,460): the walks of every
+// object go through the stubs chunk by chunk, and each of them meets every object once.
+TEST(Database, WalksOfEveryObjectMeetEachOfThousandsOnce) {
+    AcDbDatabase db;
+    const AcDbObjectId block = dbtest::make_block(db, L"PIECE", {new AcDbLine({0, 0, 0}, {0.2, 0.1, 0})});
+    const Adesk::Int32 before = db.approxNumObjects();
+    std::vector<AcDbObjectId> made;
+    for (int i = 0; i < 12000; ++i)
+        made.push_back(dbtest::add(db, new AcDbBlockReference({5.4e6 + 0.3 * i, 1.2e6, 0}, block)));
+    EXPECT_EQ(db.approxNumObjects(), before + 12000);
+    AcDbObjectPointer<AcDbBlockTableRecord> btr(block, AcDb::kForRead);
+    ASSERT_EQ(btr.openStatus(), Acad::eOk);
+    AcDbObjectIdArray found;
+    ASSERT_EQ(btr->getBlockReferenceIds(found), Acad::eOk);
+    // In the order the references were made, which is their stubs' order.
+    EXPECT_TRUE(std::vector<AcDbObjectId>(found.begin(), found.end()) == made);
+}

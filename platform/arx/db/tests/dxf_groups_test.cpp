@@ -943,3 +943,40 @@ TEST(DxfGroups, TheGroupsBeforeTheBodyAndTheExtendedDataReadAsTheyStand) {
     EXPECT_STREQ(rb->rbnext->resval.rstring, L"cut");
     acutRelRb(rb);
 }
+
+// A group a class does not model stays in its segment and a segment no class claims stays after the
+// class's own, under a marker of some hundred letters too, with the object and with its copy.
+TEST(DxfGroups, KeptGroupsAndAnUnclaimedSegmentOfALongNameGoWithTheObjectAndItsCopy) {
+    const std::string marker = "AcDbVornNote" + std::string(300, 'x');
+    const std::string kept = "\n 94\n7\n100\n" + marker + "\n  1\nkept note\n 90\n12\n";
+    const std::string file =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1027\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n1\n20\n2\n30\n0\n11\n3\n21\n4\n31\n0\n"
+        "94\n7\n100\n" + marker + "\n1\nkept note\n90\n12\n"
+        "0\nENDSEC\n0\nEOF\n";
+    const std::wstring path = dbtest::temp_file("kept-long-marker.dxf");
+    ASSERT_TRUE(dbtest::write_bytes(path, file));
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk) << vorn::db::last_file_error();
+    for (const std::wstring& w : vorn::db::last_file_warnings()) ADD_FAILURE() << vorn::win::to_utf8(w);
+    auto occurrences = [](const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    const std::wstring copy = dbtest::temp_file("kept-long-marker-copy.dxf");
+    ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+    EXPECT_EQ(occurrences(dbtest::slurp(copy), "\n 31\n0.0" + kept), 1u);
+    {
+        const std::vector<AcDbObjectId> ids = dbtest::modelSpaceEntities(db);
+        ASSERT_EQ(ids.size(), 1u);
+        AcDbEntityPointer line(ids[0], AcDb::kForRead);
+        ASSERT_EQ(line.openStatus(), Acad::eOk);
+        auto* twin = AcDbEntity::cast(line->clone());
+        ASSERT_NE(twin, nullptr);
+        dbtest::add(db, twin);
+    }
+    ASSERT_EQ(db.saveAs(copy.c_str()), Acad::eOk);
+    EXPECT_EQ(occurrences(dbtest::slurp(copy), "\n 31\n0.0" + kept), 2u);
+}

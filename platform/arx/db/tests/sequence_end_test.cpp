@@ -297,11 +297,12 @@ TEST(SharedText, EveryHolderReadsItsOwnTextWhileThousandsComeAndGo) {
         return seed % bound;
     };
     int made = 0;
-    // One of a few shared texts (Czech and Cyrillic among them) or a text of its own.
+    // One of a few shared texts (Czech and Cyrillic among them) or a text of its own, now and then a
+    // long one (a note of some hundred characters, beyond the texts of a few words held densely).
     auto some_text = [&]() -> std::wstring {
         static const wchar_t* const shared[] = {L"ID", L"Kámen", L"Плитка", L"BO01-00101-04", L"X"};
         if (next(4) == 0) return shared[next(5)];
-        return L"P-" + std::to_wstring(made++) + std::wstring(next(12), L'č');
+        return L"P-" + std::to_wstring(made++) + std::wstring(next(40) == 0 ? 240 + next(120) : next(12), L'č');
     };
     std::vector<std::pair<AcDbAttribute*, std::wstring>> live;
     auto check_all = [&](const char* phase) {
