@@ -602,6 +602,26 @@ TEST(DxfGroups, TheGroupAfterAPointWithoutItsZKeepsItsLine) {
     EXPECT_EQ(second->endPoint(), AcGePoint3d(7, 0, 0));
 }
 
+namespace {
+
+// A drawing in R2007 up to its entities: a block B1 of the given flags (70) that holds the given
+// records, which start with their group 0 and their handle 21.
+std::string drawing_of_block_b1(const char* flags, const std::string& content) {
+    return std::string("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nB1\n70\n") +
+           flags + "\n10\n0\n20\n0\n30\n0\n3\nB1\n1\n\n" + content +
+           "0\nENDBLK\n5\n22\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+}
+
+// The next of the handles a test gives its records, from 100 on, in hexadecimal digits.
+std::string next_handle(unsigned& handle) {
+    char h[16];
+    std::snprintf(h, sizeof h, "%X", handle++);
+    return h;
+}
+
+}  // namespace
+
 // Records of more subclass segments than a record mostly has (another program's seven, after the
 // entity's own, before and between them, a text's two segments apart), and an attribute and a
 // sequence end with groups before their first marker: each entity reads its own segments wherever
@@ -633,17 +653,9 @@ TEST(DxfGroups, ARecordOfManySegmentsReadsItsOwnAndKeepsTheOthersInTheirOrder) {
                    "100\nAcDbAttribute\n2\nT\n70\n0\n" + foreign(5, 0, 7) +
                    "0\nSEQEND\n5\n1FF\n330\n105\n1\ncizi-5-c\n" + entity},
     };
-    std::string file = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
-                       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nB1\n70\n2\n"
-                       "10\n0\n20\n0\n30\n0\n3\nB1\n1\n\n0\nATTDEF\n5\n21\n" + entity + text +
-                       "100\nAcDbAttributeDefinition\n3\nP\n2\nT\n70\n0\n0\nENDBLK\n5\n22\n100\nAcDbEntity\n8\n0\n"
-                       "100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    std::string file = drawing_of_block_b1("2", "0\nATTDEF\n5\n21\n" + entity + text + "100\nAcDbAttributeDefinition\n3\nP\n2\nT\n70\n0\n");
     unsigned handle = 0x100;
-    for (const Case& c : cases) {
-        char h[16];
-        std::snprintf(h, sizeof h, "%X", handle++);
-        file += std::string("0\n") + c.kind + "\n5\n" + h + "\n" + c.segments;
-    }
+    for (const Case& c : cases) file += std::string("0\n") + c.kind + "\n5\n" + next_handle(handle) + "\n" + c.segments;
     file += "0\nENDSEC\n0\nEOF\n";
     auto others = [](const std::string& drawing) {
         std::vector<std::string> values;
@@ -722,27 +734,18 @@ TEST(DxfGroups, ATextWhoseSecondSegmentComesFirstReadsAsInTheUsualOrder) {
         {"ATTRIB", own("attribute"), "100\nAcDbText\n73\n2\n", entity, "", "100\nAcDbAttribute\n2\nT\n70\n0\n"},
     };
     auto drawing = [&](bool swapped) {
-        std::string file = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
-                           "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nB1\n70\n2\n"
-                           "10\n0\n20\n0\n30\n0\n3\nB1\n1\n\n0\nATTDEF\n5\n21\n" + entity +
-                           (swapped ? "100\nAcDbText\n73\n1\n" + own("definition") : own("definition") + "100\nAcDbText\n73\n1\n") +
-                           "100\nAcDbAttributeDefinition\n3\nP\n2\nT\n70\n0\n0\nENDBLK\n5\n22\n100\nAcDbEntity\n8\n0\n"
-                           "100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+        std::string file = drawing_of_block_b1(
+            "2", "0\nATTDEF\n5\n21\n" + entity +
+                     (swapped ? "100\nAcDbText\n73\n1\n" + own("definition") : own("definition") + "100\nAcDbText\n73\n1\n") +
+                     "100\nAcDbAttributeDefinition\n3\nP\n2\nT\n70\n0\n");
         unsigned handle = 0x100;
         for (const Case& c : cases) {
-            char h[16];
-            std::snprintf(h, sizeof h, "%X", handle++);
             const bool attribute = std::string(c.kind) == "ATTRIB";
-            if (attribute) {
-                file += std::string("0\nINSERT\n5\n") + h + "\n" + entity + "100\nAcDbBlockReference\n66\n1\n2\nB1\n10\n0\n20\n0\n30\n0\n";
-                std::snprintf(h, sizeof h, "%X", handle++);
-            }
-            file += std::string("0\n") + c.kind + "\n5\n" + h + "\n" + c.before + (swapped ? c.second : c.first) + c.between +
-                    (swapped ? c.first : c.second) + c.after;
-            if (attribute) {
-                std::snprintf(h, sizeof h, "%X", handle++);
-                file += std::string("0\nSEQEND\n5\n") + h + "\n" + entity;
-            }
+            if (attribute)
+                file += "0\nINSERT\n5\n" + next_handle(handle) + "\n" + entity + "100\nAcDbBlockReference\n66\n1\n2\nB1\n10\n0\n20\n0\n30\n0\n";
+            file += std::string("0\n") + c.kind + "\n5\n" + next_handle(handle) + "\n" + c.before + (swapped ? c.second : c.first) +
+                    c.between + (swapped ? c.first : c.second) + c.after;
+            if (attribute) file += "0\nSEQEND\n5\n" + next_handle(handle) + "\n" + entity;
         }
         return file + "0\nENDSEC\n0\nEOF\n";
     };
@@ -832,18 +835,12 @@ TEST(DxfGroups, AReferenceReadsItsScaleAndNormalWhicheverItHolds) {
         {"210\n0\n220\n0\n230\n-1\n", AcGeScale3d(1, 1, 1), AcGeVector3d(0, 0, -1), AcGePoint3d(-1, 2, -3)},
         {"41\n2\n43\n4\n210\n0\n220\n0\n230\n-1\n", AcGeScale3d(2, 1, 4), AcGeVector3d(0, 0, -1), AcGePoint3d(-1, 2, -3)},
     };
-    std::string file = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
-                       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\nB1\n70\n0\n"
-                       "10\n0\n20\n0\n30\n0\n3\nB1\n1\n\n0\nLINE\n5\n21\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n"
-                       "10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n0\nENDBLK\n5\n22\n100\nAcDbEntity\n8\n0\n"
-                       "100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    std::string file = drawing_of_block_b1("0", "0\nLINE\n5\n21\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n"
+                                                "10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n");
     unsigned handle = 0x100;
-    for (const Case& c : cases) {
-        char h[16];
-        std::snprintf(h, sizeof h, "%X", handle++);
-        file += std::string("0\nINSERT\n5\n") + h + "\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockReference\n2\nB1\n10\n1\n20\n2\n30\n3\n" +
+    for (const Case& c : cases)
+        file += "0\nINSERT\n5\n" + next_handle(handle) + "\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockReference\n2\nB1\n10\n1\n20\n2\n30\n3\n" +
                 c.groups;
-    }
     file += "0\nENDSEC\n0\nEOF\n";
     // Reads the drawing and saves its copy.
     auto expect_read = [&](const std::wstring& path, const char* which, const std::wstring& copy) {
