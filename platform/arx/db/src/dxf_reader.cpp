@@ -577,9 +577,12 @@ private:
         if (!m_tokens.next(first, text)) return truncated(r, 0, 0);
         // Nearly every record begins with its handle and its owner: those are taken before the loop
         // that asks each group what it is, as that loop would take them.
-        if (first.code == 5) {
+        auto takeHandle = [&]() __attribute__((always_inline)) {
             r.handle = handle(first);
             if (r.handle == 0) warn(first.line, L"a record with the null handle; it gets a handle of its own");
+        };
+        if (first.code == 5) {
+            takeHandle();
             if (!m_tokens.next(first, text)) return truncated(r, 0, 0);
             if (first.code == 330) {
                 r.owner = handle(first);
@@ -594,8 +597,7 @@ private:
             if (code == 999) continue;
             if (code == 1001) return readXdata(r, first, text, 0);
             if ((code == 5 || code == 105) && r.handle == 0) {
-                r.handle = handle(first);
-                if (r.handle == 0) warn(first.line, L"a record with the null handle; it gets a handle of its own");
+                takeHandle();
                 continue;
             }
             if (code == 102) {
@@ -1231,19 +1233,24 @@ private:
     // reference is no block reference: the passes after the file go by these marks without looking at
     // the entity (most of a drawing's objects, spread over its memory, are such entities).
     void notePlainEntity(AcDbEntity* e, EntityKind kind) {
-        const std::uint32_t seq = ObjectAccess::stub(e)->seq;
-        if (seq == IdStub::kNoSeq) return;
-        if (seq >= m_readMarks.size()) m_readMarks.resize(std::max<std::size_t>(seq + 1, 2 * m_readMarks.size()));
-        m_readMarks[seq] = kind == EntityKind::kInsert ? kReadPlain : kReadPlain | kReadNoReference;
+        if (unsigned char* mark = readMarkOf(e)) *mark = kind == EntityKind::kInsert ? kReadPlain : kReadPlain | kReadNoReference;
     }
 
     // The block may hold a reference: the reference-cycle pass walks only such blocks.
     void noteReferenceHolder(AcDbBlockTableRecord* b) {
-        const std::uint32_t seq = ObjectAccess::stub(b)->seq;
-        if (seq == IdStub::kNoSeq) return;
-        if (seq >= m_readMarks.size()) m_readMarks.resize(std::max<std::size_t>(seq + 1, 2 * m_readMarks.size()));
-        m_readMarks[seq] |= kReadHoldsReference;
+        if (unsigned char* mark = readMarkOf(b)) *mark |= kReadHoldsReference;
     }
+
+    // The read's mark of the object by its stub's place (null for a stub of no place), made room for.
+    unsigned char* readMarkOf(const AcDbObject* o) {
+        const std::uint32_t seq = ObjectAccess::stub(o)->seq;
+        if (seq == IdStub::kNoSeq) return nullptr;
+        if (seq >= m_readMarks.size()) m_readMarks.resize(std::max<std::size_t>(seq + 1, 2 * m_readMarks.size()));
+        return &m_readMarks[seq];
+    }
+
+    // The marks of the stub at place i (none for a place past what was marked).
+    unsigned char readMarksAt(std::size_t i) const { return i < m_readMarks.size() ? m_readMarks[i] : 0; }
 
     void tables() {
         Tag t;
@@ -1754,7 +1761,7 @@ private:
         // spread over its memory).
         StubStore& stubs = m_impl->stubs();
         for (std::size_t i = 0; i < stubs.size(); ++i) {
-            if (i < m_readMarks.size() && (m_readMarks[i] & kReadPlain)) continue;
+            if (readMarksAt(i) & kReadPlain) continue;
             if (AcDbObject* o = stubs[i].object)
                 ObjectAccess::flags(o) &= static_cast<std::uint16_t>(~(ObjectAccess::kModified | ObjectAccess::kWriter));
         }
@@ -1786,7 +1793,7 @@ private:
         StubStore& stubs = m_impl->stubs();
         c.stubs = stubs.size();
         for (std::size_t i = from; i < c.stubs; ++i) {
-            if (i < m_readMarks.size() && (m_readMarks[i] & kReadPlain)) continue;
+            if (readMarksAt(i) & kReadPlain) continue;
             AcDbObject* o = stubs[i].object;
             if (!o || o->isErased()) continue;
             AcDbKeptData* kd = m_keptTypes.of(o);
@@ -1806,7 +1813,7 @@ private:
             c.nonEntities.push_back(o);
             if (auto* b = AcDbBlockTableRecord::cast(o)) {
                 c.blocks.push_back(b);
-                if (i >= m_readMarks.size() || (m_readMarks[i] & kReadHoldsReference)) c.referenceHolders.push_back(b);
+                if (i >= m_readMarks.size() || (readMarksAt(i) & kReadHoldsReference)) c.referenceHolders.push_back(b);
             }
         }
         return c;
