@@ -391,11 +391,7 @@ Acad::ErrorStatus AcDbSymbolTable::indexedAt(std::wstring_view asked, AcDbObject
         id = index.entries[at].id;
         return Acad::eOk;
     }
-    return indexedAt(asked, vorn::db::folded_hash(asked), id, getErased);
-}
-
-Acad::ErrorStatus AcDbSymbolTable::indexedAt(std::wstring_view asked, std::uint64_t hash, AcDbObjectId& id, bool getErased) const {
-    return chainAt(m_nameIndex->firstOf(hash), asked, id, getErased);
+    return chainAt(index.firstOf(vorn::db::folded_hash(asked)), asked, id, getErased);
 }
 
 Acad::ErrorStatus AcDbSymbolTable::chainAt(int first, std::wstring_view asked, AcDbObjectId& id, bool getErased) const {
@@ -768,9 +764,6 @@ AcDbObjectId vorn::db::ObjectAccess::recordNamed(const AcDbSymbolTable* t, const
     }
     const std::wstring_view asked(name);
     t->updateNameIndex();
-    // A file's references name their blocks mostly in the order of the blocks: the entry after the
-    // last one found is tried by its name before the name is hashed. An entry that heads its chain
-    // and holds a record of the name heads the chain of the name's hash.
     t->indexedAt(asked, id, false);
     return id;
 }

@@ -95,9 +95,8 @@ private:
     void rebuildNameIndex() const;
     // A record of the index took another name.
     void recordRenamed(const AcDbSymbolTableRecord* rec, const std::wstring& oldName) const;
-    // The index's look-up of a name (the index is up to date), and of a name of that hash.
+    // The index's look-up of a name (the index is up to date).
     Acad::ErrorStatus indexedAt(std::wstring_view name, AcDbObjectId& recordId, bool getErasedRecord) const;
-    Acad::ErrorStatus indexedAt(std::wstring_view name, std::uint64_t hash, AcDbObjectId& recordId, bool getErasedRecord) const;
     // The same along the chain whose first entry is at that place.
     Acad::ErrorStatus chainAt(int first, std::wstring_view name, AcDbObjectId& recordId, bool getErasedRecord) const;
     // A record read from a file goes last, owned by the table, unless a record that is not erased has
