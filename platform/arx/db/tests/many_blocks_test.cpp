@@ -135,6 +135,22 @@ void expect_fit_is_box_of_each_drawn(const AcDbObjectIdArray& ids) {
     expect_box_of_each_drawn(ids, min, max);
 }
 
+// A reference of the block placed so (its normal set where one is given, an attribute at the
+// position's x where asked), added to model space: the view's fit of it alone is its box drawn.
+void expect_placed_fit_is_box_drawn(AcDbDatabase& db, AcDbObjectId block, const AcGePoint3d& position, const AcGeScale3d& scale,
+                                    double rotation, const AcGeVector3d* normal = nullptr, bool attribute = false) {
+    auto* ref = new AcDbBlockReference(position, block);
+    ASSERT_EQ(ref->setScaleFactors(scale), Acad::eOk);
+    ASSERT_EQ(ref->setRotation(rotation), Acad::eOk);
+    if (normal) {
+        ASSERT_EQ(ref->setNormal(*normal), Acad::eOk);
+    }
+    if (attribute) ref->appendAttribute(new AcDbAttribute({position.x, -0.0, -0.0}, L"7", L"ID"));
+    AcDbObjectIdArray ids;
+    ids.append(dbtest::add(db, ref));
+    expect_fit_is_box_of_each_drawn(ids);
+}
+
 TEST(ManyBlocks, EachReferenceNamesTheBlockTheOtherProgramWrote) {
     std::map<std::string, std::string> written;
     std::wstring path = write_drawing("many-blocks-names.dxf", 1200, written);
@@ -353,15 +369,8 @@ TEST(ManyBlocks, CarriedBoxKeepsTheSignOfEachZero) {
         auto* edge = new AcDbLine({nz, 0, nz}, {nz, 0.1, 0});
         const std::wstring name = L"KUS-" + std::to_wstring(n++);
         AcDbObjectId block = dbtest::make_block(db, name.c_str(), {outline, edge}, c.origin);
-        auto* ref = new AcDbBlockReference(c.position, block);
-        ASSERT_EQ(ref->setScaleFactors(c.scale), Acad::eOk);
-        ASSERT_EQ(ref->setRotation(c.rotation), Acad::eOk);
-        ASSERT_EQ(ref->setNormal(c.normal), Acad::eOk);
-        if (c.attribute) ref->appendAttribute(new AcDbAttribute({c.position.x, nz, nz}, L"7", L"ID"));
-        AcDbObjectIdArray ids;
-        ids.append(dbtest::add(db, ref));
         SCOPED_TRACE("case " + std::to_string(n - 1));
-        ASSERT_NO_FATAL_FAILURE(expect_fit_is_box_of_each_drawn(ids));
+        ASSERT_NO_FATAL_FAILURE(expect_placed_fit_is_box_drawn(db, block, c.position, c.scale, c.rotation, &c.normal, c.attribute));
     }
 }
 
@@ -412,13 +421,8 @@ TEST(ManyBlocks, BoxOfABlockWithArcsKeepsTheSignOfEachZero) {
         auto* arc = new AcDbArc({0.2, 0.15, 0}, 0.1, 0.3, 2.9);
         const std::wstring name = L"OBLOUK-" + std::to_wstring(n++);
         AcDbObjectId block = dbtest::make_block(db, name.c_str(), {across, up, outline, arc}, c.origin);
-        auto* ref = new AcDbBlockReference(c.position, block);
-        ASSERT_EQ(ref->setScaleFactors(c.scale), Acad::eOk);
-        ASSERT_EQ(ref->setRotation(c.rotation), Acad::eOk);
-        AcDbObjectIdArray ids;
-        ids.append(dbtest::add(db, ref));
         SCOPED_TRACE("case " + std::to_string(n - 1));
-        ASSERT_NO_FATAL_FAILURE(expect_fit_is_box_of_each_drawn(ids));
+        ASSERT_NO_FATAL_FAILURE(expect_placed_fit_is_box_drawn(db, block, c.position, c.scale, c.rotation));
     }
 }
 
